@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Database.h"
+#include "PageTable.h"
+#include "RowSet.h"
+
+#include <array>
+
+// Which way an open that failed goes on.
+enum class OpenBranch {
+    Opened,        // the database is open with all its tables
+    SearchForFile, // file missing or bad path on the first attempt: offer the File Search dialog
+    Fatal,         // a failure after the File Search dialog was tried: the program must end
+    Incomplete,    // any other failure: the steps after it were skipped
+};
+
+struct OpenResult {
+    OpenBranch branch = OpenBranch::Opened;
+    EngineStatus status;
+    bool upgraded = false; // one of the layout upgrades ran
+};
+
+// The open calendar database: the file, its ten page tables and CalendarSetup.
+// Every command that changes data closes and reopens it so that other
+// programs' committed changes show; reopening is a file open, a few schema
+// reads and the 30 row ids of CalendarSetup.
+class CalendarDatabase {
+public:
+    // Opens `path` with the layout upgrades. `searchTried` fixes the branch a
+    // failure takes. Nothing is created or changed in a file that is missing,
+    // empty or not a calendar database.
+    OpenResult Open(const QString& path, bool searchTried);
+    void Close();
+    bool IsOpen() const { return db_.IsOpen(); }
+    const QString& Path() const { return db_.Path(); }
+
+    Database& Db() { return db_; }
+    PageTable& Page(int slot);
+    RowSet& SetupTable() { return setup_; }
+
+private:
+    Database db_;
+    std::array<PageTable, 10> pages_;
+    PageTable none_;
+    RowSet setup_;
+};

@@ -1,0 +1,99 @@
+#include "DayEntries.h"
+
+#include "DateKeys.h"
+
+namespace {
+
+// The row rules every writer of a page follows. `written` tells whether the
+// row now carries `stamp`.
+EngineStatus WriteCell(PageTable& page, const DayCell& cell, float stamp, bool& written) {
+    written = false;
+    const QString key = DateKeyFromBox(cell.keyText);
+    EngineStatus status;
+    std::optional<DayRow> row = page.Find(key, false, &status);
+    if (!status.ok())
+        return status;
+    if (!row) {
+        if (cell.plainTextEmpty)
+            return EngineStatus::Ok();
+        status = page.Add(key, cell.rtf, stamp);
+    } else if (cell.plainTextEmpty) {
+        return page.Delete(row->rowid);
+    } else {
+        status = page.Update(row->rowid, cell.rtf, stamp);
+    }
+    written = status.ok();
+    return status;
+}
+
+EngineStatus NotOpen() { return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open")); }
+
+} // namespace
+
+EngineStatus SaveDayCells(PageTable& page, std::span<DayCell> cells, float stamp) {
+    if (!page.IsOpen())
+        return NotOpen();
+    // One transaction: one sync to disk for all the cells instead of one per
+    // row, which counts on a network folder.
+    Transaction tx(*page.Db());
+    if (!tx.status().ok())
+        return tx.status();
+    std::vector<std::size_t> stamped;
+    EngineStatus failure;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        bool written = false;
+        failure = WriteCell(page, cells[i], stamp, written);
+        if (!failure.ok())
+            break; // the cells before stay saved, the rest are not
+        if (written)
+            stamped.push_back(i);
+    }
+    EngineStatus committed = tx.Commit();
+    if (!committed.ok())
+        return committed; // nothing reached the file; the cells keep their stamps
+    for (std::size_t i : stamped)
+        cells[i].stamp = stamp;
+    return failure;
+}
+
+EngineStatus SaveMonthEditCell(PageTable& page, DayCell& cell, float stamp) {
+    if (!page.IsOpen())
+        return NotOpen();
+    bool written = false;
+    EngineStatus status = WriteCell(page, cell, stamp, written);
+    if (written)
+        cell.stamp = stamp;
+    return status;
+}
+
+std::vector<CellRefresh> RefreshDayCells(PageTable& page, std::span<DayCell> cells, float stamp) {
+    std::vector<CellRefresh> result(cells.size());
+    if (!page.IsOpen())
+        return result;
+    // The stamps of loaded rows are written in one transaction; when the file
+    // is busy the cells still load and only the stamps wait for next time.
+    Transaction tx(*page.Db());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EngineStatus status;
+        std::optional<DayRow> row = page.Find(DateKeyFromBox(cells[i].keyText), false, &status);
+        if (!status.ok())
+            continue;
+        if (!row) {
+            result[i].action = RefreshAction::Clear;
+            continue;
+        }
+        // A cached 0 means nothing has been read yet, so the cell loads even
+        // when the row itself was stamped 0 (saved at midnight).
+        if (cells[i].stamp != 0 && row->stamp == cells[i].stamp)
+            continue;
+        if (!page.LoadText(*row).ok())
+            continue;
+        result[i].action = RefreshAction::Load;
+        result[i].rtf = row->text;
+        cells[i].stamp = stamp;
+        if (tx.status().ok())
+            page.SetStamp(row->rowid, stamp);
+    }
+    tx.Commit();
+    return result;
+}

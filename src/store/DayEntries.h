@@ -1,0 +1,44 @@
+#pragma once
+
+#include "PageTable.h"
+
+#include <QString>
+
+#include <span>
+#include <vector>
+
+// What a day cell hands to the storage rules: the text of its hidden key box,
+// its RTF, whether its plain text is empty (a cell holding formatting only
+// stands for no entry) and the change stamp it last read or wrote (0 = none).
+struct DayCell {
+    QString keyText;
+    QString rtf;
+    bool plainTextEmpty = true;
+    float stamp = 0;
+};
+
+// Writes every cell back by its key: empty cells delete their row, others
+// replace or add it with the new stamp, which the cell keeps. All rows are
+// written in one transaction; on a failure the cells before it stay saved,
+// the rest are not (the returned status names the failure).
+EngineStatus SaveDayCells(PageTable& page, std::span<DayCell> cells, float stamp);
+
+// The month view's edit panel: the same rule for its one cell.
+EngineStatus SaveMonthEditCell(PageTable& page, DayCell& cell, float stamp);
+
+enum class RefreshAction {
+    Keep,  // the cell holds what is stored
+    Clear, // no row: the cell is emptied
+    Load,  // the row changed: the cell takes `rtf`
+};
+
+struct CellRefresh {
+    RefreshAction action = RefreshAction::Keep;
+    QString rtf;
+};
+
+// Decides for every cell whether it is current. A row whose stamp differs
+// from the cell's (or any row when the cell's stamp is 0) is loaded and
+// stamped with `stamp`, so that every other program showing that date reloads
+// it at its next refresh. Failing steps are skipped: such a cell is kept.
+std::vector<CellRefresh> RefreshDayCells(PageTable& page, std::span<DayCell> cells, float stamp);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+// The lock rows of a calendar database (table CalendarLocks): row n + 1 for
+// page n, the last row for the whole database. VALUE 1 = taken, 0 = free.
+struct LockRowInfo {
+    int value = 0;
+    QDateTime lockTime;
+    QString userId;
+};
+
+enum class LockOutcome {
+    Taken,  // this program now holds the row
+    Held,   // somebody holds it (possibly this user's own earlier run): see holder
+    Busy,   // the file was being written by another program: try again
+    Failed, // anything else (no such row, not a calendar, ...)
+};
+
+struct LockAttempt {
+    LockOutcome outcome = LockOutcome::Failed;
+    LockRowInfo holder; // the row as found when it was held
+    EngineStatus status;
+};
+
+using PageSelection = std::array<bool, 10>;
+
+// Takes page `slot`'s row for editing. On a shared database this is one
+// conditional update (taken only when VALUE was not 1), so two programs can
+// never both hold a page. On a database that is not shared only the time and
+// the user are recorded and the result is always Taken.
+LockAttempt LockCalendarForEdit(Database& db, int slot, const QString& userId, const QDateTime& now,
+                                bool shared);
+// Writes VALUE 0 into the page's row (shared or not).
+EngineStatus UnlockCalendar(Database& db, int slot);
+// The whole-database row (the last row), taken the same way.
+LockAttempt LockDatabase(Database& db, const QString& userId, const QDateTime& now);
+EngineStatus UnlockDatabase(Database& db);
+// VALUE 0 in all eleven rows, in one transaction. Also used to clear flags
+// left behind when a database that is no longer shared is opened.
+EngineStatus UnlockAllFiles(Database& db);
+
+// Takes the rows of all selected pages or none: the test and the writes run
+// in one write transaction, so no other program can take one in between.
+// Held means one selected page was taken; nothing was written then.
+LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
+                                  const QString& userId, bool shared);
+EngineStatus ReleaseSelectedCalendars(Database& db, const PageSelection& selected);
+
+// The rows in table order, for the "last modified" tool tips.
+std::vector<LockRowInfo> ReadLockRows(Database& db, EngineStatus* status = nullptr);
+// "Last modified " + time + " by " + user, as a page tab's tool tip shows it.
+QString LastModifiedTip(const LockRowInfo& row);

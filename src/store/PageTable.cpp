@@ -1,0 +1,102 @@
+#include "PageTable.h"
+
+#include "DateKeys.h"
+
+PageTable::PageTable(Database& db, int slot)
+    : db_(&db), slot_(slot), name_(PageTableName(slot)) {
+    const QString t = Database::Quote(name_);
+    findSql_ = QStringLiteral("SELECT rowid, FTIME FROM ") + t + QStringLiteral(" WHERE FDATE = ? ORDER BY rowid LIMIT 1");
+    findTextSql_ =
+        QStringLiteral("SELECT rowid, FTIME, TEXTONE FROM ") + t + QStringLiteral(" WHERE FDATE = ? ORDER BY rowid LIMIT 1");
+    textSql_ = QStringLiteral("SELECT TEXTONE FROM ") + t + QStringLiteral(" WHERE rowid = ?");
+    addSql_ = QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (FDATE, FTIME, TEXTONE) VALUES (?, ?, ?)");
+    updateSql_ = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET TEXTONE = ?, FTIME = ? WHERE rowid = ?");
+    stampSql_ = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET FTIME = ? WHERE rowid = ?");
+    deleteSql_ = QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE rowid = ?");
+}
+
+std::optional<DayRow> PageTable::Find(const QString& key, bool withText, EngineStatus* status) {
+    if (status)
+        *status = EngineStatus::Ok();
+    if (!db_) {
+        if (status)
+            *status = EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
+        return std::nullopt;
+    }
+    Statement st = db_->Prepare(withText ? findTextSql_ : findSql_);
+    st.Bind(1, key);
+    if (!st.Step()) {
+        if (status)
+            *status = st.valid() ? st.status()
+                                 : EngineStatus::Fail(EngineError::Other,
+                                                      QStringLiteral("no table %1").arg(name_));
+        return std::nullopt;
+    }
+    DayRow row;
+    row.rowid = st.Integer(0);
+    row.stamp = static_cast<float>(st.Real(1));
+    if (withText)
+        row.text = st.Text(2);
+    return row;
+}
+
+EngineStatus PageTable::LoadText(DayRow& row) {
+    if (!db_)
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
+    Statement st = db_->Prepare(textSql_);
+    st.Bind(1, static_cast<std::int64_t>(row.rowid));
+    if (!st.Step())
+        return st.status().ok() ? EngineStatus::Fail(EngineError::Other,
+                                                     QStringLiteral("Record is deleted."))
+                                : st.status();
+    row.text = st.Text(0);
+    return EngineStatus::Ok();
+}
+
+namespace {
+
+EngineStatus RunWrite(Database* db, Statement& st, const QString& table) {
+    if (!st.valid())
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("cannot write %1").arg(table));
+    EngineStatus s = st.Run();
+    if (s.ok() && db->Changes() == 0)
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("Record is deleted."));
+    return s;
+}
+
+} // namespace
+
+EngineStatus PageTable::Add(const QString& key, const QString& rtf, float stamp, std::int64_t* rowid) {
+    if (!db_)
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
+    Statement st = db_->Prepare(addSql_);
+    st.Bind(1, key).Bind(2, static_cast<double>(stamp)).Bind(3, rtf);
+    EngineStatus s = RunWrite(db_, st, name_);
+    if (s.ok() && rowid)
+        *rowid = db_->LastInsertRowid();
+    return s;
+}
+
+EngineStatus PageTable::Update(std::int64_t rowid, const QString& rtf, float stamp) {
+    if (!db_)
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
+    Statement st = db_->Prepare(updateSql_);
+    st.Bind(1, rtf).Bind(2, static_cast<double>(stamp)).Bind(3, rowid);
+    return RunWrite(db_, st, name_);
+}
+
+EngineStatus PageTable::SetStamp(std::int64_t rowid, float stamp) {
+    if (!db_)
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
+    Statement st = db_->Prepare(stampSql_);
+    st.Bind(1, static_cast<double>(stamp)).Bind(2, rowid);
+    return RunWrite(db_, st, name_);
+}
+
+EngineStatus PageTable::Delete(std::int64_t rowid) {
+    if (!db_)
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
+    Statement st = db_->Prepare(deleteSql_);
+    st.Bind(1, rowid);
+    return RunWrite(db_, st, name_);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// One stored day text: the row found for a DateKey.
+struct DayRow {
+    std::int64_t rowid = 0;
+    float stamp = 0;   // FTIME
+    QString text;      // TEXTONE, filled only when asked for
+};
+
+// A calendar page table (Calendar0 to Calendar9). Rows are found by key
+// through the index on FDATE, never by loading the table; when a key has
+// several rows, the first in table order is the one read and changed.
+class PageTable {
+public:
+    PageTable() = default;
+    PageTable(Database& db, int slot);
+
+    bool IsOpen() const { return db_ != nullptr; }
+    int Slot() const { return slot_; }
+    const QString& Name() const { return name_; }
+    Database* Db() const { return db_; }
+
+    // The row of `key`; nullopt with an ok status when there is none.
+    std::optional<DayRow> Find(const QString& key, bool withText, EngineStatus* status = nullptr);
+    EngineStatus LoadText(DayRow& row);
+
+    EngineStatus Add(const QString& key, const QString& rtf, float stamp, std::int64_t* rowid = nullptr);
+    EngineStatus Update(std::int64_t rowid, const QString& rtf, float stamp);
+    EngineStatus SetStamp(std::int64_t rowid, float stamp);
+    EngineStatus Delete(std::int64_t rowid);
+
+private:
+    Database* db_ = nullptr;
+    int slot_ = 0;
+    QString name_;
+    QString findSql_, findTextSql_, textSql_, addSql_, updateSql_, stampSql_, deleteSql_;
+};

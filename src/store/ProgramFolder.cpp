@@ -1,0 +1,68 @@
+#include "ProgramFolder.h"
+
+#include <QFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+bool CopyOver(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec;
+}
+
+void Remove(const fs::path& p) {
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+// Copied to Backup under the same name (an earlier copy is overwritten), then
+// deleted. A file whose copy failed stays where it is, so nothing is lost;
+// the next start tries again.
+void MoveToBackup(const fs::path& folder, const char* name) {
+    const fs::path file = folder / name;
+    if (IsFile(file) && CopyOver(file, folder / "Backup" / name))
+        Remove(file);
+}
+
+void EnsureFolder(const fs::path& p) {
+    std::error_code ec;
+    if (!fs::is_directory(p, ec))
+        fs::create_directory(p, ec);
+}
+
+} // namespace
+
+void UpkeepProgramFolder(const QString& programFolder) {
+    const fs::path folder(QFile::encodeName(programFolder).toStdString());
+    EnsureFolder(folder / "Backup");
+    MoveToBackup(folder, "Plannora.exe");
+    const fs::path oldList = folder / "CalendarDBList.mdb";
+    if (IsFile(oldList)) {
+        // Only once it is safe in Backup does it replace the list; it goes
+        // when both copies are made, so a later start never copies it again.
+        if (CopyOver(oldList, folder / "Backup" / "CalendarDBList.mdb") &&
+            CopyOver(oldList, folder / "FileList.mdb"))
+            Remove(oldList);
+    }
+    for (const char* name : {"Help2000.rtf", "Startup2000.rtf", "Upgrade Plannora 2000.url",
+                             "License2000.txt", "Install2000.txt", "calendar_ex.ico"})
+        MoveToBackup(folder, name);
+    EnsureFolder(folder / "DBases");
+    const fs::path oldBlank = folder / "Databases" / "BlankDatabase.mdb";
+    if (IsFile(oldBlank)) {
+        const bool kept = CopyOver(oldBlank, folder / "Backup" / "BlankDatabase.mdb");
+        if (CopyOver(oldBlank, folder / "DBases" / "BlankDatabase.mdb") && kept)
+            Remove(oldBlank);
+    }
+    for (const char* name : {"Help.rtf", "License.txt", "Startup.rtf", "St6unst.Log"})
+        MoveToBackup(folder, name);
+}

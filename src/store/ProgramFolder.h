@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Tidies the program folder at start: makes sure Backup and DBases exist and
+// moves files of earlier versions out of the way (an older calendar list
+// becomes FileList.mdb on the way, an older blank database goes to DBases).
+// Every step ignores failures and the start goes on whatever happens; a file
+// is only deleted once its copies are made.
+void UpkeepProgramFolder(const QString& programFolder);

@@ -1,0 +1,155 @@
+#include "Statement.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+EngineStatus StatusFromSqlite(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_OK || primary == SQLITE_ROW || primary == SQLITE_DONE)
+        return EngineStatus::Ok();
+    QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return EngineStatus::Fail(EngineError::RowBusy, text);
+    return EngineStatus::Fail(EngineError::Other, text);
+}
+
+Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, bool* inUse)
+    : db_(db), stmt_(stmt), inUse_(inUse) {}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)),
+      inUse_(std::exchange(other.inUse_, nullptr)), status_(std::move(other.status_)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        Release();
+        db_ = std::exchange(other.db_, nullptr);
+        stmt_ = std::exchange(other.stmt_, nullptr);
+        inUse_ = std::exchange(other.inUse_, nullptr);
+        status_ = std::move(other.status_);
+    }
+    return *this;
+}
+
+Statement::~Statement() { Release(); }
+
+void Statement::Release() {
+    if (!stmt_)
+        return;
+    if (inUse_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        *inUse_ = false;
+    } else {
+        sqlite3_finalize(stmt_);
+    }
+    stmt_ = nullptr;
+    inUse_ = nullptr;
+}
+
+void Statement::Reset() {
+    if (stmt_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    status_ = EngineStatus::Ok();
+}
+
+Statement& Statement::Bind(int index, const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return BindNull(index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        // Truth values are stored as -1 and 0.
+        return Bind(index, static_cast<std::int64_t>(value.toBool() ? -1 : 0));
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+        return Bind(index, static_cast<std::int64_t>(value.toLongLong()));
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return Bind(index, value.toDouble());
+    default:
+        return Bind(index, value.toString());
+    }
+}
+
+Statement& Statement::Bind(int index, const QString& value) {
+    if (stmt_) {
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()),
+                          SQLITE_TRANSIENT);
+    }
+    return *this;
+}
+
+Statement& Statement::Bind(int index, double value) {
+    if (stmt_)
+        sqlite3_bind_double(stmt_, index, value);
+    return *this;
+}
+
+Statement& Statement::Bind(int index, std::int64_t value) {
+    if (stmt_)
+        sqlite3_bind_int64(stmt_, index, value);
+    return *this;
+}
+
+Statement& Statement::BindNull(int index) {
+    if (stmt_)
+        sqlite3_bind_null(stmt_, index);
+    return *this;
+}
+
+bool Statement::Step() {
+    if (!stmt_) {
+        if (status_.ok())
+            status_ = EngineStatus::Fail(EngineError::Other, QStringLiteral("statement not prepared"));
+        return false;
+    }
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        status_ = StatusFromSqlite(db_, rc);
+    return false;
+}
+
+EngineStatus Statement::Run() {
+    while (Step()) {
+    }
+    return status_;
+}
+
+int Statement::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
+bool Statement::IsNull(int column) const {
+    return !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+QVariant Statement::Value(int column) const {
+    if (!stmt_)
+        return {};
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER: return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt_, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, column);
+    case SQLITE_NULL: return {};
+    default: return Text(column);
+    }
+}
+
+QString Statement::Text(int column) const {
+    if (!stmt_)
+        return {};
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return data ? QString::fromUtf8(data, sqlite3_column_bytes(stmt_, column)) : QString();
+}
+
+double Statement::Real(int column) const { return stmt_ ? sqlite3_column_double(stmt_, column) : 0; }
+
+std::int64_t Statement::Integer(int column) const {
+    return stmt_ ? sqlite3_column_int64(stmt_, column) : 0;
+}

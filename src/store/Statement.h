@@ -1,0 +1,61 @@
+#pragma once
+
+#include "EngineStatus.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared statement. Parameters are always bound, never pasted into SQL.
+// A statement taken from a Database's cache is reset and handed back when
+// this object goes; a private one is finalized.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, sqlite3_stmt* stmt, bool* inUse);
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    ~Statement();
+
+    bool valid() const { return stmt_ != nullptr; }
+    // Makes the statement ready to run again with new parameters.
+    void Reset();
+
+    Statement& Bind(int index, const QVariant& value);
+    Statement& Bind(int index, const QString& value);
+    Statement& Bind(int index, double value);
+    Statement& Bind(int index, std::int64_t value);
+    Statement& Bind(int index, int value) { return Bind(index, static_cast<std::int64_t>(value)); }
+    Statement& BindNull(int index);
+
+    // Steps once: true while a row is available. Errors end up in status().
+    bool Step();
+    // Runs the statement to its end; the status of the run.
+    EngineStatus Run();
+    const EngineStatus& status() const { return status_; }
+
+    int ColumnCount() const;
+    bool IsNull(int column) const;
+    QVariant Value(int column) const;
+    QString Text(int column) const;
+    double Real(int column) const;
+    std::int64_t Integer(int column) const;
+
+private:
+    void Release();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool* inUse_ = nullptr; // set for cached statements
+    EngineStatus status_;
+};
+
+// Maps a SQLite result code to the engine's error.
+EngineStatus StatusFromSqlite(sqlite3* db, int rc);

@@ -1,0 +1,50 @@
+#include "DateKeys.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+TEST(DateKeys, MakeDateKeyIsFixedWhateverTheLocale) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(MakeDateKey(QDate(2003, 3, 7)), "03-07-2003");
+    EXPECT_EQ(MakeDateKey(QDate(1999, 12, 31)), "12-31-1999");
+    EXPECT_EQ(MakeDateKey(QDate(205, 1, 2)), "01-02-0205");
+    EXPECT_EQ(DateFromKey("02-29-2024"), QDate(2024, 2, 29));
+    EXPECT_FALSE(DateFromKey("02-30-2023").isValid());
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(DateKeys, KeyFromBox) {
+    const struct {
+        const char* box;
+        const char* key;
+    } cases[] = {
+        {"03-07-2003", "03-07-2003"},
+        {"  03-07-2003  ", "03-07-2003"},       // leading blank: the text after it
+        {"Fri 03-07-2003", "03-07-2003"},       // older form: a word and a blank
+        {"Fri, 03-07-2003", "03-07-2003"},
+        {"Week Fri 03-07-2003", "Fri 03-07-2003"}, // only the first blank counts
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DateKeyFromBox(c.box), c.key) << c.box;
+}
+
+TEST(DateKeys, ChangeStampAndTableNames) {
+    EXPECT_EQ(MakeChangeStamp(QTime(0, 0, 0)), 0.0f);
+    EXPECT_EQ(MakeChangeStamp(QTime(1, 2, 3)), 3723.0f);
+    EXPECT_EQ(MakeChangeStamp(QTime(23, 59, 59, 999)), 86399.0f);
+    EXPECT_EQ(PageTableName(0), "Calendar0");
+    EXPECT_EQ(PageTableName(9), "Calendar9");
+}
+
+TEST(DateKeys, ShortDateFormatHasFourDigitYears) {
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
+        const QString format = WideShortDateFormat(locale);
+        const QString text = locale.toString(QDate(2003, 3, 7), format);
+        EXPECT_TRUE(text.contains("2003")) << text.toStdString();
+        EXPECT_EQ(locale.toDate(text, format), QDate(2003, 3, 7)) << text.toStdString();
+    }
+}

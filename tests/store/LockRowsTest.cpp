@@ -1,0 +1,161 @@
+#include "CalendarDatabase.h"
+#include "LockRows.h"
+#include "StoreFixture.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class Locks : public StoreTest {
+protected:
+    void SetUp() override {
+        path_ = MakeCalendar();
+        ASSERT_TRUE(db_.Open(path_).ok());
+    }
+    int Value(int row) {
+        return Scalar(path_, QString("SELECT VALUE FROM CalendarLocks WHERE rowid = %1").arg(row)).toInt();
+    }
+    QString User(int row) {
+        return Scalar(path_, QString("SELECT USERID FROM CalendarLocks WHERE rowid = %1").arg(row)).toString();
+    }
+    QString path_;
+    Database db_;
+    const QDateTime now_{QDate(2026, 12, 1), QTime(9, 30, 0)};
+};
+
+TEST_F(Locks, PageLockSharedAndNotShared) {
+    // Not shared: nothing is tested, only who and when is recorded.
+    LockAttempt a = LockCalendarForEdit(db_, 2, "ann", now_, false);
+    EXPECT_EQ(a.outcome, LockOutcome::Taken);
+    EXPECT_EQ(Value(3), 0);
+    EXPECT_EQ(User(3), "ann");
+
+    // Shared: the first taker wins, the second learns who holds it and since when.
+    a = LockCalendarForEdit(db_, 2, "ann", now_, true);
+    EXPECT_EQ(a.outcome, LockOutcome::Taken);
+    EXPECT_EQ(Value(3), 1);
+    Database other;
+    ASSERT_TRUE(other.Open(path_).ok());
+    LockAttempt b = LockCalendarForEdit(other, 2, "bob", now_.addSecs(60), true);
+    EXPECT_EQ(b.outcome, LockOutcome::Held);
+    EXPECT_EQ(b.holder.userId, "ann");
+    EXPECT_EQ(b.holder.lockTime, now_);
+    EXPECT_EQ(User(3), "ann");
+    // There is no owner check: the holder's own next attempt is refused too.
+    EXPECT_EQ(LockCalendarForEdit(db_, 2, "ann", now_, true).outcome, LockOutcome::Held);
+
+    ASSERT_TRUE(UnlockCalendar(db_, 2).ok());
+    EXPECT_EQ(Value(3), 0);
+    EXPECT_EQ(LockCalendarForEdit(other, 2, "bob", now_, true).outcome, LockOutcome::Taken);
+    // Other pages and the database row are independent.
+    EXPECT_EQ(LockCalendarForEdit(db_, 3, "ann", now_, true).outcome, LockOutcome::Taken);
+    EXPECT_EQ(LockDatabase(db_, "ann", now_).outcome, LockOutcome::Taken);
+    EXPECT_EQ(Value(11), 1);
+    LockAttempt d = LockDatabase(other, "bob", now_);
+    EXPECT_EQ(d.outcome, LockOutcome::Held);
+    ASSERT_TRUE(UnlockDatabase(db_).ok());
+    EXPECT_EQ(Value(11), 0);
+
+    EXPECT_EQ(LockCalendarForEdit(db_, 10, "ann", now_, true).outcome, LockOutcome::Failed);
+    EXPECT_FALSE(UnlockCalendar(db_, -1).ok());
+
+    ASSERT_TRUE(UnlockAllFiles(db_).ok());
+    EXPECT_EQ(Scalar(path_, "SELECT sum(VALUE) FROM CalendarLocks").toInt(), 0);
+}
+
+TEST_F(Locks, SelectedPagesAreAllOrNothing) {
+    PageSelection pages{};
+    pages[0] = pages[4] = pages[9] = true;
+    ASSERT_TRUE(LockCalendarForEdit(db_, 4, "carl", now_, true).outcome == LockOutcome::Taken);
+    LockAttempt a = LockSelectedCalendars(db_, pages, "ann", true);
+    EXPECT_EQ(a.outcome, LockOutcome::Held);
+    EXPECT_EQ(Value(1), 0); // nothing written
+    EXPECT_EQ(Value(10), 0);
+    EXPECT_EQ(User(1), "");
+
+    ASSERT_TRUE(UnlockCalendar(db_, 4).ok());
+    Sql(path_, "UPDATE CalendarLocks SET LOCKTIME = '2020-01-01 00:00:00' WHERE rowid = 1");
+    a = LockSelectedCalendars(db_, pages, "ann", true);
+    EXPECT_EQ(a.outcome, LockOutcome::Taken);
+    for (int row : {1, 5, 10}) {
+        EXPECT_EQ(Value(row), 1) << row;
+        EXPECT_EQ(User(row), "ann") << row;
+    }
+    EXPECT_EQ(Value(2), 0);
+    // Taking several pages keeps the time the row was last taken.
+    EXPECT_EQ(Scalar(path_, "SELECT LOCKTIME FROM CalendarLocks WHERE rowid = 1").toString(),
+              "2020-01-01 00:00:00");
+    ASSERT_TRUE(ReleaseSelectedCalendars(db_, pages).ok());
+    EXPECT_EQ(Scalar(path_, "SELECT sum(VALUE) FROM CalendarLocks").toInt(), 0);
+
+    // Not shared: every row is cleared and the pages count as taken.
+    Sql(path_, "UPDATE CalendarLocks SET VALUE = 1");
+    EXPECT_EQ(LockSelectedCalendars(db_, pages, "ann", false).outcome, LockOutcome::Taken);
+    EXPECT_EQ(Scalar(path_, "SELECT sum(VALUE) FROM CalendarLocks").toInt(), 0);
+}
+
+TEST_F(Locks, LastModifiedTips) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    LockCalendarForEdit(db_, 1, "dora", now_, false);
+    EngineStatus status;
+    const auto rows = ReadLockRows(db_, &status);
+    ASSERT_TRUE(status.ok());
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[1].userId, "dora");
+    const QString tip = LastModifiedTip(rows[1]);
+    EXPECT_TRUE(tip.startsWith("Last modified 12/1/2026 9:30")) << tip.toStdString();
+    EXPECT_TRUE(tip.endsWith(" by dora")) << tip.toStdString();
+    EXPECT_EQ(LastModifiedTip(rows[0]), "Last modified  by ");
+    QLocale::setDefault(QLocale::c());
+}
+
+// Two processes try to take the same page many times at once. Whoever takes
+// it marks a file that must not exist yet, then unmarks it and frees the
+// row; if both could hold the row together, one of them finds the mark.
+TEST_F(Locks, TwoProcessesNeverHoldTheSamePage) {
+    db_.Close();
+    const QByteArray mark = QFile::encodeName(Path("holder.mark"));
+    constexpr int kTakes = 150;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            int status = 0;
+            {
+                Database db;
+                if (!db.Open(path_).ok())
+                    _exit(3);
+                const QString user = QString("user%1").arg(c);
+                int taken = 0;
+                for (int tries = 0; taken < kTakes && tries < 200000; ++tries) {
+                    const LockAttempt a = LockCalendarForEdit(db, 5, user, QDateTime::currentDateTime(), true);
+                    if (a.outcome != LockOutcome::Taken)
+                        continue;
+                    const int fd = open(mark.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+                    if (fd < 0) {
+                        status = 1; // the other one holds the page as well
+                        break;
+                    }
+                    close(fd);
+                    unlink(mark.constData());
+                    while (!UnlockCalendar(db, 5).ok()) {
+                    }
+                    ++taken;
+                }
+                if (status == 0 && taken < kTakes)
+                    status = 2;
+            }
+            _exit(status);
+        }
+    }
+    for (pid_t child : children) {
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: both held the page, 2: starved, 3: no open";
+    }
+}
