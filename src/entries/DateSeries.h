@@ -30,7 +30,8 @@ QDate FirstSeriesDate(const RepeatRule& rule);
 
 // The date of posting k + 1, given the date of posting k (k = 1 for the step
 // from the first date to the second). A k below 1 names no step and gives
-// `previous` back unchanged.
+// `previous` back unchanged; a k of MaxSeriesCount or more lies beyond any
+// series and gives an invalid date.
 QDate NextSeriesDate(const RepeatRule& rule, int k, const QDate& previous);
 
 // The last day of d's month (Gregorian leap years). Invalid for an invalid d.
