@@ -1,0 +1,147 @@
+// Store figures on the large calendar. Run from the build folder:
+//   bench/store/bench_store [--benchmark_filter=...]
+// The calendar is made on the first run in $PN_BENCH_DATA (default
+// ./bench-data) and reused afterwards.
+#include "CalendarDatabase.h"
+#include "DateKeys.h"
+#include "DayEntries.h"
+#include "LargeCalendar.h"
+#include "LockRows.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+QString DataFolder() {
+    const char* env = std::getenv("PN_BENCH_DATA");
+    const QString folder = env ? QString::fromLocal8Bit(env) : QDir::current().filePath("bench-data");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+const QString& LargeCalendar() {
+    static const QString path = EnsureLargeCalendar(QDir(DataFolder()).filePath("Large.mdb"));
+    return path;
+}
+
+// A copy for the benchmarks that write, so the read figures always see the
+// same file.
+const QString& WritableCalendar() {
+    static const QString path = [] {
+        const QString copy = QDir(DataFolder()).filePath("LargeWrite.mdb");
+        QFile::remove(copy);
+        QFile::copy(LargeCalendar(), copy);
+        return copy;
+    }();
+    return path;
+}
+
+std::vector<QString> MonthKeys(QDate first) {
+    // The 42 cells of a month view: six weeks from the Sunday before the 1st.
+    QDate start = first.addDays(-(first.dayOfWeek() % 7));
+    std::vector<QString> keys;
+    for (int i = 0; i < 42; ++i)
+        keys.push_back(MakeDateKey(start.addDays(i)));
+    return keys;
+}
+
+void BM_OpenCalendar(benchmark::State& state) {
+    CalendarDatabase cal;
+    for (auto _ : state) {
+        OpenResult r = cal.Open(LargeCalendar(), false);
+        if (r.branch != OpenBranch::Opened)
+            state.SkipWithError("open failed");
+        cal.Close();
+    }
+}
+BENCHMARK(BM_OpenCalendar)->Unit(benchmark::kMicrosecond);
+
+// Reopening as every lock and data command does: close, then open again.
+void BM_ReopenCalendar(benchmark::State& state) {
+    CalendarDatabase cal;
+    cal.Open(LargeCalendar(), false);
+    for (auto _ : state) {
+        cal.Close();
+        if (cal.Open(LargeCalendar(), false).branch != OpenBranch::Opened)
+            state.SkipWithError("open failed");
+    }
+}
+BENCHMARK(BM_ReopenCalendar)->Unit(benchmark::kMicrosecond);
+
+void LookUp(benchmark::State& state, int count, bool withText) {
+    CalendarDatabase cal;
+    cal.Open(LargeCalendar(), false);
+    int month = 0;
+    for (auto _ : state) {
+        const QDate first = kLargeCalendarFirstDay.addMonths(month++ % 300 + 30);
+        const std::vector<QString> keys = MonthKeys(first);
+        std::size_t found = 0;
+        for (int i = 0; i < count; ++i)
+            found += cal.Page(i % 10 == 0 ? 0 : 3).Find(keys[static_cast<std::size_t>(i)], withText) ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void BM_MonthLookups(benchmark::State& state) { LookUp(state, 42, state.range(0) != 0); }
+BENCHMARK(BM_MonthLookups)->Arg(0)->Arg(1)->ArgName("withText")->Unit(benchmark::kMicrosecond);
+
+void BM_TwoWeekLookups(benchmark::State& state) { LookUp(state, 10, state.range(0) != 0); }
+BENCHMARK(BM_TwoWeekLookups)->Arg(0)->Arg(1)->ArgName("withText")->Unit(benchmark::kMicrosecond);
+
+void BM_RefreshTenCells(benchmark::State& state) {
+    CalendarDatabase cal;
+    cal.Open(WritableCalendar(), false);
+    std::vector<DayCell> cells(10);
+    const QDate first(2015, 6, 1);
+    for (int i = 0; i < 10; ++i)
+        cells[static_cast<std::size_t>(i)].keyText = MakeDateKey(first.addDays(i));
+    RefreshDayCells(cal.Page(1), cells, 100);
+    for (auto _ : state) // nothing changed: ten look-ups, no text loaded
+        benchmark::DoNotOptimize(RefreshDayCells(cal.Page(1), cells, 200));
+}
+BENCHMARK(BM_RefreshTenCells)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveTenCells(benchmark::State& state) {
+    CalendarDatabase cal;
+    cal.Open(WritableCalendar(), false);
+    std::vector<DayCell> cells(10);
+    const QDate first(2010, 3, 1);
+    for (int i = 0; i < 10; ++i) {
+        auto& c = cells[static_cast<std::size_t>(i)];
+        c.keyText = MakeDateKey(first.addDays(i));
+        cal.Page(2).Find(c.keyText, true);
+        c.rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Saved text %1 with a "
+                               "little formatting \\b bold\\b0  and more words to fill the cell.\\par}")
+                    .arg(i)
+                    .repeated(3);
+        c.plainTextEmpty = false;
+    }
+    float stamp = 1;
+    for (auto _ : state) {
+        if (!SaveDayCells(cal.Page(2), cells, stamp++).ok())
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_SaveTenCells)->Unit(benchmark::kMillisecond);
+
+void BM_TakeAndReleaseLock(benchmark::State& state) {
+    Database db;
+    db.Open(WritableCalendar());
+    const QDateTime now = QDateTime::currentDateTime();
+    for (auto _ : state) {
+        if (LockCalendarForEdit(db, 4, QStringLiteral("bench"), now, true).outcome != LockOutcome::Taken)
+            state.SkipWithError("lock not taken");
+        UnlockCalendar(db, 4);
+    }
+}
+BENCHMARK(BM_TakeAndReleaseLock)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
