@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Windows code pages as RTF texts name them (\ansicpg, \fcharset, \cpg).
+// Qt 6 core decodes only UTF and Latin-1, so the single-byte tables that day
+// texts actually use are carried here. Double-byte pages are recognised so a
+// reader can consume both bytes of a character and degrade it to '?'.
+class CodePage {
+public:
+    // The code page a font's \fcharset asks for; 0 (ANSI) and 1 (default)
+    // and unknown charsets give `ansiCodePage`.
+    static int fromCharset(int charset, int ansiCodePage);
+
+    // True for a code page this class decodes byte by byte (others fall back
+    // to 1252 in decodeByte).
+    static bool isSupportedSingleByte(int codePage);
+    static bool isDoubleByte(int codePage);
+    // True when `byte` starts a two-byte character in a double-byte page.
+    static bool isLeadByte(int codePage, unsigned char byte);
+
+    // Decodes one byte of a single-byte page; bytes below 0x80 are ASCII,
+    // unknown pages are read as 1252 and holes in a table give U+FFFD.
+    static char16_t decodeByte(int codePage, unsigned char byte);
+};

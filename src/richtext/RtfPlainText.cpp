@@ -1,0 +1,101 @@
+#include "RtfPlainText.h"
+
+#include "RtfParser.h"
+
+namespace {
+
+// Writes straight into a buffer as long as the input: every character the
+// parser passes on consumes at least one input character, so the buffer
+// cannot overflow and needs no checks on the hot path.
+class PlainSink {
+public:
+    static constexpr bool kFormats = false;
+    static constexpr bool kCanStop = false;
+
+    explicit PlainSink(char16_t* out) : out_(out) {}
+
+    void text(const RtfContext&, const char* s, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i)
+            out_[i] = static_cast<unsigned char>(s[i]);
+        out_ += n;
+    }
+    void text(const RtfContext&, const char16_t* s, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i)
+            out_[i] = map(s[i]);
+        out_ += n;
+    }
+    void ch(const RtfContext&, char16_t c) { *out_++ = map(c); }
+    void paragraph(const RtfContext&) { *out_++ = u'\n'; }
+    void endParagraph(const RtfContext&) {}
+    bool full() const { return false; }
+
+    char16_t* end() const { return out_; }
+
+private:
+    // As QTextDocument::toPlainText(): line separators become line feeds and
+    // no-break spaces plain spaces.
+    static char16_t map(char16_t c) {
+        if (c == 0x00A0)
+            return u' ';
+        if (c == 0x2028)
+            return u'\n';
+        return c;
+    }
+
+    char16_t* out_;
+};
+
+class EmptySink {
+public:
+    static constexpr bool kFormats = false;
+    static constexpr bool kCanStop = true;
+
+    template <typename CharT> void text(const RtfContext&, const CharT*, qsizetype n) {
+        if (n > 0)
+            found_ = true;
+    }
+    void ch(const RtfContext&, char16_t) { found_ = true; }
+    void paragraph(const RtfContext&) { found_ = true; }
+    void endParagraph(const RtfContext&) {}
+    bool full() const { return found_; }
+
+private:
+    bool found_ = false;
+};
+
+template <typename CharT> QString plainText(const CharT* data, qsizetype size) {
+    QString out(size, Qt::Uninitialized);
+    auto* begin = reinterpret_cast<char16_t*>(out.data());
+    PlainSink sink(begin);
+    RtfParser<CharT, PlainSink> parser(data, size, sink);
+    parser.run();
+    out.truncate(sink.end() - begin);
+    if (out.capacity() > 4 * out.size() + 64)
+        out.squeeze(); // do not keep a huge text's buffer for a short result
+    return out;
+}
+
+template <typename CharT> bool emptyText(const CharT* data, qsizetype size) {
+    EmptySink sink;
+    RtfParser<CharT, EmptySink> parser(data, size, sink);
+    parser.run();
+    return !sink.full();
+}
+
+} // namespace
+
+QString RtfPlainText::toPlainText(QByteArrayView rtf) {
+    return plainText(rtf.data(), rtf.size());
+}
+
+QString RtfPlainText::toPlainText(QStringView rtf) {
+    return plainText(reinterpret_cast<const char16_t*>(rtf.utf16()), rtf.size());
+}
+
+bool RtfPlainText::isEmpty(QByteArrayView rtf) {
+    return emptyText(rtf.data(), rtf.size());
+}
+
+bool RtfPlainText::isEmpty(QStringView rtf) {
+    return emptyText(reinterpret_cast<const char16_t*>(rtf.utf16()), rtf.size());
+}

@@ -1,0 +1,108 @@
+#include "ConverterSupport.h"
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// LibreOffice in a throw-away profile and HOME, so it needs no set-up and
+// leaves nothing behind.
+class LibreOffice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ConverterSupport::onPath("libreoffice"))
+            GTEST_SKIP() << "libreoffice is not installed";
+        ASSERT_TRUE(dir_.isValid());
+    }
+
+    // Converts `input` (a file in the temporary folder) and returns the
+    // converted file's content.
+    QByteArray convert(const QString& input, const QString& to, const QString& extension) {
+        const QString profile = QUrl::fromLocalFile(dir_.filePath("profile")).toString();
+        const QStringList args = {"--headless",
+                                  "--norestore",
+                                  "-env:UserInstallation=" + profile,
+                                  "--convert-to",
+                                  to,
+                                  "--outdir",
+                                  dir_.path(),
+                                  input};
+        if (!ConverterSupport::run("libreoffice", args, dir_.path()).has_value())
+            return {};
+        const QString output = dir_.filePath(QFileInfo(input).completeBaseName() + "." + extension);
+        return ConverterSupport::readFile(output);
+    }
+
+    QTemporaryDir dir_;
+};
+
+QTextCharFormat formatOf(const QTextDocument& doc, const char* word) {
+    const auto f = ConverterSupport::formatOf(doc, word);
+    EXPECT_TRUE(f.has_value()) << word;
+    return f.value_or(QTextCharFormat());
+}
+
+TEST_F(LibreOffice, ShowsTheTextAndFormatsWeWrite) {
+    QTextDocument sample;
+    ConverterSupport::buildSample(sample);
+    const QString file = dir_.filePath("ours.rtf");
+    ASSERT_TRUE(ConverterSupport::writeFile(file, RtfWriter::write(sample)));
+    const QByteArray html = convert(file, "html", "html");
+    ASSERT_FALSE(html.isEmpty());
+
+    QTextDocument shown;
+    shown.setHtml(QString::fromUtf8(html));
+    EXPECT_TRUE(shown.toPlainText().simplified().contains(
+        QString::fromUtf16(u"normal bolded italics underlined reddish bigger struck café second")))
+        << shown.toPlainText().toStdString();
+    EXPECT_LT(formatOf(shown, "normal").fontWeight(), QFont::DemiBold);
+    EXPECT_GE(formatOf(shown, "bolded").fontWeight(), QFont::DemiBold);
+    EXPECT_TRUE(formatOf(shown, "italics").fontItalic());
+    EXPECT_TRUE(formatOf(shown, "underlined").fontUnderline());
+    EXPECT_EQ(formatOf(shown, "reddish").foreground().color(), QColor(192, 0, 0));
+    EXPECT_DOUBLE_EQ(formatOf(shown, "bigger").fontPointSize(), 20.0);
+    EXPECT_TRUE(formatOf(shown, "struck").fontStrikeOut());
+}
+
+TEST_F(LibreOffice, ItsRtfReadsWithFormats) {
+    const QByteArray html =
+        "<html><head><meta charset=\"utf-8\"></head><body>"
+        "<p>normal <b>bolded</b> <i>italics</i> <u>underlined</u> "
+        "<font color=\"#c00000\">reddish</font> <span style=\"font-size:20pt\">bigger</span> "
+        "<s>struck</s> <span style=\"background:#ffff00\">marked</span> "
+        "<font face=\"Courier New\">typed</font> caf\xc3\xa9 \xd0\x9f\xd1\x80\xd0\xb8 "
+        "\xe2\x82\xac</p>"
+        "<p align=\"center\">centred</p><p align=\"right\">righted</p></body></html>";
+    const QString file = dir_.filePath("theirs.html");
+    ASSERT_TRUE(ConverterSupport::writeFile(file, html));
+    const QByteArray rtf = convert(file, "rtf:Rich Text Format", "rtf");
+    ASSERT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.left(200).toStdString();
+
+    QTextDocument doc;
+    RtfReader::read(rtf, doc);
+    const QString text = doc.toPlainText();
+    EXPECT_TRUE(text.contains(QString::fromUtf16(
+        u"normal bolded italics underlined reddish bigger struck marked typed café При €")))
+        << text.toStdString();
+    EXPECT_LT(formatOf(doc, "normal").fontWeight(), QFont::DemiBold);
+    EXPECT_GE(formatOf(doc, "bolded").fontWeight(), QFont::DemiBold);
+    EXPECT_TRUE(formatOf(doc, "italics").fontItalic());
+    EXPECT_TRUE(formatOf(doc, "underlined").fontUnderline());
+    EXPECT_EQ(formatOf(doc, "reddish").foreground().color(), QColor(192, 0, 0));
+    EXPECT_DOUBLE_EQ(formatOf(doc, "bigger").fontPointSize(), 20.0);
+    EXPECT_TRUE(formatOf(doc, "struck").fontStrikeOut());
+    EXPECT_EQ(formatOf(doc, "marked").background().color(), QColor(255, 255, 0));
+    EXPECT_EQ(formatOf(doc, "typed").fontFamilies().toStringList().value(0), "Courier New");
+    const auto alignOf = [&](const char* word) {
+        return doc.find(word).block().blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(alignOf("centred"), Qt::AlignHCenter);
+    EXPECT_EQ(alignOf("righted"), Qt::AlignRight);
+}
+
+} // namespace
