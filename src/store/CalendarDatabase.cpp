@@ -32,8 +32,10 @@ void CalendarDatabase::Close() {
     db_.Close();
 }
 
-OpenResult CalendarDatabase::Open(const QString& path, bool searchTried) {
+OpenResult CalendarDatabase::Open(const QString& requestedPath, bool searchTried,
+                                  const QString& defaultPath) {
     Close();
+    const QString path = requestedPath.isEmpty() ? defaultPath : requestedPath;
     EngineStatus status = db_.Open(path);
     if (!status.ok())
         return Failed(status, searchTried);

@@ -26,10 +26,10 @@ struct OpenResult {
 // reads and the 30 row ids of CalendarSetup.
 class CalendarDatabase {
 public:
-    // Opens `path` with the layout upgrades. `searchTried` fixes the branch a
-    // failure takes. Nothing is created or changed in a file that is missing,
-    // empty or not a calendar database.
-    OpenResult Open(const QString& path, bool searchTried);
+    // Opens `path` (or `defaultPath` when `path` is empty) with the layout
+    // upgrades. `searchTried` fixes the branch a failure takes. Nothing is
+    // created or changed in a file that is missing, empty or not a calendar.
+    OpenResult Open(const QString& path, bool searchTried, const QString& defaultPath = {});
     void Close();
     bool IsOpen() const { return db_.IsOpen(); }
     const QString& Path() const { return db_.Path(); }

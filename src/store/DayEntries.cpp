@@ -70,9 +70,7 @@ std::vector<CellRefresh> RefreshDayCells(PageTable& page, std::span<DayCell> cel
     std::vector<CellRefresh> result(cells.size());
     if (!page.IsOpen())
         return result;
-    // The stamps of loaded rows are written in one transaction; when the file
-    // is busy the cells still load and only the stamps wait for next time.
-    Transaction tx(*page.Db());
+    std::vector<std::pair<std::size_t, std::int64_t>> loaded;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         EngineStatus status;
         std::optional<DayRow> row = page.Find(DateKeyFromBox(cells[i].keyText), false, &status);
@@ -91,9 +89,18 @@ std::vector<CellRefresh> RefreshDayCells(PageTable& page, std::span<DayCell> cel
         result[i].action = RefreshAction::Load;
         result[i].rtf = row->text;
         cells[i].stamp = stamp;
-        if (tx.status().ok())
-            page.SetStamp(row->rowid, stamp);
+        loaded.emplace_back(i, row->rowid);
     }
+    if (loaded.empty())
+        return result; // the usual case: ten look-ups and no write at all
+    // The new stamps go in one transaction. When the file stays busy the
+    // cells still show the new texts; the rows keep their old stamps, so
+    // this program only loads them once more at its next refresh.
+    Transaction tx(*page.Db());
+    if (!tx.status().ok())
+        return result;
+    for (const auto& [cell, rowid] : loaded)
+        page.SetStamp(rowid, stamp);
     tx.Commit();
     return result;
 }

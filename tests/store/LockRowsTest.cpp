@@ -112,15 +112,17 @@ TEST_F(Locks, LastModifiedTips) {
     QLocale::setDefault(QLocale::c());
 }
 
-// Two processes try to take the same page many times at once. Whoever takes
-// it marks a file that must not exist yet, then unmarks it and frees the
-// row; if both could hold the row together, one of them finds the mark.
-TEST_F(Locks, TwoProcessesNeverHoldTheSamePage) {
+// Processes try to take the same page many times at once. Whoever takes it
+// marks a file that must not exist yet, keeps the page a moment, then unmarks
+// it and frees the row; if two could hold the row together, one of them finds
+// the mark. (A read-then-write lock fails this within a few dozen takes.)
+TEST_F(Locks, ProcessesNeverHoldTheSamePageTogether) {
     db_.Close();
     const QByteArray mark = QFile::encodeName(Path("holder.mark"));
-    constexpr int kTakes = 150;
-    pid_t children[2];
-    for (int c = 0; c < 2; ++c) {
+    constexpr int kTakes = 100;
+    constexpr int kProcesses = 3;
+    pid_t children[kProcesses];
+    for (int c = 0; c < kProcesses; ++c) {
         children[c] = fork();
         ASSERT_GE(children[c], 0);
         if (children[c] == 0) {
@@ -131,7 +133,7 @@ TEST_F(Locks, TwoProcessesNeverHoldTheSamePage) {
                     _exit(3);
                 const QString user = QString("user%1").arg(c);
                 int taken = 0;
-                for (int tries = 0; taken < kTakes && tries < 200000; ++tries) {
+                for (int tries = 0; taken < kTakes && tries < 1000000; ++tries) {
                     const LockAttempt a = LockCalendarForEdit(db, 5, user, QDateTime::currentDateTime(), true);
                     if (a.outcome != LockOutcome::Taken)
                         continue;
@@ -141,6 +143,7 @@ TEST_F(Locks, TwoProcessesNeverHoldTheSamePage) {
                         break;
                     }
                     close(fd);
+                    usleep(1000);
                     unlink(mark.constData());
                     while (!UnlockCalendar(db, 5).ok()) {
                     }

@@ -17,8 +17,10 @@ TEST_F(OpenCalendar, OpensACalendarWithAllItsTables) {
     EXPECT_EQ(cal.SetupTable().RecordCount(), 30);
     EXPECT_TRUE(cal.Page(9).IsOpen());
     EXPECT_FALSE(cal.Page(10).IsOpen()); // 10 is the database row, never a page
-    // Reopening is the same call again.
+    // Reopening is the same call again; an empty path takes the default.
     EXPECT_EQ(cal.Open(path, true).branch, OpenBranch::Opened);
+    EXPECT_EQ(cal.Open(QString(), false, path).branch, OpenBranch::Opened);
+    EXPECT_EQ(cal.Path(), path);
     cal.Close();
     EXPECT_FALSE(cal.IsOpen());
 }

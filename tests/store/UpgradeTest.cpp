@@ -9,6 +9,7 @@ protected:
         const QString path = Path("Old.mdb");
         Database db;
         EXPECT_TRUE(db.Create(path).ok());
+        Transaction tx(db);
         for (int slot = 0; slot < 10; ++slot)
             db.Exec("CREATE TABLE " + PageTableName(slot) + " (FDATE TEXT, FTIME REAL, TEXTONE TEXT)");
         db.Exec("CREATE TABLE CalendarSetup (" + setupFields + ")");
@@ -17,6 +18,7 @@ protected:
             db.Exec(QString("INSERT INTO CalendarSetup (MenuCaption, Color) VALUES ('Row %1', 'c%1')").arg(i + 1));
         for (int i = 0; i < 11; ++i)
             db.Exec("INSERT INTO CalendarLocks (VALUE) VALUES (0)");
+        EXPECT_TRUE(tx.Commit().ok());
         return path;
     }
     QStringList Fields(const QString& path, const QString& table) {
