@@ -6,9 +6,9 @@
 namespace {
 
 constexpr std::array<const char*, 24> kWords = {
-    "meeting", "call",   "review", "budget",  "lunch",   "project", "report",  "deadline",
-    "client",  "team",   "notes",  "invoice", "agenda",  "travel",  "doctor",  "school",
-    "plan",    "draft",  "order",  "follow",  "release", "office",  "weekly",  "summary"};
+    "meeting", "call",  "review", "budget",  "lunch",   "project", "report", "deadline",
+    "client",  "team",  "notes",  "invoice", "agenda",  "travel",  "doctor", "school",
+    "plan",    "draft", "order",  "follow",  "release", "office",  "weekly", "summary"};
 
 } // namespace
 
@@ -26,18 +26,33 @@ QByteArray GenerateDayRtf(std::uint64_t seed) {
     int paragraph = 0;
     while (out.size() < target - 12) {
         switch (pick(9)) {
-        case 0: out += "\\b "; break;
-        case 1: out += "\\i "; break;
-        case 2: out += "\\ul "; break;
-        case 3: out += "\\cf" + QByteArray::number(1 + pick(3)) + ' '; break;
-        case 4: out += "\\fs" + QByteArray::number(16 + 2 * pick(6)) + ' '; break;
-        case 5: out += "\\plain\\f" + QByteArray::number(pick(2)) + "\\fs17 "; break;
+        case 0:
+            out += "\\b ";
+            break;
+        case 1:
+            out += "\\i ";
+            break;
+        case 2:
+            out += "\\ul ";
+            break;
+        case 3:
+            out += "\\cf" + QByteArray::number(1 + pick(3)) + ' ';
+            break;
+        case 4:
+            out += "\\fs" + QByteArray::number(16 + 2 * pick(6)) + ' ';
+            break;
+        case 5:
+            out += "\\plain\\f" + QByteArray::number(pick(2)) + "\\fs17 ";
+            break;
         case 6:
             if (paragraph++ < 4)
                 out += "\\par\n";
             break;
-        case 7: out += "caf\\'e9 "; break;
-        default: break;
+        case 7:
+            out += "caf\\'e9 ";
+            break;
+        default:
+            break;
         }
         const int words = 2 + pick(5);
         for (int w = 0; w < words; ++w) {

@@ -20,7 +20,8 @@ namespace {
 
 QString DataFolder() {
     const char* env = std::getenv("PN_BENCH_DATA");
-    const QString folder = env ? QString::fromLocal8Bit(env) : QDir::current().filePath("bench-data");
+    const QString folder =
+        env ? QString::fromLocal8Bit(env) : QDir::current().filePath("bench-data");
     QDir().mkpath(folder);
     return folder;
 }
@@ -83,15 +84,21 @@ void LookUp(benchmark::State& state, int count, bool withText) {
         const std::vector<QString> keys = MonthKeys(first);
         std::size_t found = 0;
         for (int i = 0; i < count; ++i)
-            found += cal.Page(i % 10 == 0 ? 0 : 3).Find(keys[static_cast<std::size_t>(i)], withText) ? 1 : 0;
+            found += cal.Page(i % 10 == 0 ? 0 : 3).Find(keys[static_cast<std::size_t>(i)], withText)
+                         ? 1
+                         : 0;
         benchmark::DoNotOptimize(found);
     }
 }
 
-void BM_MonthLookups(benchmark::State& state) { LookUp(state, 42, state.range(0) != 0); }
+void BM_MonthLookups(benchmark::State& state) {
+    LookUp(state, 42, state.range(0) != 0);
+}
 BENCHMARK(BM_MonthLookups)->Arg(0)->Arg(1)->ArgName("withText")->Unit(benchmark::kMicrosecond);
 
-void BM_TwoWeekLookups(benchmark::State& state) { LookUp(state, 10, state.range(0) != 0); }
+void BM_TwoWeekLookups(benchmark::State& state) {
+    LookUp(state, 10, state.range(0) != 0);
+}
 BENCHMARK(BM_TwoWeekLookups)->Arg(0)->Arg(1)->ArgName("withText")->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshTenCells(benchmark::State& state) {
@@ -116,10 +123,11 @@ void BM_SaveTenCells(benchmark::State& state) {
         auto& c = cells[static_cast<std::size_t>(i)];
         c.keyText = MakeDateKey(first.addDays(i));
         cal.Page(2).Find(c.keyText, true);
-        c.rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Saved text %1 with a "
-                               "little formatting \\b bold\\b0  and more words to fill the cell.\\par}")
-                    .arg(i)
-                    .repeated(3);
+        c.rtf =
+            QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Saved text %1 with a "
+                           "little formatting \\b bold\\b0  and more words to fill the cell.\\par}")
+                .arg(i)
+                .repeated(3);
         c.plainTextEmpty = false;
     }
     float stamp = 1;
@@ -135,7 +143,8 @@ void BM_TakeAndReleaseLock(benchmark::State& state) {
     db.Open(WritableCalendar());
     const QDateTime now = QDateTime::currentDateTime();
     for (auto _ : state) {
-        if (LockCalendarForEdit(db, 4, QStringLiteral("bench"), now, true).outcome != LockOutcome::Taken)
+        if (LockCalendarForEdit(db, 4, QStringLiteral("bench"), now, true).outcome !=
+            LockOutcome::Taken)
             state.SkipWithError("lock not taken");
         UnlockCalendar(db, 4);
     }

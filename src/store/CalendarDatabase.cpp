@@ -45,11 +45,12 @@ OpenResult CalendarDatabase::Open(const QString& requestedPath, bool searchTried
     if (!HasCalendarTables(db_)) {
         const bool readable = db_.Exec(QStringLiteral("SELECT count(*) FROM sqlite_master")).ok();
         Close();
-        return Failed(EngineStatus::Fail(EngineError::Other,
-                                         readable
-                                             ? QStringLiteral("'%1' is not a calendar database.").arg(path)
-                                             : QStringLiteral("'%1' is not a calendar database file "
-                                                              "or it is damaged.").arg(path)),
+        return Failed(EngineStatus::Fail(
+                          EngineError::Other,
+                          readable ? QStringLiteral("'%1' is not a calendar database.").arg(path)
+                                   : QStringLiteral("'%1' is not a calendar database file "
+                                                    "or it is damaged.")
+                                         .arg(path)),
                       searchTried);
     }
 
@@ -83,7 +84,8 @@ OpenResult CalendarDatabase::Open(const QString& requestedPath, bool searchTried
     }
     // Only the first row of page 0 decides whether keys of the older form
     // are converted; an empty page 0 is no failure.
-    Statement first = db_.Prepare(QStringLiteral("SELECT FDATE FROM Calendar0 ORDER BY rowid LIMIT 1"));
+    Statement first =
+        db_.Prepare(QStringLiteral("SELECT FDATE FROM Calendar0 ORDER BY rowid LIMIT 1"));
     if (first.Step() && first.Text(0).contains(QLatin1Char(' '))) {
         first = Statement();
         status = UpgradeDateKeys(db_);

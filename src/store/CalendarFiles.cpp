@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -24,33 +25,25 @@ struct StyleRow {
     bool bold, italic, strikethru, underline;
 };
 
-constexpr StyleRow kPages[10] = {
+// A page or task not in use keeps the font the upgrade of older files gives.
+constexpr StyleRow kUnusedRow = {"Unused", "Unused", "Arial", 8.25, 0, true, false, false, false};
+
+constexpr StyleRow kPages[] = {
     {"Work", "Work Calendar", "Arial", 10, 0x000000, false, false, false, false},
     {"Personal", "Personal Calendar", "Arial", 10, 0x006400, false, false, false, false},
     {"Team", "Team Calendar", "Arial", 10, 0x800000, false, false, false, false},
-    {"Unused", "Unused", "Arial", 8.25, 0, true, false, false, false},
-    {"Unused", "Unused", "Arial", 8.25, 0, true, false, false, false},
-    {"Unused", "Unused", "Arial", 8.25, 0, true, false, false, false},
-    {"Unused", "Unused", "Arial", 8.25, 0, true, false, false, false},
-    {"Unused", "Unused", "Arial", 8.25, 0, true, false, false, false},
-    {"Unused", "Unused", "Arial", 8.25, 0, true, false, false, false},
-    {"Unused", "Unused", "Arial", 8.25, 0, true, false, false, false},
 };
 
-constexpr StyleRow kTasks[10] = {
+constexpr StyleRow kTasks[] = {
     {"Urgent", "Urgent", "Arial", 10, 0x0000C0, true, false, false, false},
     {"Meeting", "Meeting", "Arial", 10, 0xC00000, true, false, false, false},
     {"Phone Call", "Phone Call", "Arial", 10, 0x008000, false, true, false, false},
     {"Done", "Done", "Arial", 10, 0x808080, false, false, true, false},
-    {"Unused", "Unused", "Arial", 8.25, 0, true, false, false, false},
-    {"Unused", "Unused", "Arial", 8.25, 0, true, false, false, false},
-    {"Unused", "Unused", "Arial", 8.25, 0, true, false, false, false},
-    {"Unused", "Unused", "Arial", 8.25, 0, true, false, false, false},
-    {"Unused", "Unused", "Arial", 8.25, 0, true, false, false, false},
-    {"Unused", "Unused", "Arial", 8.25, 0, true, false, false, false},
 };
 
-int Truth(bool value) { return value ? -1 : 0; }
+int Truth(bool value) {
+    return value ? -1 : 0;
+}
 
 // Builds a file under a temporary name beside the target and moves it into
 // place only when complete, so a failed build never leaves half a file and an
@@ -62,9 +55,9 @@ EngineStatus BuildFile(const QString& path, const std::function<EngineStatus(Dat
     if (!info.dir().exists())
         return EngineStatus::Fail(EngineError::InvalidPath,
                                   QStringLiteral("'%1' is not a valid path.").arg(path));
-    const QString temp = info.dir().filePath(QStringLiteral(".%1.%2.tmp")
-                                                 .arg(info.fileName(),
-                                                      QUuid::createUuid().toString(QUuid::Id128)));
+    const QString temp =
+        info.dir().filePath(QStringLiteral(".%1.%2.tmp")
+                                .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
     EngineStatus status;
     {
         Database db;
@@ -79,19 +72,23 @@ EngineStatus BuildFile(const QString& path, const std::function<EngineStatus(Dat
         }
     }
     if (status.ok() && !QFile::rename(temp, path))
-        status = EngineStatus::Fail(EngineError::Other, QStringLiteral("cannot create '%1'").arg(path));
+        status =
+            EngineStatus::Fail(EngineError::Other, QStringLiteral("cannot create '%1'").arg(path));
     QFile::remove(temp);
     QFile::remove(temp + QStringLiteral("-journal"));
     return status;
 }
 
-EngineStatus Run(Database& db, const QString& sql) { return db.Exec(sql); }
+EngineStatus Run(Database& db, const QString& sql) {
+    return db.Exec(sql);
+}
 
 EngineStatus FillCalendar(Database& db) {
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
         const QString table = PageTableName(slot);
-        EngineStatus s = Run(db, QStringLiteral("CREATE TABLE %1 (FDATE TEXT, FTIME REAL, TEXTONE TEXT)")
-                                     .arg(Database::Quote(table)));
+        EngineStatus s =
+            Run(db, QStringLiteral("CREATE TABLE %1 (FDATE TEXT, FTIME REAL, TEXTONE TEXT)")
+                        .arg(Database::Quote(table)));
         if (s.ok())
             s = Run(db, QStringLiteral("CREATE INDEX %1 ON %2 (FDATE)")
                             .arg(Database::Quote(table + QStringLiteral("_FDATE")),
@@ -99,19 +96,22 @@ EngineStatus FillCalendar(Database& db) {
         if (!s.ok())
             return s;
     }
-    EngineStatus s = Run(db, QStringLiteral(
-                                 "CREATE TABLE CalendarSetup (MenuCaption TEXT, FormCaption TEXT, "
-                                 "Color TEXT, FONTNAME TEXT, FONTSIZE REAL, FONTCOLOR REAL, "
-                                 "FONTBOLD INTEGER, FONTITALIC INTEGER, FONTSTRIKETHRU INTEGER, "
-                                 "FONTUNDERLINE INTEGER)"));
+    EngineStatus s =
+        Run(db, QStringLiteral("CREATE TABLE CalendarSetup (MenuCaption TEXT, FormCaption TEXT, "
+                               "Color TEXT, FONTNAME TEXT, FONTSIZE REAL, FONTCOLOR REAL, "
+                               "FONTBOLD INTEGER, FONTITALIC INTEGER, FONTSTRIKETHRU INTEGER, "
+                               "FONTUNDERLINE INTEGER)"));
     if (!s.ok())
         return s;
-    Statement style = db.Prepare(QStringLiteral(
-        "INSERT INTO CalendarSetup (MenuCaption, FormCaption, Color, FONTNAME, FONTSIZE, FONTCOLOR, "
-        "FONTBOLD, FONTITALIC, FONTSTRIKETHRU, FONTUNDERLINE) VALUES (?, ?, '0', ?, ?, ?, ?, ?, ?, ?)"));
-    for (const StyleRow* rows : {kPages, kTasks}) {
-        for (int i = 0; i < 10; ++i) {
-            const StyleRow& r = rows[i];
+    Statement style =
+        db.Prepare(QStringLiteral("INSERT INTO CalendarSetup (MenuCaption, FormCaption, Color, "
+                                  "FONTNAME, FONTSIZE, FONTCOLOR, "
+                                  "FONTBOLD, FONTITALIC, FONTSTRIKETHRU, FONTUNDERLINE) VALUES (?, "
+                                  "?, '0', ?, ?, ?, ?, ?, ?, ?)"));
+    const std::span<const StyleRow> groups[] = {kPages, kTasks};
+    for (std::span<const StyleRow> rows : groups) {
+        for (std::size_t i = 0; i < 10; ++i) {
+            const StyleRow& r = i < rows.size() ? rows[i] : kUnusedRow;
             style.Bind(1, QString::fromLatin1(r.menuCaption))
                 .Bind(2, QString::fromLatin1(r.formCaption))
                 .Bind(3, QString::fromLatin1(r.fontName))
@@ -157,13 +157,13 @@ EngineStatus FillCalendar(Database& db) {
 }
 
 EngineStatus FillFileList(Database& db) {
-    EngineStatus s = Run(db, QStringLiteral(
-                                 "CREATE TABLE DBList (DatabaseName TEXT, RKey TEXT, Wait REAL)"));
+    EngineStatus s =
+        Run(db, QStringLiteral("CREATE TABLE DBList (DatabaseName TEXT, RKey TEXT, Wait REAL)"));
     // Row 1: wait 30 s for a lock; row 2: only the shown month's data in the
     // month view; row 3: no user ID yet (asked at the first start); row 4:
     // seven days a week, month view; row 5: Monday first, no tray icon.
     const char* rows[] = {
-        "('Unused', '', 30)", "('Unused', '', 1)", "('Unused', '', 0)",
+        "('Unused', '', 30)", "('Unused', '', 1)",       "('Unused', '', 0)",
         "('Unused', '7', 3)", "('Unused', 'Monday', 0)",
     };
     for (const char* row : rows) {
@@ -180,8 +180,8 @@ EngineStatus FillToDo(Database& db) {
                                             "Complete INTEGER, ShortDesc TEXT, LongDesc TEXT)"));
     if (!s.ok())
         return s;
-    Statement st = db.Prepare(QStringLiteral(
-        "INSERT INTO ToDoList (FDate, Priority, Complete, ShortDesc, LongDesc) VALUES (?, 3, 0, ?, ?)"));
+    Statement st = db.Prepare(QStringLiteral("INSERT INTO ToDoList (FDate, Priority, Complete, "
+                                             "ShortDesc, LongDesc) VALUES (?, 3, 0, ?, ?)"));
     st.Bind(1, QDate::currentDate().toString(Qt::ISODate))
         .Bind(2, QStringLiteral("Set up my calendar pages"))
         .Bind(3, QStringLiteral("Open User Setup to name the calendar pages, choose their fonts "
@@ -191,11 +191,17 @@ EngineStatus FillToDo(Database& db) {
 
 } // namespace
 
-EngineStatus CreateCalendarDatabase(const QString& path) { return BuildFile(path, FillCalendar); }
+EngineStatus CreateCalendarDatabase(const QString& path) {
+    return BuildFile(path, FillCalendar);
+}
 
-EngineStatus CreateFileList(const QString& path) { return BuildFile(path, FillFileList); }
+EngineStatus CreateFileList(const QString& path) {
+    return BuildFile(path, FillFileList);
+}
 
-EngineStatus CreateToDoDatabase(const QString& path) { return BuildFile(path, FillToDo); }
+EngineStatus CreateToDoDatabase(const QString& path) {
+    return BuildFile(path, FillToDo);
+}
 
 EngineStatus EnsureDeliveredFiles(const QString& programFolder) {
     const QDir folder(programFolder);

@@ -61,11 +61,11 @@ EngineStatus UpgradeDateKeys(Database& db) {
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
         // The same rule as DateKeyFromBox, in one statement per table: the
         // text after the first blank (or the whole text), trimmed of blanks.
-        EngineStatus s = db.Exec(
-            QStringLiteral("UPDATE %1 SET FDATE = trim(CASE WHEN instr(FDATE, ' ') > 0 "
-                           "THEN substr(FDATE, instr(FDATE, ' ') + 1) ELSE FDATE END, ' ') "
-                           "WHERE FDATE IS NOT NULL")
-                .arg(Database::Quote(PageTableName(slot))));
+        EngineStatus s =
+            db.Exec(QStringLiteral("UPDATE %1 SET FDATE = trim(CASE WHEN instr(FDATE, ' ') > 0 "
+                                   "THEN substr(FDATE, instr(FDATE, ' ') + 1) ELSE FDATE END, ' ') "
+                                   "WHERE FDATE IS NOT NULL")
+                        .arg(Database::Quote(PageTableName(slot))));
         if (!s.ok())
             return s;
     }

@@ -28,7 +28,9 @@ Database& Database::operator=(Database&& other) noexcept {
     return *this;
 }
 
-Database::~Database() { Close(); }
+Database::~Database() {
+    Close();
+}
 
 EngineStatus Database::Open(const QString& path) {
     Close();
@@ -120,24 +122,33 @@ EngineStatus Database::Exec(const QString& sql) {
     return StatusFromSqlite(db_, rc);
 }
 
-std::int64_t Database::Changes() const { return db_ ? sqlite3_changes64(db_) : 0; }
+std::int64_t Database::Changes() const {
+    return db_ ? sqlite3_changes64(db_) : 0;
+}
 
-std::int64_t Database::LastInsertRowid() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+std::int64_t Database::LastInsertRowid() const {
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
 
 bool Database::IsPlainIdentifier(const QString& name) {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
     return pattern.match(name).hasMatch();
 }
 
-QString Database::Quote(const QString& identifier) { return u'"' + identifier + u'"'; }
+QString Database::Quote(const QString& identifier) {
+    return u'"' + identifier + u'"';
+}
 
 QString Database::DeclaredType(FieldType type) {
     switch (type) {
-    case FieldType::Single: return QStringLiteral("REAL");
-    case FieldType::Integer: return QStringLiteral("INTEGER");
+    case FieldType::Single:
+        return QStringLiteral("REAL");
+    case FieldType::Integer:
+        return QStringLiteral("INTEGER");
     case FieldType::Text:
     case FieldType::Memo:
-    case FieldType::Date: return QStringLiteral("TEXT");
+    case FieldType::Date:
+        return QStringLiteral("TEXT");
     }
     return QStringLiteral("TEXT");
 }
@@ -184,8 +195,7 @@ EngineStatus Database::AddField(const QString& table, const FieldDef& field) {
     if (!IsPlainIdentifier(table) || !IsPlainIdentifier(field.name))
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("invalid name"));
     if (!TableExists(table))
-        return EngineStatus::Fail(EngineError::Other,
-                                  QStringLiteral("no table %1").arg(table));
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("no table %1").arg(table));
     return Exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                     .arg(Quote(table), Quote(field.name), DeclaredType(field.type)));
 }
@@ -204,7 +214,9 @@ Transaction::Transaction(Database& db) : db_(db) {
     active_ = status_.ok();
 }
 
-Transaction::~Transaction() { Rollback(); }
+Transaction::~Transaction() {
+    Rollback();
+}
 
 EngineStatus Transaction::Commit() {
     if (!active_)

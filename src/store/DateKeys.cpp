@@ -24,7 +24,9 @@ float MakeChangeStamp(const QTime& now) {
     return static_cast<float>(now.hour() * 3600 + now.minute() * 60 + now.second());
 }
 
-QString PageTableName(int slot) { return QStringLiteral("Calendar") + QString::number(slot); }
+QString PageTableName(int slot) {
+    return QStringLiteral("Calendar") + QString::number(slot);
+}
 
 QDate DateFromKey(const QString& key) {
     return QDate::fromString(key, QStringLiteral("MM-dd-yyyy"));

@@ -26,7 +26,9 @@ EngineStatus WriteCell(PageTable& page, const DayCell& cell, float stamp, bool& 
     return status;
 }
 
-EngineStatus NotOpen() { return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open")); }
+EngineStatus NotOpen() {
+    return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
+}
 
 } // namespace
 

@@ -16,17 +16,21 @@ EngineStatus NoRow() {
     return EngineStatus::Fail(EngineError::Other, QStringLiteral("No current record."));
 }
 
-bool ValidSlot(int slot) { return slot >= 0 && slot < CalendarLayout::kPageCount; }
+bool ValidSlot(int slot) {
+    return slot >= 0 && slot < CalendarLayout::kPageCount;
+}
 
 std::optional<LockRowInfo> ReadRow(Database& db, const QString& rowExpr, int offset,
                                    EngineStatus& status) {
-    Statement st = db.Prepare(QStringLiteral("SELECT VALUE, LOCKTIME, USERID FROM CalendarLocks WHERE rowid = ") +
-                              rowExpr);
+    Statement st = db.Prepare(
+        QStringLiteral("SELECT VALUE, LOCKTIME, USERID FROM CalendarLocks WHERE rowid = ") +
+        rowExpr);
     if (offset >= 0)
         st.Bind(1, offset);
     if (!st.Step()) {
-        status = st.valid() ? (st.status().ok() ? NoRow() : st.status())
-                            : EngineStatus::Fail(EngineError::Other, QStringLiteral("no lock table"));
+        status = st.valid()
+                     ? (st.status().ok() ? NoRow() : st.status())
+                     : EngineStatus::Fail(EngineError::Other, QStringLiteral("no lock table"));
         return std::nullopt;
     }
     status = EngineStatus::Ok();
@@ -47,13 +51,16 @@ LockAttempt FromStatus(const EngineStatus& status) {
 // The test-and-set of one row as a single statement.
 LockAttempt TakeRow(Database& db, const QString& rowExpr, int offset, const QString& userId,
                     const QDateTime& now) {
-    Statement st = db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = 1, LOCKTIME = ?, USERID = ? "
-                                             "WHERE rowid = ") + rowExpr + QStringLiteral(" AND coalesce(VALUE, 0) <> 1"));
+    Statement st =
+        db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = 1, LOCKTIME = ?, USERID = ? "
+                                  "WHERE rowid = ") +
+                   rowExpr + QStringLiteral(" AND coalesce(VALUE, 0) <> 1"));
     st.Bind(1, StoreDateTime(now)).Bind(2, userId);
     if (offset >= 0)
         st.Bind(3, offset);
-    EngineStatus status = st.valid() ? st.Run()
-                                     : EngineStatus::Fail(EngineError::Other, QStringLiteral("no lock table"));
+    EngineStatus status =
+        st.valid() ? st.Run()
+                   : EngineStatus::Fail(EngineError::Other, QStringLiteral("no lock table"));
     if (!status.ok())
         return FromStatus(status);
     if (db.Changes() == 1) {
@@ -79,7 +86,8 @@ LockAttempt TakeRow(Database& db, const QString& rowExpr, int offset, const QStr
 }
 
 EngineStatus WriteValue(Database& db, const QString& rowExpr, int offset, int value) {
-    Statement st = db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = ? WHERE rowid = ") + rowExpr);
+    Statement st =
+        db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = ? WHERE rowid = ") + rowExpr);
     st.Bind(1, value);
     if (offset >= 0)
         st.Bind(2, offset);
@@ -100,12 +108,13 @@ LockAttempt LockCalendarForEdit(Database& db, int slot, const QString& userId, c
     if (!shared) {
         // Not shared: nothing is tested, the row only records who began
         // editing and when, for the tab's "last modified" tip.
-        Statement st = db.Prepare(QStringLiteral("UPDATE CalendarLocks SET LOCKTIME = ?, USERID = ? WHERE rowid = ") +
-                                  kNthRow);
+        Statement st = db.Prepare(
+            QStringLiteral("UPDATE CalendarLocks SET LOCKTIME = ?, USERID = ? WHERE rowid = ") +
+            kNthRow);
         st.Bind(1, StoreDateTime(now)).Bind(2, userId).Bind(3, slot);
-        EngineStatus status = st.valid() ? st.Run()
-                                         : EngineStatus::Fail(EngineError::Other,
-                                                              QStringLiteral("no lock table"));
+        EngineStatus status =
+            st.valid() ? st.Run()
+                       : EngineStatus::Fail(EngineError::Other, QStringLiteral("no lock table"));
         LockAttempt attempt;
         attempt.outcome = LockOutcome::Taken;
         attempt.status = status;
@@ -124,15 +133,17 @@ LockAttempt LockDatabase(Database& db, const QString& userId, const QDateTime& n
     return TakeRow(db, kLastRow, -1, userId, now);
 }
 
-EngineStatus UnlockDatabase(Database& db) { return WriteValue(db, kLastRow, -1, 0); }
+EngineStatus UnlockDatabase(Database& db) {
+    return WriteValue(db, kLastRow, -1, 0);
+}
 
 EngineStatus UnlockAllFiles(Database& db) {
     Transaction tx(db);
     if (!tx.status().ok())
         return tx.status();
-    Statement st = db.Prepare(QStringLiteral(
-        "UPDATE CalendarLocks SET VALUE = 0 WHERE rowid IN "
-        "(SELECT rowid FROM CalendarLocks ORDER BY rowid LIMIT 11)"));
+    Statement st =
+        db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = 0 WHERE rowid IN "
+                                  "(SELECT rowid FROM CalendarLocks ORDER BY rowid LIMIT 11)"));
     if (!st.valid())
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("no lock table"));
     EngineStatus status = st.Run();
@@ -141,8 +152,8 @@ EngineStatus UnlockAllFiles(Database& db) {
     return tx.Commit();
 }
 
-LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected, const QString& userId,
-                                  bool shared) {
+LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
+                                  const QString& userId, bool shared) {
     if (!shared) {
         LockAttempt attempt;
         EngineStatus status = UnlockAllFiles(db);
@@ -167,8 +178,8 @@ LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected, c
             return attempt; // the transaction rolls back: nothing written
         }
     }
-    Statement st = db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = 1, USERID = ? WHERE rowid = ") +
-                              kNthRow);
+    Statement st = db.Prepare(
+        QStringLiteral("UPDATE CalendarLocks SET VALUE = 1, USERID = ? WHERE rowid = ") + kNthRow);
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
         if (!selected[static_cast<std::size_t>(slot)])
             continue;
@@ -202,8 +213,8 @@ EngineStatus ReleaseSelectedCalendars(Database& db, const PageSelection& selecte
 
 std::vector<LockRowInfo> ReadLockRows(Database& db, EngineStatus* status) {
     std::vector<LockRowInfo> rows;
-    Statement st =
-        db.Prepare(QStringLiteral("SELECT VALUE, LOCKTIME, USERID FROM CalendarLocks ORDER BY rowid"));
+    Statement st = db.Prepare(
+        QStringLiteral("SELECT VALUE, LOCKTIME, USERID FROM CalendarLocks ORDER BY rowid"));
     while (st.Step()) {
         LockRowInfo info;
         info.value = static_cast<int>(st.Integer(0));
@@ -212,11 +223,13 @@ std::vector<LockRowInfo> ReadLockRows(Database& db, EngineStatus* status) {
         rows.push_back(info);
     }
     if (status)
-        *status = st.valid() ? st.status()
-                             : EngineStatus::Fail(EngineError::Other, QStringLiteral("no lock table"));
+        *status = st.valid()
+                      ? st.status()
+                      : EngineStatus::Fail(EngineError::Other, QStringLiteral("no lock table"));
     return rows;
 }
 
 QString LastModifiedTip(const LockRowInfo& row) {
-    return QStringLiteral("Last modified ") + LocaleDateTimeText(row.lockTime, QLocale()) + QStringLiteral(" by ") + row.userId;
+    return QStringLiteral("Last modified ") + LocaleDateTimeText(row.lockTime, QLocale()) +
+           QStringLiteral(" by ") + row.userId;
 }

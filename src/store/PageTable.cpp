@@ -2,15 +2,17 @@
 
 #include "DateKeys.h"
 
-PageTable::PageTable(Database& db, int slot)
-    : db_(&db), slot_(slot), name_(PageTableName(slot)) {
+PageTable::PageTable(Database& db, int slot) : db_(&db), slot_(slot), name_(PageTableName(slot)) {
     const QString t = Database::Quote(name_);
-    findSql_ = QStringLiteral("SELECT rowid, FTIME FROM ") + t + QStringLiteral(" WHERE FDATE = ? ORDER BY rowid LIMIT 1");
-    findTextSql_ =
-        QStringLiteral("SELECT rowid, FTIME, TEXTONE FROM ") + t + QStringLiteral(" WHERE FDATE = ? ORDER BY rowid LIMIT 1");
+    findSql_ = QStringLiteral("SELECT rowid, FTIME FROM ") + t +
+               QStringLiteral(" WHERE FDATE = ? ORDER BY rowid LIMIT 1");
+    findTextSql_ = QStringLiteral("SELECT rowid, FTIME, TEXTONE FROM ") + t +
+                   QStringLiteral(" WHERE FDATE = ? ORDER BY rowid LIMIT 1");
     textSql_ = QStringLiteral("SELECT TEXTONE FROM ") + t + QStringLiteral(" WHERE rowid = ?");
-    addSql_ = QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (FDATE, FTIME, TEXTONE) VALUES (?, ?, ?)");
-    updateSql_ = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET TEXTONE = ?, FTIME = ? WHERE rowid = ?");
+    addSql_ = QStringLiteral("INSERT INTO ") + t +
+              QStringLiteral(" (FDATE, FTIME, TEXTONE) VALUES (?, ?, ?)");
+    updateSql_ = QStringLiteral("UPDATE ") + t +
+                 QStringLiteral(" SET TEXTONE = ?, FTIME = ? WHERE rowid = ?");
     stampSql_ = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET FTIME = ? WHERE rowid = ?");
     deleteSql_ = QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE rowid = ?");
 }
@@ -46,9 +48,9 @@ EngineStatus PageTable::LoadText(DayRow& row) {
     Statement st = db_->Prepare(textSql_);
     st.Bind(1, static_cast<std::int64_t>(row.rowid));
     if (!st.Step())
-        return st.status().ok() ? EngineStatus::Fail(EngineError::Other,
-                                                     QStringLiteral("Record is deleted."))
-                                : st.status();
+        return st.status().ok()
+                   ? EngineStatus::Fail(EngineError::Other, QStringLiteral("Record is deleted."))
+                   : st.status();
     row.text = st.Text(0);
     return EngineStatus::Ok();
 }
@@ -66,7 +68,8 @@ EngineStatus RunWrite(Database* db, Statement& st, const QString& table) {
 
 } // namespace
 
-EngineStatus PageTable::Add(const QString& key, const QString& rtf, float stamp, std::int64_t* rowid) {
+EngineStatus PageTable::Add(const QString& key, const QString& rtf, float stamp,
+                            std::int64_t* rowid) {
     if (!db_)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
     Statement st = db_->Prepare(addSql_);

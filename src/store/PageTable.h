@@ -10,8 +10,8 @@
 // One stored day text: the row found for a DateKey.
 struct DayRow {
     std::int64_t rowid = 0;
-    float stamp = 0;   // FTIME
-    QString text;      // TEXTONE, filled only when asked for
+    float stamp = 0; // FTIME
+    QString text;    // TEXTONE, filled only when asked for
 };
 
 // A calendar page table (Calendar0 to Calendar9). Rows are found by key
@@ -31,7 +31,8 @@ public:
     std::optional<DayRow> Find(const QString& key, bool withText, EngineStatus* status = nullptr);
     EngineStatus LoadText(DayRow& row);
 
-    EngineStatus Add(const QString& key, const QString& rtf, float stamp, std::int64_t* rowid = nullptr);
+    EngineStatus Add(const QString& key, const QString& rtf, float stamp,
+                     std::int64_t* rowid = nullptr);
     EngineStatus Update(std::int64_t rowid, const QString& rtf, float stamp);
     EngineStatus SetStamp(std::int64_t rowid, float stamp);
     EngineStatus Delete(std::int64_t rowid);

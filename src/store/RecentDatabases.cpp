@@ -17,7 +17,9 @@ EngineStatus OpenList(const QString& fileListPath, Database& db, RowSet& rows) {
     return status;
 }
 
-bool IsUnused(const QString& text) { return text == kUnused; }
+bool IsUnused(const QString& text) {
+    return text == kUnused;
+}
 
 // Moves the entries after `from` up by one and puts "Unused" last.
 void ShiftUp(RecentList& l, int from) {
@@ -51,7 +53,8 @@ EngineStatus UpdateRecentDatabases(const QString& fileListPath, const QString& s
     for (int i = 0; i < 4; ++i) {
         if (!rows.MoveNext())
             return EngineStatus::Fail(EngineError::Other, QStringLiteral("No current record."));
-        l.paths[static_cast<std::size_t>(i + 1)] = rows.Field(QStringLiteral("DatabaseName")).toString();
+        l.paths[static_cast<std::size_t>(i + 1)] =
+            rows.Field(QStringLiteral("DatabaseName")).toString();
     }
     l.paths[0] = sourcePath;
     for (std::size_t i = 0; i < 5; ++i)
@@ -100,7 +103,8 @@ QStringList RecentMenuCaptions(const RecentList& list) {
     return captions;
 }
 
-EngineStatus SaveViewState(const QString& fileListPath, const QString& viewName, int monthWeekDays) {
+EngineStatus SaveViewState(const QString& fileListPath, const QString& viewName,
+                           int monthWeekDays) {
     Database db;
     RowSet rows;
     EngineStatus status = OpenList(fileListPath, db, rows);

@@ -12,11 +12,14 @@ EngineStatus RowSet::Open(Database& db, const QString& table, const QString& sor
     QString order = QStringLiteral("rowid");
     if (!sortField.isEmpty()) {
         if (!fields.contains(sortField))
-            return EngineStatus::Fail(EngineError::Other, QStringLiteral("no field %1").arg(sortField));
-        order = Database::Quote(sortField) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", rowid");
+            return EngineStatus::Fail(EngineError::Other,
+                                      QStringLiteral("no field %1").arg(sortField));
+        order = Database::Quote(sortField) +
+                (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
+                QStringLiteral(", rowid");
     }
-    Statement st =
-        db.Prepare(QStringLiteral("SELECT rowid FROM ") + Database::Quote(table) + QStringLiteral(" ORDER BY ") + order);
+    Statement st = db.Prepare(QStringLiteral("SELECT rowid FROM ") + Database::Quote(table) +
+                              QStringLiteral(" ORDER BY ") + order);
     std::vector<std::int64_t> ids;
     while (st.Step())
         ids.push_back(st.Integer(0));
@@ -77,14 +80,17 @@ bool RowSet::MoveTo(int position) {
     return true;
 }
 
-bool RowSet::KnownField(const QString& field) const { return fields_.contains(field); }
+bool RowSet::KnownField(const QString& field) const {
+    return fields_.contains(field);
+}
 
 bool RowSet::FindFirst(const QString& field, const QVariant& value) {
     if (!db_ || !KnownField(field))
         return false;
     // One query over the table, then the first hit in set order.
-    Statement st = db_->Prepare(QStringLiteral("SELECT rowid FROM ") + Database::Quote(table_) + QStringLiteral(" WHERE ") +
-                                Database::Quote(field) + QStringLiteral(" = ?"));
+    Statement st =
+        db_->Prepare(QStringLiteral("SELECT rowid FROM ") + Database::Quote(table_) +
+                     QStringLiteral(" WHERE ") + Database::Quote(field) + QStringLiteral(" = ?"));
     st.Bind(1, value);
     QList<std::int64_t> hits;
     while (st.Step())
@@ -104,12 +110,13 @@ bool RowSet::FindFirst(const QString& field, const QVariant& value) {
 QVariant RowSet::Field(const QString& field) const {
     lastStatus_ = EngineStatus::Ok();
     if (IsEnd() || deletedCurrent_ || !KnownField(field)) {
-        lastStatus_ = EngineStatus::Fail(EngineError::Other,
-                                         QStringLiteral("No current record or no field %1.").arg(field));
+        lastStatus_ = EngineStatus::Fail(
+            EngineError::Other, QStringLiteral("No current record or no field %1.").arg(field));
         return {};
     }
-    Statement st = db_->Prepare(QStringLiteral("SELECT ") + Database::Quote(field) + QStringLiteral(" FROM ") +
-                                Database::Quote(table_) + QStringLiteral(" WHERE rowid = ?"));
+    Statement st =
+        db_->Prepare(QStringLiteral("SELECT ") + Database::Quote(field) + QStringLiteral(" FROM ") +
+                     Database::Quote(table_) + QStringLiteral(" WHERE rowid = ?"));
     st.Bind(1, static_cast<std::int64_t>(CurrentRowid()));
     if (!st.Step()) {
         lastStatus_ = st.status().ok() ? EngineStatus::Fail(EngineError::Other,
@@ -167,18 +174,20 @@ EngineStatus RowSet::Update() {
         QStringList sets;
         for (const auto& entry : pending)
             sets << Database::Quote(entry.first) + QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE ") + Database::Quote(table_) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-              QStringLiteral(" WHERE rowid = ?");
+        sql = QStringLiteral("UPDATE ") + Database::Quote(table_) + QStringLiteral(" SET ") +
+              sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?");
     } else if (pending.isEmpty()) {
-        sql = QStringLiteral("INSERT INTO ") + Database::Quote(table_) + QStringLiteral(" DEFAULT VALUES");
+        sql = QStringLiteral("INSERT INTO ") + Database::Quote(table_) +
+              QStringLiteral(" DEFAULT VALUES");
     } else {
         QStringList names, marks;
         for (const auto& entry : pending) {
             names << Database::Quote(entry.first);
             marks << QStringLiteral("?");
         }
-        sql = QStringLiteral("INSERT INTO ") + Database::Quote(table_) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-              QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+        sql = QStringLiteral("INSERT INTO ") + Database::Quote(table_) + QStringLiteral(" (") +
+              names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+              marks.join(QStringLiteral(", ")) + QStringLiteral(")");
     }
     Statement st = db_->Prepare(sql);
     int index = 1;
@@ -188,7 +197,8 @@ EngineStatus RowSet::Update() {
         st.Bind(index, static_cast<std::int64_t>(CurrentRowid()));
     EngineStatus status = st.Run();
     if (!st.valid())
-        return EngineStatus::Fail(EngineError::Other, QStringLiteral("cannot write %1").arg(table_));
+        return EngineStatus::Fail(EngineError::Other,
+                                  QStringLiteral("cannot write %1").arg(table_));
     if (status.ok() && mode == Mode::Add)
         ids_.push_back(db_->LastInsertRowid()); // a new row joins the set at its end
     return status;
@@ -202,7 +212,8 @@ void RowSet::CancelUpdate() {
 EngineStatus RowSet::Delete() {
     if (IsEnd() || deletedCurrent_)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("No current record."));
-    Statement st = db_->Prepare(QStringLiteral("DELETE FROM ") + Database::Quote(table_) + QStringLiteral(" WHERE rowid = ?"));
+    Statement st = db_->Prepare(QStringLiteral("DELETE FROM ") + Database::Quote(table_) +
+                                QStringLiteral(" WHERE rowid = ?"));
     st.Bind(1, static_cast<std::int64_t>(CurrentRowid()));
     EngineStatus status = st.Run();
     if (status.ok()) {

@@ -8,7 +8,8 @@ EngineStatus StatusFromSqlite(sqlite3* db, int rc) {
     const int primary = rc & 0xff;
     if (primary == SQLITE_OK || primary == SQLITE_ROW || primary == SQLITE_DONE)
         return EngineStatus::Ok();
-    QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    QString text =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return EngineStatus::Fail(EngineError::RowBusy, text);
     return EngineStatus::Fail(EngineError::Other, text);
@@ -32,7 +33,9 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     return *this;
 }
 
-Statement::~Statement() { Release(); }
+Statement::~Statement() {
+    Release();
+}
 
 void Statement::Release() {
     if (!stmt_)
@@ -107,7 +110,8 @@ Statement& Statement::BindNull(int index) {
 bool Statement::Step() {
     if (!stmt_) {
         if (status_.ok())
-            status_ = EngineStatus::Fail(EngineError::Other, QStringLiteral("statement not prepared"));
+            status_ =
+                EngineStatus::Fail(EngineError::Other, QStringLiteral("statement not prepared"));
         return false;
     }
     const int rc = sqlite3_step(stmt_);
@@ -124,7 +128,9 @@ EngineStatus Statement::Run() {
     return status_;
 }
 
-int Statement::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+int Statement::ColumnCount() const {
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
 
 bool Statement::IsNull(int column) const {
     return !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
@@ -134,10 +140,14 @@ QVariant Statement::Value(int column) const {
     if (!stmt_)
         return {};
     switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_INTEGER: return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt_, column));
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, column);
-    case SQLITE_NULL: return {};
-    default: return Text(column);
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt_, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt_, column);
+    case SQLITE_NULL:
+        return {};
+    default:
+        return Text(column);
     }
 }
 
@@ -148,7 +158,9 @@ QString Statement::Text(int column) const {
     return data ? QString::fromUtf8(data, sqlite3_column_bytes(stmt_, column)) : QString();
 }
 
-double Statement::Real(int column) const { return stmt_ ? sqlite3_column_double(stmt_, column) : 0; }
+double Statement::Real(int column) const {
+    return stmt_ ? sqlite3_column_double(stmt_, column) : 0;
+}
 
 std::int64_t Statement::Integer(int column) const {
     return stmt_ ? sqlite3_column_int64(stmt_, column) : 0;

@@ -19,10 +19,12 @@ TEST_F(CalendarFiles, NewCalendarHasTheFullLayout) {
         Statement plan = db.Prepare("EXPLAIN QUERY PLAN SELECT rowid FROM " + PageTableName(slot) +
                                     " WHERE FDATE = '01-01-2020'");
         ASSERT_TRUE(plan.Step());
-        EXPECT_TRUE(plan.Text(3).contains("INDEX " + PageTableName(slot) + "_FDATE")) << plan.Text(3).toStdString();
+        EXPECT_TRUE(plan.Text(3).contains("INDEX " + PageTableName(slot) + "_FDATE"))
+            << plan.Text(3).toStdString();
     }
     EXPECT_EQ(db.FieldCount("CalendarSetup"), 10);
-    EXPECT_EQ(db.FieldNames("CalendarLocks"), QStringList({"VALUE", "LOCKTIME", "USERID", "LOCKNOTE"}));
+    EXPECT_EQ(db.FieldNames("CalendarLocks"),
+              QStringList({"VALUE", "LOCKTIME", "USERID", "LOCKNOTE"}));
 
     RowSet setup;
     ASSERT_TRUE(setup.Open(db, "CalendarSetup").ok());
@@ -50,7 +52,8 @@ TEST_F(CalendarFiles, NewCalendarHasTheFullLayout) {
 
 TEST_F(CalendarFiles, DeliveredFilesAreCreatedOnceAndNeverReplaced) {
     ASSERT_TRUE(EnsureDeliveredFiles(dir_.path()).ok());
-    const QString list = Path("FileList.mdb"), todo = Path("ToDo.mdb"), blank = Path("DBases/BlankDB.mdb");
+    const QString list = Path("FileList.mdb"), todo = Path("ToDo.mdb"),
+                  blank = Path("DBases/BlankDB.mdb");
     for (const QString& p : {list, todo, blank})
         ASSERT_TRUE(QFile::exists(p)) << p.toStdString();
 
@@ -68,7 +71,8 @@ TEST_F(CalendarFiles, DeliveredFilesAreCreatedOnceAndNeverReplaced) {
     Sql(todo, "DELETE FROM ToDoList");
     QFile::remove(blank);
     ASSERT_TRUE(EnsureDeliveredFiles(dir_.path()).ok());
-    EXPECT_EQ(Scalar(list, "SELECT DatabaseName FROM DBList WHERE rowid = 1").toString(), "/home/u/My.mdb");
+    EXPECT_EQ(Scalar(list, "SELECT DatabaseName FROM DBList WHERE rowid = 1").toString(),
+              "/home/u/My.mdb");
     EXPECT_EQ(Scalar(todo, "SELECT count(*) FROM ToDoList").toInt(), 0);
     EXPECT_TRUE(QFile::exists(blank)); // only the missing one came back
     // No temporary or journal files are left behind.

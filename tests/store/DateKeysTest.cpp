@@ -20,8 +20,8 @@ TEST(DateKeys, KeyFromBox) {
         const char* key;
     } cases[] = {
         {"03-07-2003", "03-07-2003"},
-        {"  03-07-2003  ", "03-07-2003"},       // leading blank: the text after it
-        {"Fri 03-07-2003", "03-07-2003"},       // older form: a word and a blank
+        {"  03-07-2003  ", "03-07-2003"}, // leading blank: the text after it
+        {"Fri 03-07-2003", "03-07-2003"}, // older form: a word and a blank
         {"Fri, 03-07-2003", "03-07-2003"},
         {"Week Fri 03-07-2003", "Fri 03-07-2003"}, // only the first blank counts
         {"", ""},

@@ -1,5 +1,5 @@
-#include "CalendarDatabase.h"
 #include "DayEntries.h"
+#include "CalendarDatabase.h"
 #include "StoreFixture.h"
 
 class DayEntriesTest : public StoreTest {
@@ -30,11 +30,11 @@ TEST_F(DayEntriesTest, SaveFollowsTheRowRules) {
     ASSERT_TRUE(Page().Add("01-07-2026", "old seven", 5).ok());
     ASSERT_TRUE(Page().Add("01-08-2026", "old eight", 5).ok());
     std::vector<DayCell> cells = {
-        Cell("01-05-2026", ""),                  // no text, no row: nothing
-        Cell("01-06-2026", "new six"),           // row exists: replaced
-        Cell("01-07-2026", ""),                  // emptied: row deleted
-        Cell("01-08-2026", "{fmt only}"),        // formatting only counts as empty
-        Cell("Fri 01-09-2026", "nine"),          // older key box text: same row as the bare key
+        Cell("01-05-2026", ""),           // no text, no row: nothing
+        Cell("01-06-2026", "new six"),    // row exists: replaced
+        Cell("01-07-2026", ""),           // emptied: row deleted
+        Cell("01-08-2026", "{fmt only}"), // formatting only counts as empty
+        Cell("Fri 01-09-2026", "nine"),   // older key box text: same row as the bare key
     };
     ASSERT_TRUE(SaveDayCells(Page(), cells, 4000).ok());
     EXPECT_EQ(TextOf("01-05-2026"), "<none>");
@@ -81,7 +81,7 @@ TEST_F(DayEntriesTest, MonthPanelSavesOnlyItsDate) {
 }
 
 TEST_F(DayEntriesTest, RefreshLoadsOnlyWhatChanged) {
-    ASSERT_TRUE(Page().Add("03-02-2026", "midnight", 0).ok());   // saved at 00:00:00
+    ASSERT_TRUE(Page().Add("03-02-2026", "midnight", 0).ok()); // saved at 00:00:00
     ASSERT_TRUE(Page().Add("03-03-2026", "same", 500).ok());
     ASSERT_TRUE(Page().Add("03-04-2026", "changed", 600).ok());
     std::vector<DayCell> cells = {

@@ -1,5 +1,5 @@
-#include "CalendarDatabase.h"
 #include "LockRows.h"
+#include "CalendarDatabase.h"
 #include "StoreFixture.h"
 
 #include <QDateTime>
@@ -16,10 +16,12 @@ protected:
         ASSERT_TRUE(db_.Open(path_).ok());
     }
     int Value(int row) {
-        return Scalar(path_, QString("SELECT VALUE FROM CalendarLocks WHERE rowid = %1").arg(row)).toInt();
+        return Scalar(path_, QString("SELECT VALUE FROM CalendarLocks WHERE rowid = %1").arg(row))
+            .toInt();
     }
     QString User(int row) {
-        return Scalar(path_, QString("SELECT USERID FROM CalendarLocks WHERE rowid = %1").arg(row)).toString();
+        return Scalar(path_, QString("SELECT USERID FROM CalendarLocks WHERE rowid = %1").arg(row))
+            .toString();
     }
     QString path_;
     Database db_;
@@ -134,7 +136,8 @@ TEST_F(Locks, ProcessesNeverHoldTheSamePageTogether) {
                 const QString user = QString("user%1").arg(c);
                 int taken = 0;
                 for (int tries = 0; taken < kTakes && tries < 1000000; ++tries) {
-                    const LockAttempt a = LockCalendarForEdit(db, 5, user, QDateTime::currentDateTime(), true);
+                    const LockAttempt a =
+                        LockCalendarForEdit(db, 5, user, QDateTime::currentDateTime(), true);
                     if (a.outcome != LockOutcome::Taken)
                         continue;
                     const int fd = open(mark.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);

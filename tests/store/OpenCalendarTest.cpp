@@ -33,7 +33,8 @@ TEST_F(OpenCalendar, BadFilesGiveTheirCodeAndAreLeftAlone) {
         return Path(name);
     };
     const QString empty = write("Empty.mdb", {});
-    const QString text = write("Notes.mdb", QByteArray("These are not calendar notes.\n").repeated(200));
+    const QString text =
+        write("Notes.mdb", QByteArray("These are not calendar notes.\n").repeated(200));
     const QString other = Path("Other.mdb");
     {
         Database db;

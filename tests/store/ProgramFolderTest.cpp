@@ -15,7 +15,8 @@ protected:
     }
     QStringList Tree() {
         QStringList files;
-        QDirIterator it(dir_.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(dir_.path(), QDir::AllEntries | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
             files << QDir(dir_.path()).relativeFilePath(it.next());
         files.sort();
@@ -35,11 +36,11 @@ TEST_F(Upkeep, OldFilesMoveToBackup) {
     Put("Keep.mdb", "user file");
     UpkeepProgramFolder(dir_.path());
 
-    EXPECT_EQ(Tree(), QStringList({"Backup", "Backup/BlankDatabase.mdb", "Backup/CalendarDBList.mdb",
-                                   "Backup/Help.rtf", "Backup/Plannora.exe", "Backup/St6unst.Log",
-                                   "Backup/Upgrade Plannora 2000.url", "DBases",
-                                   "DBases/BlankDatabase.mdb", "Databases", "FileList.mdb",
-                                   "Keep.mdb"}));
+    EXPECT_EQ(Tree(),
+              QStringList({"Backup", "Backup/BlankDatabase.mdb", "Backup/CalendarDBList.mdb",
+                           "Backup/Help.rtf", "Backup/Plannora.exe", "Backup/St6unst.Log",
+                           "Backup/Upgrade Plannora 2000.url", "DBases", "DBases/BlankDatabase.mdb",
+                           "Databases", "FileList.mdb", "Keep.mdb"}));
     EXPECT_EQ(ReadAll(Path("FileList.mdb")), "old list"); // the older list becomes the list
     EXPECT_EQ(ReadAll(Path("Backup/CalendarDBList.mdb")), "old list");
     EXPECT_EQ(ReadAll(Path("Backup/Help.rtf")), "new help"); // an earlier copy is overwritten

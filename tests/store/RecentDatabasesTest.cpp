@@ -1,5 +1,5 @@
-#include "CalendarFiles.h"
 #include "RecentDatabases.h"
+#include "CalendarFiles.h"
 #include "StoreFixture.h"
 
 class Recent : public StoreTest {
@@ -10,12 +10,16 @@ protected:
     }
     void SetRows(const QStringList& names) {
         for (int i = 0; i < names.size(); ++i)
-            Sql(list_, QString("UPDATE DBList SET DatabaseName = '%1' WHERE rowid = %2").arg(names[i]).arg(i + 2));
+            Sql(list_, QString("UPDATE DBList SET DatabaseName = '%1' WHERE rowid = %2")
+                           .arg(names[i])
+                           .arg(i + 2));
     }
     QStringList Rows() {
         QStringList rows;
         for (int i = 1; i <= 5; ++i)
-            rows << Scalar(list_, QString("SELECT DatabaseName FROM DBList WHERE rowid = %1").arg(i)).toString();
+            rows << Scalar(list_,
+                           QString("SELECT DatabaseName FROM DBList WHERE rowid = %1").arg(i))
+                        .toString();
         return rows;
     }
     QString list_;
@@ -26,27 +30,39 @@ TEST_F(Recent, ShiftDropDuplicatesByNameAndCloseGaps) {
         const char* name;
         QStringList before; // rows 2 to 5
         QString open;
-        QStringList after;  // rows 2 to 5
+        QStringList after; // rows 2 to 5
         QStringList menu;
     } cases[] = {
         {"new database goes first, the oldest drops off",
-         {"/a/A.mdb", "/b/B.mdb", "/c/C.mdb", "/d/D.mdb"}, "/e/E.mdb",
-         {"/e/E.mdb", "/a/A.mdb", "/b/B.mdb", "/c/C.mdb"}, {"&1  E", "&2  A", "&3  B", "&4  C"}},
+         {"/a/A.mdb", "/b/B.mdb", "/c/C.mdb", "/d/D.mdb"},
+         "/e/E.mdb",
+         {"/e/E.mdb", "/a/A.mdb", "/b/B.mdb", "/c/C.mdb"},
+         {"&1  E", "&2  A", "&3  B", "&4  C"}},
         {"same file name in another folder counts as the same",
-         {"/a/A.mdb", "/b/Team.mdb", "/c/C.mdb", "Unused"}, "/other/Team.mdb",
-         {"/other/Team.mdb", "/a/A.mdb", "/c/C.mdb", "Unused"}, {"&1  Team", "&2  A", "&3  C"}},
+         {"/a/A.mdb", "/b/Team.mdb", "/c/C.mdb", "Unused"},
+         "/other/Team.mdb",
+         {"/other/Team.mdb", "/a/A.mdb", "/c/C.mdb", "Unused"},
+         {"&1  Team", "&2  A", "&3  C"}},
         {"gaps close, keeping order",
-         {"Unused", "/a/A.mdb", "Unused", "/b/B.mdb"}, "/c/C.mdb",
-         {"/c/C.mdb", "/a/A.mdb", "/b/B.mdb", "Unused"}, {"&1  C", "&2  A", "&3  B"}},
+         {"Unused", "/a/A.mdb", "Unused", "/b/B.mdb"},
+         "/c/C.mdb",
+         {"/c/C.mdb", "/a/A.mdb", "/b/B.mdb", "Unused"},
+         {"&1  C", "&2  A", "&3  B"}},
         {"reopening the first one changes nothing",
-         {"/a/A.mdb", "/b/B.mdb", "Unused", "Unused"}, "/a/A.mdb",
-         {"/a/A.mdb", "/b/B.mdb", "Unused", "Unused"}, {"&1  A", "&2  B"}},
+         {"/a/A.mdb", "/b/B.mdb", "Unused", "Unused"},
+         "/a/A.mdb",
+         {"/a/A.mdb", "/b/B.mdb", "Unused", "Unused"},
+         {"&1  A", "&2  B"}},
         {"names compare case-sensitively; the .mdb goes only at the end",
-         {"/a/cal.mdb", "/b/x.mdb.bak", "Unused", "Unused"}, "/z/Cal.mdb",
-         {"/z/Cal.mdb", "/a/cal.mdb", "/b/x.mdb.bak", "Unused"}, {"&1  Cal", "&2  cal", "&3  x.mdb.bak"}},
+         {"/a/cal.mdb", "/b/x.mdb.bak", "Unused", "Unused"},
+         "/z/Cal.mdb",
+         {"/z/Cal.mdb", "/a/cal.mdb", "/b/x.mdb.bak", "Unused"},
+         {"&1  Cal", "&2  cal", "&3  x.mdb.bak"}},
         {"an empty list gets its first entry",
-         {"Unused", "Unused", "Unused", "Unused"}, "/home/u/My Calendar.mdb",
-         {"/home/u/My Calendar.mdb", "Unused", "Unused", "Unused"}, {"&1  My Calendar"}},
+         {"Unused", "Unused", "Unused", "Unused"},
+         "/home/u/My Calendar.mdb",
+         {"/home/u/My Calendar.mdb", "Unused", "Unused", "Unused"},
+         {"&1  My Calendar"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,15 +81,19 @@ TEST_F(Recent, ViewStateAndFatalReset) {
         const char* view;
         int days;
         double wait;
-    } cases[] = {{"ToDo", 5, 0}, {"OneWeek", 7, 1}, {"TwoWeek", 7, 2}, {"Month", 5, 3}, {"Year", 7, 3}};
+    } cases[] = {
+        {"ToDo", 5, 0}, {"OneWeek", 7, 1}, {"TwoWeek", 7, 2}, {"Month", 5, 3}, {"Year", 7, 3}};
     for (const auto& c : cases) {
         ASSERT_TRUE(SaveViewState(list_, c.view, c.days).ok());
-        EXPECT_EQ(Scalar(list_, "SELECT Wait FROM DBList WHERE rowid = 4").toDouble(), c.wait) << c.view;
-        EXPECT_EQ(Scalar(list_, "SELECT RKey FROM DBList WHERE rowid = 4").toString(), QString::number(c.days));
+        EXPECT_EQ(Scalar(list_, "SELECT Wait FROM DBList WHERE rowid = 4").toDouble(), c.wait)
+            << c.view;
+        EXPECT_EQ(Scalar(list_, "SELECT RKey FROM DBList WHERE rowid = 4").toString(),
+                  QString::number(c.days));
     }
     SetRows({"/a/A.mdb", "/b/B.mdb", "/c/C.mdb", "/d/D.mdb"});
     ASSERT_TRUE(ResetRecentDatabases(list_, "/start/S.mdb").ok());
     EXPECT_EQ(Rows(), QStringList({"/start/S.mdb", "Unused", "Unused", "Unused", "Unused"}));
     RecentList list;
-    EXPECT_EQ(UpdateRecentDatabases(Path("none.mdb"), "/x.mdb", list).code, EngineError::FileNotFound);
+    EXPECT_EQ(UpdateRecentDatabases(Path("none.mdb"), "/x.mdb", list).code,
+              EngineError::FileNotFound);
 }

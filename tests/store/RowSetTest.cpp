@@ -9,7 +9,8 @@ TEST_F(RowSetTest, KeysetMovesFindsAndWritesThrough) {
     ASSERT_TRUE(db.Create(path).ok());
     ASSERT_TRUE(db.Exec("CREATE TABLE T (Name TEXT, N INTEGER);"
                         "INSERT INTO T VALUES ('c', 3); INSERT INTO T VALUES ('a', 1);"
-                        "INSERT INTO T VALUES ('b', 2);").ok());
+                        "INSERT INTO T VALUES ('b', 2);")
+                    .ok());
     RowSet rows;
     ASSERT_TRUE(rows.Open(db, "T").ok());
     EXPECT_EQ(rows.RecordCount(), 3);
@@ -28,7 +29,7 @@ TEST_F(RowSetTest, KeysetMovesFindsAndWritesThrough) {
     EXPECT_TRUE(rows.FindFirst("Name", "a"));
     EXPECT_EQ(rows.Position(), 1);
     EXPECT_FALSE(rows.FindFirst("Name", "zz"));
-    EXPECT_EQ(rows.Position(), 1); // no match leaves the position
+    EXPECT_EQ(rows.Position(), 1);                        // no match leaves the position
     EXPECT_FALSE(rows.FindFirst("Name' OR '1'='1", "a")); // only known fields
 
     ASSERT_TRUE(rows.Edit().ok());

@@ -11,11 +11,14 @@ protected:
         EXPECT_TRUE(db.Create(path).ok());
         Transaction tx(db);
         for (int slot = 0; slot < 10; ++slot)
-            db.Exec("CREATE TABLE " + PageTableName(slot) + " (FDATE TEXT, FTIME REAL, TEXTONE TEXT)");
+            db.Exec("CREATE TABLE " + PageTableName(slot) +
+                    " (FDATE TEXT, FTIME REAL, TEXTONE TEXT)");
         db.Exec("CREATE TABLE CalendarSetup (" + setupFields + ")");
         db.Exec("CREATE TABLE CalendarLocks (" + lockFields + ")");
         for (int i = 0; i < 30; ++i)
-            db.Exec(QString("INSERT INTO CalendarSetup (MenuCaption, Color) VALUES ('Row %1', 'c%1')").arg(i + 1));
+            db.Exec(
+                QString("INSERT INTO CalendarSetup (MenuCaption, Color) VALUES ('Row %1', 'c%1')")
+                    .arg(i + 1));
         for (int i = 0; i < 11; ++i)
             db.Exec("INSERT INTO CalendarLocks (VALUE) VALUES (0)");
         EXPECT_TRUE(tx.Commit().ok());
@@ -36,13 +39,18 @@ TEST_F(Upgrade, OldSetupGetsFontFieldsAndLosesSort) {
     ASSERT_EQ(result.branch, OpenBranch::Opened) << result.status.message.toStdString();
     EXPECT_TRUE(result.upgraded);
     cal.Close();
-    EXPECT_EQ(Fields(path, "CalendarSetup"),
-              QStringList({"MenuCaption", "FormCaption", "Color", "FONTNAME", "FONTSIZE", "FONTCOLOR",
-                           "FONTBOLD", "FONTITALIC", "FONTSTRIKETHRU", "FONTUNDERLINE"}));
+    EXPECT_EQ(
+        Fields(path, "CalendarSetup"),
+        QStringList({"MenuCaption", "FormCaption", "Color", "FONTNAME", "FONTSIZE", "FONTCOLOR",
+                     "FONTBOLD", "FONTITALIC", "FONTSTRIKETHRU", "FONTUNDERLINE"}));
     // The first 20 rows get Arial 8.25 bold and Color 0; the rest keep theirs.
-    EXPECT_EQ(Scalar(path, "SELECT count(*) FROM CalendarSetup WHERE FONTNAME = 'Arial' AND FONTSIZE = 8.25 "
-                           "AND FONTCOLOR = 0 AND FONTBOLD = -1 AND FONTITALIC = 0 AND FONTSTRIKETHRU = 0 "
-                           "AND FONTUNDERLINE = 0 AND Color = '0' AND rowid <= 20").toInt(), 20);
+    EXPECT_EQ(
+        Scalar(path,
+               "SELECT count(*) FROM CalendarSetup WHERE FONTNAME = 'Arial' AND FONTSIZE = 8.25 "
+               "AND FONTCOLOR = 0 AND FONTBOLD = -1 AND FONTITALIC = 0 AND FONTSTRIKETHRU = 0 "
+               "AND FONTUNDERLINE = 0 AND Color = '0' AND rowid <= 20")
+            .toInt(),
+        20);
     EXPECT_EQ(Scalar(path, "SELECT Color FROM CalendarSetup WHERE rowid = 21").toString(), "c21");
     EXPECT_TRUE(Scalar(path, "SELECT FONTNAME FROM CalendarSetup WHERE rowid = 21").isNull());
     // The locks table had exactly three fields: USERID joins, empty.
@@ -59,9 +67,11 @@ TEST_F(Upgrade, FieldCountsDecide) {
         int locksAfter;
     } cases[] = {
         // 6 fields, though most font fields are missing: left alone
-        {"MenuCaption TEXT, FormCaption TEXT, Color TEXT, FONTNAME TEXT, A TEXT, B TEXT", "VALUE INTEGER, LOCKTIME TEXT", 6, 2},
+        {"MenuCaption TEXT, FormCaption TEXT, Color TEXT, FONTNAME TEXT, A TEXT, B TEXT",
+         "VALUE INTEGER, LOCKTIME TEXT", 6, 2},
         // 5 fields: the font fields are added
-        {"MenuCaption TEXT, FormCaption TEXT, Color TEXT, A TEXT, B TEXT", "VALUE INTEGER, LOCKTIME TEXT, USERID TEXT, X TEXT", 12, 4},
+        {"MenuCaption TEXT, FormCaption TEXT, Color TEXT, A TEXT, B TEXT",
+         "VALUE INTEGER, LOCKTIME TEXT, USERID TEXT, X TEXT", 12, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setup);
@@ -84,8 +94,11 @@ TEST_F(Upgrade, DateKeysOfTheOlderFormAreStripped) {
     CalendarDatabase cal;
     EXPECT_TRUE(cal.Open(path, false).upgraded);
     cal.Close();
-    EXPECT_EQ(Scalar(path, "SELECT group_concat(FDATE, '|') FROM (SELECT FDATE FROM Calendar0 ORDER BY rowid)").toString(),
-              "03-07-2003|03-08-2003|one 03-09-2003");
+    EXPECT_EQ(
+        Scalar(path,
+               "SELECT group_concat(FDATE, '|') FROM (SELECT FDATE FROM Calendar0 ORDER BY rowid)")
+            .toString(),
+        "03-07-2003|03-08-2003|one 03-09-2003");
     EXPECT_EQ(Scalar(path, "SELECT FDATE FROM Calendar5").toString(), "03-10-2003");
 }
 
