@@ -49,6 +49,7 @@ constexpr Entry kEntries[] = {
     {"cf", RtfKeyword::Cf},
     {"cb", RtfKeyword::Cb},
     {"highlight", RtfKeyword::Highlight},
+    {"chcbpat", RtfKeyword::Chcbpat},
     {"ql", RtfKeyword::Ql},
     {"qc", RtfKeyword::Qc},
     {"qr", RtfKeyword::Qr},

@@ -45,6 +45,7 @@ enum class RtfKeyword : std::uint8_t {
     Cf,
     Cb,
     Highlight,
+    Chcbpat,
     Ql,
     Qc,
     Qr,

@@ -407,7 +407,7 @@ private:
             if (c == ';') {
                 commitFont();
             } else if constexpr (Sink::kFormats) {
-                if (entryOpen_ && entry_.name.size() < kMaxFontNameLength)
+                if (entryOpen_ && c >= 0x20 && entry_.name.size() < kMaxFontNameLength)
                     entry_.name.append(QChar(c));
             }
         } else if (c == ';') {
@@ -613,6 +613,7 @@ private:
             ch.foreground = clampInt(n, 0, RtfContext::kMaxColors);
             break;
         case RtfKeyword::Cb:
+        case RtfKeyword::Chcbpat: // character shading, as LibreOffice writes highlights
         case RtfKeyword::Highlight:
             ch.background = clampInt(n, 0, RtfContext::kMaxColors);
             break;

@@ -57,8 +57,7 @@ public:
             out_ += "{\\f" + QByteArray::number(static_cast<int>(i)) + "\\fnil ";
             afterWord_ = false;
             for (QChar c : fonts_[i])
-                if (c != u';')
-                    textChar(c.unicode());
+                textChar(c.unicode());
             out_ += ";}";
         }
         out_ += '}';
@@ -139,7 +138,9 @@ private:
         QString family = f.fontFamilies().toStringList().value(0);
         if (family.isEmpty())
             family = f.property(QTextFormat::FontFamily).toString();
-        if (family.isEmpty())
+        // What a font table entry can carry: no control characters, no ';'.
+        family.removeIf([](QChar c) { return c.unicode() < 0x20 || c == u';'; });
+        if (family.trimmed().isEmpty())
             family = defaultFamily_;
         ch.font = indexOf(fonts_, family);
         qreal points = f.fontPointSize();
@@ -254,7 +255,7 @@ private:
         default:
             break;
         }
-        if (c < 0x20 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC)
+        if (c < 0x20 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
             return; // not text a paragraph can hold
         if (c < 0x80) {
             const bool delimit = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||

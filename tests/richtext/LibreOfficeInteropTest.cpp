@@ -3,7 +3,11 @@
 #include "RtfWriter.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -66,7 +70,11 @@ TEST_F(LibreOffice, ShowsTheTextAndFormatsWeWrite) {
     EXPECT_TRUE(formatOf(shown, "underlined").fontUnderline());
     EXPECT_EQ(formatOf(shown, "reddish").foreground().color(), QColor(192, 0, 0));
     EXPECT_DOUBLE_EQ(formatOf(shown, "bigger").fontPointSize(), 20.0);
-    EXPECT_TRUE(formatOf(shown, "struck").fontStrikeOut());
+    // LibreOffice wraps the word in <strike> but also writes inner spans with
+    // "text-decoration: none", which Qt's HTML reader lets win; look at the
+    // markup itself.
+    EXPECT_TRUE(QString::fromUtf8(html).contains(QRegularExpression(
+        "<strike>((?!</strike>).)*struck", QRegularExpression::DotMatchesEverythingOption)));
 }
 
 TEST_F(LibreOffice, ItsRtfReadsWithFormats) {

@@ -1,0 +1,275 @@
+#include "RichTextBox.h"
+
+#include "DesktopColor.h"
+#include "RtfReader.h"
+#include "RtfWriter.h"
+#include "Twips.h"
+
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+
+#include <algorithm>
+
+RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
+    setAcceptRichText(true);
+}
+
+QString RichTextBox::TextRTF() const {
+    return QString::fromLatin1(RtfWriter::write(*document()));
+}
+
+void RichTextBox::setTextRTF(const QString& rtf) {
+    RtfReader::read(rtf, *document());
+    moveCursor(QTextCursor::Start);
+}
+
+QString RichTextBox::SelRTF() const {
+    return QString::fromLatin1(RtfWriter::write(textCursor()));
+}
+
+void RichTextBox::setSelRTF(const QString& rtf) {
+    QTextCursor c = textCursor();
+    RtfReader::insert(rtf, c);
+    setTextCursor(c);
+}
+
+QString RichTextBox::Text() const {
+    return toPlainText();
+}
+
+void RichTextBox::setText(const QString& text) {
+    setPlainText(text);
+}
+
+QString RichTextBox::SelText() const {
+    return textCursor().selection().toPlainText();
+}
+
+void RichTextBox::setSelText(const QString& text) {
+    QTextCursor c = textCursor();
+    c.insertText(text);
+    setTextCursor(c);
+}
+
+int RichTextBox::lastPosition() const {
+    return std::max(0, document()->characterCount() - 1);
+}
+
+int RichTextBox::SelStart() const {
+    return textCursor().selectionStart();
+}
+
+void RichTextBox::setSelStart(int start) {
+    QTextCursor c = textCursor();
+    c.setPosition(std::clamp(start, 0, lastPosition()));
+    setTextCursor(c);
+}
+
+int RichTextBox::SelLength() const {
+    const QTextCursor c = textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+void RichTextBox::setSelLength(int length) {
+    QTextCursor c = textCursor();
+    const int start = c.selectionStart();
+    c.setPosition(start);
+    c.setPosition(std::clamp(start + std::max(length, 0), start, lastPosition()),
+                  QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+QTextCharFormat RichTextBox::selectionFormat() const {
+    const QTextCursor sel = textCursor();
+    if (!sel.hasSelection())
+        return currentCharFormat();
+    QTextCursor first(document());
+    first.setPosition(sel.selectionStart() + 1);
+    return first.charFormat();
+}
+
+template <typename Test> bool RichTextBox::wholeSelection(Test test) const {
+    const QTextCursor sel = textCursor();
+    if (!sel.hasSelection())
+        return test(currentCharFormat());
+    const int start = sel.selectionStart();
+    const int end = sel.selectionEnd();
+    for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() < end;
+         b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.position() + f.length() <= start || f.position() >= end)
+                continue;
+            if (!test(f.charFormat()))
+                return false;
+        }
+    }
+    return true;
+}
+
+void RichTextBox::mergeFormat(const QTextCharFormat& format) {
+    // With a selection this formats it; without one it sets the format of
+    // what is typed next, as rich-edit controls do.
+    mergeCurrentCharFormat(format);
+}
+
+qint32 RichTextBox::SelColor() const {
+    const QTextCharFormat f = selectionFormat();
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+        return DesktopColor::fromQColor(f.foreground().color());
+    return DesktopColor::fromQColor(palette().color(QPalette::Text));
+}
+
+void RichTextBox::setSelColor(qint32 color) {
+    QTextCharFormat f;
+    f.setForeground(DesktopColor::toQColor(color));
+    mergeFormat(f);
+}
+
+bool RichTextBox::SelBold() const {
+    return wholeSelection(
+        [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::DemiBold; });
+}
+
+void RichTextBox::setSelBold(bool on) {
+    QTextCharFormat f;
+    f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    mergeFormat(f);
+}
+
+bool RichTextBox::SelItalic() const {
+    return wholeSelection([](const QTextCharFormat& f) { return f.fontItalic(); });
+}
+
+void RichTextBox::setSelItalic(bool on) {
+    QTextCharFormat f;
+    f.setFontItalic(on);
+    mergeFormat(f);
+}
+
+bool RichTextBox::SelUnderline() const {
+    return wholeSelection([](const QTextCharFormat& f) { return f.fontUnderline(); });
+}
+
+void RichTextBox::setSelUnderline(bool on) {
+    QTextCharFormat f;
+    f.setFontUnderline(on);
+    mergeFormat(f);
+}
+
+bool RichTextBox::SelStrikeThru() const {
+    return wholeSelection([](const QTextCharFormat& f) { return f.fontStrikeOut(); });
+}
+
+void RichTextBox::setSelStrikeThru(bool on) {
+    QTextCharFormat f;
+    f.setFontStrikeOut(on);
+    mergeFormat(f);
+}
+
+QString RichTextBox::SelFontName() const {
+    const QString family = selectionFormat().fontFamilies().toStringList().value(0);
+    return family.isEmpty() ? document()->defaultFont().family() : family;
+}
+
+void RichTextBox::setSelFontName(const QString& name) {
+    QTextCharFormat f;
+    f.setFontFamilies(QStringList{name});
+    mergeFormat(f);
+}
+
+qreal RichTextBox::SelFontSize() const {
+    const qreal points = selectionFormat().fontPointSize();
+    return points > 0 ? points : document()->defaultFont().pointSizeF();
+}
+
+void RichTextBox::setSelFontSize(qreal points) {
+    if (points <= 0)
+        return;
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    mergeFormat(f);
+}
+
+int RichTextBox::SelAlignment() const {
+    const Qt::Alignment a = textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        return 2;
+    if (a & Qt::AlignRight)
+        return 1;
+    return 0;
+}
+
+void RichTextBox::setSelAlignment(int alignment) {
+    switch (alignment) {
+    case 1:
+        setAlignment(Qt::AlignRight);
+        break;
+    case 2:
+        setAlignment(Qt::AlignHCenter);
+        break;
+    default:
+        setAlignment(Qt::AlignLeft);
+        break;
+    }
+}
+
+int RichTextBox::RightMargin() const {
+    return rightMargin_;
+}
+
+void RichTextBox::setRightMargin(int twips) {
+    rightMargin_ = std::max(twips, 0);
+    applyRightMargin();
+}
+
+void RichTextBox::applyRightMargin() {
+    if (rightMargin_ == 0) {
+        setLineWrapMode(QTextEdit::WidgetWidth);
+        return;
+    }
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(std::max(1, Twips::toPixels(rightMargin_, logicalDpiX())));
+}
+
+const QStringList& RichTextBox::rtfMimeTypes() {
+    static const QStringList types{"text/rtf", "application/rtf", "text/richtext"};
+    return types;
+}
+
+QMimeData* RichTextBox::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    const QTextCursor sel = textCursor();
+    data->setText(sel.selection().toPlainText());
+    data->setData("text/rtf", RtfWriter::write(sel));
+    return data;
+}
+
+bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
+    if (source == nullptr)
+        return false;
+    for (const QString& type : rtfMimeTypes())
+        if (source->hasFormat(type))
+            return true;
+    return source->hasText();
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData* source) {
+    if (source == nullptr || isReadOnly())
+        return;
+    for (const QString& type : rtfMimeTypes()) {
+        if (source->hasFormat(type)) {
+            QTextCursor c = textCursor();
+            RtfReader::insert(source->data(type), c);
+            setTextCursor(c);
+            ensureCursorVisible();
+            return;
+        }
+    }
+    if (source->hasText()) {
+        insertPlainText(source->text());
+        ensureCursorVisible();
+    }
+}

@@ -1,0 +1,204 @@
+#include "RichTextBox.h"
+#include "RtfPlainText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSample =
+    R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}{\f1 Courier New;}}{\colortbl ;\red0\green0\blue192;})"
+    R"(plain {\b bold} {\i it} {\ul un} {\strike st} {\cf1 blue} {\f1\fs40 big}\par second})";
+
+class RichTextBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        box.resize(400, 200);
+        box.setTextRTF(kSample);
+    }
+    void select(int start, int length) {
+        box.setSelStart(start);
+        box.setSelLength(length);
+    }
+    RichTextBox box;
+};
+
+TEST_F(RichTextBoxTest, TextRtfReadsAndWritesTheWholeText) {
+    EXPECT_EQ(box.Text(), "plain bold it un st blue big\nsecond");
+    const QString rtf = box.TextRTF();
+    EXPECT_TRUE(rtf.startsWith(R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl)"));
+    EXPECT_EQ(RtfPlainText::toPlainText(rtf), box.Text());
+    RichTextBox other;
+    other.setTextRTF(rtf);
+    EXPECT_EQ(other.TextRTF(), rtf);
+}
+
+TEST_F(RichTextBoxTest, SelStartCollapsesAndSelLengthExtends) {
+    const struct {
+        int start;
+        int length;
+        int wantStart;
+        int wantLength;
+        const char* text;
+    } cases[] = {
+        {6, 4, 6, 4, "bold"},   {0, 0, 0, 0, ""},    {33, 10, 33, 2, "nd"},
+        {-5, 5, 0, 5, "plain"}, {500, 3, 35, 0, ""}, {26, 6, 26, 6, "ig\nsec"},
+        {6, -2, 6, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        select(c.start, c.length);
+        EXPECT_EQ(box.SelStart(), c.wantStart);
+        EXPECT_EQ(box.SelLength(), c.wantLength);
+        EXPECT_EQ(box.SelText(), QString::fromLatin1(c.text));
+    }
+    select(6, 4);
+    box.setSelStart(2);
+    EXPECT_EQ(box.SelLength(), 0);
+}
+
+TEST_F(RichTextBoxTest, SelectionFormatsAreReported) {
+    select(6, 4);
+    EXPECT_TRUE(box.SelBold());
+    EXPECT_FALSE(box.SelItalic());
+    select(11, 2);
+    EXPECT_TRUE(box.SelItalic());
+    select(14, 2);
+    EXPECT_TRUE(box.SelUnderline());
+    select(17, 2);
+    EXPECT_TRUE(box.SelStrikeThru());
+    select(20, 4);
+    EXPECT_EQ(box.SelColor(), 0xC00000);
+    select(25, 3);
+    EXPECT_EQ(box.SelFontName(), "Courier New");
+    EXPECT_DOUBLE_EQ(box.SelFontSize(), 20.0);
+    select(0, 5);
+    EXPECT_EQ(box.SelFontName(), "Arial");
+    EXPECT_DOUBLE_EQ(box.SelFontSize(), 12.0);
+    EXPECT_EQ(box.SelColor(), 0);
+    select(4, 4); // "n bo": only partly bold
+    EXPECT_FALSE(box.SelBold());
+}
+
+TEST_F(RichTextBoxTest, SettersFormatTheSelection) {
+    select(0, 5);
+    box.setSelBold(true);
+    box.setSelItalic(true);
+    box.setSelUnderline(true);
+    box.setSelStrikeThru(true);
+    box.setSelColor(0x0000FF);
+    box.setSelFontName("Times New Roman");
+    box.setSelFontSize(9.5);
+    select(1, 2);
+    EXPECT_TRUE(box.SelBold() && box.SelItalic() && box.SelUnderline() && box.SelStrikeThru());
+    EXPECT_EQ(box.SelColor(), 0x0000FF);
+    EXPECT_EQ(box.SelFontName(), "Times New Roman");
+    EXPECT_DOUBLE_EQ(box.SelFontSize(), 9.5);
+    select(5, 1); // the space after it is untouched
+    EXPECT_FALSE(box.SelBold());
+    // And the RTF carries it.
+    EXPECT_TRUE(box.TextRTF().contains(R"(\b\i\ul\strike\cf1 plain)"))
+        << box.TextRTF().toStdString();
+}
+
+TEST_F(RichTextBoxTest, EmptySelectionSetsTheFormatOfWhatIsTypedNext) {
+    box.setTextRTF(R"({\rtf1 ab})");
+    box.setSelStart(1);
+    box.setSelBold(true);
+    box.setSelColor(0x00C000);
+    EXPECT_TRUE(box.SelBold());
+    QTest::keyClicks(&box, "XY");
+    EXPECT_EQ(box.Text(), "aXYb");
+    select(1, 2);
+    EXPECT_TRUE(box.SelBold());
+    EXPECT_EQ(box.SelColor(), 0x00C000);
+    select(0, 1);
+    EXPECT_FALSE(box.SelBold());
+    select(3, 1);
+    EXPECT_FALSE(box.SelBold());
+}
+
+TEST_F(RichTextBoxTest, AlignmentNumbers) {
+    const struct {
+        int number;
+        Qt::Alignment alignment;
+    } cases[] = {{1, Qt::AlignRight}, {2, Qt::AlignHCenter}, {0, Qt::AlignLeft}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        select(2, 1);
+        box.setSelAlignment(c.number);
+        EXPECT_EQ(box.SelAlignment(), c.number);
+        EXPECT_EQ(box.document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                  c.alignment);
+        EXPECT_EQ(box.document()->lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                  Qt::AlignLeft); // other paragraphs keep theirs
+    }
+}
+
+TEST_F(RichTextBoxTest, SelTextAndSelRtfReplaceTheSelection) {
+    select(6, 4);
+    box.setSelText("BOLD");
+    EXPECT_EQ(box.Text(), "plain BOLD it un st blue big\nsecond");
+    select(11, 2);
+    const QString italic = box.SelRTF();
+    EXPECT_EQ(RtfPlainText::toPlainText(italic), "it");
+    select(0, 5);
+    box.setSelRTF(italic);
+    EXPECT_EQ(box.Text(), "it BOLD it un st blue big\nsecond");
+    select(0, 2);
+    EXPECT_TRUE(box.SelItalic());
+    select(0, 0);
+    box.setSelRTF(R"({\rtf1 {\b x}\par y})");
+    EXPECT_EQ(box.Text(), "x\nyit BOLD it un st blue big\nsecond");
+    select(0, 1);
+    EXPECT_TRUE(box.SelBold());
+}
+
+TEST_F(RichTextBoxTest, CopyPutsRtfBesidePlainTextAndPasteTakesIt) {
+    select(6, 4);
+    box.copy();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), "bold");
+    ASSERT_TRUE(data->hasFormat("text/rtf"));
+    EXPECT_EQ(RtfPlainText::toPlainText(data->data("text/rtf")), "bold");
+
+    box.setSelStart(0);
+    box.paste();
+    EXPECT_TRUE(box.Text().startsWith("boldplain"));
+    select(0, 4);
+    EXPECT_TRUE(box.SelBold());
+
+    auto* plain = new QMimeData;
+    plain->setText("text");
+    plain->setHtml("<b>html</b>");
+    QApplication::clipboard()->setMimeData(plain);
+    box.setSelStart(0);
+    box.paste();
+    EXPECT_TRUE(box.Text().startsWith("textbold"));
+}
+
+TEST_F(RichTextBoxTest, RightMarginWrapsAtItsWidthEvenInAWiderBox) {
+    box.resize(800, 300);
+    box.setText(QString("word ").repeated(60));
+    box.setRightMargin(1440);
+    EXPECT_EQ(box.RightMargin(), 1440);
+    EXPECT_EQ(box.lineWrapMode(), QTextEdit::FixedPixelWidth);
+    EXPECT_EQ(box.lineWrapColumnOrWidth(), box.logicalDpiX());
+    box.show();
+    QApplication::processEvents();
+    const QTextLayout* layout = box.document()->firstBlock().layout();
+    ASSERT_GT(layout->lineCount(), 1);
+    for (int i = 0; i < layout->lineCount(); ++i)
+        EXPECT_LE(layout->lineAt(i).naturalTextWidth(), box.logicalDpiX());
+    box.setRightMargin(0);
+    EXPECT_EQ(box.lineWrapMode(), QTextEdit::WidgetWidth);
+}
+
+} // namespace
