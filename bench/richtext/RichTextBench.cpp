@@ -1,0 +1,125 @@
+#include "DayTextGenerator.h"
+#include "RtfPlainText.h"
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A thousand day texts, as search and purge meet them row after row.
+const std::vector<QByteArray>& dayTexts() {
+    static const std::vector<QByteArray> texts = [] {
+        std::vector<QByteArray> v;
+        for (std::uint64_t seed = 1; seed <= 1000; ++seed)
+            v.push_back(GenerateDayRtf(seed));
+        return v;
+    }();
+    return texts;
+}
+
+std::int64_t totalBytes(const std::vector<QByteArray>& texts) {
+    std::int64_t n = 0;
+    for (const QByteArray& t : texts)
+        n += t.size();
+    return n;
+}
+
+void PlainTextFromBytes(benchmark::State& state) {
+    const auto& texts = dayTexts();
+    for (auto _ : state)
+        for (const QByteArray& t : texts)
+            benchmark::DoNotOptimize(RtfPlainText::toPlainText(t));
+    state.SetBytesProcessed(state.iterations() * totalBytes(texts));
+}
+BENCHMARK(PlainTextFromBytes);
+
+void PlainTextFromString(benchmark::State& state) {
+    std::vector<QString> texts;
+    for (const QByteArray& t : dayTexts())
+        texts.push_back(QString::fromLatin1(t));
+    for (auto _ : state)
+        for (const QString& t : texts)
+            benchmark::DoNotOptimize(RtfPlainText::toPlainText(t));
+    state.SetBytesProcessed(state.iterations() * totalBytes(dayTexts()));
+}
+BENCHMARK(PlainTextFromString);
+
+void EmptyTest(benchmark::State& state) {
+    // The empty test stops at the first character, so give it the worst
+    // case too: texts that hold formatting only.
+    std::vector<QByteArray> texts;
+    for (const QByteArray& t : dayTexts()) {
+        texts.push_back(R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fswiss\fcharset0 Arial;}})"
+                        R"({\colortbl ;\red0\green0\blue192;}\pard\plain\f0\fs17\b\i\cf1\par})");
+        texts.push_back(t);
+    }
+    for (auto _ : state)
+        for (const QByteArray& t : texts)
+            benchmark::DoNotOptimize(RtfPlainText::isEmpty(t));
+    state.SetBytesProcessed(state.iterations() * totalBytes(texts));
+}
+BENCHMARK(EmptyTest);
+
+void ReadIntoNewDocument(benchmark::State& state) {
+    const auto& texts = dayTexts();
+    for (auto _ : state) {
+        for (const QByteArray& t : texts) {
+            QTextDocument doc;
+            RtfReader::read(t, doc);
+            benchmark::DoNotOptimize(doc.characterCount());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * totalBytes(texts));
+}
+BENCHMARK(ReadIntoNewDocument);
+
+void ReadIntoSameDocument(benchmark::State& state) {
+    const auto& texts = dayTexts();
+    QTextDocument doc;
+    for (auto _ : state) {
+        for (const QByteArray& t : texts) {
+            RtfReader::read(t, doc);
+            benchmark::DoNotOptimize(doc.characterCount());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * totalBytes(texts));
+}
+BENCHMARK(ReadIntoSameDocument);
+
+void Write(benchmark::State& state) {
+    std::vector<std::unique_ptr<QTextDocument>> docs;
+    for (const QByteArray& t : dayTexts()) {
+        docs.push_back(std::make_unique<QTextDocument>());
+        RtfReader::read(t, *docs.back());
+    }
+    std::int64_t written = 0;
+    for (auto _ : state) {
+        written = 0;
+        for (const auto& doc : docs) {
+            const QByteArray out = RtfWriter::write(*doc);
+            written += out.size();
+            benchmark::DoNotOptimize(out.constData());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * written);
+}
+BENCHMARK(Write);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // QTextDocument needs it for fonts
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
