@@ -470,7 +470,7 @@ private:
             ctx_.ansiCodePage = 850;
             return;
         case RtfKeyword::Deff:
-            ctx_.defaultFont = clampInt(n, 0, RtfContext::kMaxFontNumber);
+            ctx_.defaultFont = n; // a number outside the table simply names no font
             ch.font = ctx_.defaultFont;
             ++ctx_.charVersion;
             return;
@@ -484,7 +484,7 @@ private:
             if (dest_ == Dest::FontTable) {
                 startFont(n);
             } else if (dest_ == Dest::Text) {
-                ch.font = clampInt(n, 0, RtfContext::kMaxFontNumber);
+                ch.font = n;
                 ++ctx_.charVersion;
             }
             return;

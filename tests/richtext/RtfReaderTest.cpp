@@ -157,6 +157,13 @@ TEST(ReaderFormats, ColourZeroAndOutOfRangeAreAutomatic) {
     EXPECT_FALSE(formatAt(doc, 2).hasProperty(QTextFormat::ForegroundBrush));
 }
 
+TEST(ReaderFormats, FontNumbersOutsideTheTableNameNoFont) {
+    QTextDocument doc;
+    RtfReader::read(R"({\rtf1{\fonttbl{\f0 A;}{\f4095 Z;}{\f99999 Y;}}\f99999 x\f4095 z})", doc);
+    EXPECT_TRUE(formatAt(doc, 0).fontFamilies().toStringList().isEmpty());
+    EXPECT_EQ(formatAt(doc, 1).fontFamilies().toStringList(), QStringList{"Z"});
+}
+
 TEST(ReaderFormats, FontTableWithoutInnerGroupsAndEscapedNames) {
     QTextDocument doc;
     RtfReader::read(
