@@ -102,6 +102,35 @@ TEST(Robustness, EveryPrefixOfATextIsReadable) {
     }
 }
 
+// The same checks for RTF held in a QString, with any UTF-16 units in it:
+// lone surrogates, paragraph and line separators, noncharacters.
+void checkSurvivesWide(const QString& rtf) {
+    QTextDocument doc;
+    RtfReader::read(rtf, doc);
+    const QString text = doc.toPlainText();
+    EXPECT_EQ(RtfPlainText::toPlainText(rtf), text);
+    EXPECT_EQ(RtfPlainText::isEmpty(rtf), text.isEmpty());
+    EXPECT_EQ(readPlain(RtfWriter::write(doc)), text);
+}
+
+TEST(Robustness, RandomWideTexts) {
+    static constexpr char16_t kUnits[] = {
+        u'\\',  u'{',   u'}',   u'a',   u' ',  0x00A0, 0x2028, 0x2029, 0xD83D, 0xDE00, 0xDC00,
+        0xFDD0, 0xFDD1, 0xFFFC, 0xFFFF, u'\n', u'\r',  u'\t',  0x0001, u'\'',  u'u',   u'9'};
+    std::mt19937_64 rng(77);
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        QString rtf = "{\\rtf1 ";
+        const int n = static_cast<int>(rng() % 200);
+        for (int k = 0; k < n; ++k) {
+            const auto r = rng();
+            rtf += r % 3 == 0 ? QChar(static_cast<char16_t>(r >> 16))
+                              : QChar(kUnits[(r >> 8) % std::size(kUnits)]);
+        }
+        checkSurvivesWide(rtf);
+    }
+}
+
 TEST(Robustness, RandomTexts) {
     std::mt19937_64 rng(2024);
     for (int i = 0; i < 300; ++i) {
