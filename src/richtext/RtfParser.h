@@ -43,6 +43,7 @@ public:
     static constexpr qsizetype kMaxTrackedDepth = 512;
     static constexpr int kMaxUc = 16;
     static constexpr int kMaxFontNameLength = 256;
+    static constexpr int kMaxParagraphs = 100000;
 
     RtfParser(const CharT* data, qsizetype size, Sink& sink)
         : p_(data), end_(data + size), sink_(sink) {
@@ -109,10 +110,18 @@ private:
         return false;
     }
 
+    // Past kMaxParagraphs a paragraph break becomes a line break: the text
+    // and its plain form stay the same, but a hostile text cannot make a
+    // document of millions of blocks.
     void flushPar() {
         if (pendingPar_) {
             pendingPar_ = false;
-            sink_.paragraph(ctx_);
+            if (paragraphs_ < kMaxParagraphs) {
+                ++paragraphs_;
+                sink_.paragraph(ctx_);
+            } else {
+                sink_.ch(ctx_, 0x2028);
+            }
         }
     }
 
@@ -120,7 +129,8 @@ private:
         if (dest_ != Dest::Text)
             return;
         flushPar();
-        sink_.endParagraph(ctx_);
+        if (paragraphs_ < kMaxParagraphs)
+            sink_.endParagraph(ctx_);
         pendingPar_ = true;
     }
 
@@ -661,6 +671,7 @@ private:
     bool done_ = false;
     bool pendingPar_ = false;
     bool leadPending_ = false;
+    int paragraphs_ = 0;
     // font table entry being read
     bool entryOpen_ = false;
     int entryNumber_ = 0;

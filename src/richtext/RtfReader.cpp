@@ -54,12 +54,18 @@ public:
     }
 
 private:
+    // Each format change costs the document a fragment; past kMaxRuns of
+    // them the rest of the text keeps the last format, so a hostile text
+    // that changes format at every character still reads quickly.
+    static constexpr int kMaxRuns = 100000;
+
     void sync(const RtfContext& ctx) {
         if (haveFormat_ && ctx.charVersion == version_)
             return;
         version_ = ctx.charVersion;
-        if (haveFormat_ && sameChar(ctx.state.ch, state_))
+        if (haveFormat_ && (sameChar(ctx.state.ch, state_) || runs_ >= kMaxRuns))
             return;
+        ++runs_;
         flush();
         state_ = ctx.state.ch;
         format_ = charFormat(ctx);
@@ -111,6 +117,7 @@ private:
     QTextCharFormat format_;
     RtfCharState state_;
     unsigned version_ = 0;
+    int runs_ = 0;
     bool haveFormat_ = false;
 };
 

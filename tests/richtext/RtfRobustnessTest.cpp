@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTextBlock>
+
 #include <random>
 
 namespace {
@@ -69,6 +71,25 @@ TEST(Robustness, HugeTexts) {
     EXPECT_EQ(plain.size(), (50 * 1024 * 1024 / chunk.size()) * 10 - 1);
     EXPECT_FALSE(RtfPlainText::isEmpty(text));
     checkSurvives("{\\rtf1 " + chunk.repeated(20000) + "}");
+}
+
+TEST(Robustness, DocumentGrowthIsBounded) {
+    // Millions of paragraphs or of format changes: the document keeps all
+    // the text but not a block or a fragment for each.
+    const QByteArray paragraphs = "{\\rtf1 " + repeated("x\\par ", 2000000) + "}";
+    QTextDocument doc;
+    RtfReader::read(paragraphs, doc);
+    EXPECT_LE(doc.blockCount(), 100001);
+    EXPECT_EQ(doc.toPlainText(), RtfPlainText::toPlainText(paragraphs));
+    EXPECT_EQ(doc.toPlainText().size(), 2 * 2000000 - 1);
+
+    const QByteArray formats = "{\\rtf1 " + repeated("a{\\b b}", 1000000) + "}";
+    RtfReader::read(formats, doc);
+    EXPECT_EQ(doc.toPlainText(), QString("ab").repeated(1000000));
+    int fragments = 0;
+    for (auto it = doc.firstBlock().begin(); !it.atEnd(); ++it)
+        ++fragments;
+    EXPECT_LE(fragments, 100001);
 }
 
 TEST(Robustness, OversizedNumbersAndTables) {
