@@ -365,6 +365,13 @@ private:
             return;
         }
         leadPending_ = false;
+        if (c == '*') {
+            // A destination is never a fallback character: swallowing its
+            // marker would show what it hides.
+            ucSkip_ = 0;
+            startSkip();
+            return;
+        }
         if (skipFallback())
             return;
         switch (c) {
@@ -381,9 +388,6 @@ private:
             break;
         case '_':
             put(0x2011);
-            break;
-        case '*':
-            startSkip();
             break;
         case '\n':
         case '\r':
@@ -457,7 +461,10 @@ private:
     void keyword(RtfKeyword kw, bool hasParam, int n) {
         if (kw == RtfKeyword::Unknown)
             return;
-        if (skipFallback())
+        if (kw == RtfKeyword::SkipDestination || kw == RtfKeyword::Fonttbl ||
+            kw == RtfKeyword::Colortbl)
+            ucSkip_ = 0; // destinations are never fallback characters
+        else if (skipFallback())
             return;
         const bool on = !hasParam || n != 0;
         RtfCharState& ch = ctx_.state.ch;
