@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-// Windows code pages as RTF texts name them (\ansicpg, \fcharset, \cpg).
+// Code pages as RTF texts name them (\ansicpg, \fcharset, \cpg, \mac, \pc).
 // Qt 6 core decodes only UTF and Latin-1, so the single-byte tables that day
 // texts actually use are carried here. Double-byte pages are recognised so a
 // reader can consume both bytes of a character and degrade it to '?'.
