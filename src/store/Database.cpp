@@ -72,8 +72,12 @@ EngineStatus Database::OpenWith(const QString& path, int flags) {
 }
 
 void Database::ClearCache() {
-    for (auto& [sql, cached] : cache_)
-        sqlite3_finalize(cached->stmt);
+    for (auto& [sql, slot] : cache_) {
+        if (slot->inUse)
+            slot->orphaned = true; // its Statement finalizes it when done
+        else
+            sqlite3_finalize(slot->stmt);
+    }
     cache_.clear();
 }
 
@@ -94,7 +98,7 @@ Statement Database::Prepare(const QString& sql) {
     auto it = cache_.find(key);
     if (it != cache_.end() && !it->second->inUse) {
         it->second->inUse = true;
-        return Statement(db_, it->second->stmt, &it->second->inUse);
+        return Statement(db_, it->second->stmt, it->second);
     }
     sqlite3_stmt* stmt = nullptr;
     const int rc = sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()),
@@ -104,13 +108,12 @@ Statement Database::Prepare(const QString& sql) {
         return {};
     }
     if (it != cache_.end()) // the cached one is busy: this one is private
-        return Statement(db_, stmt, nullptr);
-    auto cached = std::make_unique<Cached>();
-    cached->stmt = stmt;
-    cached->inUse = true;
-    bool* flag = &cached->inUse;
-    cache_.emplace(key, std::move(cached));
-    return Statement(db_, stmt, flag);
+        return Statement(db_, stmt);
+    auto slot = std::make_shared<StatementSlot>();
+    slot->stmt = stmt;
+    slot->inUse = true;
+    cache_.emplace(key, slot);
+    return Statement(db_, stmt, slot);
 }
 
 EngineStatus Database::Exec(const QString& sql) {

@@ -71,13 +71,9 @@ private:
     EngineStatus OpenWith(const QString& path, int flags);
     void ClearCache();
 
-    struct Cached {
-        sqlite3_stmt* stmt = nullptr;
-        bool inUse = false;
-    };
     sqlite3* db_ = nullptr;
     QString path_;
-    std::unordered_map<std::string, std::unique_ptr<Cached>> cache_;
+    std::unordered_map<std::string, std::shared_ptr<StatementSlot>> cache_;
 };
 
 // A write transaction. It begins IMMEDIATE so that the write lock is taken up

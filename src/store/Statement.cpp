@@ -15,19 +15,19 @@ EngineStatus StatusFromSqlite(sqlite3* db, int rc) {
     return EngineStatus::Fail(EngineError::Other, text);
 }
 
-Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, bool* inUse)
-    : db_(db), stmt_(stmt), inUse_(inUse) {}
+Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<StatementSlot> slot)
+    : db_(db), stmt_(stmt), slot_(std::move(slot)) {}
 
 Statement::Statement(Statement&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)),
-      inUse_(std::exchange(other.inUse_, nullptr)), status_(std::move(other.status_)) {}
+      slot_(std::move(other.slot_)), status_(std::move(other.status_)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         Release();
         db_ = std::exchange(other.db_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
-        inUse_ = std::exchange(other.inUse_, nullptr);
+        slot_ = std::move(other.slot_);
         status_ = std::move(other.status_);
     }
     return *this;
@@ -40,15 +40,15 @@ Statement::~Statement() {
 void Statement::Release() {
     if (!stmt_)
         return;
-    if (inUse_) {
+    if (slot_ && !slot_->orphaned) {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
-        *inUse_ = false;
+        slot_->inUse = false;
     } else {
         sqlite3_finalize(stmt_);
     }
     stmt_ = nullptr;
-    inUse_ = nullptr;
+    slot_.reset();
 }
 
 void Statement::Reset() {

@@ -7,9 +7,19 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// A prepared statement kept by a Database for reuse. When the database closes
+// while a Statement still uses it, it is orphaned and that Statement
+// finalizes it.
+struct StatementSlot {
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+    bool orphaned = false;
+};
 
 // One prepared statement. Parameters are always bound, never pasted into SQL.
 // A statement taken from a Database's cache is reset and handed back when
@@ -17,7 +27,7 @@ struct sqlite3_stmt;
 class Statement {
 public:
     Statement() = default;
-    Statement(sqlite3* db, sqlite3_stmt* stmt, bool* inUse);
+    Statement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<StatementSlot> slot = {});
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     Statement(Statement&& other) noexcept;
@@ -53,7 +63,7 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
-    bool* inUse_ = nullptr; // set for cached statements
+    std::shared_ptr<StatementSlot> slot_; // set for cached statements
     EngineStatus status_;
 };
 

@@ -57,3 +57,14 @@ TEST_F(RowSetTest, KeysetMovesFindsAndWritesThrough) {
     EXPECT_EQ(names, QStringList({"d", "b", "a"}));
     EXPECT_FALSE(rows.SortedCopy(sorted, "Nope").ok());
 }
+
+TEST_F(RowSetTest, StatementOutlivingItsDatabaseIsSafe) {
+    Database db;
+    ASSERT_TRUE(db.Create(Path("s.mdb")).ok());
+    ASSERT_TRUE(db.Exec("CREATE TABLE T (N INTEGER); INSERT INTO T VALUES (1);").ok());
+    Statement st = db.Prepare("SELECT N FROM T");
+    ASSERT_TRUE(st.Step());
+    db.Close(); // the open statement is finalized by its owner, not twice
+    EXPECT_EQ(st.Integer(0), 1);
+    EXPECT_FALSE(st.Step());
+}
