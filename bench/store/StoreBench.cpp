@@ -82,6 +82,7 @@ void LookUp(benchmark::State& state, int count, bool withText) {
     for (auto _ : state) {
         const QDate first = kLargeCalendarFirstDay.addMonths(month++ % 300 + 30);
         const std::vector<QString> keys = MonthKeys(first);
+        ReadTransaction batch(cal.Db()); // as a view fills its cells
         std::size_t found = 0;
         for (int i = 0; i < count; ++i)
             found += cal.Page(i % 10 == 0 ? 0 : 3).Find(keys[static_cast<std::size_t>(i)], withText)
@@ -100,6 +101,24 @@ void BM_TwoWeekLookups(benchmark::State& state) {
     LookUp(state, 10, state.range(0) != 0);
 }
 BENCHMARK(BM_TwoWeekLookups)->Arg(0)->Arg(1)->ArgName("withText")->Unit(benchmark::kMicrosecond);
+
+// What a command costs end to end: reopen, then the 42 cells of a month
+// with their texts, on a cold page cache.
+void BM_ReopenAndFillMonth(benchmark::State& state) {
+    CalendarDatabase cal;
+    int month = 0;
+    for (auto _ : state) {
+        cal.Open(LargeCalendar(), false);
+        const std::vector<QString> keys =
+            MonthKeys(kLargeCalendarFirstDay.addMonths(month++ % 300 + 30));
+        ReadTransaction batch(cal.Db());
+        std::size_t found = 0;
+        for (const QString& key : keys)
+            found += cal.Page(3).Find(key, true) ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_ReopenAndFillMonth)->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshTenCells(benchmark::State& state) {
     CalendarDatabase cal;

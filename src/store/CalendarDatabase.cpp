@@ -40,9 +40,13 @@ OpenResult CalendarDatabase::Open(const QString& requestedPath, bool searchTried
     if (!status.ok())
         return Failed(status, searchTried);
 
+    // What the file needs is read in one read transaction; a current file
+    // (every reopen but the first of an old one) then needs nothing else.
+    ReadTransaction reading(db_);
     // A file that is not a calendar (empty, another program's database, not
     // a database at all) is left exactly as it is: no upgrade touches it.
     if (!HasCalendarTables(db_)) {
+        reading.End();
         const bool readable = db_.Exec(QStringLiteral("SELECT count(*) FROM sqlite_master")).ok();
         Close();
         return Failed(EngineStatus::Fail(
@@ -57,43 +61,53 @@ OpenResult CalendarDatabase::Open(const QString& requestedPath, bool searchTried
     OpenResult result;
     const QString setup = QLatin1String(CalendarLayout::kSetupTable);
     const QString locks = QLatin1String(CalendarLayout::kLocksTable);
+    for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot)
+        pages_[static_cast<std::size_t>(slot)] = PageTable(db_, slot);
 
+    const QStringList setupFields = db_.FieldNames(setup);
+    const QStringList lockFields = db_.FieldNames(locks);
+    const bool hasSort = setupFields.contains(QStringLiteral("Sort"));
+    const bool needFonts = setupFields.size() - (hasSort ? 1 : 0) < 6;
+    const bool needUser = lockFields.size() == 3 && !lockFields.contains(QStringLiteral("USERID"));
+    // Only the first row of page 0 decides whether keys of the older form
+    // are converted; an empty page 0 is no failure.
+    bool needKeys = false;
+    {
+        Statement first =
+            db_.Prepare(QStringLiteral("SELECT FDATE FROM Calendar0 ORDER BY rowid LIMIT 1"));
+        needKeys = first.Step() && first.Text(0).contains(QLatin1Char(' '));
+        status = first.status();
+    }
+    if (!status.ok())
+        return Failed(status, searchTried);
+    if (!hasSort && !needFonts && !needUser && !needKeys) {
+        status = setup_.Open(db_, setup);
+        return status.ok() ? result : Failed(status, searchTried);
+    }
+    reading.End();
+
+    result.upgraded = true;
     // The obsolete field is gone from all current databases; failures here
     // are of no interest.
-    if (db_.FieldNames(setup).contains(QStringLiteral("Sort"))) {
+    if (hasSort)
         RemoveObsoleteSetupField(db_);
-        result.upgraded = true;
-    }
-
-    if (db_.FieldCount(setup) < 6) {
+    if (needFonts) {
         status = AddSetupFontFields(db_);
-        result.upgraded = true;
         if (!status.ok())
             return Failed(status, searchTried);
     }
-    for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot)
-        pages_[static_cast<std::size_t>(slot)] = PageTable(db_, slot);
     status = setup_.Open(db_, setup);
     if (!status.ok())
         return Failed(status, searchTried);
-    if (db_.FieldCount(locks) == 3 && !db_.FieldNames(locks).contains(QStringLiteral("USERID"))) {
+    if (needUser) {
         status = AddLockUserField(db_);
-        result.upgraded = true;
         if (!status.ok())
             return Failed(status, searchTried);
     }
-    // Only the first row of page 0 decides whether keys of the older form
-    // are converted; an empty page 0 is no failure.
-    Statement first =
-        db_.Prepare(QStringLiteral("SELECT FDATE FROM Calendar0 ORDER BY rowid LIMIT 1"));
-    if (first.Step() && first.Text(0).contains(QLatin1Char(' '))) {
-        first = Statement();
+    if (needKeys) {
         status = UpgradeDateKeys(db_);
-        result.upgraded = true;
         if (!status.ok())
             return Failed(status, searchTried);
-    } else if (!first.status().ok()) {
-        return Failed(first.status(), searchTried);
     }
     return result;
 }

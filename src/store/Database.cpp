@@ -236,3 +236,20 @@ void Transaction::Rollback() {
         active_ = false;
     }
 }
+
+ReadTransaction::ReadTransaction(Database& db) : db_(db) {
+    // Inside a write transaction the batch is covered already.
+    active_ = db_.Handle() && sqlite3_get_autocommit(db_.Handle()) &&
+              db_.Exec(QStringLiteral("BEGIN DEFERRED")).ok();
+}
+
+ReadTransaction::~ReadTransaction() {
+    End();
+}
+
+void ReadTransaction::End() {
+    if (active_) {
+        db_.Exec(QStringLiteral("COMMIT"));
+        active_ = false;
+    }
+}

@@ -95,3 +95,19 @@ private:
     EngineStatus status_;
     bool active_ = false;
 };
+
+// A read transaction over a batch of look-ups: one shared lock and one check
+// of the file for all of them instead of one per statement, which is most of
+// the cost of a short look-up. Ended when the object goes.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database& db);
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    ~ReadTransaction();
+    void End();
+
+private:
+    Database& db_;
+    bool active_ = false;
+};

@@ -73,6 +73,7 @@ std::vector<CellRefresh> RefreshDayCells(PageTable& page, std::span<DayCell> cel
     if (!page.IsOpen())
         return result;
     std::vector<std::pair<std::size_t, std::int64_t>> loaded;
+    ReadTransaction reading(*page.Db());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         EngineStatus status;
         std::optional<DayRow> row = page.Find(DateKeyFromBox(cells[i].keyText), false, &status);
@@ -93,6 +94,7 @@ std::vector<CellRefresh> RefreshDayCells(PageTable& page, std::span<DayCell> cel
         cells[i].stamp = stamp;
         loaded.emplace_back(i, row->rowid);
     }
+    reading.End();
     if (loaded.empty())
         return result; // the usual case: ten look-ups and no write at all
     // The new stamps go in one transaction. When the file stays busy the
