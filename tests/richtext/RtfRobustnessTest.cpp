@@ -11,9 +11,10 @@
 
 namespace {
 
-// Reads, scans and writes one hostile text; the reader and the scanner must
-// still agree and the written text must read back to the same plain text.
-void checkSurvives(const QByteArray& rtf) {
+// Reads, scans and writes one hostile text (bytes, or a QString with any
+// UTF-16 units in it); the reader and the scanner must still agree and the
+// written text must read back to the same plain text.
+template <typename Text> void checkSurvives(const Text& rtf) {
     QTextDocument doc;
     RtfReader::read(rtf, doc);
     const QString text = doc.toPlainText();
@@ -123,17 +124,6 @@ TEST(Robustness, EveryPrefixOfATextIsReadable) {
     }
 }
 
-// The same checks for RTF held in a QString, with any UTF-16 units in it:
-// lone surrogates, paragraph and line separators, noncharacters.
-void checkSurvivesWide(const QString& rtf) {
-    QTextDocument doc;
-    RtfReader::read(rtf, doc);
-    const QString text = doc.toPlainText();
-    EXPECT_EQ(RtfPlainText::toPlainText(rtf), text);
-    EXPECT_EQ(RtfPlainText::isEmpty(rtf), text.isEmpty());
-    EXPECT_EQ(readPlain(RtfWriter::write(doc)), text);
-}
-
 TEST(Robustness, RandomWideTexts) {
     static constexpr char16_t kUnits[] = {
         u'\\',  u'{',   u'}',   u'a',   u' ',  0x00A0, 0x2028, 0x2029, 0xD83D, 0xDE00, 0xDC00,
@@ -148,7 +138,7 @@ TEST(Robustness, RandomWideTexts) {
             rtf += r % 3 == 0 ? QChar(static_cast<char16_t>(r >> 16))
                               : QChar(kUnits[(r >> 8) % std::size(kUnits)]);
         }
-        checkSurvivesWide(rtf);
+        checkSurvives(rtf);
     }
 }
 
