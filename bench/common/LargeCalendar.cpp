@@ -1,9 +1,9 @@
 #include "LargeCalendar.h"
 
-#include "CalendarFiles.h"
-#include "DateKeys.h"
+#include "store/CalendarFiles.h"
+#include "store/DateKeys.h"
 #include "DayTextGenerator.h"
-#include "PageTable.h"
+#include "store/PageTable.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "DayTextGenerator.h"
-#include "RtfPlainText.h"
-#include "RtfReader.h"
-#include "RtfWriter.h"
+#include "richtext/RtfPlainText.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

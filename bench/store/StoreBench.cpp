@@ -2,11 +2,11 @@
 //   bench/store/bench_store [--benchmark_filter=...]
 // The calendar is made on the first run in $PN_BENCH_DATA (default
 // ./bench-data) and reused afterwards.
-#include "CalendarDatabase.h"
-#include "DateKeys.h"
-#include "DayEntries.h"
+#include "store/CalendarDatabase.h"
+#include "store/DateKeys.h"
+#include "store/DayEntries.h"
 #include "LargeCalendar.h"
-#include "LockRows.h"
+#include "store/LockRows.h"
 
 #include <QDir>
 #include <QFile>

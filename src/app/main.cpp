@@ -1,8 +1,8 @@
-#include "CalendarDatabase.h"
-#include "CalendarFiles.h"
-#include "ProgramFolder.h"
-#include "RecentDatabases.h"
-#include "RowSet.h"
+#include "store/CalendarDatabase.h"
+#include "store/CalendarFiles.h"
+#include "store/ProgramFolder.h"
+#include "store/RecentDatabases.h"
+#include "store/RowSet.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "DesktopColor.h"
+#include "controls/DesktopColor.h"
 
 QColor DesktopColor::toQColor(qint32 number) {
     // Only the low three bytes name a colour; the high byte is not stored.

@@ -1,9 +1,9 @@
-#include "RichTextBox.h"
+#include "controls/RichTextBox.h"
 
-#include "DesktopColor.h"
-#include "RtfReader.h"
-#include "RtfWriter.h"
-#include "Twips.h"
+#include "controls/DesktopColor.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
+#include "controls/Twips.h"
 
 #include <QMimeData>
 #include <QTextBlock>

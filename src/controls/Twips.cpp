@@ -1,4 +1,4 @@
-#include "Twips.h"
+#include "controls/Twips.h"
 
 #include <cmath>
 

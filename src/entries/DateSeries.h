@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RepeatRule.h"
+#include "entries/RepeatRule.h"
 
 #include <QDate>
 #include <QList>

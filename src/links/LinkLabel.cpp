@@ -1,6 +1,6 @@
-#include "LinkLabel.h"
+#include "links/LinkLabel.h"
 
-#include "LinksUnits.h"
+#include "links/LinksUnits.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
-#include "PNLinks.h"
+#include "links/PNLinks.h"
 
-#include "LinkAddresses.h"
-#include "LinksUnits.h"
-#include "ProgramPicture.h"
+#include "links/LinkAddresses.h"
+#include "links/LinksUnits.h"
+#include "links/ProgramPicture.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LinkLabel.h"
+#include "links/LinkLabel.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "ProgramPicture.h"
+#include "links/ProgramPicture.h"
 
 #include <QFont>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "PNLinks.h"
+#include "links/PNLinks.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
-#include "RtfPlainText.h"
+#include "richtext/RtfPlainText.h"
 
-#include "RtfParser.h"
+#include "richtext/detail/RtfParser.h"
 
 namespace {
 

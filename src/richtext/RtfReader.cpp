@@ -1,6 +1,6 @@
-#include "RtfReader.h"
+#include "richtext/RtfReader.h"
 
-#include "RtfParser.h"
+#include "richtext/detail/RtfParser.h"
 
 #include <QColor>
 #include <QTextCursor>

@@ -1,6 +1,6 @@
-#include "RtfWriter.h"
+#include "richtext/RtfWriter.h"
 
-#include "RtfContext.h"
+#include "richtext/detail/RtfContext.h"
 
 #include <QColor>
 #include <QTextBlock>

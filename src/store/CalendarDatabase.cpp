@@ -1,15 +1,19 @@
-#include "CalendarDatabase.h"
+#include "store/CalendarDatabase.h"
 
-#include "CalendarFiles.h"
-#include "CalendarUpgrades.h"
-#include "DateKeys.h"
+#include "store/CalendarFiles.h"
+#include "store/CalendarUpgrades.h"
+#include "store/DateKeys.h"
 
 namespace {
 
 OpenResult Failed(const EngineStatus& status, bool searchTried) {
     OpenResult result;
     result.status = status;
-    if (searchTried)
+    // A file another program is writing this moment is there and sound: it
+    // is neither searched for nor the end of the program.
+    if (status.code == EngineError::RowBusy)
+        result.branch = OpenBranch::Incomplete;
+    else if (searchTried)
         result.branch = OpenBranch::Fatal;
     else if (status.code == EngineError::FileNotFound || status.code == EngineError::InvalidPath)
         result.branch = OpenBranch::SearchForFile;
@@ -45,7 +49,14 @@ OpenResult CalendarDatabase::Open(const QString& requestedPath, bool searchTried
     ReadTransaction reading(db_);
     // A file that is not a calendar (empty, another program's database, not
     // a database at all) is left exactly as it is: no upgrade touches it.
-    if (!HasCalendarTables(db_)) {
+    EngineStatus tablesStatus;
+    const bool isCalendar = HasCalendarTables(db_, &tablesStatus);
+    if (tablesStatus.code == EngineError::RowBusy) {
+        reading.End();
+        Close();
+        return Failed(tablesStatus, searchTried);
+    }
+    if (!isCalendar) {
         reading.End();
         const bool readable = db_.Exec(QStringLiteral("SELECT count(*) FROM sqlite_master")).ok();
         Close();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Database.h"
-#include "PageTable.h"
-#include "RowSet.h"
+#include "store/Database.h"
+#include "store/PageTable.h"
+#include "store/RowSet.h"
 
 #include <array>
 

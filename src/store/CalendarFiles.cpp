@@ -1,6 +1,6 @@
-#include "CalendarFiles.h"
+#include "store/CalendarFiles.h"
 
-#include "DateKeys.h"
+#include "store/DateKeys.h"
 
 #include <QDate>
 #include <QDir>
@@ -224,8 +224,8 @@ EngineStatus EnsureDeliveredFiles(const QString& programFolder) {
     return first;
 }
 
-bool HasCalendarTables(Database& db) {
-    const QStringList names = db.TableNames();
+bool HasCalendarTables(Database& db, EngineStatus* status) {
+    const QStringList names = db.TableNames(status);
     if (names.isEmpty())
         return false;
     const QSet<QString> present(names.begin(), names.end());

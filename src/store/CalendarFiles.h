@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Database.h"
-#include "EngineStatus.h"
+#include "store/Database.h"
+#include "store/EngineStatus.h"
 
 #include <QString>
 
@@ -41,5 +41,6 @@ EngineStatus CreateToDoDatabase(const QString& path);
 // replaced. Returns the first failure, having tried all three.
 EngineStatus EnsureDeliveredFiles(const QString& programFolder);
 
-// True when the open database holds the tables of a calendar database.
-bool HasCalendarTables(Database& db);
+// True when the open database holds the tables of a calendar database. A
+// file that cannot be read just now (busy) reports that through `status`.
+bool HasCalendarTables(Database& db, EngineStatus* status = nullptr);

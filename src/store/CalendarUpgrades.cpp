@@ -1,8 +1,8 @@
-#include "CalendarUpgrades.h"
+#include "store/CalendarUpgrades.h"
 
-#include "CalendarFiles.h"
-#include "DateKeys.h"
-#include "RowSet.h"
+#include "store/CalendarFiles.h"
+#include "store/DateKeys.h"
+#include "store/RowSet.h"
 
 EngineStatus RemoveObsoleteSetupField(Database& db) {
     return db.DeleteField(QLatin1String(CalendarLayout::kSetupTable), QStringLiteral("Sort"));

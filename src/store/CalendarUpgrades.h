@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Database.h"
+#include "store/Database.h"
 
 // Upgrades that bring a calendar database of an older layout to the current
 // one. Each runs on the open database; CalendarDatabase::Open decides when.

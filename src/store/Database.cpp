@@ -1,4 +1,4 @@
-#include "Database.h"
+#include "store/Database.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,7 +93,8 @@ void Database::Close() {
 
 Statement Database::Prepare(const QString& sql) {
     if (!db_)
-        return {};
+        return Statement::Failed(
+            EngineStatus::Fail(EngineError::Other, QStringLiteral("database not open")));
     const std::string key = sql.toStdString();
     auto it = cache_.find(key);
     if (it != cache_.end() && !it->second->inUse) {
@@ -104,8 +105,11 @@ Statement Database::Prepare(const QString& sql) {
     const int rc = sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()),
                                       SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK) {
+        // Reading the schema can meet a file another program is writing:
+        // that must come back as busy, never as a missing table.
+        EngineStatus why = StatusFromSqlite(db_, rc);
         sqlite3_finalize(stmt);
-        return {};
+        return Statement::Failed(std::move(why));
     }
     if (it != cache_.end()) // the cached one is busy: this one is private
         return Statement(db_, stmt);
@@ -165,11 +169,13 @@ bool Database::TableExists(const QString& table) {
     return st.Step();
 }
 
-QStringList Database::TableNames() {
+QStringList Database::TableNames(EngineStatus* status) {
     QStringList names;
     Statement st = Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
     while (st.Step())
         names << st.Text(0);
+    if (status)
+        *status = st.status();
     return names;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineStatus.h"
-#include "Statement.h"
+#include "store/EngineStatus.h"
+#include "store/Statement.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,7 +52,9 @@ public:
     std::int64_t LastInsertRowid() const;
 
     bool TableExists(const QString& table);
-    QStringList TableNames();
+    // The tables of the file; a busy or unreadable file reports through
+    // `status` (an empty list alone does not tell "no tables" from "busy").
+    QStringList TableNames(EngineStatus* status = nullptr);
     // Number of fields in a table's definition; -1 when it cannot be read.
     int FieldCount(const QString& table);
     QStringList FieldNames(const QString& table);

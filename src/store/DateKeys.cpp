@@ -1,4 +1,4 @@
-#include "DateKeys.h"
+#include "store/DateKeys.h"
 
 #include <QDateTime>
 #include <QLocale>

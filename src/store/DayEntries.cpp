@@ -1,6 +1,6 @@
-#include "DayEntries.h"
+#include "store/DayEntries.h"
 
-#include "DateKeys.h"
+#include "store/DateKeys.h"
 
 namespace {
 

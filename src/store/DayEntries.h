@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageTable.h"
+#include "store/PageTable.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "LockRows.h"
+#include "store/LockRows.h"
 
-#include "CalendarFiles.h"
-#include "DateKeys.h"
+#include "store/CalendarFiles.h"
+#include "store/DateKeys.h"
 
 #include <QLocale>
 
@@ -28,9 +28,7 @@ std::optional<LockRowInfo> ReadRow(Database& db, const QString& rowExpr, int off
     if (offset >= 0)
         st.Bind(1, offset);
     if (!st.Step()) {
-        status = st.valid()
-                     ? (st.status().ok() ? NoRow() : st.status())
-                     : EngineStatus::Fail(EngineError::Other, QStringLiteral("no lock table"));
+        status = st.status().ok() ? NoRow() : st.status();
         return std::nullopt;
     }
     status = EngineStatus::Ok();
@@ -58,9 +56,7 @@ LockAttempt TakeRow(Database& db, const QString& rowExpr, int offset, const QStr
     st.Bind(1, StoreDateTime(now)).Bind(2, userId);
     if (offset >= 0)
         st.Bind(3, offset);
-    EngineStatus status =
-        st.valid() ? st.Run()
-                   : EngineStatus::Fail(EngineError::Other, QStringLiteral("no lock table"));
+    EngineStatus status = st.Run();
     if (!status.ok())
         return FromStatus(status);
     if (db.Changes() == 1) {
@@ -91,8 +87,6 @@ EngineStatus WriteValue(Database& db, const QString& rowExpr, int offset, int va
     st.Bind(1, value);
     if (offset >= 0)
         st.Bind(2, offset);
-    if (!st.valid())
-        return EngineStatus::Fail(EngineError::Other, QStringLiteral("no lock table"));
     EngineStatus status = st.Run();
     if (status.ok() && db.Changes() == 0)
         return NoRow();
@@ -112,9 +106,7 @@ LockAttempt LockCalendarForEdit(Database& db, int slot, const QString& userId, c
             QStringLiteral("UPDATE CalendarLocks SET LOCKTIME = ?, USERID = ? WHERE rowid = ") +
             kNthRow);
         st.Bind(1, StoreDateTime(now)).Bind(2, userId).Bind(3, slot);
-        EngineStatus status =
-            st.valid() ? st.Run()
-                       : EngineStatus::Fail(EngineError::Other, QStringLiteral("no lock table"));
+        EngineStatus status = st.Run();
         LockAttempt attempt;
         attempt.outcome = LockOutcome::Taken;
         attempt.status = status;
@@ -144,8 +136,6 @@ EngineStatus UnlockAllFiles(Database& db) {
     Statement st =
         db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = 0 WHERE rowid IN "
                                   "(SELECT rowid FROM CalendarLocks ORDER BY rowid LIMIT 11)"));
-    if (!st.valid())
-        return EngineStatus::Fail(EngineError::Other, QStringLiteral("no lock table"));
     EngineStatus status = st.Run();
     if (!status.ok())
         return status;
@@ -223,9 +213,7 @@ std::vector<LockRowInfo> ReadLockRows(Database& db, EngineStatus* status) {
         rows.push_back(info);
     }
     if (status)
-        *status = st.valid()
-                      ? st.status()
-                      : EngineStatus::Fail(EngineError::Other, QStringLiteral("no lock table"));
+        *status = st.status();
     return rows;
 }
 

@@ -1,6 +1,6 @@
-#include "PageTable.h"
+#include "store/PageTable.h"
 
-#include "DateKeys.h"
+#include "store/DateKeys.h"
 
 PageTable::PageTable(Database& db, int slot) : db_(&db), slot_(slot), name_(PageTableName(slot)) {
     const QString t = Database::Quote(name_);
@@ -29,9 +29,7 @@ std::optional<DayRow> PageTable::Find(const QString& key, bool withText, EngineS
     st.Bind(1, key);
     if (!st.Step()) {
         if (status)
-            *status = st.valid() ? st.status()
-                                 : EngineStatus::Fail(EngineError::Other,
-                                                      QStringLiteral("no table %1").arg(name_));
+            *status = st.status();
         return std::nullopt;
     }
     DayRow row;
@@ -57,9 +55,7 @@ EngineStatus PageTable::LoadText(DayRow& row) {
 
 namespace {
 
-EngineStatus RunWrite(Database* db, Statement& st, const QString& table) {
-    if (!st.valid())
-        return EngineStatus::Fail(EngineError::Other, QStringLiteral("cannot write %1").arg(table));
+EngineStatus RunWrite(Database* db, Statement& st) {
     EngineStatus s = st.Run();
     if (s.ok() && db->Changes() == 0)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("Record is deleted."));
@@ -74,7 +70,7 @@ EngineStatus PageTable::Add(const QString& key, const QString& rtf, float stamp,
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
     Statement st = db_->Prepare(addSql_);
     st.Bind(1, key).Bind(2, static_cast<double>(stamp)).Bind(3, rtf);
-    EngineStatus s = RunWrite(db_, st, name_);
+    EngineStatus s = RunWrite(db_, st);
     if (s.ok() && rowid)
         *rowid = db_->LastInsertRowid();
     return s;
@@ -85,7 +81,7 @@ EngineStatus PageTable::Update(std::int64_t rowid, const QString& rtf, float sta
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
     Statement st = db_->Prepare(updateSql_);
     st.Bind(1, rtf).Bind(2, static_cast<double>(stamp)).Bind(3, rowid);
-    return RunWrite(db_, st, name_);
+    return RunWrite(db_, st);
 }
 
 EngineStatus PageTable::SetStamp(std::int64_t rowid, float stamp) {
@@ -93,7 +89,7 @@ EngineStatus PageTable::SetStamp(std::int64_t rowid, float stamp) {
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
     Statement st = db_->Prepare(stampSql_);
     st.Bind(1, static_cast<double>(stamp)).Bind(2, rowid);
-    return RunWrite(db_, st, name_);
+    return RunWrite(db_, st);
 }
 
 EngineStatus PageTable::Delete(std::int64_t rowid) {
@@ -101,5 +97,5 @@ EngineStatus PageTable::Delete(std::int64_t rowid) {
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
     Statement st = db_->Prepare(deleteSql_);
     st.Bind(1, rowid);
-    return RunWrite(db_, st, name_);
+    return RunWrite(db_, st);
 }

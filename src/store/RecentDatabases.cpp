@@ -1,8 +1,8 @@
-#include "RecentDatabases.h"
+#include "store/RecentDatabases.h"
 
-#include "CalendarFiles.h"
-#include "Database.h"
-#include "RowSet.h"
+#include "store/CalendarFiles.h"
+#include "store/Database.h"
+#include "store/RowSet.h"
 
 #include <QDir>
 

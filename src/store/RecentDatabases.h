@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineStatus.h"
+#include "store/EngineStatus.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "RowSet.h"
+#include "store/RowSet.h"
 
 EngineStatus RowSet::Open(Database& db, const QString& table, const QString& sortField,
                           bool descending) {
@@ -196,9 +196,6 @@ EngineStatus RowSet::Update() {
     if (mode == Mode::Edit)
         st.Bind(index, static_cast<std::int64_t>(CurrentRowid()));
     EngineStatus status = st.Run();
-    if (!st.valid())
-        return EngineStatus::Fail(EngineError::Other,
-                                  QStringLiteral("cannot write %1").arg(table_));
     if (status.ok() && mode == Mode::Add)
         ids_.push_back(db_->LastInsertRowid()); // a new row joins the set at its end
     return status;

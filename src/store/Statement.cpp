@@ -1,4 +1,4 @@
-#include "Statement.h"
+#include "store/Statement.h"
 
 #include <sqlite3.h>
 
@@ -17,6 +17,12 @@ EngineStatus StatusFromSqlite(sqlite3* db, int rc) {
 
 Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<StatementSlot> slot)
     : db_(db), stmt_(stmt), slot_(std::move(slot)) {}
+
+Statement Statement::Failed(EngineStatus why) {
+    Statement st;
+    st.status_ = std::move(why);
+    return st;
+}
 
 Statement::Statement(Statement&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)),

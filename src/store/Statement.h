@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineStatus.h"
+#include "store/EngineStatus.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,6 +28,9 @@ class Statement {
 public:
     Statement() = default;
     Statement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<StatementSlot> slot = {});
+    // A statement that could not be prepared: it runs no step and reports
+    // why (a busy file, a missing table) through status().
+    static Statement Failed(EngineStatus why);
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     Statement(Statement&& other) noexcept;

@@ -1,5 +1,5 @@
-#include "DesktopColor.h"
-#include "Twips.h"
+#include "controls/DesktopColor.h"
+#include "controls/Twips.h"
 
 #include <gtest/gtest.h>
 

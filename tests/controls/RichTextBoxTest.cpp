@@ -1,5 +1,5 @@
-#include "RichTextBox.h"
-#include "RtfPlainText.h"
+#include "controls/RichTextBox.h"
+#include "richtext/RtfPlainText.h"
 
 #include <QApplication>
 #include <QClipboard>

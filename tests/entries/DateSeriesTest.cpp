@@ -1,4 +1,4 @@
-#include "DateSeries.h"
+#include "entries/DateSeries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "LinkLabel.h"
-#include "LinksUnits.h"
+#include "links/LinkLabel.h"
+#include "links/LinksUnits.h"
 
 #include <gtest/gtest.h>
 

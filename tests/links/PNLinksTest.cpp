@@ -1,7 +1,7 @@
-#include "PNLinks.h"
-#include "LinkAddresses.h"
-#include "LinksUnits.h"
-#include "ProgramPicture.h"
+#include "links/PNLinks.h"
+#include "links/LinkAddresses.h"
+#include "links/LinksUnits.h"
+#include "links/ProgramPicture.h"
 
 #include <gtest/gtest.h>
 

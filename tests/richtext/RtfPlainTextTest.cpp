@@ -1,4 +1,4 @@
-#include "RtfPlainText.h"
+#include "richtext/RtfPlainText.h"
 #include "RandomRtf.h"
 #include "RtfTestSupport.h"
 

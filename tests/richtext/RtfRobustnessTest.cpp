@@ -1,7 +1,7 @@
 #include "RandomRtf.h"
-#include "RtfPlainText.h"
+#include "richtext/RtfPlainText.h"
 #include "RtfTestSupport.h"
-#include "RtfWriter.h"
+#include "richtext/RtfWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "RtfTestSupport.h"
-#include "RtfWriter.h"
+#include "richtext/RtfWriter.h"
 
 #include <QTextBlock>
 

@@ -1,6 +1,6 @@
-#include "RtfPlainText.h"
+#include "richtext/RtfPlainText.h"
 #include "RtfTestSupport.h"
-#include "RtfWriter.h"
+#include "richtext/RtfWriter.h"
 
 #include <QTextBlock>
 

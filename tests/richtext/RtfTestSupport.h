@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RtfReader.h"
+#include "richtext/RtfReader.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

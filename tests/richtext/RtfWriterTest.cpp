@@ -1,5 +1,5 @@
-#include "RtfWriter.h"
-#include "RtfPlainText.h"
+#include "richtext/RtfWriter.h"
+#include "richtext/RtfPlainText.h"
 #include "RtfTestSupport.h"
 
 #include <QTextBlock>

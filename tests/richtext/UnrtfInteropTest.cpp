@@ -1,6 +1,6 @@
 #include "ConverterSupport.h"
-#include "RtfReader.h"
-#include "RtfWriter.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
 
 #include <QTemporaryDir>
 

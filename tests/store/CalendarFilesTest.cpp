@@ -1,6 +1,6 @@
-#include "CalendarFiles.h"
-#include "DateKeys.h"
-#include "RowSet.h"
+#include "store/CalendarFiles.h"
+#include "store/DateKeys.h"
+#include "store/RowSet.h"
 #include "StoreFixture.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "DayEntries.h"
-#include "CalendarDatabase.h"
+#include "store/DayEntries.h"
+#include "store/CalendarDatabase.h"
 #include "StoreFixture.h"
 
 class DayEntriesTest : public StoreTest {

@@ -1,5 +1,5 @@
-#include "LockRows.h"
-#include "CalendarDatabase.h"
+#include "store/LockRows.h"
+#include "store/CalendarDatabase.h"
 #include "StoreFixture.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "CalendarDatabase.h"
+#include "store/CalendarDatabase.h"
 #include "StoreFixture.h"
 
 #include <QDir>
@@ -73,4 +73,27 @@ TEST_F(OpenCalendar, BadFilesGiveTheirCodeAndAreLeftAlone) {
     EXPECT_EQ(ReadAll(empty), QByteArray());
     EXPECT_EQ(ReadAll(other), otherBytes); // its "Sort" field is not someone else's to drop
     EXPECT_FALSE(QFileInfo::exists(Path("NoFolder")));
+}
+
+// Another program writing the file this moment (an exclusive transaction on a
+// second connection) makes the open report busy: never "not a calendar", never
+// the File Search or the fatal branch, and the file stays as it was.
+TEST_F(OpenCalendar, ABusyFileIsReportedBusyNeverDamaged) {
+    const QString path = MakeCalendar();
+    const QByteArray before = ReadAll(path);
+    Database holder;
+    ASSERT_TRUE(holder.Open(path).ok());
+    ASSERT_TRUE(holder.Exec("BEGIN EXCLUSIVE").ok());
+    for (bool searchTried : {false, true}) {
+        CalendarDatabase cal;
+        const OpenResult result = cal.Open(path, searchTried);
+        EXPECT_EQ(result.status.code, EngineError::RowBusy) << result.status.message.toStdString();
+        EXPECT_EQ(result.branch, OpenBranch::Incomplete);
+        EXPECT_FALSE(result.status.message.contains("not a calendar"));
+    }
+    ASSERT_TRUE(holder.Exec("ROLLBACK").ok());
+    CalendarDatabase cal;
+    EXPECT_EQ(cal.Open(path, true).branch, OpenBranch::Opened);
+    cal.Close();
+    EXPECT_EQ(ReadAll(path), before);
 }

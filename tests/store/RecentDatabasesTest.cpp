@@ -1,5 +1,5 @@
-#include "RecentDatabases.h"
-#include "CalendarFiles.h"
+#include "store/RecentDatabases.h"
+#include "store/CalendarFiles.h"
 #include "StoreFixture.h"
 
 class Recent : public StoreTest {

@@ -1,4 +1,4 @@
-#include "RowSet.h"
+#include "store/RowSet.h"
 #include "StoreFixture.h"
 
 using RowSetTest = StoreTest;

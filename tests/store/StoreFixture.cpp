@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 
-#include "CalendarFiles.h"
+#include "store/CalendarFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "CalendarDatabase.h"
-#include "DateKeys.h"
+#include "store/CalendarDatabase.h"
+#include "store/DateKeys.h"
 #include "StoreFixture.h"
 
 // Builds a calendar database of an older layout by hand.

@@ -2,9 +2,9 @@
 // the writer after the reader must survive any input, agree with each other,
 // and the writer's output must read back to the same text and write the same
 // again.
-#include "RtfPlainText.h"
-#include "RtfReader.h"
-#include "RtfWriter.h"
+#include "richtext/RtfPlainText.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

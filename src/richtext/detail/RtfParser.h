@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CodePage.h"
-#include "RtfContext.h"
-#include "RtfKeyword.h"
+#include "richtext/detail/CodePage.h"
+#include "richtext/detail/RtfContext.h"
+#include "richtext/detail/RtfKeyword.h"
 
 #include <QtGlobal>
 

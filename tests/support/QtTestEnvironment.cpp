@@ -6,9 +6,10 @@
 
 namespace {
 
-// Widget tests need a QApplication; CTest runs them on the offscreen
-// platform, and a direct run falls back to it too.
-class WidgetEnvironment : public ::testing::Environment {
+// One QApplication for a whole test program: widgets need it, and so does
+// QTextDocument for its fonts. CTest runs every test on the offscreen
+// platform; a test program started by hand falls back to it too.
+class QtTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -19,11 +20,11 @@ public:
 
 private:
     int argc_ = 1;
-    char name_[16] = "controls_tests";
+    char name_[16] = "pn2000_tests";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QApplication> app_;
 };
 
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment);
 
 } // namespace

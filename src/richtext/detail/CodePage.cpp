@@ -1,4 +1,4 @@
-#include "CodePage.h"
+#include "richtext/detail/CodePage.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "RtfKeyword.h"
+#include "richtext/detail/RtfKeyword.h"
 
 #include <array>
 #include <string_view>

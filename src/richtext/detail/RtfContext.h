@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CodePage.h"
+#include "richtext/detail/CodePage.h"
 
 #include <QString>
 #include <QtGlobal>
