@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Answers of a message box, as the program has always compared them.
+namespace DialogAnswer {
+inline constexpr int Ok = 1;
+inline constexpr int Cancel = 2;
+inline constexpr int Yes = 6;
+inline constexpr int No = 7;
+} // namespace DialogAnswer
+
+// Message box styles: icon + buttons (+ 256 when the second button is the
+// default). The program uses exactly these.
+namespace MessageStyle {
+inline constexpr int Critical = 16;         // critical icon, OK
+inline constexpr int CriticalOkCancel = 17; // critical icon, OK and Cancel
+inline constexpr int CriticalYesNo = 20;    // critical icon, Yes and No
+inline constexpr int Information = 64;      // information icon, OK
+inline constexpr int InformationOkCancel = 65;
+inline constexpr int CriticalYesNoDefaultNo = 276;
+inline constexpr int QuestionYesNoDefaultNo = 292;
+} // namespace MessageStyle
+
+// What a file dialog starts from. The filter is in the "Name (*.ext)|*.ext|..."
+// form the program's dialogs have always been given.
+struct FileDialogRequest {
+    QString Title;
+    QString Folder;
+    QString FileName;
+    QString Filter = QStringLiteral("Microsoft Database Files (*.mdb)|*.mdb|All Files (*.*)|*.*");
+    QString DefaultExtension = QStringLiteral(".mdb");
+};
+
+// A font as the font dialog shows and returns it; the colour is a desktop
+// colour number.
+struct FontChoice {
+    QString Name;
+    double Size = 0;
+    qint32 Color = 0;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool Strikethru = false;
+};
+
+// Every modal question of the program goes through here: the program gives
+// it Qt's dialogs, tests a script that checks each caption and text and gives
+// the scripted answer. Nothing else in the program opens a modal dialog of
+// its own accord.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A message box; returns DialogAnswer::Ok, Cancel, Yes or No.
+    virtual int Message(const QString& caption, const QString& text, int style) = 0;
+    // An input box; Cancel answers an empty text, as it always has.
+    virtual QString Input(const QString& caption, const QString& prompt,
+                          const QString& proposed = {}) = 0;
+    // File dialogs; nothing when the user cancels.
+    virtual std::optional<QString> OpenFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> SaveFile(const FileDialogRequest& request) = 0;
+    // The font dialog (with effects: colour, underline, strikethrough) and
+    // the colour dialog; nothing on Cancel.
+    virtual std::optional<FontChoice> Font(const FontChoice& start) = 0;
+    virtual std::optional<qint32> Color(qint32 start) = 0;
+    // The Password dialog: `caption` always, `label` when not empty (the
+    // label otherwise keeps the last text it was given). Returns what was
+    // typed, possibly empty.
+    virtual QString Password(const QString& caption, const QString& label = {}) = 0;
+    // The File Search dialog for a calendar that cannot be found: returns
+    // the path in its box when the user presses OK (it has no other way out).
+    virtual QString FileSearch(const QString& caption, const QString& message,
+                               const QString& path) = 0;
+};

@@ -1,0 +1,225 @@
+#pragma once
+
+#include "store/CalendarDatabase.h"
+#include "store/LockRows.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+class RichTextBox;
+
+// The windows of the program live in folders that never include each other's
+// headers: what one needs of another goes through these interfaces, which the
+// Program wires together at start (app composes; see Program). Every method
+// has a do-nothing default, so a window can be built and tested alone and a
+// later feature can join by filling in its method.
+
+// What the toolbar button with the key "Shift" shows; it always offers what
+// a click switches to.
+enum class ShiftButtonState {
+    WedToSun, // week views, Monday to Friday shown: "W - S"
+    MonToFri, // week views, Wednesday to Sunday shown: "M - F"
+    FiveDay,  // month view, seven days shown: "5 Day"
+    SevenDay, // month view, five days shown: "7 Day"
+};
+
+// How the back and forward buttons (and buttons 2 and 3) look for a view.
+enum class NavigationStyle {
+    Day,   // plain buttons, one day; buttons 2 and 3 hidden
+    Week,  // drop-down buttons with "One Week" offered
+    Month, // drop-down buttons without "One Week"
+    Year,  // plain buttons, one year; buttons 2 and 3 hidden
+};
+
+// The main window `Calendar`: toolbar, menus and caption as others set them.
+class MainWindowPort {
+public:
+    virtual ~MainWindowPort() = default;
+
+    virtual void SetTitleBox(const QString& /*text*/) {} // the date box Text1
+    virtual QString TitleBox() const { return {}; }
+    virtual void SetShiftButton(ShiftButtonState /*state*/) {}
+    virtual void SetNavigationStyle(NavigationStyle /*style*/) {}
+    // View menu mnuSelectView: a check mark on `index` only (-1: none).
+    virtual void CheckViewItem(int /*index*/) {}
+    virtual void SetViewItemEnabled(int /*index*/, bool /*enabled*/) {}
+    virtual void SetCaption(const QString& /*caption*/) {}
+    virtual QString Caption() const { return {}; }
+    // The "Lock/Unlock" button and File menu item 7; the tool tip changes
+    // only when asked (some callers leave it as it is).
+    virtual void SetLockControls(bool /*locked*/, bool /*setToolTip*/) {}
+    // Refresh and Lock buttons, the separator after them, File menu item 7.
+    virtual void SetSharedControlsVisible(bool /*visible*/) {}
+    virtual void SetRecentItems(const QStringList& /*captions*/) {}
+    // Select Calendar and Task menus: one entry per index 0 to 9; an empty
+    // entry makes no item, except that item 0 always exists and keeps its
+    // caption when its entry is empty.
+    virtual void SetCalendarItems(const std::array<std::optional<QString>, 10>& /*items*/) {}
+    virtual void SetTaskItems(const std::array<std::optional<QString>, 10>& /*items*/) {}
+    // Toolbar, the menu titles Edit, View, Select Calendar, Task and Select
+    // Date, and the view window.
+    virtual void SetCommandsEnabled(bool /*enabled*/) {}
+    // The Edit menu as a pop-up at a screen position, with its items 10 to
+    // 13 hidden while it is open.
+    virtual void PopUpEditMenu(const QPoint& /*globalPosition*/) {}
+    virtual bool IsMinimized() const { return false; }
+};
+
+// The view window `TabForm`: its page tabs, its four view pages and cells.
+class ViewWindowPort {
+public:
+    virtual ~ViewWindowPort() = default;
+
+    // Start layout (once), filling and focus.
+    virtual void LayOutViewWindow() {}
+    virtual void RefreshViews() {}
+    virtual void FocusCurrentDate() {}
+    virtual void SetViewTabStops() {}
+    virtual void ShowOneWeek() {}
+    virtual void ShowTwoWeeks() {}
+    virtual void ComputeMonthGrid() {}
+    // The view page of SSTab1 (0 Day, 1 Week, 2 Month, 3 Year). Selecting a
+    // page runs its page-change handling.
+    virtual int ViewPage() const { return 0; }
+    virtual void SelectViewPage(int /*page*/) {}
+    virtual void SetVisible(bool /*visible*/) {}
+    virtual void SetEnabled(bool /*enabled*/) {}
+
+    // The page tabs (TabStrip1), positions counted from 1.
+    virtual int PageTabs() const { return 0; }
+    virtual void RemovePageTab(int /*position*/) {}
+    virtual void InsertPageTab(int /*position*/, const QString& /*caption*/) {}
+    virtual void SetPageTabToolTip(int /*position*/, const QString& /*tip*/) {}
+    virtual QString PageTabToolTip(int /*position*/) const { return {}; }
+    virtual QString SelectedPageTabCaption() const { return {}; }
+    // Selects a tab and runs the tab-click handling.
+    virtual void SelectPageTab(int /*position*/) {}
+
+    // Navigation (each moves CurrentDate and ShownDate, refills and puts the
+    // focus on the current date).
+    virtual void BackOneWeek() {}
+    virtual void ForwardOneWeek() {}
+    virtual void BackOneMonth() {}
+    virtual void ForwardOneMonth() {}
+    virtual void BackOneYear() {}
+    virtual void ForwardOneYear() {}
+    // The Day/ToDo page's step of one day back (-1) or forward (+1).
+    virtual void MoveOneDay(int /*days*/) {}
+    virtual void GoToToday() {}
+    virtual void ReloadCalendar() {}
+    virtual void ToggleShift() {}
+    virtual void PickDate(const QDate& /*date*/) {}
+    virtual void ShowSelectDate() {}
+    // The date shown by the Day page's date picker Calendar2.
+    virtual QDate PickerDate() const { return {}; }
+    virtual void SetPickerDate(const QDate& /*date*/) {}
+    // First day of the week of the month headings and the date pickers,
+    // after FirstDayName changed.
+    virtual void ApplyFirstDayOfWeek() {}
+
+    // The rich-text boxes others act on (clipboard, fonts, printing).
+    virtual RichTextBox* DayTextBox(int /*index*/) { return nullptr; }
+    virtual RichTextBox* MonthEditTextBox() { return nullptr; }
+    virtual RichTextBox* DayEditTextBox() { return nullptr; }
+    virtual RichTextBox* YearEditTextBox() { return nullptr; }
+
+    // Day texts between the cells and the current page. SaveDayCells
+    // reports whether everything was stored.
+    virtual bool SaveDayCells() { return true; }
+    virtual void RefreshDayCells() {}
+
+    // The ToDo list of the Day page.
+    virtual void FillToDoList() {}
+};
+
+// The settings folder: applying a calendar's settings, and the controls of
+// the User Setup dialog that hold program-wide settings between showings.
+class SettingsPort {
+public:
+    virtual ~SettingsPort() = default;
+
+    virtual void ApplyCalendarSettings() {}
+    // User Setup, shown modally (first run and File menu).
+    virtual void ShowUserSetup() {}
+    // Puts the program-wide settings read at start into User Setup's boxes
+    // (default database, waiting time, month-view and tray options, right
+    // margin, the screen fonts).
+    virtual void ShowProgramSettings() {}
+    // The "Default Database File" box, Text8.
+    virtual QString DefaultDatabaseBox() const { return {}; }
+    virtual void SetDefaultDatabaseBox(const QString& /*path*/) {}
+    // "Show Summary Sheet", Check6.
+    virtual bool ShowSummarySheet() const { return false; }
+};
+
+// The described operations that cross windows; the Program carries them out.
+class Operations {
+public:
+    virtual ~Operations() = default;
+
+    // Opening and closing the calendar database (with the File Search and
+    // the fatal branches). Open returns whether the database is open.
+    virtual bool OpenCalendarDatabase() { return false; }
+    virtual void CloseCalendarDatabase() {}
+    // DatabaseOpen cleared, close, open again, and the shown page's table
+    // made current again: what every command that changed data runs.
+    virtual void ReopenCalendarDatabase() {}
+    virtual void UpdateRecentDatabases() {}
+    // Main window caption: the database's name, " - ", the page's caption.
+    virtual void SetMainCaption() {}
+
+    // Before a command leaves the page, date, view or database: save and
+    // unlock when editing, else refresh the tabs' lock information.
+    virtual void LeaveEditState() {}
+
+    // Locks (the window side of the lock rows).
+    virtual void LockCalendarForEdit() {}
+    virtual void UnlockCalendar() {}
+    virtual void LockDatabase() {}
+    virtual void UnlockDatabase() {}
+    virtual void UnlockAllFiles() {}
+    virtual bool LockSelectedCalendars(const PageSelection& /*pages*/) { return true; }
+    virtual void ReleaseSelectedCalendars(const PageSelection& /*pages*/) {}
+    virtual void ShowLastModifiedTips() {}
+
+    // ToDo.mdb is open while the Day/ToDo page is shown.
+    virtual void OpenToDoDatabase() {}
+    virtual void CloseToDoDatabase() {}
+
+    // The help window at a topic ("Getting Started"); empty: the index.
+    virtual void ShowHelpTopic(const QString& /*topic*/) {}
+    // Print settings follow the page tab: only "Summary" on the summary tab.
+    virtual void SetPrintPeriodForTab(bool /*summary*/) {}
+
+    // Ends the program at once.
+    virtual void EndProgram() {}
+};
+
+// The ports of one Program. A port not wired (a window tested alone) is a
+// do-nothing one, so callers never test for presence.
+class Ports {
+public:
+    MainWindowPort& MainWindow() { return mainWindow_ ? *mainWindow_ : noMainWindow_; }
+    ViewWindowPort& ViewWindow() { return viewWindow_ ? *viewWindow_ : noViewWindow_; }
+    SettingsPort& Settings() { return settings_ ? *settings_ : noSettings_; }
+    Operations& Ops() { return ops_ ? *ops_ : noOps_; }
+
+    void SetMainWindow(MainWindowPort* port) { mainWindow_ = port; }
+    void SetViewWindow(ViewWindowPort* port) { viewWindow_ = port; }
+    void SetSettings(SettingsPort* port) { settings_ = port; }
+    void SetOps(Operations* port) { ops_ = port; }
+
+private:
+    MainWindowPort* mainWindow_ = nullptr;
+    ViewWindowPort* viewWindow_ = nullptr;
+    SettingsPort* settings_ = nullptr;
+    Operations* ops_ = nullptr;
+    MainWindowPort noMainWindow_;
+    ViewWindowPort noViewWindow_;
+    SettingsPort noSettings_;
+    Operations noOps_;
+};

@@ -1,0 +1,96 @@
+#include "state/StateOperations.h"
+
+#include "state/AppState.h"
+#include "store/CalendarFiles.h"
+#include "store/DateKeys.h"
+
+#include <QDir>
+#include <QLocale>
+
+namespace {
+
+qint32 Rgb(int red, int green, int blue) {
+    return red + 256 * green + 65536 * blue;
+}
+
+} // namespace
+
+void SetStartValues(AppState& state) {
+    state.ActiveCellColor = Rgb(245, 245, 245);
+    state.EditAreaColor = Rgb(230, 230, 230);
+    state.PanelColor = Rgb(204, 204, 204);
+    state.DateHeaderColor = Rgb(156, 161, 213);
+    state.HeadingColor = Rgb(66, 84, 156);
+    state.ActiveDateColor = Rgb(74, 144, 128);
+    state.OtherMonthDateColor = Rgb(192, 192, 192);
+    state.MarkedDateColor = Rgb(255, 0, 0);
+
+    state.CurrentMonthOnly = true;
+    state.RightMarginFactor = 1;
+    state.MonthWeekDays = 7;
+    state.WeekCellIndex = 0;
+    state.MonthCellIndex = 0;
+    state.CurrentSlot = 0;
+    state.EditingLocked = false;
+    state.SetupPassword.clear();
+    state.CalendarPassword.clear();
+    state.PasswordToConfirm.clear();
+    state.PasswordEntered.clear();
+    state.PasswordFailedOnce = false;
+    state.CalendarPasswordAccepted = false;
+    state.OldCalendarPasswordVerified = false;
+    state.RepeatCount = 1;
+    state.RepeatEvery = 1;
+    state.RepeatOrdinal = 1;
+    state.PrintCopies = 1;
+    state.TrayIcon.Tip = QStringLiteral("Plannora 2000");
+}
+
+void SelectCurrentPageTable(AppState& state) {
+    state.CurrentPageTable = &state.PageTables(state.ShownPageSlot());
+}
+
+void SplitDatabasePath(AppState& state, const QString& path) {
+    const QString native = QDir::fromNativeSeparators(path);
+    const qsizetype cut = native.lastIndexOf(QLatin1Char('/'));
+    state.DatabaseFolder = cut < 0 ? QString() : native.left(cut + 1);
+    state.DatabaseFileName = native.mid(cut + 1);
+}
+
+QString MainCaptionText(const AppState& state) {
+    return state.RecentNames[0] + QStringLiteral(" - ") +
+           state.PageFormCaptions[static_cast<std::size_t>(state.ShownPageSlot())];
+}
+
+QString FileListPath(const AppState& state) {
+    return QDir(state.ProgramFolder).filePath(QLatin1String(ProgramFiles::kFileList));
+}
+
+QString ToDoPath(const AppState& state) {
+    return QDir(state.ProgramFolder).filePath(QLatin1String(ProgramFiles::kToDo));
+}
+
+QString BlankTemplatePath(const AppState& state) {
+    return QDir(state.ProgramFolder).filePath(QLatin1String(ProgramFiles::kBlankTemplate));
+}
+
+QString DatabasesFolder(const AppState& state) {
+    return QDir(state.ProgramFolder).filePath(QLatin1String(ProgramFiles::kDatabasesFolder));
+}
+
+QString DateLabel(const QDate& date) {
+    const QLocale locale;
+    return locale.dayName(date.dayOfWeek(), QLocale::ShortFormat) + QStringLiteral(",  ") +
+           locale.toString(date, WideShortDateFormat(locale));
+}
+
+QDate DateFromLabel(const QString& label) {
+    const QLocale locale;
+    const qsizetype comma = label.indexOf(QStringLiteral(",  "));
+    const QString datePart = (comma < 0 ? label : label.mid(comma + 3)).trimmed();
+    return locale.toDate(datePart, WideShortDateFormat(locale));
+}
+
+bool IsSundayFirst(const AppState& state) {
+    return state.FirstDayName == QLocale().dayName(7, QLocale::LongFormat);
+}
