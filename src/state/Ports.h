@@ -86,6 +86,12 @@ public:
     // page runs its page-change handling.
     virtual int ViewPage() const { return 0; }
     virtual void SelectViewPage(int /*page*/) {}
+    // Selects a page without its page-change handling (the start sequence
+    // chooses the start page before anything is filled).
+    virtual void ShowViewPage(int /*page*/) {}
+    // The view window's part of putting the start view on show: the active
+    // cell's colours, the week arrangement, the focus.
+    virtual void ShowStartView() {}
     virtual void SetVisible(bool /*visible*/) {}
     virtual void SetEnabled(bool /*enabled*/) {}
 
@@ -98,6 +104,8 @@ public:
     virtual QString SelectedPageTabCaption() const { return {}; }
     // Selects a tab and runs the tab-click handling.
     virtual void SelectPageTab(int /*position*/) {}
+    // The position of the tab that shows page `slot`; 0 when no tab does.
+    virtual int PageTabPosition(int /*slot*/) const { return 0; }
 
     // Navigation (each moves CurrentDate and ShownDate, refills and puts the
     // focus on the current date).
