@@ -258,9 +258,11 @@ private:
         if (c < 0x20 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
             return; // not text a paragraph can hold
         if (c < 0x80) {
-            const bool delimit = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-                                 (c >= u'0' && c <= u'9') || c == u' ' || c == u'-';
-            if (afterWord_ && delimit)
+            // Every control word before text gets its delimiting space, as
+            // word processors write it. Punctuation would end the word too,
+            // but older readers then drop the text that follows ("\ulnone."
+            // loses everything after the underline).
+            if (afterWord_)
                 out_ += ' ';
             out_ += static_cast<char>(c);
             afterWord_ = false;

@@ -2,7 +2,10 @@
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,34 @@ TEST(UnrtfInterop, PlainTextMatchesOurs) {
     const QString all = QString::fromUtf8(*out);
     const QString body = all.mid(all.indexOf("-----------------\n") + 18).trimmed();
     EXPECT_EQ(body, sample.toPlainText());
+}
+
+// Punctuation right after a format change, a tab or a paragraph: an older
+// reader must still see every character (a control word that ends without
+// its space made unrtf drop the rest of the text).
+TEST(UnrtfInterop, PunctuationAfterAFormatChangeArrivesWhole) {
+    if (!ConverterSupport::onPath("unrtf"))
+        GTEST_SKIP() << "unrtf is not installed";
+    QTemporaryDir dir;
+    QTextDocument doc;
+    doc.setDefaultFont(QFont("Arial", 12));
+    QTextCursor c(&doc);
+    QTextCharFormat underlined;
+    underlined.setFontUnderline(true);
+    c.insertText("a", underlined);
+    c.insertText(".b\t.c", QTextCharFormat());
+    c.insertBlock();
+    c.insertText("(d) !e");
+    const QString file = dir.filePath("punct.rtf");
+    ASSERT_TRUE(ConverterSupport::writeFile(file, RtfWriter::write(doc)));
+    const auto out = ConverterSupport::run("unrtf", {"--text", file}, dir.path());
+    ASSERT_TRUE(out.has_value());
+    const QString all = QString::fromUtf8(*out);
+    const QString body = all.mid(all.indexOf("-----------------\n") + 18).trimmed();
+    // unrtf lays a tab out as blanks and a line end; every printed character
+    // must be there.
+    const auto printed = [](QString t) { return t.remove(QRegularExpression("\\s")); };
+    EXPECT_EQ(printed(body), printed(doc.toPlainText())) << RtfWriter::write(doc).toStdString();
 }
 
 } // namespace
