@@ -68,11 +68,12 @@ EngineStatus SaveMonthEditCell(PageTable& page, DayCell& cell, float stamp) {
     return status;
 }
 
-std::vector<CellRefresh> RefreshDayCells(PageTable& page, std::span<DayCell> cells, float stamp) {
+std::vector<CellRefresh> ReadChangedDayCells(PageTable& page, std::span<const DayCell> cells,
+                                             std::vector<LoadedRow>& loaded) {
     std::vector<CellRefresh> result(cells.size());
+    loaded.clear();
     if (!page.IsOpen())
         return result;
-    std::vector<std::pair<std::size_t, std::int64_t>> loaded;
     ReadTransaction reading(*page.Db());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         EngineStatus status;
@@ -91,20 +92,40 @@ std::vector<CellRefresh> RefreshDayCells(PageTable& page, std::span<DayCell> cel
             continue;
         result[i].action = RefreshAction::Load;
         result[i].rtf = row->text;
-        cells[i].stamp = stamp;
-        loaded.emplace_back(i, row->rowid);
+        loaded.push_back(LoadedRow{i, row->rowid, row->stamp});
     }
-    reading.End();
-    if (loaded.empty())
-        return result; // the usual case: ten look-ups and no write at all
+    return result;
+}
+
+void StampLoadedRows(PageTable& page, std::span<const LoadedRow> loaded, std::span<DayCell> cells,
+                     float stamp) {
+    // Until it is stamped, a loaded cell remembers the stamp of the text it
+    // shows: if the stamping fails or another program wrote the row since,
+    // the next refresh sees a different stamp and loads again.
+    for (const LoadedRow& row : loaded)
+        cells[row.cell].stamp = row.readStamp;
+    if (loaded.empty() || !page.IsOpen())
+        return; // the usual case: ten look-ups and no write at all
     // The new stamps go in one transaction. When the file stays busy the
-    // cells still show the new texts; the rows keep their old stamps, so
-    // this program only loads them once more at its next refresh.
+    // cells still show the new texts; the rows keep their old stamps.
     Transaction tx(*page.Db());
     if (!tx.status().ok())
-        return result;
-    for (const auto& [cell, rowid] : loaded)
-        page.SetStamp(rowid, stamp);
-    tx.Commit();
+        return;
+    std::vector<std::size_t> stamped;
+    for (const LoadedRow& row : loaded) {
+        bool changed = false;
+        if (page.SetStampIf(row.rowid, stamp, row.readStamp, &changed).ok() && changed)
+            stamped.push_back(row.cell);
+    }
+    if (!tx.Commit().ok())
+        return;
+    for (std::size_t cell : stamped)
+        cells[cell].stamp = stamp;
+}
+
+std::vector<CellRefresh> RefreshDayCells(PageTable& page, std::span<DayCell> cells, float stamp) {
+    std::vector<LoadedRow> loaded;
+    std::vector<CellRefresh> result = ReadChangedDayCells(page, cells, loaded);
+    StampLoadedRows(page, loaded, cells, stamp);
     return result;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <span>
 #include <vector>
 
@@ -41,4 +43,23 @@ struct CellRefresh {
 // from the cell's (or any row when the cell's stamp is 0) is loaded and
 // stamped with `stamp`, so that every other program showing that date reloads
 // it at its next refresh. Failing steps are skipped: such a cell is kept.
+// It is the two steps below, one after the other.
 std::vector<CellRefresh> RefreshDayCells(PageTable& page, std::span<DayCell> cells, float stamp);
+
+// The rows a refresh loaded, with the stamp each carried when it was read.
+struct LoadedRow {
+    std::size_t cell = 0;
+    std::int64_t rowid = 0;
+    float readStamp = 0;
+};
+
+// Step one, reading only: what each cell must do, and the rows it loaded.
+std::vector<CellRefresh> ReadChangedDayCells(PageTable& page, std::span<const DayCell> cells,
+                                             std::vector<LoadedRow>& loaded);
+// Step two: stamps the loaded rows with `stamp`, each only while it still
+// carries the stamp it was read with. A row another program wrote in between
+// keeps that program's stamp, and its cell keeps the stamp of the text it
+// shows, so the next refresh loads the newer text. The cells of rows stamped
+// here take `stamp`.
+void StampLoadedRows(PageTable& page, std::span<const LoadedRow> loaded, std::span<DayCell> cells,
+                     float stamp);

@@ -107,9 +107,14 @@ LockAttempt LockCalendarForEdit(Database& db, int slot, const QString& userId, c
             kNthRow);
         st.Bind(1, StoreDateTime(now)).Bind(2, userId).Bind(3, slot);
         EngineStatus status = st.Run();
+        if (status.ok() && db.Changes() != 1)
+            status = NoRow();
+        // A write that did not happen must not count as editing: a busy file
+        // is tried again by the caller, anything else ends the attempt.
+        if (!status.ok())
+            return FromStatus(status);
         LockAttempt attempt;
         attempt.outcome = LockOutcome::Taken;
-        attempt.status = status;
         return attempt;
     }
     return TakeRow(db, kNthRow, slot, userId, now);

@@ -34,7 +34,8 @@ using PageSelection = std::array<bool, 10>;
 // Takes page `slot`'s row for editing. On a shared database this is one
 // conditional update (taken only when VALUE was not 1), so two programs can
 // never both hold a page. On a database that is not shared only the time and
-// the user are recorded and the result is always Taken.
+// the user are recorded; the result is Taken once they are written (Busy or
+// Failed when the write did not happen).
 LockAttempt LockCalendarForEdit(Database& db, int slot, const QString& userId, const QDateTime& now,
                                 bool shared);
 // Writes VALUE 0 into the page's row (shared or not).

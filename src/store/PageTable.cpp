@@ -14,6 +14,8 @@ PageTable::PageTable(Database& db, int slot) : db_(&db), slot_(slot), name_(Page
     updateSql_ = QStringLiteral("UPDATE ") + t +
                  QStringLiteral(" SET TEXTONE = ?, FTIME = ? WHERE rowid = ?");
     stampSql_ = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET FTIME = ? WHERE rowid = ?");
+    stampIfSql_ = QStringLiteral("UPDATE ") + t +
+                  QStringLiteral(" SET FTIME = ? WHERE rowid = ? AND coalesce(FTIME, 0) = ?");
     deleteSql_ = QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE rowid = ?");
 }
 
@@ -90,6 +92,19 @@ EngineStatus PageTable::SetStamp(std::int64_t rowid, float stamp) {
     Statement st = db_->Prepare(stampSql_);
     st.Bind(1, static_cast<double>(stamp)).Bind(2, rowid);
     return RunWrite(db_, st);
+}
+
+EngineStatus PageTable::SetStampIf(std::int64_t rowid, float stamp, float expected, bool* changed) {
+    if (changed)
+        *changed = false;
+    if (!db_)
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
+    Statement st = db_->Prepare(stampIfSql_);
+    st.Bind(1, static_cast<double>(stamp)).Bind(2, rowid).Bind(3, static_cast<double>(expected));
+    EngineStatus s = st.Run();
+    if (s.ok() && changed)
+        *changed = db_->Changes() == 1;
+    return s;
 }
 
 EngineStatus PageTable::Delete(std::int64_t rowid) {

@@ -35,11 +35,15 @@ public:
                      std::int64_t* rowid = nullptr);
     EngineStatus Update(std::int64_t rowid, const QString& rtf, float stamp);
     EngineStatus SetStamp(std::int64_t rowid, float stamp);
+    // Sets the stamp only while the row still carries `expected` (nobody
+    // wrote it since it was read); `changed` tells whether it did.
+    EngineStatus SetStampIf(std::int64_t rowid, float stamp, float expected, bool* changed);
     EngineStatus Delete(std::int64_t rowid);
 
 private:
     Database* db_ = nullptr;
     int slot_ = 0;
     QString name_;
-    QString findSql_, findTextSql_, textSql_, addSql_, updateSql_, stampSql_, deleteSql_;
+    QString findSql_, findTextSql_, textSql_, addSql_, updateSql_, stampSql_, stampIfSql_,
+        deleteSql_;
 };

@@ -1,6 +1,6 @@
 #include "store/DayEntries.h"
-#include "store/CalendarDatabase.h"
 #include "StoreFixture.h"
+#include "store/CalendarDatabase.h"
 
 class DayEntriesTest : public StoreTest {
 protected:
@@ -119,4 +119,30 @@ TEST_F(DayEntriesTest, SecondProgramSeesTheFirstOnesSave) {
     const auto result = RefreshDayCells(other.Page(0), mine, 3001);
     EXPECT_EQ(result[0].action, RefreshAction::Load);
     EXPECT_EQ(result[0].rtf, "from the other desk");
+}
+
+// Another program saves a day between this program's reading and its
+// stamping: the row keeps the other program's stamp (not ours), and our next
+// refresh loads the newer text instead of believing it is current.
+TEST_F(DayEntriesTest, ASaveBetweenReadingAndStampingIsLoadedNextTime) {
+    ASSERT_TRUE(Page().Add("03-02-2026", "first text", 100).ok());
+    std::vector<DayCell> cells = {Cell("03-02-2026", "", 0)};
+    std::vector<LoadedRow> loaded;
+    const auto read = ReadChangedDayCells(Page(), cells, loaded);
+    ASSERT_EQ(read[0].action, RefreshAction::Load);
+    EXPECT_EQ(read[0].rtf, "first text");
+
+    CalendarDatabase other;
+    ASSERT_EQ(other.Open(path_, false).branch, OpenBranch::Opened);
+    std::vector<DayCell> theirs = {Cell("03-02-2026", "their newer text")};
+    ASSERT_TRUE(SaveDayCells(other.Page(0), theirs, 200).ok());
+
+    StampLoadedRows(Page(), loaded, cells, 300);
+    EXPECT_EQ(StampOf("03-02-2026"), 200.0f) << "the other save keeps its stamp";
+    EXPECT_EQ(cells[0].stamp, 100.0f) << "the cell knows it shows the text stamped 100";
+    const auto next = RefreshDayCells(Page(), cells, 400);
+    ASSERT_EQ(next[0].action, RefreshAction::Load);
+    EXPECT_EQ(next[0].rtf, "their newer text");
+    EXPECT_EQ(StampOf("03-02-2026"), 400.0f);
+    EXPECT_EQ(cells[0].stamp, 400.0f);
 }

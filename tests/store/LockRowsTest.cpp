@@ -1,6 +1,6 @@
 #include "store/LockRows.h"
-#include "store/CalendarDatabase.h"
 #include "StoreFixture.h"
+#include "store/CalendarDatabase.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -164,4 +164,18 @@ TEST_F(Locks, ProcessesNeverHoldTheSamePageTogether) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "1: both held the page, 2: starved, 3: no open";
     }
+}
+
+// On a calendar that is not shared the "lock" only records who began editing;
+// when that write does not happen, editing has not begun: a busy file says
+// Busy (the caller tries again), a missing row Failed.
+TEST_F(Locks, NotSharedWriteThatFailsIsNotTaken) {
+    Database holder;
+    ASSERT_TRUE(holder.Open(path_).ok());
+    ASSERT_TRUE(holder.Exec("BEGIN EXCLUSIVE").ok());
+    EXPECT_EQ(LockCalendarForEdit(db_, 1, "ann", now_, false).outcome, LockOutcome::Busy);
+    ASSERT_TRUE(holder.Exec("ROLLBACK").ok());
+    EXPECT_EQ(LockCalendarForEdit(db_, 1, "ann", now_, false).outcome, LockOutcome::Taken);
+    ASSERT_TRUE(db_.Exec("DELETE FROM CalendarLocks WHERE rowid > 5").ok());
+    EXPECT_EQ(LockCalendarForEdit(db_, 7, "ann", now_, false).outcome, LockOutcome::Failed);
 }
