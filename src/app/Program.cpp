@@ -229,7 +229,7 @@ bool Program::OpenCalendarDatabase() {
     if (ended_)
         return false;
     const OpenResult result = state_.CalendarDatabase.Open(
-        state_.SourcePath, state_.DatabaseSearchTried, settings_->DefaultDatabaseBox());
+        state_.SourcePath, state_.DatabaseSearchTried, ports_.Settings().DefaultDatabaseBox());
     state_.CurrentPageTable = &state_.PageTables(0);
     switch (result.branch) {
     case OpenBranch::Opened:
@@ -261,7 +261,7 @@ bool Program::SearchForCalendar() {
     recent.row = FileListRows::Recent1;
     recent.DatabaseName = path;
     WriteDBList(FileListPath(state_), recent);
-    settings_->SetDefaultDatabaseBox(path);
+    ports_.Settings().SetDefaultDatabaseBox(path);
     state_.SourcePath = path;
     state_.DefaultDatabasePath = path;
     SplitDatabasePath(state_, path);
@@ -269,7 +269,8 @@ bool Program::SearchForCalendar() {
     // name it, not the one that went missing.
     state_.RecentPaths[0] = path;
     state_.RecentNames[0] = DisplayName(path);
-    calendar_->SetRecentItems(RecentMenuCaptions({state_.RecentPaths, state_.RecentNames}));
+    ports_.MainWindow().SetRecentItems(
+        RecentMenuCaptions({state_.RecentPaths, state_.RecentNames}));
 
     const bool opened = OpenCalendarDatabase();
     if (ended_)
@@ -313,11 +314,11 @@ void Program::UpdateRecentDatabases() {
         return;
     state_.RecentPaths = list.paths;
     state_.RecentNames = list.names;
-    calendar_->SetRecentItems(RecentMenuCaptions(list));
+    ports_.MainWindow().SetRecentItems(RecentMenuCaptions(list));
 }
 
 void Program::SetMainCaption() {
-    calendar_->SetCaption(MainCaptionText(state_));
+    ports_.MainWindow().SetCaption(MainCaptionText(state_));
 }
 
 void Program::LeaveEditState() {
@@ -337,7 +338,7 @@ void Program::UnlockCalendar() {
         return;
     ::UnlockCalendar(state_.CalendarDatabase.Db(), state_.CurrentSlot);
     state_.EditingLocked = false;
-    calendar_->SetLockControls(false, true);
+    ports_.MainWindow().SetLockControls(false, true);
 }
 
 void Program::ShowLastModifiedTips() {

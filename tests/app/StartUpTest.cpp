@@ -125,6 +125,29 @@ TEST_F(StartUp, AnExistingFileIsOverwrittenOnlyAfterTheWarning) {
     EXPECT_EQ(QFileInfo(existing).size(), QFileInfo(Path("DBases/BlankDB.mdb")).size());
 }
 
+TEST_F(StartUp, ACalendarThatCannotBeMadeIsAskedForAgain) {
+    ASSERT_TRUE(EnsureDeliveredFiles(Folder()).ok());
+    DBListChange user;
+    user.row = 3;
+    user.RKey = QStringLiteral("Pat");
+    SetRow(user);
+    const QString nowhere = Path(QStringLiteral("NoSuchFolder/Mine.mdb"));
+    ScriptedDialogs& dialogs = Script();
+    dialogs.ExpectMessage(QStringLiteral("Instructions"), kInstructions,
+                          MessageStyle::InformationOkCancel, DialogAnswer::Ok);
+    dialogs.ExpectSaveFile(QStringLiteral("Create First Calendar"), nowhere);
+    dialogs.ExpectMessageContaining(QStringLiteral("Create First Calendar"),
+                                    QStringLiteral("The calendar ") + nowhere +
+                                        QStringLiteral(" could not be created."),
+                                    DialogAnswer::Ok);
+    dialogs.ExpectSaveFile(QStringLiteral("Create First Calendar"), CalendarPath());
+    Program& program = NewProgram(dialogs);
+    ASSERT_TRUE(program.Start());
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    EXPECT_EQ(Rows()[0].DatabaseName, CalendarPath());
+    EXPECT_EQ(CaptionOf(program), QStringLiteral("My Calendar - Work Calendar"));
+}
+
 TEST_F(StartUp, AMovedCalendarIsFoundWithFileSearch) {
     Install();
     const QString moved = Path(QStringLiteral("Moved.mdb"));
