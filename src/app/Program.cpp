@@ -1,12 +1,376 @@
 #include "app/Program.h"
 
+#include "app/Calendar.h"
+#include "app/FirstRun.h"
+#include "app/HelpWindow.h"
+#include "app/UserIdentity.h"
+#include "controls/Twips.h"
+#include "settings/CalendarSettings.h"
+#include "state/Dialogs.h"
+#include "state/StateOperations.h"
+#include "store/CalendarFiles.h"
+#include "store/FileList.h"
+#include "store/LockRows.h"
+#include "store/ProgramFolder.h"
+#include "store/RecentDatabases.h"
+#include "views/TabForm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLockFile>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+const QString kUnused = QLatin1String(ProgramFiles::kUnused);
+
+// The view page a start view is shown on: 0 Day/ToDo, 1 the week views,
+// 2 the month view. Anything unknown stays on the Day page, which then
+// becomes the view.
+int StartPage(const QString& viewName) {
+    if (viewName == QLatin1String("Month"))
+        return 2;
+    if (viewName == QLatin1String("OneWeek") || viewName == QLatin1String("TwoWeek"))
+        return 1;
+    return 0;
+}
+
+} // namespace
+
 Program::Program(ProgramOptions options, Dialogs& dialogs)
     : options_(std::move(options)), dialogs_(dialogs) {
     ports_.SetOps(this);
 }
 
-Program::~Program() = default;
+Program::~Program() {
+    // The windows may still call through the ports while they go.
+    help_.reset();
+    settings_.reset();
+    ports_.SetSettings(nullptr);
+    calendar_.reset();
+    ports_.SetMainWindow(nullptr);
+    ports_.SetViewWindow(nullptr);
+    state_.CalendarDatabase.Close();
+    state_.ToDoDatabase.Close();
+}
+
+bool Program::TakeInstanceLock() {
+    QString folder = options_.InstanceLockFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    instanceLock_ =
+        std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("PN2000.lock")));
+    // The lock is held for the whole run; one left by a program that died is
+    // recognised by its process number and taken over.
+    instanceLock_->setStaleLockTime(0);
+    return instanceLock_->tryLock(0);
+}
 
 bool Program::Start() {
+    state_.ProgramFolder =
+        options_.ProgramFolder.isEmpty() ? QDir::currentPath() : options_.ProgramFolder;
+    state_.StartDone = false;
+    if (options_.Now)
+        state_.Now = options_.Now;
+
+    // Nothing has been opened or changed yet when a second copy gives up.
+    if (options_.SingleInstance && !TakeInstanceLock()) {
+        dialogs_.Message(QStringLiteral("Program Warning"),
+                         QStringLiteral("Plannora 2000 is already running on this computer. You "
+                                        "can only run one copy at a time or data may be "
+                                        "corrupted."),
+                         MessageStyle::Critical);
+        EndProgram();
+        return false;
+    }
+
+    SetStartValues(state_);
+    CreateWindows();
+    ViewWindowPort& view = ports_.ViewWindow();
+
+    UpkeepProgramFolder(state_.ProgramFolder);
+    EnsureDeliveredFiles(state_.ProgramFolder);
+
+    state_.CurrentDate = state_.Today();
+    state_.ShownDate = state_.CurrentDate;
+    state_.WeekStartDay = IsWeekend(state_.CurrentDate) ? 4 : 2;
+    calendar_->SetShiftButton(ShiftButtonFor(state_));
+
+    ReadProgramSettings();
+    view.LayOutViewWindow();
+    const int startPage = StartPage(state_.ViewName);
+    view.ShowViewPage(startPage);
+    printers_ = PrinterList::FromSystem();
+    state_.PrinterName = printers_.Current;
+
+    if (state_.DefaultDatabasePath == kUnused) {
+        RunFirstRun(state_, dialogs_, ports_, [this] { return ended_; });
+        return !ended_;
+    }
+
+    SplitDatabasePath(state_, state_.DefaultDatabasePath);
+    state_.SourcePath = state_.DefaultDatabasePath;
+    UpdateRecentDatabases();
+    OpenCalendarDatabase();
+    if (ended_)
+        return false;
+    settings_->ApplyOpenedCalendarSettings();
+    if (ended_)
+        return false;
+
+    state_.CurrentSlot = 0;
+    SelectCurrentPageTable(state_);
+    SetMainCaption();
+    ShowStartView();
+
+    view.RefreshViews();
+    view.SetVisible(true);
+    view.SetViewTabStops();
+
+    if (startPage == 0) {
+        state_.ViewName = QStringLiteral("ToDo");
+        state_.ToDoViewActive = true;
+        calendar_->CheckViewItem(4);
+        calendar_->SetNavigationStyle(NavigationStyle::Day);
+        OpenToDoDatabase();
+        view.FillToDoList();
+    }
+    state_.StartDone = true;
     return true;
+}
+
+void Program::CreateWindows() {
+    calendar_ = std::make_unique<Calendar>(state_, dialogs_, ports_);
+    ports_.SetMainWindow(calendar_.get());
+    // The main window fills the screen, less the height of a title bar.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const int margin = Twips::toPixels(425, screen->logicalDotsPerInchY());
+        calendar_->setGeometry(area.left(), area.top(), area.width(), area.height() - margin);
+    }
+
+    tabForm_ = new TabForm(state_, dialogs_, ports_, calendar_.get());
+    calendar_->setCentralWidget(tabForm_);
+    ports_.SetViewWindow(tabForm_);
+    tabForm_->SetVisible(false);
+
+    settings_ = std::make_unique<CalendarSettings>(state_, dialogs_, ports_, calendar_.get());
+    ports_.SetSettings(settings_.get());
+    calendar_->show();
+}
+
+void Program::ReadProgramSettings() {
+    std::vector<DBListRow> rows;
+    // A list that cannot be read leaves every setting at its start value.
+    if (ReadDBList(FileListPath(state_), rows).ok() && !rows.empty()) {
+        auto at = [&rows](int position) -> DBListRow* {
+            return position <= static_cast<int>(rows.size())
+                       ? &rows[static_cast<std::size_t>(position - 1)]
+                       : nullptr;
+        };
+        if (DBListRow* row = at(FileListRows::Default)) {
+            state_.DefaultDatabasePath = row->DatabaseName;
+            state_.StartDatabasePath = row->DatabaseName;
+            state_.WaitTime = row->Wait;
+        }
+        if (DBListRow* row = at(2))
+            state_.CurrentMonthOnly = row->Wait != 0;
+        if (DBListRow* row = at(3)) {
+            state_.UserID = row->RKey;
+            if (state_.UserID.isEmpty())
+                AskForUserID(state_, dialogs_);
+        }
+        if (DBListRow* row = at(4)) {
+            const int view = static_cast<int>(row->Wait);
+            state_.ViewName = view == 0   ? QStringLiteral("ToDo")
+                              : view == 1 ? QStringLiteral("OneWeek")
+                              : view == 2 ? QStringLiteral("TwoWeek")
+                                          : QStringLiteral("Month");
+            state_.ToDoViewActive = state_.ViewName == QLatin1String("ToDo");
+            state_.MonthViewActive = state_.ViewName == QLatin1String("Month");
+            state_.StartMonthView = state_.MonthViewActive;
+            state_.LastViewName = state_.ViewName;
+            state_.MonthWeekDays = row->RKey.trimmed() == QLatin1String("5") ? 5 : 7;
+            state_.StartMonthWeekDays = state_.MonthWeekDays;
+        }
+        const DBListRow& last = rows.back();
+        state_.FirstDayName = last.RKey;
+        state_.MinimizeToTray = last.Wait != 0;
+    }
+    settings_->ShowProgramSettings();
+    ports_.ViewWindow().ApplyFirstDayOfWeek();
+}
+
+void Program::ShowStartView() {
+    if (state_.ViewName == QLatin1String("ToDo")) {
+        state_.LastViewName = state_.ViewName;
+        calendar_->CheckViewItem(4);
+        calendar_->SetNavigationStyle(NavigationStyle::Day);
+    } else if (state_.ViewName == QLatin1String("OneWeek")) {
+        state_.LastViewName = state_.ViewName;
+        calendar_->CheckViewItem(0);
+    } else if (state_.ViewName == QLatin1String("TwoWeek")) {
+        state_.LastViewName = state_.ViewName;
+        calendar_->CheckViewItem(1);
+    } else {
+        state_.LastViewName = state_.ViewName;
+        calendar_->CheckViewItem(2);
+    }
+    ports_.ViewWindow().ShowStartView();
+}
+
+bool Program::OpenCalendarDatabase() {
+    if (ended_)
+        return false;
+    const OpenResult result = state_.CalendarDatabase.Open(
+        state_.SourcePath, state_.DatabaseSearchTried, ports_.Settings().DefaultDatabaseBox());
+    state_.CurrentPageTable = &state_.PageTables(0);
+    switch (result.branch) {
+    case OpenBranch::Opened:
+        state_.DatabaseOpen = true;
+        return true;
+    case OpenBranch::Incomplete:
+        // Any other failure: the program goes on with what could be opened.
+        state_.DatabaseOpen = state_.CalendarDatabase.IsOpen();
+        return false;
+    case OpenBranch::SearchForFile:
+        return SearchForCalendar();
+    case OpenBranch::Fatal:
+        EndAfterFatalError();
+        return false;
+    }
+    return false;
+}
+
+bool Program::SearchForCalendar() {
+    state_.DatabaseSearchTried = true;
+    const QString path = dialogs_.FileSearch(
+        QStringLiteral("File Open Error"),
+        QStringLiteral("Cannot find ") + state_.SourcePath +
+            QStringLiteral(". Please check that it has not been moved or deleted."),
+        state_.SourcePath);
+
+    state_.DatabaseFileName = path;
+    DBListChange recent;
+    recent.row = FileListRows::Recent1;
+    recent.DatabaseName = path;
+    WriteDBList(FileListPath(state_), recent);
+    ports_.Settings().SetDefaultDatabaseBox(path);
+    state_.SourcePath = path;
+    state_.DefaultDatabasePath = path;
+    SplitDatabasePath(state_, path);
+    // The calendar found is the open one now: the caption and the File menu
+    // name it, not the one that went missing.
+    state_.RecentPaths[0] = path;
+    state_.RecentNames[0] = DisplayName(path);
+    ports_.MainWindow().SetRecentItems(
+        RecentMenuCaptions({state_.RecentPaths, state_.RecentNames}));
+
+    const bool opened = OpenCalendarDatabase();
+    if (ended_)
+        return false;
+    SelectCurrentPageTable(state_);
+    SetMainCaption();
+    ports_.ViewWindow().RefreshViews();
+    ports_.ViewWindow().FocusCurrentDate();
+    return opened;
+}
+
+void Program::EndAfterFatalError() {
+    dialogs_.Message(QStringLiteral("Fatal Error"),
+                     QStringLiteral("Cannot find any database. Please locate with Windows "
+                                    "Explorer or another program and restart this program. This "
+                                    "program will now terminate."),
+                     MessageStyle::Critical);
+    ResetRecentDatabases(FileListPath(state_), state_.StartDatabasePath);
+    EndProgram();
+}
+
+void Program::CloseCalendarDatabase() {
+    state_.DatabaseOpen = false;
+    state_.CalendarDatabase.Close();
+}
+
+void Program::ReopenCalendarDatabase() {
+    if (ended_)
+        return;
+    state_.DatabaseOpen = false;
+    state_.CalendarDatabase.Close();
+    OpenCalendarDatabase();
+    // Opening leaves page 0's table current; a save must go to the page on
+    // show.
+    SelectCurrentPageTable(state_);
+}
+
+void Program::UpdateRecentDatabases() {
+    RecentList list;
+    if (!::UpdateRecentDatabases(FileListPath(state_), state_.SourcePath, list).ok())
+        return;
+    state_.RecentPaths = list.paths;
+    state_.RecentNames = list.names;
+    ports_.MainWindow().SetRecentItems(RecentMenuCaptions(list));
+}
+
+void Program::SetMainCaption() {
+    ports_.MainWindow().SetCaption(MainCaptionText(state_));
+}
+
+void Program::LeaveEditState() {
+    if (ended_)
+        return;
+    if (state_.EditingLocked) {
+        ports_.ViewWindow().SaveDayCells();
+        UnlockCalendar();
+    } else {
+        ShowLastModifiedTips();
+    }
+}
+
+void Program::UnlockCalendar() {
+    ShowLastModifiedTips();
+    if (state_.SelectedTabCaption == QLatin1String("Summary"))
+        return;
+    ::UnlockCalendar(state_.CalendarDatabase.Db(), state_.CurrentSlot);
+    state_.EditingLocked = false;
+    ports_.MainWindow().SetLockControls(false, true);
+}
+
+void Program::ShowLastModifiedTips() {
+    ViewWindowPort& view = ports_.ViewWindow();
+    const std::vector<LockRowInfo> rows = ReadLockRows(state_.CalendarDatabase.Db());
+    // Tab k shows the time of row k, whatever page the tab stands for.
+    const int tabs =
+        std::min({state_.PageTabCount + 1, view.PageTabs(), static_cast<int>(rows.size())});
+    for (int k = 1; k <= tabs; ++k)
+        view.SetPageTabToolTip(k, LastModifiedTip(rows[static_cast<std::size_t>(k - 1)]));
+}
+
+void Program::OpenToDoDatabase() {
+    state_.ToDoDatabase.Open(ToDoPath(state_));
+}
+
+void Program::CloseToDoDatabase() {
+    state_.ToDoDatabase.Close();
+}
+
+void Program::ShowHelpTopic(const QString& topic) {
+    if (!help_)
+        help_ = std::make_unique<HelpWindow>(calendar_.get());
+    help_->ShowTopic(topic);
+}
+
+void Program::EndProgram() {
+    if (ended_)
+        return;
+    ended_ = true;
+    if (options_.EndProgram)
+        options_.EndProgram();
+    else
+        QCoreApplication::exit(0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PrinterList.h"
 #include "state/AppState.h"
 #include "state/Ports.h"
 
@@ -8,7 +9,12 @@
 #include <functional>
 #include <memory>
 
+class Calendar;
+class CalendarSettings;
 class Dialogs;
+class HelpWindow;
+class QLockFile;
+class TabForm;
 
 // What the program needs from outside; tests give their own.
 struct ProgramOptions {
@@ -18,7 +24,10 @@ struct ProgramOptions {
     // Refuse to run twice on one computer (tests run several Programs in
     // one process and switch it off).
     bool SingleInstance = true;
-    // Ends the program; the default quits the application.
+    // Where the single-instance lock lives; the user's runtime folder when
+    // empty.
+    QString InstanceLockFolder;
+    // Ends the program; the default leaves the application's event loop.
     std::function<void()> EndProgram;
     // The clock; the default is the system clock.
     std::function<QDateTime()> Now;
@@ -31,15 +40,52 @@ public:
     Program(ProgramOptions options, Dialogs& dialogs);
     ~Program() override;
 
-    // The start sequence; false when the program must end at once.
+    // The start sequence; false when the program must end at once (then
+    // EndProgram has been called too).
     bool Start();
 
     AppState& State() { return state_; }
     Ports& GetPorts() { return ports_; }
+    Calendar* MainWindow() const { return calendar_.get(); }
+    CalendarSettings* Settings() const { return settings_.get(); }
+    HelpWindow* Help() const { return help_.get(); }
+    // The printers found at start, for Print Setup.
+    const PrinterList& Printers() const { return printers_; }
+    bool Ended() const { return ended_; }
+
+    // Operations.
+    bool OpenCalendarDatabase() override;
+    void CloseCalendarDatabase() override;
+    void ReopenCalendarDatabase() override;
+    void UpdateRecentDatabases() override;
+    void SetMainCaption() override;
+    void LeaveEditState() override;
+    void UnlockCalendar() override;
+    void ShowLastModifiedTips() override;
+    void OpenToDoDatabase() override;
+    void CloseToDoDatabase() override;
+    void ShowHelpTopic(const QString& topic) override;
+    void EndProgram() override;
 
 private:
+    bool TakeInstanceLock();
+    void CreateWindows();
+    void ReadProgramSettings();
+    void ShowStartView();
+    // The two ways an open that found no calendar goes on.
+    bool SearchForCalendar();
+    void EndAfterFatalError();
+
     ProgramOptions options_;
     Dialogs& dialogs_;
     AppState state_;
     Ports ports_;
+    PrinterList printers_;
+    bool ended_ = false;
+    std::unique_ptr<QLockFile> instanceLock_;
+    // The windows go before the state and ports they use.
+    std::unique_ptr<Calendar> calendar_;
+    TabForm* tabForm_ = nullptr; // the central widget of calendar_
+    std::unique_ptr<CalendarSettings> settings_;
+    std::unique_ptr<HelpWindow> help_;
 };

@@ -3,10 +3,14 @@
 #include "state/Ports.h"
 
 #include <QObject>
+#include <QPointer>
 
 struct AppState;
+struct CalendarSetupRow;
 class Dialogs;
+class QLineEdit;
 class QWidget;
+class UserOptions;
 
 // The settings of the open calendar put to work (captions, fonts, options,
 // the page tabs and the Select Calendar and Task menus, the calendar
@@ -14,12 +18,36 @@ class QWidget;
 class CalendarSettings : public QObject, public SettingsPort {
     Q_OBJECT
 public:
+    // User Setup is created here, once, hidden, as a dialog of
+    // `dialogParent`.
     CalendarSettings(AppState& state, Dialogs& dialogs, Ports& ports,
                      QWidget* dialogParent = nullptr);
     ~CalendarSettings() override;
 
+    void ApplyCalendarSettings() override;
+    void ApplyOpenedCalendarSettings() override;
+    // User Setup's own behaviour joins here.
+    void ShowUserSetup() override {}
+    void ShowProgramSettings() override;
+    QString DefaultDatabaseBox() const override;
+    void SetDefaultDatabaseBox(const QString& path) override;
+    bool ShowSummarySheet() const override;
+
+    UserOptions* Options() const;
+
 private:
+    // `calendarOpened`: a calendar has just been opened, so the view returns
+    // to the start view's values; otherwise the view on show is kept.
+    void Apply(bool calendarOpened);
+    // Asks for the calendar password until it is given; false when the
+    // program has been ended after a second wrong one.
+    bool CheckCalendarPassword();
+    void ShowFontSample(QLineEdit* sample, const CalendarSetupRow& row) const;
+    void ShowDefaultFontSample();
+    void ApplyFontOfNewText();
+
     AppState& state_;
     Dialogs& dialogs_;
     Ports& ports_;
+    QPointer<UserOptions> userOptions_;
 };

@@ -151,6 +151,10 @@ public:
     virtual ~SettingsPort() = default;
 
     virtual void ApplyCalendarSettings() {}
+    // The same after a calendar has just been opened (at start, from the
+    // File menu): the view also returns to the start view's values, which a
+    // re-apply of the open calendar's settings leaves as they are.
+    virtual void ApplyOpenedCalendarSettings() {}
     // User Setup, shown modally (first run and File menu).
     virtual void ShowUserSetup() {}
     // Puts the program-wide settings read at start into User Setup's boxes

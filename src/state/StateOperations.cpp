@@ -94,3 +94,31 @@ QDate DateFromLabel(const QString& label) {
 bool IsSundayFirst(const AppState& state) {
     return state.FirstDayName == QLocale().dayName(7, QLocale::LongFormat);
 }
+
+bool IsWeekend(const QDate& date) {
+    return date.dayOfWeek() >= Qt::Saturday;
+}
+
+int ViewMenuIndex(const QString& viewName) {
+    static constexpr const char* kViews[] = {"OneWeek", "TwoWeek", "Month", "Year", "ToDo"};
+    for (int i = 0; i < 5; ++i)
+        if (viewName == QLatin1String(kViews[i]))
+            return i;
+    return -1;
+}
+
+NavigationStyle NavigationStyleFor(const AppState& state) {
+    if (state.ViewName == QLatin1String("ToDo"))
+        return NavigationStyle::Day;
+    if (state.ViewName == QLatin1String("Year"))
+        return NavigationStyle::Year;
+    if (state.MonthViewActive)
+        return NavigationStyle::Month;
+    return NavigationStyle::Week;
+}
+
+ShiftButtonState ShiftButtonFor(const AppState& state) {
+    if (state.MonthViewActive)
+        return state.MonthWeekDays == 5 ? ShiftButtonState::SevenDay : ShiftButtonState::FiveDay;
+    return state.WeekStartDay == 4 ? ShiftButtonState::MonToFri : ShiftButtonState::WedToSun;
+}

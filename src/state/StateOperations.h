@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/Ports.h"
+
 #include <QDate>
 #include <QString>
 
@@ -39,3 +41,14 @@ QDate DateFromLabel(const QString& label);
 
 // Sunday first when the name is the locale's name of Sunday.
 bool IsSundayFirst(const AppState& state);
+
+// Saturday or Sunday: the days a Monday-to-Friday strip does not show.
+bool IsWeekend(const QDate& date);
+
+// The controls that show which view is on show, derived from the view
+// state alone: the item of the View menu (0 one week, 1 two weeks, 2 month,
+// 3 year, 4 Day/ToDo; -1 for no known view), the look of the back and
+// forward buttons, and what the "Shift" button offers.
+int ViewMenuIndex(const QString& viewName);
+NavigationStyle NavigationStyleFor(const AppState& state);
+ShiftButtonState ShiftButtonFor(const AppState& state);

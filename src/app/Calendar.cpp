@@ -1,0 +1,456 @@
+#include "app/Calendar.h"
+
+#include "app/MainCommands.h"
+#include "controls/Twips.h"
+#include "state/AppState.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// What one menu item shows; "-" is a separator.
+struct ItemDesign {
+    const char* caption;
+    const char* shortcut;
+};
+
+constexpr ItemDesign kFileItems[] = {
+    {"&New Calendar", "Ctrl+N"},
+    {"&Open Calendar", "Ctrl+O"},
+    {"-", ""},
+    {"&Rename Calendar", "Ctrl+S"},
+    {"-", ""},
+    {"&Print", ""},
+    {"-", ""},
+    {"Lock Database", "Ctrl+L"},
+    {"&Unlock All Files", ""},
+    {"User Setup", ""},
+    {"-", ""},
+    {"E&xit", ""},
+};
+
+constexpr ItemDesign kEditItems[] = {
+    {"Insert &Underline", ""},
+    {"-", ""},
+    {"Cu&t", "Ctrl+T"},
+    {"&Copy ", "Ctrl+C"},
+    {"&Paste", "Ctrl+P"},
+    {"&Delete", "Ctrl+D"},
+    {"-", ""},
+    {"&Select All", "Ctrl+A"},
+    {"-", ""},
+    {"&Font/Color", "Ctrl+F"},
+    {"-", ""},
+    {"Repeating Entry", "Ctrl+R"},
+    {"-", ""},
+    {"Search and Replace", ""},
+    {"-", ""},
+    {"Purge Data", ""},
+};
+
+constexpr ItemDesign kViewItems[] = {
+    {"&One Week", "Ctrl+F1"},      {"&Two Weeks", "Ctrl+F2"},  {"&Month", "Ctrl+F3"},
+    {"&Year", "Ctrl+F4"},          {"&Day / ToDo", "Ctrl+F5"}, {"-", ""},
+    {"&Current Date", "Shift+F5"},
+};
+
+// Toolbar buttons with a key: index, key, caption, tool tip, image.
+struct ButtonDesign {
+    int index;
+    const char* key;
+    const char* caption;
+    const char* toolTip;
+    const char* image;
+};
+
+constexpr ButtonDesign kButtons[] = {
+    {ToolbarButton::Shift, "Shift", "W - S", "Click to display Wednesday thru Sunday.", "wed-sun"},
+    {ToolbarButton::GoBackward, "GoBackward", "Back", "Go back one week.", "back"},
+    {ToolbarButton::GoForward, "GoForward", "Forward", "Go forward one week.", "forward"},
+    {ToolbarButton::Refresh, "Refresh", "Refresh", "Click to refresh data.", "refresh"},
+    {ToolbarButton::Cut, "Cut", "Cut", "Cut", "cut"},
+    {ToolbarButton::Copy, "Copy", "Copy", "Copy", "copy"},
+    {ToolbarButton::Paste, "Paste", "Paste", "Paste", "paste"},
+    {ToolbarButton::Delete, "Delete", "Delete", "Delete", "delete"},
+};
+
+QIcon Image(const char* name) {
+    return QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)));
+}
+
+// The date box sits over the place holder, button 1.
+constexpr int kTitleBoxWidth = 2400; // twips
+
+} // namespace
+
+Calendar::Calendar(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* parent)
+    : QMainWindow(parent), state_(state), ports_(ports),
+      commands_(std::make_unique<MainCommands>(state, dialogs, ports)) {
+    setObjectName(QStringLiteral("Calendar"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/pn2000.png")));
+    BuildToolbar();
+    BuildFileMenu();
+    BuildEditMenu();
+    BuildViewMenu();
+    BuildSelectMenus();
+    BuildHelpMenu();
+}
+
+Calendar::~Calendar() = default;
+
+QAction* Calendar::MenuItem(QMenu* menu, const QString& caption, const QString& shortcut) {
+    auto* action = new QAction(caption, this);
+    if (caption == QLatin1String("-"))
+        action->setSeparator(true);
+    if (!shortcut.isEmpty())
+        action->setShortcut(QKeySequence(shortcut));
+    menu->addAction(action);
+    return action;
+}
+
+void Calendar::BuildToolbar() {
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    Text1 = new QLineEdit(Toolbar1);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    Text1->setAlignment(Qt::AlignCenter);
+    Text1->setToolTip(QStringLiteral("Click to show today's date "));
+    Text1->setFixedWidth(Twips::toPixels(kTitleBoxWidth, logicalDpiX()));
+    Text1->installEventFilter(this);
+
+    for (const ButtonDesign& design : kButtons) {
+        auto* action = new QAction(Image(design.image), QLatin1String(design.caption), this);
+        action->setObjectName(QLatin1String(design.key));
+        action->setToolTip(QLatin1String(design.toolTip));
+        const QString key = QLatin1String(design.key);
+        connect(action, &QAction::triggered, this, [this, key] { commands_->ToolbarClick(key); });
+        Buttons[static_cast<std::size_t>(design.index)] = action;
+    }
+    // Lock/Unlock is also File menu item 7: one action for both, captioned
+    // "Lock" on the button and "Lock Database" in the menu.
+    auto* lock = new QAction(Image("unlocked"), QStringLiteral("Lock Database"), this);
+    lock->setObjectName(QStringLiteral("Lock/Unlock"));
+    lock->setIconText(QStringLiteral("Lock"));
+    lock->setToolTip(QStringLiteral("Click to lock the calendar and enter data."));
+    lock->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    lock->setCheckable(true);
+    connect(lock, &QAction::triggered, this,
+            [this] { commands_->FileMenuClick(FileItem::LockDatabase); });
+    Buttons[ToolbarButton::Lock] = lock;
+
+    for (int index = 1; index < ToolbarButton::Count; ++index) {
+        auto& button = Buttons[static_cast<std::size_t>(index)];
+        if (index == ToolbarButton::TitleBox)
+            button = Toolbar1->addWidget(Text1);
+        else if (button)
+            Toolbar1->addAction(button);
+        else
+            button = Toolbar1->addSeparator();
+    }
+
+    // Back and Forward drop down to one week, month or year.
+    const std::array<const char*, 3> backKeys = {"MinusWeek", "MinusMonth", "MinusYear"};
+    const std::array<const char*, 3> forwardKeys = {"AddWeek", "AddMonth", "AddYear"};
+    const std::array<const char*, 3> captions = {"One Week", "One Month", "One Year"};
+    backMenu_ = new QMenu(this);
+    forwardMenu_ = new QMenu(this);
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (auto [menu, keys, items] : {std::tuple{backMenu_, &backKeys, &BackItems},
+                                         std::tuple{forwardMenu_, &forwardKeys, &ForwardItems}}) {
+            const QString key = QLatin1String((*keys)[i]);
+            QAction* item = menu->addAction(QLatin1String(captions[i]));
+            item->setObjectName(key);
+            connect(item, &QAction::triggered, this,
+                    [this, key] { commands_->ToolbarMenuClick(key); });
+            (*items)[i] = item;
+        }
+    }
+    SetNavigationStyle(NavigationStyle::Week);
+}
+
+void Calendar::BuildFileMenu() {
+    mnuTitleFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuTitleFile->setObjectName(QStringLiteral("mnuTitleFile"));
+    for (int index = 0; index <= FileItem::Exit; ++index) {
+        const ItemDesign& design = kFileItems[index];
+        QAction* item = nullptr;
+        if (index == FileItem::LockDatabase) {
+            item = Buttons[ToolbarButton::Lock];
+            mnuTitleFile->addAction(item);
+        } else {
+            item = MenuItem(mnuTitleFile, QLatin1String(design.caption),
+                            QLatin1String(design.shortcut));
+            if (index == FileItem::Exit)
+                connect(item, &QAction::triggered, this, &QWidget::close);
+            else if (!item->isSeparator())
+                connect(item, &QAction::triggered, this,
+                        [this, index] { commands_->FileMenuClick(index); });
+        }
+        mnuFile[static_cast<std::size_t>(index)] = item;
+    }
+}
+
+void Calendar::BuildEditMenu() {
+    mnuTitleEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    mnuTitleEdit->setObjectName(QStringLiteral("mnuTitleEdit"));
+    for (int index = 0; index < EditItem::Count; ++index) {
+        const ItemDesign& design = kEditItems[index];
+        QAction* item =
+            MenuItem(mnuTitleEdit, QLatin1String(design.caption), QLatin1String(design.shortcut));
+        if (!item->isSeparator())
+            connect(item, &QAction::triggered, this,
+                    [this, index] { commands_->EditMenuClick(index); });
+        mnuEditText[static_cast<std::size_t>(index)] = item;
+    }
+}
+
+void Calendar::BuildViewMenu() {
+    mnuTitleView = menuBar()->addMenu(QStringLiteral("&View"));
+    mnuTitleView->setObjectName(QStringLiteral("mnuTitleView"));
+    for (int index = 0; index < ViewItem::Count; ++index) {
+        const ItemDesign& design = kViewItems[index];
+        QAction* item =
+            MenuItem(mnuTitleView, QLatin1String(design.caption), QLatin1String(design.shortcut));
+        if (index <= ViewItem::DayToDo)
+            item->setCheckable(true);
+        if (!item->isSeparator())
+            connect(item, &QAction::triggered, this,
+                    [this, index] { commands_->ViewMenuClick(index); });
+        mnuSelectView[static_cast<std::size_t>(index)] = item;
+    }
+}
+
+void Calendar::BuildSelectMenus() {
+    mnuTitleSelect = menuBar()->addMenu(QStringLiteral("&Select Calendar"));
+    mnuTitleSelect->setObjectName(QStringLiteral("mnuTitleSelect"));
+    mnuSelectCalendar[0] = mnuTitleSelect->addAction(QStringLiteral("No Calendars In Database"));
+    connect(mnuSelectCalendar[0], &QAction::triggered, this,
+            [this] { commands_->SelectCalendarClick(0); });
+
+    mnuTitleJobType = menuBar()->addMenu(QStringLiteral("&Task"));
+    mnuTitleJobType->setObjectName(QStringLiteral("mnuTitleJobType"));
+    mnuJobType[0] = mnuTitleJobType->addAction(QStringLiteral("No Tasks In Database"));
+    connect(mnuJobType[0], &QAction::triggered, this, [this] { commands_->TaskClick(0); });
+
+    mnuDate = menuBar()->addAction(QStringLiteral("Select &Date"));
+    mnuDate->setObjectName(QStringLiteral("mnuDate"));
+    connect(mnuDate, &QAction::triggered, this, [this] { commands_->SelectDateClick(); });
+}
+
+void Calendar::BuildHelpMenu() {
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpIndex = mnuHelp->addAction(QStringLiteral("Help Contents"));
+    mnuHelp->addSeparator();
+    mnuUpgrade = mnuHelp->addAction(QStringLiteral("Upgrage Plannora 2000"));
+    mnuHelp->addSeparator();
+    mnuAbout = mnuHelp->addAction(QStringLiteral("About"));
+    mnuHelp->addSeparator();
+    mnuChangeUserID = mnuHelp->addAction(QStringLiteral("Change User ID"));
+    mnuHelpIndex->setObjectName(QStringLiteral("mnuHelpIndex"));
+    mnuUpgrade->setObjectName(QStringLiteral("mnuUpgrade"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+    mnuChangeUserID->setObjectName(QStringLiteral("mnuChangeUserID"));
+    connect(mnuHelpIndex, &QAction::triggered, this, [this] { commands_->HelpContentsClick(); });
+    connect(mnuUpgrade, &QAction::triggered, this, [this] { commands_->UpgradeClick(); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { commands_->AboutClick(); });
+    connect(mnuChangeUserID, &QAction::triggered, this, [this] { commands_->ChangeUserIDClick(); });
+}
+
+QAction* Calendar::Button(const QString& key) const {
+    for (QAction* button : Buttons)
+        if (button && button->objectName() == key)
+            return button;
+    return nullptr;
+}
+
+QToolButton* Calendar::ButtonWidget(int index) const {
+    if (index < 1 || index >= ToolbarButton::Count)
+        return nullptr;
+    return qobject_cast<QToolButton*>(
+        Toolbar1->widgetForAction(Buttons[static_cast<std::size_t>(index)]));
+}
+
+void Calendar::SetTitleBox(const QString& text) {
+    Text1->setText(text);
+}
+
+QString Calendar::TitleBox() const {
+    return Text1->text();
+}
+
+void Calendar::SetShiftButton(ShiftButtonState shift) {
+    struct Look {
+        const char* caption;
+        const char* toolTip;
+        const char* image;
+    };
+    static constexpr Look kLooks[] = {
+        {"W - S", "Click to display Wednesday thru Sunday.", "wed-sun"},
+        {"M - F", "Click to display Monday thru Friday.", "mon-fri"},
+        {"5 Day", "Click to display Monday thru Friday.", "five-days"},
+        {"7 Day", "Click to display all seven days.", "seven-days"},
+    };
+    const Look& look = kLooks[static_cast<int>(shift)];
+    QAction* button = Buttons[ToolbarButton::Shift];
+    button->setText(QLatin1String(look.caption));
+    button->setToolTip(QLatin1String(look.toolTip));
+    button->setIcon(Image(look.image));
+}
+
+void Calendar::SetNavigationStyle(NavigationStyle style) {
+    const bool shiftShown = style == NavigationStyle::Week || style == NavigationStyle::Month;
+    Buttons[ToolbarButton::ShiftSeparator]->setVisible(shiftShown);
+    Buttons[ToolbarButton::Shift]->setVisible(shiftShown);
+    // Week and month views drop down to other steps; the day and year views
+    // have plain buttons.
+    if (QToolButton* back = ButtonWidget(ToolbarButton::GoBackward)) {
+        back->setMenu(shiftShown ? backMenu_ : nullptr);
+        back->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    if (QToolButton* forward = ButtonWidget(ToolbarButton::GoForward)) {
+        forward->setMenu(shiftShown ? forwardMenu_ : nullptr);
+        forward->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    BackItems[0]->setVisible(style == NavigationStyle::Week);
+    ForwardItems[0]->setVisible(style == NavigationStyle::Week);
+    const char* step = style == NavigationStyle::Day     ? "day"
+                       : style == NavigationStyle::Week  ? "week"
+                       : style == NavigationStyle::Month ? "month"
+                                                         : "year";
+    Buttons[ToolbarButton::GoBackward]->setToolTip(
+        QStringLiteral("Go back one %1.").arg(QLatin1String(step)));
+    Buttons[ToolbarButton::GoForward]->setToolTip(
+        QStringLiteral("Go forward one %1.").arg(QLatin1String(step)));
+}
+
+void Calendar::CheckViewItem(int index) {
+    for (int i = 0; i <= ViewItem::DayToDo; ++i)
+        mnuSelectView[static_cast<std::size_t>(i)]->setChecked(i == index);
+}
+
+void Calendar::SetViewItemEnabled(int index, bool enabled) {
+    if (index >= 0 && index < ViewItem::Count)
+        mnuSelectView[static_cast<std::size_t>(index)]->setEnabled(enabled);
+}
+
+void Calendar::SetCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+QString Calendar::Caption() const {
+    return windowTitle();
+}
+
+void Calendar::SetLockControls(bool locked, bool setToolTip) {
+    QAction* lock = Buttons[ToolbarButton::Lock];
+    lock->setChecked(locked);
+    lock->setText(locked ? QStringLiteral("Unlock Database") : QStringLiteral("Lock Database"));
+    lock->setIconText(locked ? QStringLiteral("Unlock") : QStringLiteral("Lock"));
+    lock->setIcon(Image(locked ? "locked" : "unlocked"));
+    if (setToolTip)
+        lock->setToolTip(locked ? QStringLiteral("Click to unlock the calendar for others.")
+                                : QStringLiteral("Click to lock the calendar and enter data."));
+}
+
+void Calendar::SetSharedControlsVisible(bool visible) {
+    // Button 9 is also File menu item 7.
+    for (int index : {ToolbarButton::Refresh, ToolbarButton::Lock, ToolbarButton::LockSeparator})
+        Buttons[static_cast<std::size_t>(index)]->setVisible(visible);
+}
+
+void Calendar::SetRecentItems(const QStringList& captions) {
+    for (int index = FileItem::RecentSeparator; index <= FileItem::LastRecent; ++index) {
+        auto& item = mnuFile[static_cast<std::size_t>(index)];
+        delete item;
+        item = nullptr;
+    }
+    mnuFile[FileItem::RecentSeparator] = MenuItem(mnuTitleFile, QStringLiteral("-"), {});
+    for (int i = 0; i < captions.size() && i <= FileItem::LastRecent - FileItem::FirstRecent; ++i) {
+        const int index = FileItem::FirstRecent + i;
+        QAction* item = MenuItem(mnuTitleFile, captions[i], {});
+        connect(item, &QAction::triggered, this,
+                [this, index] { commands_->FileMenuClick(index); });
+        mnuFile[static_cast<std::size_t>(index)] = item;
+    }
+}
+
+void Calendar::SetNumberedItems(QMenu* menu, std::array<QAction*, 10>& items,
+                                const std::array<std::optional<QString>, 10>& captions,
+                                bool tasks) {
+    for (std::size_t i = 1; i < 10; ++i) {
+        delete items[i];
+        items[i] = nullptr;
+    }
+    if (captions[0])
+        items[0]->setText(*captions[0]);
+    for (int i = 1; i < 10; ++i) {
+        const auto& caption = captions[static_cast<std::size_t>(i)];
+        if (!caption)
+            continue;
+        QAction* item = menu->addAction(*caption);
+        if (tasks)
+            connect(item, &QAction::triggered, this, [this, i] { commands_->TaskClick(i); });
+        else
+            connect(item, &QAction::triggered, this,
+                    [this, i] { commands_->SelectCalendarClick(i); });
+        items[static_cast<std::size_t>(i)] = item;
+    }
+}
+
+void Calendar::SetCalendarItems(const std::array<std::optional<QString>, 10>& items) {
+    SetNumberedItems(mnuTitleSelect, mnuSelectCalendar, items, false);
+}
+
+void Calendar::SetTaskItems(const std::array<std::optional<QString>, 10>& items) {
+    SetNumberedItems(mnuTitleJobType, mnuJobType, items, true);
+}
+
+void Calendar::SetCommandsEnabled(bool enabled) {
+    Toolbar1->setEnabled(enabled);
+    for (QMenu* menu : {mnuTitleEdit, mnuTitleView, mnuTitleSelect, mnuTitleJobType})
+        menu->menuAction()->setEnabled(enabled);
+    mnuDate->setEnabled(enabled);
+    ports_.ViewWindow().SetEnabled(enabled);
+}
+
+void Calendar::PopUpEditMenu(const QPoint& globalPosition) {
+    // The pop-up leaves out the bulk tools (items 10 to 13); they return
+    // when it closes.
+    for (int index = EditItem::FontColor + 1; index <= EditItem::SearchAndReplace; ++index)
+        mnuEditText[static_cast<std::size_t>(index)]->setVisible(false);
+    connect(
+        mnuTitleEdit, &QMenu::aboutToHide, this,
+        [this] {
+            for (int index = EditItem::FontColor + 1; index <= EditItem::SearchAndReplace; ++index)
+                mnuEditText[static_cast<std::size_t>(index)]->setVisible(true);
+        },
+        Qt::SingleShotConnection);
+    mnuTitleEdit->popup(globalPosition);
+}
+
+void Calendar::closeEvent(QCloseEvent* event) {
+    commands_->Unload();
+    event->accept();
+}
+
+void Calendar::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        commands_->WindowStateChanged(isMinimized());
+}
+
+bool Calendar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text1 && event->type() == QEvent::MouseButtonRelease)
+        commands_->TitleBoxClick();
+    return QMainWindow::eventFilter(watched, event);
+}

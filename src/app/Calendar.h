@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/MainMenus.h"
+#include "state/Ports.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+struct AppState;
+class Dialogs;
+class MainCommands;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+// The main window: the toolbar Toolbar1 with the date box Text1, the menus,
+// and the view window as its central widget. Each command is one QAction,
+// shared where the toolbar and a menu do the same thing; its slot hands the
+// command to MainCommands.
+class Calendar : public QMainWindow, public MainWindowPort {
+    Q_OBJECT
+public:
+    Calendar(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* parent = nullptr);
+    ~Calendar() override;
+
+    MainCommands& Commands() { return *commands_; }
+
+    // MainWindowPort.
+    void SetTitleBox(const QString& text) override;
+    QString TitleBox() const override;
+    void SetShiftButton(ShiftButtonState state) override;
+    void SetNavigationStyle(NavigationStyle style) override;
+    void CheckViewItem(int index) override;
+    void SetViewItemEnabled(int index, bool enabled) override;
+    void SetCaption(const QString& caption) override;
+    QString Caption() const override;
+    void SetLockControls(bool locked, bool setToolTip) override;
+    void SetSharedControlsVisible(bool visible) override;
+    void SetRecentItems(const QStringList& captions) override;
+    void SetCalendarItems(const std::array<std::optional<QString>, 10>& items) override;
+    void SetTaskItems(const std::array<std::optional<QString>, 10>& items) override;
+    void SetCommandsEnabled(bool enabled) override;
+    void PopUpEditMenu(const QPoint& globalPosition) override;
+    bool IsMinimized() const override { return isMinimized(); }
+
+    // The toolbar button with `key`, and the tool button that shows button
+    // `index` (for its drop-down menu).
+    QAction* Button(const QString& key) const;
+    QToolButton* ButtonWidget(int index) const;
+
+    // The controls, by the names the program gives them.
+    QToolBar* Toolbar1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    std::array<QAction*, ToolbarButton::Count> Buttons{}; // from 1; Buttons[9] is mnuFile[7]
+    std::array<QAction*, 3> BackItems{};                  // MinusWeek, MinusMonth, MinusYear
+    std::array<QAction*, 3> ForwardItems{};               // AddWeek, AddMonth, AddYear
+    QMenu* mnuTitleFile = nullptr;
+    QMenu* mnuTitleEdit = nullptr;
+    QMenu* mnuTitleView = nullptr;
+    QMenu* mnuTitleSelect = nullptr;
+    QMenu* mnuTitleJobType = nullptr;
+    QAction* mnuDate = nullptr;
+    QMenu* mnuHelp = nullptr;
+    std::array<QAction*, FileItem::Count> mnuFile{};
+    std::array<QAction*, EditItem::Count> mnuEditText{};
+    std::array<QAction*, ViewItem::Count> mnuSelectView{};
+    std::array<QAction*, 10> mnuSelectCalendar{};
+    std::array<QAction*, 10> mnuJobType{};
+    QAction* mnuHelpIndex = nullptr;
+    QAction* mnuUpgrade = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* mnuChangeUserID = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildToolbar();
+    void BuildFileMenu();
+    void BuildEditMenu();
+    void BuildViewMenu();
+    void BuildSelectMenus();
+    void BuildHelpMenu();
+    QAction* MenuItem(QMenu* menu, const QString& caption, const QString& shortcut);
+    // Items 1 to 9 of a page or task menu made afresh; item 0 always stays.
+    void SetNumberedItems(QMenu* menu, std::array<QAction*, 10>& items,
+                          const std::array<std::optional<QString>, 10>& captions, bool tasks);
+
+    AppState& state_;
+    Ports& ports_;
+    std::unique_ptr<MainCommands> commands_;
+    QMenu* backMenu_ = nullptr;
+    QMenu* forwardMenu_ = nullptr;
+};

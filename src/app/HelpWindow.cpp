@@ -1,0 +1,39 @@
+#include "app/HelpWindow.h"
+
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QUrl kHelpPage(QStringLiteral("qrc:/help/PN2000.html"));
+
+} // namespace
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("HelpWindow"));
+    Browser = new QTextBrowser(this);
+    Browser->setObjectName(QStringLiteral("Browser"));
+    Browser->setOpenExternalLinks(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Browser);
+    resize(640, 520);
+}
+
+void HelpWindow::ShowTopic(const QString& topic) {
+    setWindowTitle(topic.isEmpty() ? QStringLiteral("Plannora 2000 Help")
+                                   : QStringLiteral("Plannora 2000 - ") + topic);
+    if (Browser->source() != kHelpPage)
+        Browser->setSource(kHelpPage);
+    // Topics are anchors of the page, named without blanks.
+    QString anchor = topic;
+    anchor.remove(QLatin1Char(' '));
+    if (anchor.isEmpty())
+        Browser->scrollToAnchor(QStringLiteral("Contents"));
+    else
+        Browser->scrollToAnchor(anchor);
+    show();
+    raise();
+    activateWindow();
+}

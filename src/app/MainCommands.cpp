@@ -1,0 +1,314 @@
+#include "app/MainCommands.h"
+
+#include "app/MainMenus.h"
+#include "app/UserIdentity.h"
+#include "controls/RichTextBox.h"
+#include "state/AppState.h"
+#include "state/Ports.h"
+#include "state/StateOperations.h"
+#include "store/RecentDatabases.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLocale>
+
+MainCommands::MainCommands(AppState& state, Dialogs& dialogs, Ports& ports)
+    : state_(state), dialogs_(dialogs), ports_(ports) {}
+
+void MainCommands::ChooseToolbarEditTarget() {
+    // While the entry form is open its own box stays the target.
+    if (state_.EntryFormOpen)
+        return;
+    ViewWindowPort& view = ports_.ViewWindow();
+    state_.EditTarget =
+        state_.MonthViewActive ? view.MonthEditTextBox() : view.DayTextBox(state_.CurrentDayCell);
+}
+
+void MainCommands::ToolbarClick(const QString& key) {
+    ViewWindowPort& view = ports_.ViewWindow();
+    Operations& ops = ports_.Ops();
+    ops.ShowLastModifiedTips();
+    ChooseToolbarEditTarget();
+    RichTextBox* target = state_.EditTarget;
+
+    if (key == QLatin1String("Cut")) {
+        if (target)
+            target->cut();
+    } else if (key == QLatin1String("Copy")) {
+        if (target)
+            target->copy();
+    } else if (key == QLatin1String("Paste")) {
+        if (target)
+            target->paste();
+    } else if (key == QLatin1String("Delete")) {
+        DeleteSelection(target);
+    } else if (key == QLatin1String("Lock/Unlock")) {
+        LockUnlockClick();
+    } else {
+        ops.LeaveEditState();
+        const bool summary = state_.SelectedTabCaption == QLatin1String("Summary");
+        const bool weekView = state_.ViewName == QLatin1String("OneWeek") ||
+                              state_.ViewName == QLatin1String("TwoWeek");
+        const int backOrForward = key == QLatin1String("GoBackward")  ? -1
+                                  : key == QLatin1String("GoForward") ? 1
+                                                                      : 0;
+        if (key == QLatin1String("Refresh")) {
+            view.ReloadCalendar();
+            if (view.ViewPage() == 0)
+                view.FillToDoList();
+        } else if (backOrForward != 0) {
+            if (weekView || summary)
+                backOrForward < 0 ? view.BackOneWeek() : view.ForwardOneWeek();
+            else if (view.ViewPage() == 3)
+                backOrForward < 0 ? view.BackOneYear() : view.ForwardOneYear();
+            else if (state_.MonthViewActive)
+                backOrForward < 0 ? view.BackOneMonth() : view.ForwardOneMonth();
+            else if (state_.ViewName == QLatin1String("ToDo"))
+                view.MoveOneDay(backOrForward);
+        } else if (key == QLatin1String("Shift")) {
+            view.ToggleShift();
+        }
+    }
+}
+
+void MainCommands::LockUnlockClick() {
+    ViewWindowPort& view = ports_.ViewWindow();
+    Operations& ops = ports_.Ops();
+    if (state_.EditingLocked) {
+        if (view.ViewPage() == 0)
+            view.FillToDoList();
+        view.SaveDayCells();
+        ops.UnlockCalendar();
+    } else {
+        ops.LockCalendarForEdit();
+    }
+    view.SetViewTabStops();
+    // The button shows the lock as it now is, whether or not it changed.
+    ports_.MainWindow().SetLockControls(state_.EditingLocked, false);
+}
+
+void MainCommands::DeleteSelection(RichTextBox* box) {
+    if (!box)
+        return;
+    QTextCursor cursor = box->textCursor();
+    cursor.removeSelectedText();
+    cursor.movePosition(QTextCursor::End);
+    box->setTextCursor(cursor);
+    // The Enter keystroke goes to whatever has the focus, as the key itself
+    // would (a day cell then runs its own key handling).
+    if (QWidget* focus = QApplication::focusWidget()) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(focus, &press);
+        QCoreApplication::sendEvent(focus, &release);
+    }
+}
+
+void MainCommands::ToolbarMenuClick(const QString& key) {
+    ports_.Ops().LeaveEditState();
+    ViewWindowPort& view = ports_.ViewWindow();
+    if (key == QLatin1String("MinusWeek"))
+        view.BackOneWeek();
+    else if (key == QLatin1String("AddWeek"))
+        view.ForwardOneWeek();
+    else if (key == QLatin1String("MinusMonth"))
+        view.BackOneMonth();
+    else if (key == QLatin1String("AddMonth"))
+        view.ForwardOneMonth();
+    else if (key == QLatin1String("MinusYear"))
+        view.BackOneYear();
+    else if (key == QLatin1String("AddYear"))
+        view.ForwardOneYear();
+}
+
+void MainCommands::TitleBoxClick() {
+    ports_.ViewWindow().GoToToday();
+}
+
+void MainCommands::FileMenuClick(int index) {
+    switch (index) {
+    case FileItem::LockDatabase:
+        ToolbarClick(QStringLiteral("Lock/Unlock"));
+        return;
+    // New, Open, Rename, Print, Unlock All Files, User Setup and the recent
+    // calendars join here with the File menu's commands; Exit closes the
+    // window, which unloads it.
+    default:
+        return;
+    }
+}
+
+void MainCommands::EditMenuClick(int /*index*/) {
+    // The Edit menu's commands join here.
+}
+
+void MainCommands::ShowWeekView(int index) {
+    MainWindowPort& main = ports_.MainWindow();
+    ViewWindowPort& view = ports_.ViewWindow();
+    state_.MonthViewActive = false;
+    state_.ViewName =
+        index == ViewItem::OneWeek ? QStringLiteral("OneWeek") : QStringLiteral("TwoWeek");
+    main.SetTitleBox(DateLabel(state_.CurrentDate));
+    main.CheckViewItem(index);
+    main.SetShiftButton(ShiftButtonFor(state_));
+    main.SetNavigationStyle(NavigationStyle::Week);
+    index == ViewItem::OneWeek ? view.ShowOneWeek() : view.ShowTwoWeeks();
+    view.SelectViewPage(1);
+}
+
+void MainCommands::ViewMenuClick(int index) {
+    MainWindowPort& main = ports_.MainWindow();
+    ViewWindowPort& view = ports_.ViewWindow();
+    ports_.Ops().LeaveEditState();
+    switch (index) {
+    case ViewItem::OneWeek:
+    case ViewItem::TwoWeeks:
+        ShowWeekView(index);
+        break;
+    case ViewItem::Month:
+        state_.MonthViewActive = true;
+        state_.ViewName = QStringLiteral("Month");
+        main.SetTitleBox(QLocale().toString(state_.ShownDate, QStringLiteral("MMMM yyyy")));
+        main.CheckViewItem(ViewItem::Month);
+        main.SetShiftButton(ShiftButtonFor(state_));
+        main.SetNavigationStyle(NavigationStyle::Month);
+        view.SelectViewPage(2);
+        break;
+    case ViewItem::Year:
+        // The month view is no longer on show: the save rules must not take
+        // the month edit panel for the box being edited.
+        state_.MonthViewActive = false;
+        main.SetTitleBox(QLocale().toString(state_.Today(), QStringLiteral("yyyy")));
+        main.CheckViewItem(ViewItem::Year);
+        main.SetNavigationStyle(NavigationStyle::Year);
+        view.SelectViewPage(3); // its page handling names the view "Year"
+        break;
+    case ViewItem::DayToDo: {
+        state_.ViewName = QStringLiteral("ToDo");
+        state_.MonthViewActive = false;
+        state_.ToDoViewActive = true;
+        main.CheckViewItem(ViewItem::DayToDo);
+        main.SetNavigationStyle(NavigationStyle::Day);
+        ports_.Ops().OpenToDoDatabase();
+        if (view.ViewPage() == 0)
+            view.FillToDoList();
+        if (const QDate picked = view.PickerDate(); picked.isValid()) {
+            state_.ShownDate = picked;
+            state_.CurrentDate = picked;
+        }
+        view.SelectViewPage(0);
+        view.RefreshViews();
+        break;
+    }
+    case ViewItem::CurrentDate:
+        view.GoToToday();
+        break;
+    default:
+        return;
+    }
+    view.FocusCurrentDate();
+    view.SetViewTabStops();
+}
+
+void MainCommands::SelectCalendarClick(int item) {
+    // Editing ends on the page that was edited: its texts are saved into
+    // its own table and its lock given back before another page is chosen.
+    ports_.Ops().LeaveEditState();
+    if (!AppState::IsPageSlot(item))
+        return;
+    ViewWindowPort& view = ports_.ViewWindow();
+    state_.CurrentSlot = item;
+    SelectCurrentPageTable(state_);
+    // Tabs exist only for pages in use, so the tab of page i is not always
+    // tab i + 1.
+    if (const int tab = view.PageTabPosition(item); tab > 0) {
+        view.SelectPageTab(tab);
+    } else {
+        ports_.Ops().SetMainCaption();
+        view.RefreshViews();
+        view.FocusCurrentDate();
+    }
+}
+
+void MainCommands::TaskClick(int item) {
+    if (!AppState::IsPageSlot(item))
+        return;
+    const auto i = static_cast<std::size_t>(item);
+    state_.CurrentFontName = state_.TaskFontName[i];
+    state_.CurrentFontSize = state_.TaskFontSize[i];
+    state_.CurrentFontColor = state_.TaskFontColor[i];
+    state_.CurrentFontBold = state_.TaskFontBold[i];
+    state_.CurrentFontItalic = state_.TaskFontItalic[i];
+    state_.CurrentFontUnderline = state_.TaskFontUnderline[i];
+    state_.CurrentFontStrikethru = state_.TaskFontStrikethru[i];
+    state_.FontDialogFont = {state_.CurrentFontName,           state_.CurrentFontSize,
+                             state_.CurrentFontColor,          state_.CurrentFontBold != 0,
+                             state_.CurrentFontItalic != 0,    state_.CurrentFontUnderline != 0,
+                             state_.CurrentFontStrikethru != 0};
+    ports_.MainWindow().SetCaption(MainCaptionText(state_) + QStringLiteral(" - ") +
+                                   state_.TaskFormCaptions[i]);
+
+    ViewWindowPort& view = ports_.ViewWindow();
+    RichTextBox* box = state_.EntryFormOpen     ? state_.EditTarget
+                       : state_.MonthViewActive ? view.MonthEditTextBox()
+                                                : view.DayTextBox(state_.CurrentDayCell);
+    if (!box)
+        return;
+    box->setSelFontName(state_.CurrentFontName);
+    if (state_.CurrentFontSize > 0)
+        box->setSelFontSize(state_.CurrentFontSize);
+    box->setSelColor(state_.CurrentFontColor);
+    box->setSelBold(state_.CurrentFontBold != 0);
+    box->setSelItalic(state_.CurrentFontItalic != 0);
+    box->setSelUnderline(state_.CurrentFontUnderline != 0);
+    box->setSelStrikeThru(state_.CurrentFontStrikethru != 0);
+}
+
+void MainCommands::SelectDateClick() {
+    state_.CurrentDate = state_.ShownDate;
+    ports_.Ops().LeaveEditState();
+    ports_.ViewWindow().ShowSelectDate();
+}
+
+void MainCommands::HelpContentsClick() {
+    // The help contents join here with the full help.
+}
+
+void MainCommands::UpgradeClick() {
+    // The Upgrade window joins here with About.
+}
+
+void MainCommands::AboutClick() {
+    // The About window joins here.
+}
+
+void MainCommands::ChangeUserIDClick() {
+    ChangeUserID(state_, dialogs_);
+}
+
+void MainCommands::WindowStateChanged(bool minimized) {
+    if (!state_.StartDone)
+        return;
+    Operations& ops = ports_.Ops();
+    ops.LeaveEditState();
+    // The calendar stays closed while the window is minimised, so other
+    // programs are never kept waiting by an idle one; restoring opens it
+    // again on the page on show.
+    if (minimized)
+        ops.CloseCalendarDatabase();
+    else
+        ops.ReopenCalendarDatabase();
+    // Minimising to the notification area joins here with the tray icon.
+}
+
+void MainCommands::Unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    Operations& ops = ports_.Ops();
+    ops.LeaveEditState();
+    ops.CloseCalendarDatabase();
+    state_.DatabaseOpen = false;
+    SaveViewState(FileListPath(state_), state_.ViewName, state_.MonthWeekDays);
+    ops.EndProgram();
+}

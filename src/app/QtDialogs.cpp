@@ -1,0 +1,171 @@
+#include "app/QtDialogs.h"
+
+#include "controls/DesktopColor.h"
+#include "settings/FileFind.h"
+#include "settings/Password.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// The window a dialog belongs to: the one the user works in.
+QWidget* DialogParent() {
+    return QApplication::activeWindow();
+}
+
+QMessageBox::Icon IconOfStyle(int style) {
+    switch (style & 0x70) {
+    case 16:
+        return QMessageBox::Critical;
+    case 32:
+        return QMessageBox::Question;
+    case 48:
+        return QMessageBox::Warning;
+    case 64:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+// The buttons of a style with the answer each gives, in order.
+std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOfStyle(int style) {
+    using Answer = std::pair<QMessageBox::StandardButton, int>;
+    const Answer ok{QMessageBox::Ok, DialogAnswer::Ok};
+    const Answer cancel{QMessageBox::Cancel, DialogAnswer::Cancel};
+    const Answer yes{QMessageBox::Yes, DialogAnswer::Yes};
+    const Answer no{QMessageBox::No, DialogAnswer::No};
+    switch (style & 0x7) {
+    case 1:
+        return {ok, cancel};
+    case 3:
+        return {yes, no, cancel};
+    case 4:
+        return {yes, no};
+    default:
+        return {ok};
+    }
+}
+
+} // namespace
+
+QString QtFileFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& name = parts[i];
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << (name.contains(QLatin1Char('('))
+                        ? name
+                        : name + QStringLiteral(" (") + patterns + QStringLiteral(")"));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QtDialogs::QtDialogs(QString programFolder) : programFolder_(std::move(programFolder)) {}
+
+QtDialogs::~QtDialogs() = default;
+
+int QtDialogs::Message(const QString& caption, const QString& text, int style) {
+    QMessageBox box(IconOfStyle(style), caption, text, QMessageBox::NoButton, DialogParent());
+    const auto buttons = ButtonsOfStyle(style);
+    for (const auto& [button, answer] : buttons)
+        box.addButton(button);
+    // +256: the second button is the default one.
+    const std::size_t defaultIndex = (style & 0x300) == 256 && buttons.size() > 1 ? 1 : 0;
+    box.setDefaultButton(buttons[defaultIndex].first);
+    // Escape gives the answer of the last button (Cancel, or No).
+    box.setEscapeButton(buttons.back().first);
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const auto& [button, answer] : buttons)
+        if (button == clicked)
+            return answer;
+    return buttons.back().second;
+}
+
+QString QtDialogs::Input(const QString& caption, const QString& prompt, const QString& proposed) {
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(DialogParent(), caption, prompt, QLineEdit::Normal, proposed, &ok);
+    return ok ? answer : QString();
+}
+
+std::optional<QString> QtDialogs::AskForFile(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(DialogParent(), request.Title, request.Folder, QtFileFilter(request.Filter));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The program asks its own question before it replaces a file.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    QString suffix = request.DefaultExtension;
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    if (!request.FileName.isEmpty())
+        dialog.selectFile(request.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::cleanPath(dialog.selectedFiles().constFirst());
+}
+
+std::optional<QString> QtDialogs::OpenFile(const FileDialogRequest& request) {
+    return AskForFile(request, false);
+}
+
+std::optional<QString> QtDialogs::SaveFile(const FileDialogRequest& request) {
+    return AskForFile(request, true);
+}
+
+std::optional<FontChoice> QtDialogs::Font(const FontChoice& start) {
+    QFont initial(start.Name);
+    if (start.Size > 0)
+        initial.setPointSizeF(start.Size);
+    initial.setBold(start.Bold);
+    initial.setItalic(start.Italic);
+    initial.setUnderline(start.Underline);
+    initial.setStrikeOut(start.Strikethru);
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, DialogParent());
+    if (!ok)
+        return std::nullopt;
+    // Qt's font dialog has no colour: the colour stays the one it started with.
+    FontChoice choice = start;
+    choice.Name = font.family();
+    choice.Size = font.pointSizeF();
+    choice.Bold = font.bold();
+    choice.Italic = font.italic();
+    choice.Underline = font.underline();
+    choice.Strikethru = font.strikeOut();
+    return choice;
+}
+
+std::optional<qint32> QtDialogs::Color(qint32 start) {
+    const QColor color = QColorDialog::getColor(DesktopColor::toQColor(start), DialogParent());
+    return color.isValid() ? std::optional<qint32>(DesktopColor::fromQColor(color)) : std::nullopt;
+}
+
+QString QtDialogs::Password(const QString& caption, const QString& label) {
+    if (!password_)
+        password_ = std::make_unique<::Password>();
+    return password_->Ask(caption, label);
+}
+
+QString QtDialogs::FileSearch(const QString& caption, const QString& message, const QString& path) {
+    if (!fileFind_) {
+        fileFind_ = std::make_unique<FileFind>([this](const QString& current) {
+            FileDialogRequest request;
+            request.Folder = programFolder_;
+            request.FileName = current;
+            return OpenFile(request);
+        });
+    }
+    return fileFind_->Ask(caption, message, path);
+}

@@ -1,0 +1,290 @@
+#include "ProgramFixture.h"
+
+#include "app/Calendar.h"
+#include "app/MainCommands.h"
+#include "state/StateOperations.h"
+#include "store/CalendarSetup.h"
+#include "store/LockRows.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolButton>
+
+namespace {
+
+// A view window that records what the main window asks of it.
+class RecordingViewWindow : public ViewWindowPort {
+public:
+    explicit RecordingViewWindow(AppState& state) : state_(state) {}
+
+    bool SaveDayCells() override {
+        savedSlots.push_back(state_.CurrentSlot);
+        savedTables.push_back(state_.CurrentPageTable ? state_.CurrentPageTable->Slot() : -1);
+        return true;
+    }
+    // Pages 0 and 2 in use: tab 1 shows page 0, tab 2 page 2.
+    int PageTabPosition(int slot) const override { return slot == 0 ? 1 : slot == 2 ? 2 : 0; }
+    void SelectPageTab(int position) override { selectedTabs.push_back(position); }
+    int ViewPage() const override { return page; }
+    void SelectViewPage(int newPage) override { page = newPage; }
+
+    std::vector<int> savedSlots;
+    std::vector<int> savedTables;
+    std::vector<int> selectedTabs;
+    int page = 1;
+
+private:
+    AppState& state_;
+};
+
+} // namespace
+
+class MainWindow : public ProgramTest {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Install();
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    Program& Started() {
+        Program& program = NewProgram(Script());
+        EXPECT_TRUE(program.Start());
+        return program;
+    }
+    static QToolButton* ButtonWidget(Program& program, int index) {
+        return program.MainWindow()->ButtonWidget(index);
+    }
+};
+
+TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
+    struct Case {
+        int item;
+        const char* viewName; // the view the command names itself ("" : left to its page)
+        bool monthView;
+        const char* titleBox;
+        bool shiftShown;
+        bool dropDown;
+        bool oneWeekOffered;
+        const char* backTip;
+        const char* forwardTip;
+    };
+    const Case cases[] = {
+        {0, "OneWeek", false, "Wed,  6/12/2024", true, true, true, "Go back one week.",
+         "Go forward one week."},
+        {1, "TwoWeek", false, "Wed,  6/12/2024", true, true, true, "Go back one week.",
+         "Go forward one week."},
+        {2, "Month", true, "June 2024", true, true, false, "Go back one month.",
+         "Go forward one month."},
+        {3, "", false, "2024", false, false, false, "Go back one year.", "Go forward one year."},
+        {4, "ToDo", false, "", false, false, false, "Go back one day.", "Go forward one day."},
+    };
+    Program& program = Started();
+    Calendar& calendar = *program.MainWindow();
+    AppState& state = program.State();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const QString before = state.ViewName;
+        calendar.SetTitleBox(QString());
+        calendar.mnuSelectView[static_cast<std::size_t>(c.item)]->trigger();
+        EXPECT_EQ(state.ViewName, *c.viewName ? QLatin1String(c.viewName) : before);
+        EXPECT_EQ(state.MonthViewActive, c.monthView);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(calendar.mnuSelectView[static_cast<std::size_t>(i)]->isChecked(), i == c.item)
+                << i;
+        EXPECT_EQ(calendar.Text1->text(), QLatin1String(c.titleBox));
+        EXPECT_EQ(calendar.Button("Shift")->isVisible(), c.shiftShown);
+        EXPECT_EQ(calendar.Buttons[2]->isVisible(), c.shiftShown);
+        EXPECT_EQ(ButtonWidget(program, 5)->menu() != nullptr, c.dropDown);
+        EXPECT_EQ(ButtonWidget(program, 6)->menu() != nullptr, c.dropDown);
+        EXPECT_EQ(calendar.BackItems[0]->isVisible(), c.oneWeekOffered);
+        EXPECT_EQ(calendar.ForwardItems[0]->isVisible(), c.oneWeekOffered);
+        EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QLatin1String(c.backTip));
+        EXPECT_EQ(calendar.Button("GoForward")->toolTip(), QLatin1String(c.forwardTip));
+    }
+    EXPECT_TRUE(state.ToDoViewActive);
+    EXPECT_TRUE(state.ToDoDatabase.IsOpen());
+}
+
+TEST_F(MainWindow, ShiftButtonAlwaysOffersWhatAClickSwitchesTo) {
+    struct Case {
+        ShiftButtonState shift;
+        const char* caption;
+        const char* toolTip;
+    };
+    const Case cases[] = {
+        {ShiftButtonState::WedToSun, "W - S", "Click to display Wednesday thru Sunday."},
+        {ShiftButtonState::MonToFri, "M - F", "Click to display Monday thru Friday."},
+        {ShiftButtonState::FiveDay, "5 Day", "Click to display Monday thru Friday."},
+        {ShiftButtonState::SevenDay, "7 Day", "Click to display all seven days."},
+    };
+    Program& program = Started();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        program.MainWindow()->SetShiftButton(c.shift);
+        QAction* shift = program.MainWindow()->Button("Shift");
+        EXPECT_EQ(shift->text(), QLatin1String(c.caption));
+        EXPECT_EQ(shift->toolTip(), QLatin1String(c.toolTip));
+        EXPECT_FALSE(shift->icon().isNull());
+    }
+    // The view menu sets the button by the state of the view it shows.
+    AppState& state = program.State();
+    state.WeekStartDay = 4;
+    state.MonthWeekDays = 5;
+    program.MainWindow()->mnuSelectView[0]->trigger();
+    EXPECT_EQ(program.MainWindow()->Button("Shift")->text(), QStringLiteral("M - F"));
+    program.MainWindow()->mnuSelectView[2]->trigger();
+    EXPECT_EQ(program.MainWindow()->Button("Shift")->text(), QStringLiteral("7 Day"));
+}
+
+TEST_F(MainWindow, ChangeUserIDWithAnEmptyAnswerChangesNothing) {
+    Program& program = Started();
+    ScriptedDialogs& dialogs = *dialogs_.back();
+    QFile list(FileList());
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QByteArray before = list.readAll();
+    list.close();
+    const QDateTime modified = QFileInfo(FileList()).lastModified();
+
+    dialogs.ExpectInput(QStringLiteral("Change User Name"),
+                        QStringLiteral("Current User ID is Pat"), QString());
+    program.MainWindow()->mnuChangeUserID->trigger();
+    EXPECT_EQ(dialogs.LastInputProposed, QStringLiteral("Pat"));
+    EXPECT_EQ(program.State().UserID, QStringLiteral("Pat"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(list.readAll(), before);
+    EXPECT_EQ(QFileInfo(FileList()).lastModified(), modified);
+
+    dialogs.ExpectInput(QStringLiteral("Change User Name"),
+                        QStringLiteral("Current User ID is Pat"), QStringLiteral("Kim"));
+    program.MainWindow()->mnuChangeUserID->trigger();
+    EXPECT_EQ(program.State().UserID, QStringLiteral("Kim"));
+    EXPECT_EQ(Rows()[2].RKey, QStringLiteral("Kim"));
+}
+
+TEST_F(MainWindow, ClosingKeepsTheViewForTheNextStart) {
+    struct Case {
+        int item;      // View menu item chosen before closing; -1: the year view
+        double stored; // row 4 Wait afterwards
+        int monthDays; // days per week on show
+    };
+    // Row 4 holds 1 (one week) from the installation; the year view is not
+    // stored, so the view saved before stays.
+    const Case cases[] = {{1, 2, 7}, {2, 3, 5}, {4, 0, 7}, {-1, 0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Program& program = Started();
+        AppState& state = program.State();
+        if (c.item >= 0)
+            program.MainWindow()->mnuSelectView[static_cast<std::size_t>(c.item)]->trigger();
+        else
+            state.ViewName = QStringLiteral("Year"); // as the year page names its view
+        state.MonthWeekDays = c.monthDays;
+        const int ends = endCalls;
+        program.MainWindow()->close();
+        EXPECT_EQ(endCalls, ends + 1);
+        EXPECT_FALSE(state.DatabaseOpen);
+        EXPECT_FALSE(state.CalendarDatabase.IsOpen());
+        const std::vector<DBListRow> rows = Rows();
+        EXPECT_EQ(rows[3].Wait, c.stored);
+        EXPECT_EQ(rows[3].RKey, QString::number(c.monthDays));
+        // Closing twice saves nothing twice and ends nothing twice.
+        program.MainWindow()->close();
+        EXPECT_EQ(endCalls, ends + 1);
+    }
+}
+
+TEST_F(MainWindow, SelectCalendarSavesTheEditedPageBeforeSwitching) {
+    // Pages 0 and 2 in use, page 1 not.
+    {
+        CalendarDatabase calendar;
+        ASSERT_EQ(calendar.Open(CalendarPath(), false).branch, OpenBranch::Opened);
+        std::vector<CalendarSetupRow> rows;
+        ASSERT_TRUE(ReadCalendarSetup(calendar, rows).ok());
+        rows[1].MenuCaption = QStringLiteral("Unused");
+        ASSERT_TRUE(WriteCalendarSetup(calendar, rows).ok());
+        // Page 0 is locked by this user's editing.
+        ASSERT_EQ(
+            LockCalendarForEdit(calendar.Db(), 0, QStringLiteral("Pat"), Wednesday(), true).outcome,
+            LockOutcome::Taken);
+    }
+    Program& program = Started();
+    Calendar& calendar = *program.MainWindow();
+    AppState& state = program.State();
+    ASSERT_NE(calendar.mnuSelectCalendar[0], nullptr);
+    EXPECT_EQ(calendar.mnuSelectCalendar[1], nullptr);
+    ASSERT_NE(calendar.mnuSelectCalendar[2], nullptr);
+    EXPECT_EQ(calendar.mnuSelectCalendar[2]->text(), QStringLiteral("Team"));
+
+    RecordingViewWindow view(state);
+    program.GetPorts().SetViewWindow(&view);
+    state.EditingLocked = true;
+    state.CurrentSlot = 0;
+    SelectCurrentPageTable(state);
+    calendar.mnuSelectCalendar[2]->trigger();
+
+    // The texts on show were saved while page 0 was still the current page.
+    EXPECT_EQ(view.savedSlots, std::vector<int>({0}));
+    EXPECT_EQ(view.savedTables, std::vector<int>({0}));
+    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_EQ(ReadLockRows(state.CalendarDatabase.Db())[0].value, 0);
+    // The tab of page 2 is the second tab, not the third.
+    EXPECT_EQ(view.selectedTabs, std::vector<int>({2}));
+    EXPECT_EQ(state.CurrentSlot, 2);
+    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(2));
+    EXPECT_EQ(calendar.Button("Lock/Unlock")->text(), QStringLiteral("Lock Database"));
+    program.GetPorts().SetViewWindow(nullptr);
+}
+
+TEST_F(MainWindow, RestoringTheWindowReopensTheCalendarOnThePageOnShow) {
+    Program& program = Started();
+    AppState& state = program.State();
+    state.CurrentSlot = 2;
+    SelectCurrentPageTable(state);
+
+    program.MainWindow()->setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(state.DatabaseOpen);
+    EXPECT_FALSE(state.CalendarDatabase.IsOpen());
+
+    program.MainWindow()->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(state.DatabaseOpen);
+    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(2));
+    EXPECT_TRUE(state.CurrentPageTable->IsOpen());
+}
+
+TEST_F(MainWindow, TaskMenuGivesTheTaskFontAndCaption) {
+    Program& program = Started();
+    Calendar& calendar = *program.MainWindow();
+    AppState& state = program.State();
+    // The template's tasks: Urgent, Meeting, Phone Call, Done.
+    ASSERT_NE(calendar.mnuJobType[3], nullptr);
+    EXPECT_EQ(calendar.mnuJobType[4], nullptr);
+    calendar.mnuJobType[0]->trigger();
+    EXPECT_EQ(state.CurrentFontName, state.TaskFontName[0]);
+    EXPECT_EQ(state.CurrentFontBold, state.TaskFontBold[0]);
+    EXPECT_EQ(state.FontDialogFont.Color, state.TaskFontColor[0]);
+    EXPECT_EQ(calendar.Caption(),
+              QStringLiteral("My Calendar - Work Calendar - ") + state.TaskFormCaptions[0]);
+}
+
+TEST_F(MainWindow, LockAndRefreshAreShownOnlyOnASharedCalendar) {
+    Program& program = Started();
+    Calendar& calendar = *program.MainWindow();
+    EXPECT_FALSE(program.State().SharedDatabase);
+    EXPECT_FALSE(calendar.Button("Refresh")->isVisible());
+    EXPECT_FALSE(calendar.mnuFile[7]->isVisible());
+    EXPECT_EQ(calendar.mnuFile[7], calendar.Button("Lock/Unlock")); // one command, two places
+    calendar.SetSharedControlsVisible(true);
+    EXPECT_TRUE(calendar.Button("Refresh")->isVisible());
+    EXPECT_TRUE(calendar.mnuFile[7]->isVisible());
+    EXPECT_EQ(calendar.mnuFile[7]->text(), QStringLiteral("Lock Database"));
+    EXPECT_EQ(calendar.mnuFile[7]->iconText(), QStringLiteral("Lock"));
+    calendar.SetLockControls(true, true);
+    EXPECT_EQ(calendar.mnuFile[7]->text(), QStringLiteral("Unlock Database"));
+    EXPECT_EQ(calendar.Button("Lock/Unlock")->iconText(), QStringLiteral("Unlock"));
+    EXPECT_EQ(calendar.Button("Lock/Unlock")->toolTip(),
+              QStringLiteral("Click to unlock the calendar for others."));
+    EXPECT_TRUE(calendar.Button("Lock/Unlock")->isChecked());
+}
