@@ -180,6 +180,10 @@ void FillSummaryCells(AppState& state, WeekPage& week) {
                 continue;
             QTextCursor caret = box->textCursor();
             caret.movePosition(QTextCursor::End);
+            // A text inserted as RTF leaves its last paragraph open; the next
+            // page's heading starts a line of its own.
+            if (!caret.atBlockStart())
+                caret.insertBlock();
             caret.setBlockFormat(left);
             caret.insertText(state.PageFormCaptions[static_cast<std::size_t>(slot)] +
                                  QStringLiteral("...\n\n"),

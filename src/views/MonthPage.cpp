@@ -54,10 +54,8 @@ void MonthPage::CreateMonthCells() {
         PlaceTwips(heading, frame.left(), frame.top(), frame.width() / 7, 265);
         SetBackground(heading, state_.HeadingColor);
     }
-    const int margin = static_cast<int>(state_.TextRightMargin);
     for (int k = 0; k < 42; ++k) {
         SetBackground(MonthTextBox[At(k)], state_.EditAreaColor);
-        MonthTextBox[At(k)]->setRightMargin(k == 0 ? margin : margin + 150);
         SetTabStop(MonthTextBox[At(k)], false);
         SetBackground(MonthDateBox[At(k)], state_.DateHeaderColor);
         QTextCharFormat bold;
@@ -95,6 +93,8 @@ void MonthPage::LayoutMonthGrid() {
     const int column = frame.width() / weekDays / 15 * 15;
     const int textHeight = ((frame.height() - kHeadingHeight) / rows - kNumberStrip) / 15 * 15;
 
+    const int margin = static_cast<int>(state_.TextRightMargin);
+
     setUpdatesEnabled(false);
     WriteHeadings(IsSundayFirst(state_) && weekDays == 7);
     for (int j = 0; j < 7; ++j) {
@@ -113,6 +113,12 @@ void MonthPage::LayoutMonthGrid() {
         // The last row reaches down to the bottom of the frame.
         const int height = r == rows - 1 ? frame.height() - (textTop - frame.top()) : textHeight;
         PlaceTwips(MonthTextBox[At(k)], left, textTop, column, height);
+        // The day boxes' margin is made for the wider week cells; a month
+        // cell narrower than that wraps at its own width, or the ends of its
+        // lines would be cut off.
+        const int wanted = k == 0 ? margin : margin + 150;
+        if (MonthTextBox[At(k)]->RightMargin() != (wanted < column ? wanted : 0))
+            MonthTextBox[At(k)]->setRightMargin(wanted < column ? wanted : 0);
         const bool shown = r < rows && j < weekDays;
         BlankTextBox[At(k)]->setVisible(shown);
         MonthDateBox[At(k)]->setVisible(shown);

@@ -111,6 +111,9 @@ void TabForm::LayOutViewWindow() {
     CreateMonthCells();
     CreateYearCalendars();
     ApplyFirstDayOfWeek();
+    // The date picker starts on the date the views are built around (the
+    // program's clock, not the calendar widget's own).
+    SetPickerDate(state_.ShownDate);
     laidOut_ = true;
 }
 
