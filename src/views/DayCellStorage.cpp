@@ -6,6 +6,7 @@
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
 #include "views/MonthPage.h"
+#include "views/ViewControls.h"
 #include "views/WeekPage.h"
 
 #include <QTextBlockFormat>
@@ -75,9 +76,9 @@ void LoadDayTexts(PageTable* page, std::span<const DayCellRef> cells) {
             if (entry.first == cell.date)
                 text = &entry.second;
         if (text != nullptr && text->has_value())
-            cell.box->setTextRTF(**text);
-        else if (!cell.box->document()->isEmpty())
-            cell.box->clear();
+            ShowRtf(cell.box, **text);
+        else
+            ClearText(cell.box);
     }
 }
 
@@ -142,10 +143,10 @@ void RefreshWeekCells(AppState& state, WeekPage& week) {
         RichTextBox* box = refs[index[n]].box;
         switch (actions[n].action) {
         case RefreshAction::Clear:
-            box->clear();
+            ClearText(box);
             break;
         case RefreshAction::Load:
-            box->setTextRTF(actions[n].rtf);
+            ShowRtf(box, actions[n].rtf);
             break;
         case RefreshAction::Keep:
             break;

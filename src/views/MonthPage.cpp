@@ -73,8 +73,9 @@ void MonthPage::WriteHeadings(bool sundayFirst) {
     for (int j = 0; j < 7; ++j) {
         // Qt counts Monday 1 .. Sunday 7.
         const int weekday = sundayFirst ? (j == 0 ? 7 : j) : j + 1;
-        SetFormattedText(DayofWeekBox[At(j)], locale.dayName(weekday, QLocale::LongFormat), format,
-                         2);
+        const QString name = locale.dayName(weekday, QLocale::LongFormat);
+        if (DayofWeekBox[At(j)]->Text() != name)
+            SetFormattedText(DayofWeekBox[At(j)], name, format, 2);
     }
 }
 
@@ -144,6 +145,11 @@ int MonthPage::FirstShownMonthCell() const {
 }
 
 void MonthPage::WriteDayNumber(int cell, int day, qint32 color) {
+    // Showing the same month again writes nothing.
+    std::pair<int, qint32>& shown = numbers_[At(cell)];
+    if (shown.first == day && shown.second == color)
+        return;
+    shown = {day, color};
     RichTextBox* box = MonthDateBox[At(cell)];
     QTextCharFormat format;
     format.setFontPointSize(6);
@@ -161,12 +167,14 @@ void MonthPage::WriteDayNumber(int cell, int day, qint32 color) {
 void MonthPage::FillDates() {
     MonthEdit.ShowDate(state_.CurrentDate);
     const QDate today = state_.Today();
+    // Every cell gets its number below; the texts of the cells that are
+    // looked up are replaced by the look-up, the others are emptied here.
     for (int k = 0; k < 42; ++k) {
         SetBackground(MonthDateBox[At(k)], state_.DateHeaderColor);
-        MonthDateBox[At(k)]->clear();
         SetBackground(MonthTextBox[At(k)], state_.PanelColor);
-        MonthTextBox[At(k)]->clear();
         SetTabStop(MonthTextBox[At(k)], false);
+        if (!InShownMonth(k) && state_.CurrentMonthOnly)
+            ClearText(MonthTextBox[At(k)]);
     }
     const QDate monthStart = grid_.monthStart;
     for (int day = 1; day <= grid_.daysInMonth; ++day) {

@@ -5,6 +5,7 @@
 #include "views/ViewPanel.h"
 
 #include <array>
+#include <utility>
 
 class QFrame;
 
@@ -53,4 +54,6 @@ private:
 
     MonthGrid grid_;
     int fullShape1Width_ = 0;
+    // The number and colour each day-number box shows (0: none yet).
+    std::array<std::pair<int, qint32>, 42> numbers_{};
 };

@@ -228,7 +228,7 @@ void TabForm::RefreshViews() {
     } else {
         // No page open: nothing to show.
         for (RichTextBox* box : week_->DayTextBox)
-            box->clear();
+            ClearText(box);
     }
 }
 

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr const char* kTwipsProperty = "pnTwipsGeometry";
+// The RTF a box was last given by ShowRtf, while its text is unchanged.
+constexpr const char* kShownRtfProperty = "pnShownRtf";
 
 } // namespace
 
@@ -93,7 +95,28 @@ RichTextBox* CreateCellBox(QWidget* parent, const QString& name) {
     box->setLineWidth(1);
     box->document()->setDocumentMargin(2);
     SetTabStop(box, false);
+    // Any change of the text, by the user or the program, makes the box
+    // forget which stored text it shows.
+    QObject::connect(box->document(), &QTextDocument::contentsChanged, box, [box] {
+        if (box->property(kShownRtfProperty).isValid())
+            box->setProperty(kShownRtfProperty, QVariant());
+    });
     return box;
+}
+
+void ShowRtf(RichTextBox* box, const QString& rtf) {
+    if (box == nullptr)
+        return;
+    const QVariant shown = box->property(kShownRtfProperty);
+    if (shown.isValid() && shown.toString() == rtf)
+        return;
+    box->setTextRTF(rtf);
+    box->setProperty(kShownRtfProperty, rtf);
+}
+
+void ClearText(RichTextBox* box) {
+    if (box != nullptr && !box->document()->isEmpty())
+        box->clear();
 }
 
 RichTextBox* CreateLabelBox(QWidget* parent, const QString& name) {

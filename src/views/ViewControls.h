@@ -44,6 +44,13 @@ RichTextBox* CreateLabelBox(QWidget* parent, const QString& name);
 // with nothing selected.
 void SetFormattedText(RichTextBox* box, const QString& text, const QTextCharFormat& format,
                       int alignment);
+// A day text shown from the calendar: a box that shows exactly `rtf` already
+// (put there by ShowRtf and not changed since) is left alone, so that
+// showing the same days again costs no decoding.
+void ShowRtf(RichTextBox* box, const QString& rtf);
+// Empties a box (nothing happens to one that is empty).
+void ClearText(RichTextBox* box);
+
 // Empties a box; what is typed next gets `format`.
 void ClearWithFormat(RichTextBox* box, const QTextCharFormat& format);
 

@@ -99,6 +99,9 @@ void WeekPage::FillDates() {
         const qint32 color = date < today    ? state_.ActiveCellColor
                              : date == today ? state_.MarkedDateColor
                                              : state_.PanelColor;
+        if (labels_[n].first == date && labels_[n].second == color)
+            continue; // the same days again: the labels stand
+        labels_[n] = {date, color};
         format.setForeground(DesktopColor::toQColor(color));
         SetFormattedText(DateTextBox[n], DateLabel(date), format, 2);
         FileTextBox[n]->setPlainText(MakeDateKey(date));

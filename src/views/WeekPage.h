@@ -3,6 +3,7 @@
 #include "views/ViewPanel.h"
 
 #include <array>
+#include <utility>
 
 class QFrame;
 
@@ -39,4 +40,6 @@ public:
 
 private:
     std::array<QDate, 10> dates_;
+    // The date and colour each label shows.
+    std::array<std::pair<QDate, qint32>, 10> labels_{};
 };
