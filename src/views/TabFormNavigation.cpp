@@ -133,14 +133,14 @@ void TabForm::PickDate(const QDate& date, bool focus) {
     if (IsWeekend(date) && state_.MonthViewActive) {
         state_.MonthWeekDays = 7;
         ComputeMonthGrid();
-    } else if (!state_.MonthViewActive) {
-        state_.WeekStartDay = IsWeekend(date) ? 4 : 2;
-        ShowWeekShiftState();
     } else {
-        // A weekday in the month view: the strip for the week views, the
-        // month view keeps its own "Shift" state.
-        state_.WeekStartDay = 2;
+        state_.WeekStartDay = IsWeekend(date) ? 4 : 2;
     }
+    // The "Shift" button of the view on show.
+    if (state_.MonthViewActive)
+        ShowMonthShiftState();
+    else
+        ShowWeekShiftState();
     SetPickerDate(date);
     RefreshViews();
     if (focus)

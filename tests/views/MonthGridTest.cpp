@@ -138,9 +138,13 @@ TEST_F(MonthViewTest, CellsAreMultiplesOfFifteenAndDateBoxesInset) {
             EXPECT_EQ(number.left(), text.left() + 15);
             EXPECT_EQ(strip.top() + 225, text.top());
             EXPECT_EQ(number.top(), strip.top() + 15);
+            // Lines wrap inside the cell.
+            const int margin = Month().MonthTextBox[At(k)]->RightMargin();
+            EXPECT_TRUE(margin == 0 || margin < column) << margin;
         }
-        if (weekDays == 7)
-            EXPECT_GE(7 * column, Twips(Month().Shape1).width() - 15 * 7);
+        // Always from the full frame, also after a five-day grid narrowed it.
+        const int full = 19200 - (480 + Twips(Month().MonthEdit.TextBox).width()) - 60;
+        EXPECT_EQ(column, full / weekDays / 15 * 15);
     }
 }
 

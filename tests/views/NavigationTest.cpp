@@ -1,5 +1,6 @@
 #include "ViewFixture.h"
 
+#include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
 #include "views/ActiveCalendar.h"
 #include "views/MonthPage.h"
@@ -10,6 +11,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTextCursor>
 
 namespace {
 
@@ -215,6 +217,47 @@ TEST_F(ViewTest, ReloadReopensAndRefills) {
     EXPECT_EQ(ops->reopened, 1);
     EXPECT_EQ(ops->lastModifiedTips, 1);
     EXPECT_EQ(CellText(3), "written elsewhere");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewTest, DateLabelsMarkTodayAndTheStripFollowsTheDate) {
+    WeekPage& week = form->WeekView();
+    // Monday 11 .. Friday 15 March; today is Wednesday 13.
+    const auto labelColor = [&](int i) {
+        QTextCursor c(week.DateTextBox[static_cast<std::size_t>(i)]->document());
+        c.setPosition(1);
+        return DesktopColor::fromQColor(c.charFormat().foreground().color());
+    };
+    EXPECT_EQ(week.DateTextBox[2]->Text(), "Wed,  3/13/2024");
+    EXPECT_EQ(labelColor(1), state.ActiveCellColor);
+    EXPECT_EQ(labelColor(2), state.MarkedDateColor);
+    EXPECT_EQ(labelColor(3), state.PanelColor);
+    EXPECT_EQ(week.DateTextBox[2]->SelAlignment(), 2);
+
+    // Before any page tab fixed the print period, a weekend date turns the
+    // strip to Wednesday..Sunday, and the "Shift" button follows.
+    state.CurrentDate = state.ShownDate = QDate(2024, 3, 23);
+    form->RefreshViews();
+    EXPECT_EQ(state.WeekStartDay, 4);
+    EXPECT_EQ(main.shift, ShiftButtonState::MonToFri);
+    EXPECT_EQ(CellDate(3), QDate(2024, 3, 23));
+    state.CurrentDate = state.ShownDate = QDate(2024, 3, 25);
+    form->RefreshViews();
+    EXPECT_EQ(state.WeekStartDay, 2);
+    EXPECT_EQ(main.shift, ShiftButtonState::WedToSun);
+}
+
+TEST_F(ViewTest, ThePageTabReturnsToTheYearOrDayPageAfterTheSummary) {
+    form->SelectViewPage(3);
+    SelectSummary();
+    EXPECT_EQ(form->ViewPage(), 1);
+    SelectPage(0);
+    EXPECT_EQ(form->ViewPage(), 3);
+    EXPECT_EQ(state.ViewName, "Year");
+    EXPECT_EQ(main.navigation, NavigationStyle::Year);
 }
 
 } // namespace
