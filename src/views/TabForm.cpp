@@ -73,7 +73,13 @@ TabForm::TabForm(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* paren
             [this](const QDate& date) { PickDate(date); });
 }
 
-TabForm::~TabForm() = default;
+TabForm::~TabForm() {
+    // The controls go after this object's own part is gone; none of their
+    // last signals (a tab control losing its pages) may reach it.
+    for (QObject* sender : std::initializer_list<QObject*>{TabStrip1, SSTab1, day_->Calendar2,
+                                                           year_, activeCalendar_})
+        disconnect(sender, nullptr, this, nullptr);
+}
 
 // --- Layout ------------------------------------------------------------------
 
