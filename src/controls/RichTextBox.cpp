@@ -1,9 +1,9 @@
 #include "controls/RichTextBox.h"
 
 #include "controls/DesktopColor.h"
+#include "controls/Twips.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
-#include "controls/Twips.h"
 
 #include <QMimeData>
 #include <QTextBlock>
@@ -214,6 +214,20 @@ void RichTextBox::setSelAlignment(int alignment) {
         setAlignment(Qt::AlignLeft);
         break;
     }
+}
+
+// Qt raises text by a percentage of the font's height; the box speaks in
+// twips, taking the point size (1 pt = 20 twips) as that height.
+int RichTextBox::SelCharOffset() const {
+    const qreal percent = selectionFormat().baselineOffset();
+    return qRound(percent / 100.0 * SelFontSize() * 20.0);
+}
+
+void RichTextBox::setSelCharOffset(int twips) {
+    const qreal points = SelFontSize();
+    QTextCharFormat f;
+    f.setBaselineOffset(points > 0 ? twips / 20.0 / points * 100.0 : 0.0);
+    mergeFormat(f);
 }
 
 int RichTextBox::RightMargin() const {

@@ -52,6 +52,11 @@ public:
     void setSelFontSize(qreal points);
     int SelAlignment() const;
     void setSelAlignment(int alignment);
+    // How far the selected characters (or the next typed ones) are raised
+    // above the baseline, in twips; 0 is the normal baseline. The offset is
+    // kept relative to the font size, so set the size first.
+    int SelCharOffset() const;
+    void setSelCharOffset(int twips);
 
     int RightMargin() const;
     void setRightMargin(int twips);

@@ -1,10 +1,622 @@
 #include "views/TabForm.h"
 
+#include "controls/RichTextBox.h"
+#include "controls/Twips.h"
 #include "state/AppState.h"
+#include "state/StateOperations.h"
+#include "store/DateKeys.h"
+#include "views/ActiveCalendar.h"
+#include "views/DayCellStorage.h"
+#include "views/DayPage.h"
+#include "views/MonthPage.h"
+#include "views/ViewControls.h"
+#include "views/ViewDates.h"
+#include "views/WeekPage.h"
+#include "views/YearPage.h"
+
+#include <QCalendarWidget>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+const QString kSummary = QStringLiteral("Summary");
+
+// The pages of SSTab1.
+enum Page { DayPageIndex = 0, WeekPageIndex = 1, MonthPageIndex = 2, YearPageIndex = 3 };
+
+// Tab data of a page tab: the calendar page it shows; the summary tab and a
+// tab whose page is not known carry this instead.
+constexpr int kNoSlot = -1;
+
+} // namespace
 
 TabForm::TabForm(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* parent)
     : QWidget(parent), state_(state), dialogs_(dialogs), ports_(ports) {
     setObjectName(QStringLiteral("TabForm"));
+
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->setExpanding(false);
+    TabStrip1->setDrawBase(false);
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1Click(); });
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    day_ = new DayPage(state_, nullptr);
+    week_ = new WeekPage(state_, nullptr);
+    month_ = new MonthPage(state_, nullptr);
+    year_ = new YearPage(state_, nullptr);
+    SSPanel1 = {day_, week_, month_, year_};
+    const std::array<QString, 4> captions{QStringLiteral("Day"), QStringLiteral("Week"),
+                                          QStringLiteral("Month"), QStringLiteral("Year")};
+    for (std::size_t i = 0; i < SSPanel1.size(); ++i) {
+        // Each page is a plain area that holds its panel at a margin.
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("SSTab1Page%1").arg(i));
+        SSPanel1[i]->setParent(page);
+        SSTab1->addTab(page, captions[i]);
+    }
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int page) { SSTab1Click(page); });
+
+    connect(day_->Calendar2, &QCalendarWidget::clicked, this,
+            [this](const QDate& date) { PickDate(date, false); });
+    connect(year_, &YearPage::DayClicked, this,
+            [this](const QDate& date) { YearDayClicked(date); });
+
+    activeCalendar_ = new ActiveCalendar([this] { return WorkDate(); }, this);
+    activeCalendar_->setWindowFlag(Qt::Dialog);
+    connect(activeCalendar_, &ActiveCalendar::DatePicked, this,
+            [this](const QDate& date) { PickDate(date); });
 }
 
-TabForm::~TabForm() = default;
+TabForm::~TabForm() {
+    // The controls go after this object's own part is gone; none of their
+    // last signals (a tab control losing its pages) may reach it.
+    for (QObject* sender : std::initializer_list<QObject*>{TabStrip1, SSTab1, day_->Calendar2,
+                                                           year_, activeCalendar_})
+        disconnect(sender, nullptr, this, nullptr);
+}
+
+// --- Layout ------------------------------------------------------------------
+
+void TabForm::LayOutViewWindow() {
+    // The window itself fills the main window; everything else is placed
+    // from its size at this moment, in twips.
+    const int formWidth = Twips::fromPixels(width(), logicalDpiX());
+    const int formHeight = Twips::fromPixels(height(), logicalDpiY());
+    PlaceTwips(TabStrip1, 20, 0, formWidth, 335);
+    PlaceTwips(SSTab1, 0, 335, formWidth, formHeight - 1000);
+    SetBackground(SSTab1, state_.PanelColor);
+    // Both stay hidden until the first fill is done.
+    TabStrip1->hide();
+    SSTab1->hide();
+
+    ViewGeometry g;
+    g.tabWidth = formWidth;
+    g.tabHeight = formHeight - 1000;
+    g.tabRowHeight = Twips::fromPixels(SSTab1->tabBar()->sizeHint().height(), logicalDpiY());
+    g.panelWidth = g.tabWidth - 240;
+    g.panelHeight = g.tabHeight - (240 + g.tabRowHeight);
+    g.editWidth = (g.tabWidth - 480) / 5;
+    const double shape2Width = g.tabWidth - 480;
+    state_.TextRightMargin = (shape2Width / 5 - 325) * state_.RightMarginFactor;
+    g.textRightMargin = static_cast<int>(state_.TextRightMargin);
+    for (ViewPanel* panel : SSPanel1) {
+        PlaceTwips(panel, 120, 120, g.panelWidth, g.panelHeight);
+        SetBackground(panel, state_.PanelColor);
+        SetBackground(panel->parentWidget(), state_.PanelColor);
+    }
+    week_->LayOut(g);
+    day_->LayOut(g);
+    month_->LayOut(g);
+    year_->LayOut(g);
+    CreateMonthCells();
+    CreateYearCalendars();
+    ApplyFirstDayOfWeek();
+    // The date picker starts on the date the views are built around (the
+    // program's clock, not the calendar widget's own).
+    SetPickerDate(state_.ShownDate);
+    laidOut_ = true;
+}
+
+void TabForm::CreateWeekCells() {
+    week_->CreateWeekCells();
+}
+
+void TabForm::CreateMonthCells() {
+    ComputeMonthGrid();
+    state_.MonthWeekDays = 7;
+    month_->CreateMonthCells();
+}
+
+void TabForm::CreateYearCalendars() {
+    year_->CreateYearCalendars();
+}
+
+void TabForm::LayoutMonthGrid() {
+    month_->LayoutMonthGrid();
+}
+
+void TabForm::ShowOneWeek() {
+    week_->ShowOneWeek();
+}
+
+void TabForm::ShowTwoWeeks() {
+    week_->ShowTwoWeeks();
+}
+
+void TabForm::SetViewTabStops() {
+    SetTabStop(day_->Text4, false);
+    for (RichTextBox* box : month_->MonthTextBox)
+        SetTabStop(box, false);
+    for (RichTextBox* box : week_->DayTextBox)
+        SetTabStop(box, false);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             day_->DayEdit.TextBox, year_->YearEdit.TextBox, month_->MonthEdit.TextBox,
+             month_->MonthEdit.Button, year_->YearEdit.Button, day_->DayEdit.Button,
+             day_->SSCommand4, day_->SSCommand5, day_->SSCommand6})
+        SetTabStop(w, false);
+    switch (ViewPage()) {
+    case YearPageIndex:
+        return;
+    case DayPageIndex:
+        SetTabStop(day_->Text4, true);
+        day_->Calendar2->setFocus();
+        return;
+    default:
+        break;
+    }
+    if (!state_.MonthViewActive) {
+        for (RichTextBox* box : week_->DayTextBox)
+            SetTabStop(box, true);
+        return;
+    }
+    // The days of the shown month that have a cell (a 1st on a hidden
+    // weekend has none).
+    const int first = std::max(0, state_.MonthFirstCell);
+    const int last = std::min(41, state_.MonthFirstCell + state_.DaysInMonth - 1);
+    for (int k = first; k <= last; ++k)
+        SetTabStop(month_->MonthTextBox[static_cast<std::size_t>(k)], true);
+}
+
+// --- Filling -------------------------------------------------------------------
+
+void TabForm::ComputeMonthGrid() {
+    const MonthGrid grid =
+        ::ComputeMonthGrid(state_.ShownDate, state_.MonthWeekDays, IsSundayFirst(state_));
+    month_->SetGrid(grid);
+    state_.MonthFirstCell = grid.firstCell;
+    state_.DaysInMonth = grid.daysInMonth;
+    state_.DaysInPreviousMonth = grid.daysInPreviousMonth;
+    state_.MonthRows = grid.rows;
+    state_.MonthStart = grid.monthStart;
+}
+
+void TabForm::RefreshViews() {
+    if (!state_.ShownDate.isValid())
+        return;
+    state_.WorkDateKey = MakeDateKey(state_.CurrentDate);
+    ports_.MainWindow().SetTitleBox(TitleText(ViewPage(), state_.CurrentDate));
+    ComputeMonthGrid();
+    state_.CellStamps.fill(0);
+
+    // The five-day strip follows the date, unless printing holds it on
+    // Monday to Friday; the summary always starts on Monday.
+    if (!state_.PrintOneWeek && !state_.PrintTwoWeeks) {
+        const int weekday = state_.CurrentDate.dayOfWeek();
+        const int before = state_.WeekStartDay;
+        if (state_.WeekStartDay == 4 && (weekday == Qt::Monday || weekday == Qt::Tuesday))
+            state_.WeekStartDay = 2;
+        else if (state_.WeekStartDay == 2 && IsWeekend(state_.CurrentDate) && !SummaryShown())
+            state_.WeekStartDay = 4;
+        // The "Shift" button always offers the other strip.
+        if (state_.WeekStartDay != before && !state_.MonthViewActive)
+            ShowWeekShiftState();
+    }
+
+    for (ViewPanel* panel : SSPanel1)
+        panel->FillDates();
+    std::vector<DayCellRef> cells;
+    for (ViewPanel* panel : SSPanel1) {
+        const std::vector<DayCellRef> more = panel->TextCells();
+        cells.insert(cells.end(), more.begin(), more.end());
+    }
+    LoadDayTexts(state_.CurrentPageTable, cells);
+
+    if (SummaryShown()) {
+        FillSummaryPage();
+    } else if (state_.CurrentPageTable != nullptr && state_.CurrentPageTable->IsOpen()) {
+        RefreshWeekCells(state_, *week_);
+    } else {
+        // No page open: nothing to show.
+        for (RichTextBox* box : week_->DayTextBox)
+            ClearText(box);
+    }
+}
+
+void TabForm::FillSummaryPage() {
+    // The latest entries of every user.
+    ports_.Ops().ReopenCalendarDatabase();
+    ShowViewPage(WeekPageIndex);
+    // The summary is a week view whatever view was chosen before.
+    state_.MonthViewActive = false;
+    ShowWeekShiftState();
+    ports_.MainWindow().SetNavigationStyle(NavigationStyle::Week);
+    ports_.MainWindow().SetTitleBox(DateLabel(state_.CurrentDate));
+    ports_.MainWindow().CheckViewItem(0);
+    ShowOneWeek();
+    FillSummaryCells(state_, *week_);
+    RichTextBox* first = week_->DayTextBox[0];
+    first->setFocus();
+    first->moveCursor(QTextCursor::Start);
+}
+
+void TabForm::FillToDoList() {
+    // The ToDo list is filled by its own feature; the grid stays as laid out.
+}
+
+// --- View pages, page tabs, visibility -------------------------------------------
+
+int TabForm::ViewPage() const {
+    return SSTab1->currentIndex();
+}
+
+void TabForm::SelectViewPage(int page) {
+    if (page >= 0 && page < SSTab1->count())
+        SSTab1->setCurrentIndex(page); // runs SSTab1Click when the page changes
+}
+
+void TabForm::ShowViewPage(int page) {
+    if (page < 0 || page >= SSTab1->count())
+        return;
+    const QSignalBlocker quiet(SSTab1);
+    SSTab1->setCurrentIndex(page);
+}
+
+void TabForm::ShowStartView() {
+    const QString& view = state_.ViewName;
+    state_.LastViewName = view;
+    if (view == QLatin1String("ToDo"))
+        return;
+    if (view == QLatin1String("OneWeek") || view == QLatin1String("TwoWeek")) {
+        const auto i = static_cast<std::size_t>(std::clamp(state_.WeekCellIndex, 0, 9));
+        SetBackground(week_->DayTextBox[i], state_.ActiveCellColor);
+        SetBackground(week_->DateTextBox[i], state_.ActiveDateColor);
+        if (view == QLatin1String("OneWeek"))
+            ShowOneWeek();
+        else
+            ShowTwoWeeks();
+        week_->DayTextBox[i]->setFocus();
+        return;
+    }
+    const int k = std::clamp(state_.MonthCellIndex, 0, 41);
+    month_->MarkActiveCell(k);
+    month_->MonthTextBox[static_cast<std::size_t>(k)]->setFocus();
+}
+
+void TabForm::SetVisible(bool visible) {
+    TabStrip1->setVisible(visible);
+    SSTab1->setVisible(visible);
+    setVisible(visible);
+}
+
+void TabForm::SetEnabled(bool enabled) {
+    setEnabled(enabled);
+}
+
+int TabForm::PageTabs() const {
+    return TabStrip1->count();
+}
+
+void TabForm::RemovePageTab(int position) {
+    if (position < 1 || position > TabStrip1->count())
+        return;
+    const QSignalBlocker quiet(TabStrip1);
+    TabStrip1->removeTab(position - 1);
+}
+
+void TabForm::InsertPageTab(int position, const QString& caption) {
+    const QSignalBlocker quiet(TabStrip1);
+    const int index = std::clamp(position - 1, 0, TabStrip1->count());
+    TabStrip1->insertTab(index, caption);
+    // The tab remembers its page: the first page with this caption that no
+    // other tab shows yet. The summary tab (and an unknown caption) has none.
+    int slot = kNoSlot;
+    for (int n = 0; n < 10 && slot == kNoSlot; ++n) {
+        if (state_.PageFormCaptions[static_cast<std::size_t>(n)] != caption || caption.isEmpty())
+            continue;
+        bool taken = false;
+        for (int t = 0; t < TabStrip1->count(); ++t)
+            taken = taken || (t != index && TabStrip1->tabData(t).toInt() == n &&
+                              TabStrip1->tabData(t).isValid());
+        if (!taken)
+            slot = n;
+    }
+    TabStrip1->setTabData(index, slot);
+}
+
+void TabForm::SetPageTabToolTip(int position, const QString& tip) {
+    if (position >= 1 && position <= TabStrip1->count())
+        TabStrip1->setTabToolTip(position - 1, tip);
+}
+
+QString TabForm::PageTabToolTip(int position) const {
+    if (position < 1 || position > TabStrip1->count())
+        return {};
+    return TabStrip1->tabToolTip(position - 1);
+}
+
+QString TabForm::SelectedPageTabCaption() const {
+    return TabStrip1->tabText(TabStrip1->currentIndex());
+}
+
+void TabForm::SelectPageTab(int position) {
+    if (position < 1 || position > TabStrip1->count())
+        return;
+    {
+        const QSignalBlocker quiet(TabStrip1);
+        TabStrip1->setCurrentIndex(position - 1);
+    }
+    TabStrip1Click();
+}
+
+int TabForm::PageTabPosition(int slot) const {
+    if (!AppState::IsPageSlot(slot))
+        return 0;
+    for (int t = 0; t < TabStrip1->count(); ++t)
+        if (SlotOfTab(t) == slot)
+            return t + 1;
+    return 0;
+}
+
+int TabForm::SlotOfTab(int index) const {
+    const QVariant data = TabStrip1->tabData(index);
+    if (data.isValid() && data.toInt() != kNoSlot)
+        return data.toInt();
+    if (data.isValid())
+        return kNoSlot; // the summary tab
+    const QString caption = TabStrip1->tabText(index);
+    for (int n = 0; n < 10; ++n)
+        if (!caption.isEmpty() && state_.PageFormCaptions[static_cast<std::size_t>(n)] == caption)
+            return n;
+    return kNoSlot;
+}
+
+bool TabForm::SummaryTabSelected() const {
+    return state_.SelectedTabCaption == kSummary;
+}
+
+bool TabForm::SummaryShown() const {
+    return ports_.Settings().ShowSummarySheet() && SummaryTabSelected();
+}
+
+void TabForm::TabStrip1Click() {
+    const int index = TabStrip1->currentIndex();
+    if (index < 0)
+        return;
+    MainWindowPort& main = ports_.MainWindow();
+    main.SetViewItemEnabled(1, true);
+    main.SetViewItemEnabled(2, true);
+    ports_.Ops().LeaveEditState();
+
+    state_.SelectedTabCaption = TabStrip1->tabText(index);
+    const int slot = SlotOfTab(index);
+    if (!SummaryTabSelected()) {
+        // A tab names a page; one whose page cannot be told keeps the page
+        // shown before.
+        if (AppState::IsPageSlot(slot))
+            state_.SelectedTabSlot = slot;
+        ports_.Ops().SetPrintPeriodForTab(false);
+        state_.PrintOneWeek = false;
+        state_.PrintTwoWeeks = true;
+        state_.PrintMonth = false;
+        state_.PrintSummary = false;
+        const QString& view = state_.ViewName;
+        if (view == QLatin1String("OneWeek") || view == QLatin1String("TwoWeek")) {
+            const bool one = view == QLatin1String("OneWeek");
+            state_.MonthViewActive = false;
+            ShowWeekShiftState();
+            main.CheckViewItem(one ? 0 : 1);
+            if (one)
+                ShowOneWeek();
+            else
+                ShowTwoWeeks();
+            SelectViewPage(WeekPageIndex);
+        } else if (view == QLatin1String("Month")) {
+            state_.MonthViewActive = true;
+            main.CheckViewItem(2);
+            SelectViewPage(MonthPageIndex);
+        } else if (view == QLatin1String("Year")) {
+            // Back from the summary, which showed the week page: the page of
+            // the view that was chosen before it.
+            SelectViewPage(YearPageIndex);
+        } else if (view == QLatin1String("ToDo")) {
+            SelectViewPage(DayPageIndex);
+        }
+    } else {
+        // The summary has no page of its own: the page shown before stays
+        // current (its table, its font), so that leaving the summary finds
+        // everything as it was.
+        main.SetViewItemEnabled(1, false);
+        main.SetViewItemEnabled(2, false);
+        state_.WeekStartDay = 2;
+        main.SetShiftButton(ShiftButtonState::WedToSun);
+        ports_.Ops().SetPrintPeriodForTab(true);
+        state_.PrintOneWeek = true;
+        state_.PrintTwoWeeks = false;
+        state_.PrintMonth = false;
+        state_.PrintSummary = true;
+    }
+
+    ApplyPageFont();
+    if (!AppState::IsPageSlot(state_.SelectedTabSlot))
+        state_.SelectedTabSlot = state_.ShownPageSlot();
+    state_.CurrentSlot = state_.SelectedTabSlot;
+    SelectCurrentPageTable(state_);
+    main.SetCaption(state_.RecentNames[0] + QStringLiteral(" - ") + state_.SelectedTabCaption);
+
+    SetPickerDate(state_.ShownDate);
+    RefreshViews();
+    FocusCurrentDate();
+}
+
+void TabForm::ApplyPageFont() {
+    const auto n = static_cast<std::size_t>(
+        AppState::IsPageSlot(state_.SelectedTabSlot) ? state_.SelectedTabSlot : 0);
+    state_.CurrentFontName = state_.PageFontName[n];
+    state_.CurrentFontSize = state_.PageFontSize[n];
+    state_.CurrentFontColor = state_.PageFontColor[n];
+    state_.CurrentFontBold = state_.PageFontBold[n];
+    state_.CurrentFontItalic = state_.PageFontItalic[n];
+    state_.CurrentFontUnderline = state_.PageFontUnderline[n];
+    state_.CurrentFontStrikethru = state_.PageFontStrikethru[n];
+    AppState::FontSettings& dialogFont = state_.FontDialogFont;
+    dialogFont.Name = state_.CurrentFontName;
+    dialogFont.Size = state_.CurrentFontSize;
+    dialogFont.Color = state_.CurrentFontColor;
+    dialogFont.Bold = state_.CurrentFontBold != 0;
+    dialogFont.Italic = state_.CurrentFontItalic != 0;
+    dialogFont.Underline = state_.CurrentFontUnderline != 0;
+    dialogFont.Strikethru = state_.CurrentFontStrikethru != 0;
+    // What is typed next into the box being edited takes the page's font.
+    // (The entry form's own box is looked after by the entry form.)
+    if (state_.EntryFormOpen)
+        return;
+    RichTextBox* box =
+        state_.MonthViewActive ? month_->MonthEdit.TextBox : DayTextBox(state_.CurrentDayCell);
+    if (box == nullptr)
+        return;
+    QTextCursor caret = box->textCursor();
+    caret.clearSelection();
+    box->setTextCursor(caret);
+    if (!state_.CurrentFontName.isEmpty())
+        box->setSelFontName(state_.CurrentFontName);
+    box->setSelFontSize(state_.CurrentFontSize);
+    box->setSelColor(state_.CurrentFontColor);
+    box->setSelBold(state_.CurrentFontBold != 0);
+    box->setSelItalic(state_.CurrentFontItalic != 0);
+    box->setSelUnderline(state_.CurrentFontUnderline != 0);
+    box->setSelStrikeThru(state_.CurrentFontStrikethru != 0);
+}
+
+void TabForm::SSTab1Click(int page) {
+    MainWindowPort& main = ports_.MainWindow();
+    ports_.Ops().CloseToDoDatabase();
+    day_->Text4->clear();
+    ports_.Ops().LeaveEditState();
+    switch (page) {
+    case DayPageIndex: {
+        main.CheckViewItem(4);
+        main.SetNavigationStyle(NavigationStyle::Day);
+        state_.ViewName = QStringLiteral("ToDo");
+        state_.ToDoViewActive = true;
+        state_.MonthViewActive = false;
+        ports_.Ops().OpenToDoDatabase();
+        FillToDoList();
+        state_.CurrentDate = state_.ShownDate = PickerDate();
+        RefreshViews();
+        SetViewTabStops();
+        if (state_.ToDoLongTexts.size() > 1)
+            day_->Text4->setPlainText(state_.ToDoLongTexts[1]);
+        return;
+    }
+    case WeekPageIndex: {
+        state_.WeekStartDay = IsWeekend(state_.CurrentDate) ? 4 : 2;
+        ShowWeekShiftState();
+        if (!SummaryTabSelected()) {
+            state_.MonthViewActive = false;
+            state_.ViewName = state_.LastViewName == QLatin1String("OneWeek")
+                                  ? QStringLiteral("OneWeek")
+                                  : QStringLiteral("TwoWeek");
+        }
+        state_.LastViewName = state_.ViewName;
+        main.SetTitleBox(DateLabel(state_.CurrentDate));
+        main.SetNavigationStyle(NavigationStyle::Week);
+        if (state_.ViewName == QLatin1String("TwoWeek")) {
+            main.CheckViewItem(1);
+            ShowTwoWeeks();
+        } else {
+            main.CheckViewItem(0);
+            ShowOneWeek();
+        }
+        break;
+    }
+    case MonthPageIndex:
+        state_.LastViewName = state_.ViewName;
+        state_.MonthViewActive = true;
+        state_.ViewName = QStringLiteral("Month");
+        // A weekend day must have a column to stand in.
+        if (state_.MonthWeekDays == 5 && IsWeekend(state_.CurrentDate))
+            state_.MonthWeekDays = 7;
+        main.SetTitleBox(TitleText(MonthPageIndex, state_.CurrentDate));
+        main.CheckViewItem(2);
+        ShowMonthShiftState();
+        main.SetNavigationStyle(NavigationStyle::Month);
+        break;
+    case YearPageIndex:
+        state_.ViewName = QStringLiteral("Year");
+        year_->ShowYear(state_.CurrentDate);
+        year_->ShowCurrentDay(state_.CurrentDate);
+        main.SetTitleBox(TitleText(YearPageIndex, state_.CurrentDate));
+        main.CheckViewItem(3);
+        main.SetNavigationStyle(NavigationStyle::Year);
+        break;
+    default:
+        return;
+    }
+    RefreshViews();
+    SetViewTabStops();
+    FocusCurrentDate();
+}
+
+void TabForm::ShowWeekShiftState() {
+    ports_.MainWindow().SetShiftButton(state_.WeekStartDay == 4 ? ShiftButtonState::MonToFri
+                                                                : ShiftButtonState::WedToSun);
+}
+
+void TabForm::ShowMonthShiftState() {
+    ports_.MainWindow().SetShiftButton(state_.MonthWeekDays == 5 ? ShiftButtonState::SevenDay
+                                                                 : ShiftButtonState::FiveDay);
+}
+
+// --- Day texts -------------------------------------------------------------------
+
+bool TabForm::SaveDayCells() {
+    if (SummaryTabSelected())
+        return true; // the summary holds no texts of its own
+    if (state_.MonthViewActive)
+        return SaveMonthEditCell();
+    return SaveWeekCells(state_, *week_);
+}
+
+bool TabForm::SaveMonthEditCell() {
+    return SaveMonthPanel(state_, *month_);
+}
+
+void TabForm::RefreshDayCells() {
+    RefreshWeekCells(state_, *week_);
+}
+
+// --- Boxes -----------------------------------------------------------------------
+
+RichTextBox* TabForm::DayTextBox(int index) {
+    if (index < 0 || index > 9)
+        return nullptr;
+    return week_->DayTextBox[static_cast<std::size_t>(index)];
+}
+
+RichTextBox* TabForm::MonthEditTextBox() {
+    return month_->MonthEdit.TextBox;
+}
+
+RichTextBox* TabForm::DayEditTextBox() {
+    return day_->DayEdit.TextBox;
+}
+
+RichTextBox* TabForm::YearEditTextBox() {
+    return year_->YearEdit.TextBox;
+}

@@ -141,6 +141,29 @@ TEST_F(RichTextBoxTest, AlignmentNumbers) {
     }
 }
 
+TEST_F(RichTextBoxTest, CharOffsetRaisesTheSelectionAndWhatIsTypedNext) {
+    RichTextBox number;
+    number.resize(100, 40);
+    number.setSelFontSize(6);
+    number.setSelCharOffset(15);
+    number.insertPlainText("12");
+    EXPECT_EQ(number.SelCharOffset(), 15);
+    number.setSelStart(0);
+    number.setSelLength(2);
+    EXPECT_EQ(number.SelCharOffset(), 15);
+    // 15 twips of a 6 point font (120 twips) is an eighth of its height.
+    QTextCursor first(number.document());
+    first.setPosition(1);
+    EXPECT_DOUBLE_EQ(first.charFormat().baselineOffset(), 12.5);
+
+    number.setSelCharOffset(0); // back on the baseline
+    EXPECT_EQ(number.SelCharOffset(), 0);
+    number.setSelStart(2);
+    number.insertPlainText("3");
+    EXPECT_EQ(number.SelCharOffset(), 0);
+    EXPECT_EQ(number.Text(), "123");
+}
+
 TEST_F(RichTextBoxTest, SelTextAndSelRtfReplaceTheSelection) {
     select(6, 4);
     box.setSelText("BOLD");

@@ -1,0 +1,167 @@
+// View window figures on the large calendar, under the offscreen platform.
+// Run from the build folder:
+//   QT_QPA_PLATFORM=offscreen bench/views/bench_views [--benchmark_filter=...]
+// The calendar is made on the first run in $PN_BENCH_DATA (default
+// ./bench-data) and reused; the benchmarks work on a copy of it, because a
+// week refresh stamps the rows it loads.
+#include "LargeCalendar.h"
+#include "state/AppState.h"
+#include "state/Dialogs.h"
+#include "state/Ports.h"
+#include "state/StateOperations.h"
+#include "views/TabForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+QString DataFolder() {
+    const char* env = std::getenv("PN_BENCH_DATA");
+    const QString folder =
+        env ? QString::fromLocal8Bit(env) : QDir::current().filePath("bench-data");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+const QString& ViewCalendar() {
+    static const QString path = [] {
+        const QString large = EnsureLargeCalendar(QDir(DataFolder()).filePath("Large.mdb"));
+        const QString copy = QDir(DataFolder()).filePath("LargeViews.mdb");
+        QFile::remove(copy);
+        QFile::copy(large, copy);
+        return copy;
+    }();
+    return path;
+}
+
+// No dialog is expected while the views are filled.
+class NoDialogs : public Dialogs {
+public:
+    int Message(const QString&, const QString&, int) override { return DialogAnswer::Ok; }
+    QString Input(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> OpenFile(const FileDialogRequest&) override { return {}; }
+    std::optional<QString> SaveFile(const FileDialogRequest&) override { return {}; }
+    std::optional<FontChoice> Font(const FontChoice&) override { return {}; }
+    std::optional<qint32> Color(qint32) override { return {}; }
+    QString Password(const QString&, const QString&) override { return {}; }
+    QString FileSearch(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+// A started program's view window: page 3 of the large calendar current,
+// the ten page tabs, laid out at 1280 x 900 pixels and shown.
+struct ViewWindow {
+    ViewWindow() {
+        SetStartValues(state);
+        const QDate day(2015, 6, 17);
+        state.Now = [day] { return QDateTime(day, QTime(9, 30)); };
+        state.CurrentDate = state.ShownDate = day;
+        state.WeekStartDay = 2;
+        state.ViewName = state.LastViewName = QStringLiteral("TwoWeek");
+        state.FirstDayName = QStringLiteral("Monday");
+        for (int slot = 0; slot < 10; ++slot)
+            state.PageFormCaptions[static_cast<std::size_t>(slot)] =
+                QStringLiteral("Page %1").arg(slot);
+        state.CalendarDatabase.Open(ViewCalendar(), false);
+        state.DatabaseOpen = state.CalendarDatabase.IsOpen();
+        state.CurrentSlot = 3;
+        SelectCurrentPageTable(state);
+        form = std::make_unique<TabForm>(state, dialogs, ports);
+        ports.SetViewWindow(form.get());
+        form->resize(1280, 900);
+        form->LayOutViewWindow();
+        for (int slot = 0; slot < 10; ++slot)
+            form->InsertPageTab(slot + 1, state.PageFormCaptions[static_cast<std::size_t>(slot)]);
+        form->ShowViewPage(1);
+        form->ShowStartView();
+        form->RefreshViews();
+        form->SetViewTabStops();
+        form->SetVisible(true);
+        form->show();
+        QApplication::processEvents();
+        state.StartDone = true;
+    }
+    ~ViewWindow() {
+        form.reset();
+        state.CalendarDatabase.Close();
+    }
+
+    AppState state;
+    NoDialogs dialogs;
+    Ports ports;
+    std::unique_ptr<TabForm> form;
+};
+
+// Each fill shows another month, so every text is decoded afresh.
+void BM_RefreshMonthView(benchmark::State& st) {
+    ViewWindow w;
+    w.form->SelectViewPage(2);
+    int step = 0;
+    for (auto _ : st) {
+        w.state.CurrentDate = w.state.ShownDate = QDate(2015, 6, 17).addMonths(step++ % 24);
+        w.form->RefreshViews();
+    }
+}
+BENCHMARK(BM_RefreshMonthView)->Unit(benchmark::kMillisecond);
+
+// Two weeks: every fill loads the ten cells and stamps their rows (one
+// write transaction), as after every move.
+void BM_RefreshTwoWeekView(benchmark::State& st) {
+    ViewWindow w;
+    int step = 0;
+    for (auto _ : st) {
+        w.state.CurrentDate = w.state.ShownDate = QDate(2015, 6, 17).addDays(14 * (step++ % 50));
+        w.form->RefreshViews();
+    }
+}
+BENCHMARK(BM_RefreshTwoWeekView)->Unit(benchmark::kMillisecond);
+
+// Week page to month page and back, with what the page changes run (fill,
+// tab order, focus, month grid) and the repaint that follows.
+void BM_SwitchWeekMonthWeek(benchmark::State& st) {
+    ViewWindow w;
+    for (auto _ : st) {
+        w.form->SelectViewPage(2);
+        QApplication::processEvents();
+        w.form->SelectViewPage(1);
+        QApplication::processEvents();
+    }
+    st.SetLabel("two switches per iteration");
+}
+BENCHMARK(BM_SwitchWeekMonthWeek)->Unit(benchmark::kMillisecond);
+
+// A month step in the month view: fill, grid and focus, and the repaint.
+void BM_ForwardOneMonth(benchmark::State& st) {
+    ViewWindow w;
+    w.form->SelectViewPage(2);
+    QApplication::processEvents();
+    int step = 0;
+    for (auto _ : st) {
+        if (step++ % 2 == 0)
+            w.form->ForwardOneMonth();
+        else
+            w.form->BackOneMonth();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ForwardOneMonth)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

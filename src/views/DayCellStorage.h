@@ -1,0 +1,33 @@
+#pragma once
+
+#include "views/ViewPanel.h"
+
+#include <span>
+
+struct AppState;
+class MonthPage;
+class PageTable;
+class WeekPage;
+
+// The view side of the day-entry storage rules: what the cells hand to the
+// store (their date's key, their RTF, whether they are empty, their stamp)
+// and what they take back. The rules themselves live in store/DayEntries.
+
+// Looks up the texts of `cells` in `page` in one read batch (each date once)
+// and puts them into the boxes; a box whose date has no row is emptied. An
+// unopened page empties every box.
+void LoadDayTexts(PageTable* page, std::span<const DayCellRef> cells);
+
+// Writes the ten week cells back to the current page; false when the store
+// reported a failure (the cells keep their texts either way).
+bool SaveWeekCells(AppState& state, WeekPage& week);
+// Writes the month edit panel back to the current page and copies its text
+// into the month cell that shows the same day; false on a store failure.
+bool SaveMonthPanel(AppState& state, MonthPage& month);
+// Reloads the week cells whose row changed since they last read or wrote
+// it, by the change stamps in AppState.CellStamps.
+void RefreshWeekCells(AppState& state, WeekPage& week);
+
+// The summary page: week cells 0..4 show, in page order, the text every
+// calendar page holds for their day, each under the page's caption.
+void FillSummaryCells(AppState& state, WeekPage& week);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "views/EditPanel.h"
+#include "views/ViewPanel.h"
+
+#include <QWidget>
+
+class QCalendarWidget;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+// The priority spinner beside Text1: an up and a down arrow.
+class UpDownButtons : public QWidget {
+    Q_OBJECT
+public:
+    explicit UpDownButtons(QWidget* parent);
+
+    QToolButton* Up = nullptr;
+    QToolButton* Down = nullptr;
+
+signals:
+    void Stepped(int step); // +1 up, -1 down
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// Page 0, "Day": the day edit panel, and the ToDo list with its details, its
+// long description and the date picker Calendar2.
+class DayPage : public ViewPanel {
+    Q_OBJECT
+public:
+    DayPage(AppState& state, QWidget* parent);
+
+    void LayOut(const ViewGeometry& geometry) override;
+    void FillDates() override;
+    std::vector<DayCellRef> TextCells() const override { return {DayEdit.Cell()}; }
+
+    EditPanel DayEdit;
+    QCalendarWidget* Calendar2 = nullptr;
+    QTableWidget* ToDoGrid = nullptr;
+    QLabel* Label2 = nullptr;
+    QPlainTextEdit* Text4 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLabel* Label14 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    UpDownButtons* UpDown4 = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QCheckBox* Check2 = nullptr;
+    QCheckBox* Check3 = nullptr;
+    QCheckBox* Check4 = nullptr;
+    QPushButton* SSCommand4 = nullptr;
+    QPushButton* SSCommand5 = nullptr;
+    QPushButton* SSCommand6 = nullptr;
+
+private:
+    void LayOutToDoPanel(const ViewGeometry& geometry);
+};

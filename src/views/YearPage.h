@@ -1,0 +1,40 @@
+#pragma once
+
+#include "views/EditPanel.h"
+#include "views/ViewPanel.h"
+
+#include <array>
+
+class QCalendarWidget;
+class QLabel;
+
+// Page 3, "Year": the year edit panel and twelve month calendars in three
+// rows of four, each under a label with the month's name.
+class YearPage : public ViewPanel {
+    Q_OBJECT
+public:
+    YearPage(AppState& state, QWidget* parent);
+
+    void LayOut(const ViewGeometry& geometry) override;
+    void FillDates() override;
+    std::vector<DayCellRef> TextCells() const override { return {YearEdit.Cell()}; }
+
+    // Places the calendars and their labels (run once at start, after LayOut).
+    void CreateYearCalendars();
+    // Every calendar shows its month of the year of `date` with no day
+    // selected; the label of the month of `date` is red, the others black.
+    void ShowYear(const QDate& date);
+    // The calendar of the month of `date` shows `date` selected.
+    QCalendarWidget* ShowCurrentDay(const QDate& date);
+    void SetFirstDayOfWeek(Qt::DayOfWeek day);
+
+    EditPanel YearEdit;
+    std::array<QCalendarWidget*, 12> Calendar1{};
+    std::array<QLabel*, 12> Text2{};
+
+signals:
+    void DayClicked(const QDate& date);
+
+private:
+    ViewGeometry geometry_;
+};

@@ -1,0 +1,140 @@
+#include "ViewFixture.h"
+
+#include "controls/RichTextBox.h"
+#include "controls/Twips.h"
+#include "views/DayPage.h"
+#include "views/MonthPage.h"
+#include "views/ViewControls.h"
+#include "views/WeekPage.h"
+#include "views/YearPage.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+TEST_F(ViewTest, WindowAndWeekCellsAreLaidOutFromTheWindowSize) {
+    // 1280 x 900 pixels at 96 dpi are 19200 x 13500 twips.
+    EXPECT_EQ(TwipsGeometry(form->SSTab1), QRect(0, 335, 19200, 12500));
+    EXPECT_EQ(TwipsGeometry(form->TabStrip1), QRect(20, 0, 19200, 335));
+    WeekPage& week = form->WeekView();
+    const QRect frame = TwipsGeometry(week.Shape2);
+    EXPECT_EQ(frame.left(), 120);
+    EXPECT_EQ(frame.width(), 19200 - 480);
+    const int width = frame.width() / 5 / 15 * 15;
+    const int height = state.WeekCellHeight;
+    EXPECT_EQ(height % 15, 0);
+    EXPECT_EQ(frame.height(), 700 + 2 * height); // exactly two rows
+    EXPECT_DOUBLE_EQ(state.TextRightMargin, frame.width() / 5.0 - 325);
+    for (int i = 0; i < 10; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        const QRect date = TwipsGeometry(week.DateTextBox[n]);
+        const QRect day = TwipsGeometry(week.DayTextBox[n]);
+        EXPECT_EQ(date, QRect(120 + width * (i % 5), 120 + (i / 5) * (350 + height), width, 350));
+        EXPECT_EQ(day, QRect(date.left(), date.top() + 350, width, height));
+        EXPECT_EQ(week.DayTextBox[n]->RightMargin(), static_cast<int>(state.TextRightMargin));
+        EXPECT_TRUE(week.FileTextBox[n]->isHidden());
+    }
+
+    form->ShowOneWeek();
+    for (int i = 0; i < 10; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        EXPECT_EQ(week.DayTextBox[n]->isHidden(), i >= 5);
+        EXPECT_EQ(week.DateTextBox[n]->isHidden(), i >= 5);
+        if (i < 5)
+            EXPECT_EQ(TwipsGeometry(week.DayTextBox[n]).height(), frame.height() - 335);
+    }
+    form->ShowTwoWeeks();
+    for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_FALSE(week.DayTextBox[i]->isHidden());
+        EXPECT_EQ(TwipsGeometry(week.DayTextBox[i]).height(), height);
+    }
+}
+
+TEST_F(ViewTest, EditPanelsAndTheDayPage) {
+    const int tabHeight = 12500;
+    const int tabRow = Twips::fromPixels(form->SSTab1->tabBar()->sizeHint().height(), 96);
+    const int editWidth = (19200 - 480) / 5;
+    for (const EditPanel* panel :
+         {&form->DayView().DayEdit, &form->MonthView().MonthEdit, &form->YearView().YearEdit}) {
+        EXPECT_EQ(TwipsGeometry(panel->DateBox), QRect(120, 120, editWidth, 400));
+        EXPECT_EQ(TwipsGeometry(panel->TextBox),
+                  QRect(120, 640, editWidth, tabHeight - (1520 + tabRow)));
+        EXPECT_EQ(TwipsGeometry(panel->Button).top(), tabHeight - (tabRow + 760));
+        EXPECT_TRUE(panel->File->isHidden());
+    }
+    const QRect frame = TwipsGeometry(form->MonthView().Shape1);
+    EXPECT_EQ(frame.left(), 240 + editWidth);
+
+    DayPage& day = form->DayView();
+    const QRect calendar = TwipsGeometry(day.Calendar2);
+    const QRect panel = TwipsGeometry(form->SSPanel1[0]);
+    EXPECT_EQ(calendar.left() + calendar.width(), panel.width() - 125);
+    const QRect details = TwipsGeometry(day.Frame1);
+    EXPECT_EQ(details.left(), calendar.left() + 85);
+    EXPECT_EQ(details.width(), calendar.width() - 180);
+    const QRect grid = TwipsGeometry(day.ToDoGrid);
+    EXPECT_EQ(grid.left(), 120 + editWidth + 125);
+    EXPECT_EQ(TwipsGeometry(day.Text4).top(), grid.top() + grid.height() + 475);
+    EXPECT_EQ(TwipsGeometry(day.DayEdit.Button).top(), TwipsGeometry(day.SSCommand4).top());
+    EXPECT_EQ(day.ToDoGrid->item(0, 3)->text(), "Short Description");
+    EXPECT_EQ(day.ToDoGrid->item(0, 1)->text(), "Pri.");
+    EXPECT_EQ(day.Text1->text(), "1");
+    EXPECT_TRUE(day.Check2->isChecked());
+    EXPECT_EQ(form->PickerDate(), state.Today());
+
+    YearPage& year = form->YearView();
+    const QRect first = TwipsGeometry(year.Calendar1[0]);
+    const QRect fifth = TwipsGeometry(year.Calendar1[4]);
+    EXPECT_EQ(first.top(), 250);
+    EXPECT_EQ(fifth.top(), 400 + first.height());
+    EXPECT_EQ(TwipsGeometry(year.Text2[0]).top(), first.top() - 150);
+}
+
+TEST_F(ViewTest, TabStopsFollowTheView) {
+    WeekPage& week = form->WeekView();
+    MonthPage& month = form->MonthView();
+    for (RichTextBox* box : week.DayTextBox)
+        EXPECT_TRUE(IsTabStop(box));
+    for (RichTextBox* box : month.MonthTextBox)
+        EXPECT_FALSE(IsTabStop(box));
+
+    form->SelectViewPage(2); // March 2024: the 1st in cell 4
+    for (int k = 0; k < 42; ++k)
+        EXPECT_EQ(IsTabStop(month.MonthTextBox[static_cast<std::size_t>(k)]), k >= 4 && k < 35)
+            << k;
+    for (RichTextBox* box : week.DayTextBox)
+        EXPECT_FALSE(IsTabStop(box));
+    EXPECT_FALSE(IsTabStop(month.MonthEdit.TextBox));
+
+    form->SelectViewPage(0);
+    EXPECT_TRUE(IsTabStop(form->DayView().Text4));
+    EXPECT_EQ(form->focusWidget(), form->DayView().Calendar2->focusProxy()
+                                       ? form->DayView().Calendar2->focusProxy()
+                                       : form->DayView().Calendar2);
+    form->SelectViewPage(3);
+    EXPECT_FALSE(IsTabStop(form->DayView().Text4));
+    for (RichTextBox* box : month.MonthTextBox)
+        EXPECT_FALSE(IsTabStop(box));
+}
+
+TEST_F(ViewTest, HiddenUntilShown) {
+    form->SetVisible(false);
+    EXPECT_TRUE(form->TabStrip1->isHidden());
+    EXPECT_TRUE(form->SSTab1->isHidden());
+    form->SetVisible(true);
+    EXPECT_TRUE(form->SSTab1->isVisible());
+    form->ShowViewPage(2); // no page handling
+    EXPECT_EQ(form->ViewPage(), 2);
+    EXPECT_EQ(state.ViewName, "TwoWeek");
+}
+
+} // namespace

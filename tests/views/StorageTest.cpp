@@ -1,0 +1,117 @@
+#include "ViewFixture.h"
+
+#include "controls/RichTextBox.h"
+#include "store/CalendarDatabase.h"
+#include "store/DateKeys.h"
+#include "views/MonthPage.h"
+#include "views/WeekPage.h"
+
+namespace {
+
+// 10:00:00 on the fixture's clock.
+constexpr float kStampNow = 36000;
+
+TEST_F(ViewTest, SaveAndRefreshRoundTripWithStamps) {
+    const QDate monday(2024, 3, 11);
+    Store(0, monday, QStringLiteral("monday"), 500);
+    Store(0, monday.addDays(1), QStringLiteral("tuesday"), 600);
+    Store(0, monday.addDays(2), QStringLiteral("to be emptied"), 700);
+    form->RefreshViews();
+    EXPECT_EQ(CellText(0), "monday");
+    // The refresh after a fill loads every row and stamps it with its own
+    // time, so others see a change.
+    EXPECT_EQ(state.CellStamps[0], kStampNow);
+    EXPECT_EQ(StoredStamp(0, monday), kStampNow);
+    EXPECT_EQ(state.CellStamps[4], 0); // no row
+
+    form->DayTextBox(0)->setText(QStringLiteral("monday changed"));
+    form->DayTextBox(2)->clear();
+    form->DayTextBox(7)->setText(QStringLiteral("new next week"));
+    state.Now = [] { return QDateTime(QDate(2024, 3, 13), QTime(10, 0, 5)); };
+    ASSERT_TRUE(form->SaveDayCells());
+    EXPECT_EQ(StoredText(0, monday), "monday changed");
+    EXPECT_EQ(StoredText(0, monday.addDays(1)), "tuesday"); // written back unchanged
+    EXPECT_FALSE(HasRow(0, monday.addDays(2)));             // emptied: row deleted
+    EXPECT_EQ(StoredText(0, {2024, 3, 20}), "new next week");
+    EXPECT_FALSE(HasRow(0, monday.addDays(3))); // empty stays without a row
+    EXPECT_EQ(state.CellStamps[0], kStampNow + 5);
+    EXPECT_EQ(StoredStamp(0, {2024, 3, 20}), kStampNow + 5);
+
+    // Another program changes Tuesday; this one's unsaved edit of Monday
+    // is not touched by the refresh because Monday's row is unchanged.
+    {
+        CalendarDatabase other;
+        ASSERT_EQ(other.Open(path, false).branch, OpenBranch::Opened);
+        PageTable& page = other.Page(0);
+        const std::optional<DayRow> row = page.Find(MakeDateKey(monday.addDays(1)), false);
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(page.Update(row->rowid, Rtf(QStringLiteral("tuesday by Ann")), 123).ok());
+        other.Close();
+    }
+    form->DayTextBox(0)->setText(QStringLiteral("unsaved"));
+    state.Now = [] { return QDateTime(QDate(2024, 3, 13), QTime(10, 1)); };
+    form->RefreshDayCells();
+    EXPECT_EQ(CellText(1), "tuesday by Ann");
+    EXPECT_EQ(state.CellStamps[1], kStampNow + 60);
+    EXPECT_EQ(StoredStamp(0, monday.addDays(1)), kStampNow + 60);
+    EXPECT_EQ(CellText(0), "unsaved");
+    EXPECT_EQ(state.CellStamps[0], kStampNow + 5);
+}
+
+TEST_F(ViewTest, AFailedSaveKeepsTheCellTexts) {
+    form->DayTextBox(3)->setText(QStringLiteral("keep me"));
+    {
+        // Another program holds the file's write lock.
+        CalendarDatabase other;
+        ASSERT_EQ(other.Open(path, false).branch, OpenBranch::Opened);
+        Transaction writing(other.Db());
+        ASSERT_TRUE(writing.status().ok());
+        EXPECT_FALSE(form->SaveDayCells());
+        EXPECT_EQ(CellText(3), "keep me");
+    }
+    EXPECT_FALSE(HasRow(0, CellDate(3)));
+    EXPECT_TRUE(form->SaveDayCells());
+    EXPECT_EQ(StoredText(0, CellDate(3)), "keep me");
+
+    state.CalendarDatabase.Close();
+    EXPECT_FALSE(form->SaveDayCells());
+    EXPECT_EQ(CellText(3), "keep me");
+}
+
+TEST_F(ViewTest, MonthViewSavesOnlyTheEditPanelsDay) {
+    const QDate panelDay(2024, 3, 20);
+    Store(0, {2024, 3, 11}, QStringLiteral("week cell"));
+    form->RefreshViews();
+    form->SelectViewPage(2);
+    form->PickDate(panelDay);
+    form->DayTextBox(0)->setText(QStringLiteral("changed in a hidden week cell"));
+    form->MonthEditTextBox()->setText(QStringLiteral("from the panel"));
+    ASSERT_TRUE(form->SaveDayCells());
+    EXPECT_EQ(StoredText(0, panelDay), "from the panel");
+    EXPECT_EQ(StoredText(0, {2024, 3, 11}), "week cell");
+    EXPECT_EQ(state.CellStamps[1], kStampNow);
+    const int k = form->MonthView().Grid().CellOf(panelDay);
+    EXPECT_EQ(form->MonthView().MonthTextBox[static_cast<std::size_t>(k)]->Text(),
+              "from the panel");
+
+    form->MonthEditTextBox()->clear();
+    ASSERT_TRUE(form->SaveMonthEditCell());
+    EXPECT_FALSE(HasRow(0, panelDay));
+    EXPECT_EQ(form->MonthView().MonthTextBox[static_cast<std::size_t>(k)]->Text(), "");
+}
+
+TEST_F(ViewTest, EachPageShowsItsOwnTexts) {
+    Store(1, {2024, 3, 13}, QStringLiteral("work"));
+    Store(0, {2024, 3, 13}, QStringLiteral("home"));
+    EXPECT_EQ(CellText(2), "");
+    form->RefreshViews();
+    EXPECT_EQ(CellText(2), "home");
+    SelectPage(1);
+    EXPECT_EQ(CellText(2), "work");
+    form->DayTextBox(2)->setText(QStringLiteral("work, later"));
+    ASSERT_TRUE(form->SaveDayCells());
+    EXPECT_EQ(StoredText(1, {2024, 3, 13}), "work, later");
+    EXPECT_EQ(StoredText(0, {2024, 3, 13}), "home");
+}
+
+} // namespace
