@@ -20,10 +20,6 @@ int MonthLength(int year, int month) {
     }
 }
 
-bool IsWeekend(const QDate& date) {
-    return date.dayOfWeek() >= Qt::Saturday;
-}
-
 QDate WeekStripStart(const QDate& shown, int weekStartDay) {
     // Weekday numbers with Monday 2 .. Saturday 7 and Sunday 8, so that a
     // Sunday closes the week that began on the Monday before.

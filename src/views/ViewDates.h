@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/StateOperations.h" // IsWeekend
+
 #include <QDate>
 #include <QString>
 
@@ -9,8 +11,6 @@
 // Days of a month: 31 for 1, 3, 5, 7, 8, 10, 12; 30 for 4, 6, 9, 11;
 // February 29 in a Gregorian leap year, else 28.
 int MonthLength(int year, int month);
-
-bool IsWeekend(const QDate& date);
 
 // The first day of the five-day strip holding `shown`: its Monday for
 // `weekStartDay` 2, its Wednesday for 4 (a Sunday belongs to the week before).

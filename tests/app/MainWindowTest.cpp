@@ -62,7 +62,7 @@ protected:
 TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
     struct Case {
         int item;
-        const char* viewName; // the view the command names itself ("" : left to its page)
+        const char* viewName; // the Year page names itself when it is shown
         bool monthView;
         const char* titleBox;
         bool shiftShown;
@@ -78,18 +78,18 @@ TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
          "Go forward one week."},
         {2, "Month", true, "June 2024", true, true, false, "Go back one month.",
          "Go forward one month."},
-        {3, "", false, "2024", false, false, false, "Go back one year.", "Go forward one year."},
-        {4, "ToDo", false, "", false, false, false, "Go back one day.", "Go forward one day."},
+        {3, "Year", false, "2024", false, false, false, "Go back one year.", "Go forward one year."},
+        {4, "ToDo", false, "Wed,  6/12/2024", false, false, false, "Go back one day.",
+         "Go forward one day."},
     };
     Program& program = Started();
     Calendar& calendar = *program.MainWindow();
     AppState& state = program.State();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        const QString before = state.ViewName;
         calendar.SetTitleBox(QString());
         calendar.mnuSelectView[static_cast<std::size_t>(c.item)]->trigger();
-        EXPECT_EQ(state.ViewName, *c.viewName ? QLatin1String(c.viewName) : before);
+        EXPECT_EQ(state.ViewName, QLatin1String(c.viewName));
         EXPECT_EQ(state.MonthViewActive, c.monthView);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(calendar.mnuSelectView[static_cast<std::size_t>(i)]->isChecked(), i == c.item)
