@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLockFile>
 #include <QScreen>
 #include <QStandardPaths>
@@ -163,6 +164,9 @@ void Program::CreateWindows() {
     settings_ = std::make_unique<CalendarSettings>(state_, dialogs_, ports_, calendar_.get());
     ports_.SetSettings(settings_.get());
     calendar_->show();
+    // The view window is laid out from the size the main window gives it.
+    if (QLayout* layout = calendar_->layout())
+        layout->activate();
 }
 
 void Program::ReadProgramSettings() {

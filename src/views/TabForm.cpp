@@ -299,9 +299,10 @@ void TabForm::ShowStartView() {
 }
 
 void TabForm::SetVisible(bool visible) {
+    // The window itself stays: it holds its place in the main window, and
+    // the layout is taken from its size before anything is shown in it.
     TabStrip1->setVisible(visible);
     SSTab1->setVisible(visible);
-    setVisible(visible);
 }
 
 void TabForm::SetEnabled(bool enabled) {
