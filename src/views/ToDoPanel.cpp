@@ -14,6 +14,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,10 +69,18 @@ int SteppedPriority(int priority, int step) {
 ToDoPanel::ToDoPanel(AppState& state, Dialogs& dialogs, Ports& ports, DayPage& page)
     : QObject(nullptr), state_(state), dialogs_(dialogs), ports_(ports), page_(page) {
     QTableWidget* grid = page_.ToDoGrid;
+    // One line of text per item, as many items in view as the grid holds;
+    // the short description takes what the other columns leave, so that no
+    // sideways scrolling is ever needed (also with the vertical scroll bar).
+    QHeaderView* rows = grid->verticalHeader();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The clicked row is taken when the mouse button is released.
     connect(grid, &QTableWidget::cellClicked, this, [this](int row, int) { GridClick(row); });
-    // The picker's own handling (the date made current) is connected first
-    // by the view window; the item's due date follows here.
+    // The view window makes the clicked day current (with the weekend rule);
+    // here it becomes the current item's due date. Neither needs the other.
     connect(page_.Calendar2, &QCalendarWidget::clicked, this,
             [this](const QDate& date) { CalendarDayClicked(date); });
     connect(page_.UpDown4, &UpDownButtons::Stepped, this, [this](int step) { StepPriority(step); });
