@@ -356,7 +356,9 @@ void Program::ShowLastModifiedTips() {
 }
 
 void Program::OpenToDoDatabase() {
-    state_.ToDoDatabase.Open(ToDoPath(state_));
+    // A ToDo.mdb removed while the program runs is made again with its table;
+    // one that cannot be opened leaves the list empty.
+    state_.ToDoDatabase.OpenOrCreate(ToDoPath(state_));
 }
 
 void Program::CloseToDoDatabase() {

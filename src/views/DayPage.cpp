@@ -4,6 +4,7 @@
 #include "controls/RichTextBox.h"
 #include "controls/Twips.h"
 #include "state/AppState.h"
+#include "views/ToDoPanel.h"
 #include "views/ViewControls.h"
 
 #include <QCalendarWidget>
@@ -98,6 +99,27 @@ DayPage::DayPage(AppState& state, QWidget* parent)
     SSCommand6 = CreateButton(this, "SSCommand6", QStringLiteral("New 'To Do'"));
     SSCommand4 = CreateButton(this, "SSCommand4", QStringLiteral("Delete 'To Do'"));
     SSCommand5 = CreateButton(this, "SSCommand5", QStringLiteral("Save 'To Do'"));
+}
+
+DayPage::~DayPage() = default;
+
+void DayPage::SetToDoPanel(std::unique_ptr<ToDoPanel> panel) {
+    toDo_ = std::move(panel);
+}
+
+void DayPage::FillToDoList() {
+    if (toDo_)
+        toDo_->FillToDoList();
+}
+
+void DayPage::ShowToDoRowsUnselected() {
+    if (toDo_)
+        toDo_->ShowRowsUnselected();
+}
+
+void DayPage::SelectToDoRow(int row) {
+    if (toDo_)
+        toDo_->SelectRow(row);
 }
 
 void DayPage::LayOut(const ViewGeometry& g) {

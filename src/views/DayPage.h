@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCalendarWidget;
 class QCheckBox;
 class QGroupBox;
@@ -14,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QToolButton;
+class ToDoPanel;
 
 // The priority spinner beside Text1: an up and a down arrow.
 class UpDownButtons : public QWidget {
@@ -37,10 +40,21 @@ class DayPage : public ViewPanel {
     Q_OBJECT
 public:
     DayPage(AppState& state, QWidget* parent);
+    ~DayPage() override;
 
     void LayOut(const ViewGeometry& geometry) override;
     void FillDates() override;
     std::vector<DayCellRef> TextCells() const override { return {DayEdit.Cell()}; }
+
+    // The ToDo list's behaviour, given by the view window (it needs the
+    // dialogs and the ports); the page keeps it and lets it go first.
+    void SetToDoPanel(std::unique_ptr<ToDoPanel> panel);
+    ToDoPanel* ToDo() const { return toDo_.get(); }
+    void FillToDoList();
+    // Every data row of ToDoGrid in the unselected colours (background
+    // ActiveCellColor, text HeadingColor), or one row in the selected ones.
+    void ShowToDoRowsUnselected();
+    void SelectToDoRow(int row);
 
     EditPanel DayEdit;
     QCalendarWidget* Calendar2 = nullptr;
@@ -63,4 +77,7 @@ public:
 
 private:
     void LayOutToDoPanel(const ViewGeometry& geometry);
+
+    // Goes before the controls it watches.
+    std::unique_ptr<ToDoPanel> toDo_;
 };

@@ -9,6 +9,7 @@
 #include "views/DayCellStorage.h"
 #include "views/DayPage.h"
 #include "views/MonthPage.h"
+#include "views/ToDoPanel.h"
 #include "views/ViewControls.h"
 #include "views/ViewDates.h"
 #include "views/WeekPage.h"
@@ -50,6 +51,7 @@ TabForm::TabForm(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* paren
     week_ = new WeekPage(state_, nullptr);
     month_ = new MonthPage(state_, nullptr);
     year_ = new YearPage(state_, nullptr);
+    day_->SetToDoPanel(std::make_unique<ToDoPanel>(state_, dialogs_, ports_, *day_));
     SSPanel1 = {day_, week_, month_, year_};
     const std::array<QString, 4> captions{QStringLiteral("Day"), QStringLiteral("Week"),
                                           QStringLiteral("Month"), QStringLiteral("Year")};
@@ -256,7 +258,7 @@ void TabForm::FillSummaryPage() {
 }
 
 void TabForm::FillToDoList() {
-    // The ToDo list is filled by its own feature; the grid stays as laid out.
+    day_->FillToDoList();
 }
 
 // --- View pages, page tabs, visibility -------------------------------------------
@@ -521,8 +523,11 @@ void TabForm::SSTab1Click(int page) {
         state_.CurrentDate = state_.ShownDate = PickerDate();
         RefreshViews();
         SetViewTabStops();
-        if (state_.ToDoLongTexts.size() > 1)
-            day_->Text4->setPlainText(state_.ToDoLongTexts[1]);
+        // The long description of the item the fill selected (row 1 unless
+        // an item was to be selected again): Text4 belongs to that row.
+        if (const auto row = static_cast<std::size_t>(state_.ToDoSelectedRow);
+            state_.ToDoCount > 0 && row < state_.ToDoLongTexts.size())
+            day_->Text4->setPlainText(state_.ToDoLongTexts[row]);
         return;
     }
     case WeekPageIndex: {

@@ -12,16 +12,19 @@
 #include "store/DateKeys.h"
 #include "store/FileCopy.h"
 #include "store/FileList.h"
+#include "store/ToDoFile.h"
+#include "views/DayPage.h"
 #include "views/TabForm.h"
+#include "views/ToDoPanel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <QEventLoop>
-#include <QTimer>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -83,6 +86,50 @@ QString Rtf(const QString& body) {
            body + QStringLiteral("}");
 }
 
+// The ToDo list of the picture: a few items of different priorities and
+// due dates around the picture day, one of them done, most with a long
+// description. The item a new installation starts with makes way for them.
+bool FillToDoList(const QString& path) {
+    ToDoFile file;
+    if (!file.Open(path).ok())
+        return false;
+    std::vector<ToDoItem> delivered;
+    if (!file.Read(ToDoOrder::DateThenPriority, delivered).ok())
+        return false;
+    for (const ToDoItem& item : delivered)
+        if (!file.Delete(item).ok())
+            return false;
+    struct Entry {
+        int day; // days from the picture day
+        int priority;
+        bool complete;
+        const char* shortDesc;
+        const char* longDesc;
+    };
+    const Entry entries[] = {
+        {-2, 1, true, "Order printer toner", "Two black cartridges for the second floor."},
+        {0, 1, false, "Prepare budget slides",
+         "Third quarter figures from finance.\nTen slides at most; Anna presents on Monday."},
+        {1, 2, false, "Call the landlord about the heating",
+         "Meeting room 4 stays cold in the mornings."},
+        {2, 4, false, "Send interview feedback", "Both candidates, to HR by Friday."},
+        {6, 2, false, "Book the Christmas lunch", "Twelve people, vegetarian menu for three."},
+        {14, 3, false, "Renew software licences", ""},
+        {30, 5, false, "Plan the 2027 holidays", "Collect everyone's wishes first."},
+    };
+    for (const Entry& e : entries) {
+        ToDoItem item;
+        item.FDate = kNow.date().addDays(e.day);
+        item.Priority = e.priority;
+        item.Complete = e.complete;
+        item.ShortDesc = QString::fromLatin1(e.shortDesc);
+        item.LongDesc = QString::fromLatin1(e.longDesc);
+        if (!file.Add(item).ok())
+            return false;
+    }
+    return true;
+}
+
 // A calendar of a small team: three pages with formatted notes around the
 // picture day, recorded as the default calendar of a fresh program folder.
 bool BuildProgramFolder(const QString& folder) {
@@ -110,8 +157,12 @@ bool BuildProgramFolder(const QString& folder) {
         const char* body;
     };
     const Note notes[] = {
-        {0, -2, "\\cf1\\b Budget review\\b0\\cf0  9:00\\par Bring the \\i third quarter\\i0  figures\\par"},
-        {0, 0, "\\cf2\\b Stand-up\\b0\\cf0  9:15\\par Call the printer about the \\ul brochure\\ulnone\\par"},
+        {0, -2,
+         "\\cf1\\b Budget review\\b0\\cf0  9:00\\par Bring the \\i third quarter\\i0  "
+         "figures\\par"},
+        {0, 0,
+         "\\cf2\\b Stand-up\\b0\\cf0  9:15\\par Call the printer about the \\ul "
+         "brochure\\ulnone\\par"},
         {0, 1, "Interviews all afternoon\\par \\cf3 Room 4\\cf0\\par"},
         {0, 2, "\\b Release 2.1\\b0\\par \\strike Freeze\\strike0  moved to Monday\\par"},
         {0, 7, "\\cf1\\b Board meeting\\b0\\cf0\\par"},
@@ -131,7 +182,7 @@ bool BuildProgramFolder(const QString& folder) {
         if (!db.Page(n.page).Add(key, Rtf(QString::fromLatin1(n.body)), 36000).ok())
             return false;
     }
-    return true;
+    return FillToDoList(QDir(folder).filePath(QStringLiteral("ToDo.mdb")));
 }
 
 struct Shot {
@@ -186,7 +237,14 @@ int main(int argc, char* argv[]) {
         {"month-5-days.png",
          [](Program& p) { p.MainWindow()->Button(QStringLiteral("Shift"))->trigger(); }},
         {"year.png", [](Program& p) { ViewMenu(p, 3); }},
-        {"day-todo.png", [](Program& p) { ViewMenu(p, 4); }},
+        {"day-todo.png",
+         [](Program& p) {
+             ViewMenu(p, 4);
+             // The picture day's item selected, as a click on it leaves it.
+             if (auto* view = dynamic_cast<TabForm*>(&p.GetPorts().ViewWindow()))
+                 if (ToDoPanel* toDo = view->DayView().ToDo())
+                     toDo->GridClick(2);
+         }},
         {"summary.png",
          [](Program& p) {
              ViewMenu(p, 0);
