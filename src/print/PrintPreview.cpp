@@ -98,6 +98,10 @@ PrintPreview::PrintPreview(AppState& state, Dialogs& dialogs, Ports& ports, Prin
 }
 
 void PrintPreview::ShowPreview() {
+    // Maximised; the whole screen's working area also where no window
+    // manager maximises it.
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
     activateWindow();
     Draw();
