@@ -12,6 +12,7 @@
 #include "store/DateKeys.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -229,6 +230,11 @@ void PrintPreview::SetupClick() {
     hide();
     setup_.setWindowModality(Qt::ApplicationModal);
     setup_.show();
+}
+
+void PrintPreview::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    setup_.RestoreWeekStart();
 }
 
 void PrintPreview::CloseClick() {

@@ -70,6 +70,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Closed by the window manager: as "&Close".
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void PlacePictures();
