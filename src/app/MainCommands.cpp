@@ -140,7 +140,7 @@ void MainCommands::FileMenuClick(int index) {
         ports_.ViewWindow().RefreshViews();
         ports_.Ops().LoadPrintDefaults();
         return;
-    // New, Open, Rename, Print, Unlock All Files, User Setup and the recent
+    // New, Open, Rename, Unlock All Files, User Setup and the recent
     // calendars join here with the File menu's commands; Exit closes the
     // window, which unloads it.
     default:

@@ -23,6 +23,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString kNoneSelected = QStringLiteral("None Selected");
