@@ -67,6 +67,11 @@ std::unique_ptr<QPrinter> CurrentPrinter::NewJob(const QString& pdfFile,
     }
     printer->setDocName(documentName);
     printer->setCopyCount(1); // every copy is a job of its own
-    printer->setPageLayout(PageLayout());
+    // Size and orientation first, then the margins: a printer that cannot
+    // print that close to the edge keeps its own, and still gets the paper.
+    const QPageLayout layout = PageLayout();
+    printer->setPageSize(layout.pageSize());
+    printer->setPageOrientation(layout.orientation());
+    printer->setPageMargins(layout.margins(), layout.units());
     return printer;
 }
