@@ -130,7 +130,17 @@ void MainCommands::FileMenuClick(int index) {
     case FileItem::LockDatabase:
         ToolbarClick(QStringLiteral("Lock/Unlock"));
         return;
-    // New, Open, Rename, Print, Unlock All Files, User Setup and the recent
+    case FileItem::Print:
+        // Pages are read from a Monday strip; Print Setup puts the week
+        // start back when printing ends or is cancelled.
+        ports_.Ops().LeaveEditState();
+        state_.SavedWeekStartDay = state_.WeekStartDay;
+        state_.WeekStartDay = 2;
+        ports_.MainWindow().SetShiftButton(ShiftButtonFor(state_));
+        ports_.ViewWindow().RefreshViews();
+        ports_.Ops().LoadPrintDefaults();
+        return;
+    // New, Open, Rename, Unlock All Files, User Setup and the recent
     // calendars join here with the File menu's commands; Exit closes the
     // window, which unloads it.
     default:

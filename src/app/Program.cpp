@@ -5,6 +5,8 @@
 #include "app/HelpWindow.h"
 #include "app/UserIdentity.h"
 #include "controls/Twips.h"
+#include "print/PrintPreview.h"
+#include "print/PrintSetup.h"
 #include "settings/CalendarSettings.h"
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
@@ -49,6 +51,8 @@ Program::Program(ProgramOptions options, Dialogs& dialogs)
 
 Program::~Program() {
     // The windows may still call through the ports while they go.
+    printPreview_.reset();
+    printSetup_.reset();
     help_.reset();
     settings_.reset();
     ports_.SetSettings(nullptr);
@@ -109,6 +113,13 @@ bool Program::Start() {
     view.ShowViewPage(startPage);
     printers_ = PrinterList::FromSystem();
     state_.PrinterName = printers_.Current;
+    // Print Setup is loaded hidden with the printers found; the preview
+    // beside it.
+    printSetup_ =
+        std::make_unique<PrintSetup>(state_, dialogs_, ports_, printers_, calendar_.get());
+    printPreview_ =
+        std::make_unique<PrintPreview>(state_, dialogs_, ports_, *printSetup_, calendar_.get());
+    printSetup_->SetPreview(printPreview_.get());
 
     if (state_.DefaultDatabasePath == kUnused) {
         RunFirstRun(state_, dialogs_, ports_, [this] { return ended_; });
@@ -369,6 +380,16 @@ void Program::ShowHelpTopic(const QString& topic) {
     if (!help_)
         help_ = std::make_unique<HelpWindow>(calendar_.get());
     help_->ShowTopic(topic);
+}
+
+void Program::SetPrintPeriodForTab(bool summary) {
+    if (printSetup_)
+        printSetup_->SetPeriodForTab(summary);
+}
+
+void Program::LoadPrintDefaults() {
+    if (printSetup_)
+        printSetup_->LoadPrintDefaults();
 }
 
 void Program::EndProgram() {

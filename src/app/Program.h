@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PrinterList.h"
+#include "print/PrinterList.h"
 #include "state/AppState.h"
 #include "state/Ports.h"
 
@@ -13,6 +13,8 @@ class Calendar;
 class CalendarSettings;
 class Dialogs;
 class HelpWindow;
+class PrintPreview;
+class PrintSetup;
 class QLockFile;
 class TabForm;
 
@@ -51,6 +53,8 @@ public:
     HelpWindow* Help() const { return help_.get(); }
     // The printers found at start, for Print Setup.
     const PrinterList& Printers() const { return printers_; }
+    PrintSetup* PrintSettings() const { return printSetup_.get(); }
+    PrintPreview* Preview() const { return printPreview_.get(); }
     bool Ended() const { return ended_; }
 
     // Operations.
@@ -65,6 +69,8 @@ public:
     void OpenToDoDatabase() override;
     void CloseToDoDatabase() override;
     void ShowHelpTopic(const QString& topic) override;
+    void SetPrintPeriodForTab(bool summary) override;
+    void LoadPrintDefaults() override;
     void EndProgram() override;
 
 private:
@@ -88,4 +94,6 @@ private:
     TabForm* tabForm_ = nullptr; // the central widget of calendar_
     std::unique_ptr<CalendarSettings> settings_;
     std::unique_ptr<HelpWindow> help_;
+    std::unique_ptr<PrintSetup> printSetup_;
+    std::unique_ptr<PrintPreview> printPreview_;
 };

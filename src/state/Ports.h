@@ -3,6 +3,7 @@
 #include "store/CalendarDatabase.h"
 #include "store/LockRows.h"
 
+#include <QDate>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -142,6 +143,19 @@ public:
 
     // The ToDo list of the Day page.
     virtual void FillToDoList() {}
+
+    // What printing reads from the views as they were last filled: the week
+    // view's date labels (0..9), the month view's headings (0..6), day
+    // numbers, dates and day boxes (0..41), and the selected page tab
+    // (position from 1; 0 when none). LayoutMonthGrid lays the month grid
+    // out for MonthRows and MonthWeekDays (its headings follow).
+    virtual QString DateTextBoxText(int /*index*/) const { return {}; }
+    virtual QString DayofWeekBoxText(int /*column*/) const { return {}; }
+    virtual QString MonthDateBoxText(int /*cell*/) const { return {}; }
+    virtual QDate MonthCellDate(int /*cell*/) const { return {}; }
+    virtual RichTextBox* MonthTextBox(int /*cell*/) { return nullptr; }
+    virtual int SelectedPageTab() const { return 0; }
+    virtual void LayoutMonthGrid() {}
 };
 
 // The settings folder: applying a calendar's settings, and the controls of
@@ -206,6 +220,8 @@ public:
     virtual void ShowHelpTopic(const QString& /*topic*/) {}
     // Print settings follow the page tab: only "Summary" on the summary tab.
     virtual void SetPrintPeriodForTab(bool /*summary*/) {}
+    // Print Setup with the saved defaults, shown modally (File menu "&Print").
+    virtual void LoadPrintDefaults() {}
 
     // Ends the program at once.
     virtual void EndProgram() {}

@@ -33,7 +33,7 @@ public:
     void CreateWeekCells();
     void CreateMonthCells();
     void CreateYearCalendars();
-    void LayoutMonthGrid();
+    void LayoutMonthGrid() override;
     void ShowOneWeek() override;
     void ShowTwoWeeks() override;
     void SetViewTabStops() override;
@@ -92,6 +92,14 @@ public:
     RichTextBox* MonthEditTextBox() override;
     RichTextBox* DayEditTextBox() override;
     RichTextBox* YearEditTextBox() override;
+
+    // --- What printing reads ---
+    QString DateTextBoxText(int index) const override;
+    QString DayofWeekBoxText(int column) const override;
+    QString MonthDateBoxText(int cell) const override;
+    QDate MonthCellDate(int cell) const override;
+    RichTextBox* MonthTextBox(int cell) override;
+    int SelectedPageTab() const override;
 
     // The controls, for the windows composed here and for tests.
     DayPage& DayView() { return *day_; }

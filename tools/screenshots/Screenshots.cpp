@@ -2,10 +2,15 @@
 // so that they can be made again after any change to a window and always show
 // the program as it is. Run it through scripts/screenshots (under Xvfb).
 //
-//   Screenshots <output folder>
+//   Screenshots <output folder> [<PDF folder>]
+//
+// With a PDF folder it also prints pages there (print-week-letter.pdf, ...),
+// which scripts/screenshots turns into pictures beside the others.
 
 #include "app/Calendar.h"
 #include "app/Program.h"
+#include "print/PrintPreview.h"
+#include "print/PrintSetup.h"
 #include "state/Dialogs.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
@@ -21,7 +26,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -201,13 +209,93 @@ void ViewMenu(Program& program, int item) {
     program.MainWindow()->mnuSelectView[static_cast<std::size_t>(item)]->trigger();
 }
 
+// One printed page: the paper and period options clicked in Print Setup.
+struct Page {
+    const char* file;
+    bool a4;
+    QRadioButton* PrintSetup::*period;
+    QRadioButton* PrintSetup::*range;
+};
+
+// Prints the pages into `pdfFolder` through a Print Setup of its own that
+// offers only the PDF printer (so a printer of this computer is never used),
+// and grabs the Print Setup dialog and the preview into `out`.
+int PrintPages(Program& program, Dialogs& dialogs, const QString& out, const QString& pdfFolder) {
+    AppState& state = program.State();
+    PrinterList printers;
+    printers.Printers.push_back(PrinterList::PdfPrinter());
+    printers.Current = printers.Printers.front().Name;
+    PrintSetup setup(state, dialogs, program.GetPorts(), printers, program.MainWindow());
+    PrintPreview preview(state, dialogs, program.GetPorts(), setup, program.MainWindow());
+    setup.SetPreview(&preview);
+    // The first calendar page, not the summary the last picture showed.
+    program.GetPorts().ViewWindow().SelectPageTab(1);
+    ViewMenu(program, 1);
+
+    // What the File menu's Print does before Print Setup opens.
+    auto open = [&] {
+        state.SavedWeekStartDay = state.WeekStartDay;
+        state.WeekStartDay = 2;
+        program.GetPorts().ViewWindow().RefreshViews();
+        setup.LoadPrintDefaults();
+    };
+    int failures = 0;
+    auto grab = [&](QWidget& window, const char* file) {
+        Settle();
+        const QString path = QDir(out).filePath(QString::fromLatin1(file));
+        if (!window.grab().save(path)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            ++failures;
+        } else {
+            std::printf("%s\n", qPrintable(path));
+        }
+    };
+
+    const Page pages[] = {
+        {"print-week-letter.pdf", false, &PrintSetup::Option7, &PrintSetup::Option6},
+        {"print-two-weeks-letter.pdf", false, &PrintSetup::Option8, &PrintSetup::Option5},
+        {"print-month-letter.pdf", false, &PrintSetup::Option9, &PrintSetup::Option6},
+        {"print-week-a4.pdf", true, &PrintSetup::Option7, &PrintSetup::Option6},
+        {"print-two-weeks-a4.pdf", true, &PrintSetup::Option8, &PrintSetup::Option5},
+        {"print-month-a4.pdf", true, &PrintSetup::Option9, &PrintSetup::Option6},
+    };
+    for (const Page& page : pages) {
+        open();
+        (page.a4 ? setup.Option12 : setup.Option1)->click();
+        (page.a4 ? setup.Option3 : setup.Option4)->click();
+        (setup.*page.period)->click();
+        (setup.*page.range)->click();
+        const QString path = QDir(pdfFolder).filePath(QString::fromLatin1(page.file));
+        setup.SetPdfFileForJobs(path);
+        setup.Command2->click();
+        if (QFileInfo::exists(path)) {
+            std::printf("%s\n", qPrintable(path));
+        } else {
+            std::fprintf(stderr, "could not print %s\n", qPrintable(path));
+            ++failures;
+        }
+    }
+
+    // The dialog as it opens, and the preview of two weeks on letter paper.
+    open();
+    setup.Option1->click();
+    setup.Option4->click();
+    setup.Option8->click();
+    setup.Option6->click();
+    grab(setup, "print-setup.png");
+    setup.Command4->click();
+    grab(preview, "print-preview.png");
+    preview.CloseClick();
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     if (argc < 2) {
-        std::fprintf(stderr, "usage: Screenshots <output folder>\n");
+        std::fprintf(stderr, "usage: Screenshots <output folder> [<PDF folder>]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -263,6 +351,11 @@ int main(int argc, char* argv[]) {
         } else {
             std::printf("%s\n", qPrintable(path));
         }
+    }
+    if (argc > 2) {
+        const QString pdfFolder = QString::fromLocal8Bit(argv[2]);
+        QDir().mkpath(pdfFolder);
+        failures += PrintPages(program, dialogs, out, pdfFolder);
     }
     return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,112 @@
+#include "PrintFixture.h"
+
+#include "controls/Twips.h"
+#include "print/PrintGeometry.h"
+
+#include <QAction>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace {
+
+std::vector<QString> Texts(const PreviewDrawing& drawing) {
+    std::vector<QString> texts;
+    for (const PreviewDrawing::Text& t : drawing.texts)
+        texts.push_back(t.text);
+    return texts;
+}
+
+bool Contains(const std::vector<QString>& texts, const QString& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+} // namespace
+
+class Preview : public PrintTest {
+protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        main.caption = QStringLiteral("Team Plans - Work Calendar");
+    }
+};
+
+TEST_F(Preview, TwoWeeksOfFiveDaysContinueOverTheWeekend) {
+    OpenPrintSetup();
+    setup->Option8->click();
+    setup->Option5->click();
+    setup->Command4->click();
+    EXPECT_FALSE(setup->isVisible());
+    ASSERT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Print Preview"));
+
+    const PreviewDrawing& drawing = preview->Drawing();
+    const auto texts = Texts(drawing);
+    EXPECT_EQ(texts.front(), QStringLiteral("Team Plans - Work Calendar"));
+    for (int d = 9; d <= 13; ++d)
+        EXPECT_TRUE(Contains(texts, QStringLiteral("12-%1-2024").arg(d, 2, 10, QLatin1Char('0'))))
+            << d;
+    for (int d = 16; d <= 20; ++d)
+        EXPECT_TRUE(Contains(texts, QStringLiteral("12-%1-2024").arg(d))) << d;
+    EXPECT_FALSE(Contains(texts, QStringLiteral("12-14-2024")));
+    EXPECT_EQ(texts.size(), 11u);
+    // Frame, heading row, bottom, six column lines and the second band's two.
+    EXPECT_EQ(drawing.lines.size(), 3u + 6u + 2u);
+
+    // The paper is the letter page scaled to the screen, its shadow 50
+    // twips lower right.
+    const QRect screen = preview->screen()->geometry();
+    const double dpi = preview->logicalDpiX();
+    const double s = PreviewScale(int(std::lround(screen.width() * 1440 / dpi)),
+                                  int(std::lround(screen.height() * 1440 / dpi)), 15840, 12240);
+    EXPECT_DOUBLE_EQ(drawing.scale, s);
+    EXPECT_EQ(drawing.size, QSize(int(std::lround(15840 * s)), int(std::lround(12240 * s))));
+    EXPECT_EQ(preview->Picture2->geometry().topLeft() - preview->Picture1->geometry().topLeft(),
+              QPoint(Twips::toPixels(50, dpi), Twips::toPixels(50, dpi)));
+    // The second band's dates lie half the page lower.
+    const auto& first = drawing.texts[1];
+    const auto& sixth = drawing.texts[6];
+    EXPECT_EQ(first.topLeft.x(), sixth.topLeft.x());
+    EXPECT_NEAR(sixth.topLeft.y() - first.topLeft.y(), 11520 / 2.0 * s, 2);
+}
+
+TEST_F(Preview, AMonthOfFiveRowsShowsFourInnerLinesAndFiveRowsOfNumbers) {
+    OpenPrintSetup();
+    setup->Option9->click();
+    setup->Option5->click();
+    setup->Command4->click();
+    ASSERT_EQ(state.MonthRows, 5);
+    const PreviewDrawing& drawing = preview->Drawing();
+    EXPECT_EQ(drawing.lines.size(), 3u + 6u + 4u);
+    const auto texts = Texts(drawing);
+    // Title, five headings, 25 day numbers.
+    EXPECT_EQ(texts.size(), 1u + 5u + 25u);
+    EXPECT_EQ(texts[1], QStringLiteral("Monday"));
+    EXPECT_EQ(texts[5], QStringLiteral("Friday"));
+    EXPECT_EQ(texts[6], QStringLiteral("2")); // Monday 2 December opens the grid
+}
+
+TEST_F(Preview, MenusPrintSetUpAndClose) {
+    state.WeekStartDay = 4;
+    form->RefreshViews();
+    OpenPrintSetup();
+    setup->Command4->click();
+    preview->mnuSetup->trigger();
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_TRUE(setup->isVisible());
+
+    setup->Command4->click();
+    preview->mnuClose->trigger();
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_EQ(state.WeekStartDay, 4);
+
+    OpenPrintSetup();
+    setup->Option7->click();
+    setup->Command4->click();
+    preview->mnuPrint->trigger();
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_TRUE(QFile::exists(Out()));
+    EXPECT_EQ(state.WeekStartDay, 4);
+}

@@ -1,0 +1,132 @@
+#include "PrintFixture.h"
+
+#include "state/StateOperations.h"
+#include "store/CalendarFiles.h"
+#include "store/DateKeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QPushButton>
+
+const QDateTime PrintTest::kNow(QDate(2024, 12, 11), QTime(10, 0));
+
+void PrintOperations::ReopenCalendarDatabase() {
+    const QString path = state_.CalendarDatabase.Path();
+    state_.CalendarDatabase.Close();
+    state_.DatabaseOpen = state_.CalendarDatabase.Open(path, false).branch == OpenBranch::Opened;
+    SelectCurrentPageTable(state_);
+}
+
+void PrintOperations::SetPrintPeriodForTab(bool summary) {
+    if (setup != nullptr)
+        setup->SetPeriodForTab(summary);
+}
+
+void PrintTest::SetUp() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Team Plans.mdb"));
+    ASSERT_TRUE(CreateCalendarDatabase(path).ok());
+
+    SetStartValues(state);
+    state.ProgramFolder = dir.path();
+    state.Now = [] { return kNow; };
+    state.CurrentDate = state.ShownDate = state.Today();
+    state.WeekStartDay = 2;
+    state.ViewName = state.LastViewName = QStringLiteral("TwoWeek");
+    state.FirstDayName = QStringLiteral("Monday");
+    state.MonthWeekDays = 7;
+    state.RecentNames[0] = QStringLiteral("Team Plans");
+    state.PageFormCaptions = {QStringLiteral("Work Calendar"), QStringLiteral("Home Calendar")};
+    ASSERT_EQ(state.CalendarDatabase.Open(path, false).branch, OpenBranch::Opened);
+    state.DatabaseOpen = true;
+    SelectCurrentPageTable(state);
+
+    ops = std::make_unique<PrintOperations>(state);
+    ports.SetMainWindow(&main);
+    ports.SetOps(ops.get());
+    ports.SetSettings(&settings);
+    form = std::make_unique<TabForm>(state, dialogs, ports);
+    ports.SetViewWindow(form.get());
+    form->resize(1280, 900);
+
+    PrinterList printers;
+    printers.Printers.push_back(PrinterList::PdfPrinter());
+    printers.Current = printers.Printers.front().Name;
+    state.PrinterName = printers.Current;
+    setup = std::make_unique<PrintSetup>(state, dialogs, ports, printers);
+    preview = std::make_unique<PrintPreview>(state, dialogs, ports, *setup);
+    setup->SetPreview(preview.get());
+    setup->SetPdfFileForJobs(Out());
+    ops->setup = setup.get();
+
+    form->LayOutViewWindow();
+    form->InsertPageTab(1, QStringLiteral("Work Calendar"));
+    form->InsertPageTab(2, QStringLiteral("Home Calendar"));
+    form->InsertPageTab(3, QStringLiteral("Summary"));
+    state.PageTabCount = 2;
+    form->SetPageTabToolTip(1, QStringLiteral("Last modified 12/10/2024 9:00 AM by Pat"));
+    form->ShowViewPage(1);
+    form->ShowStartView();
+    form->RefreshViews();
+    form->SetVisible(true);
+    form->show();
+    state.StartDone = true;
+}
+
+void PrintTest::TearDown() {
+    // PN_PRINT_TEST_KEEP=<folder> keeps the printed files to look at.
+    const QString keep = qEnvironmentVariable("PN_PRINT_TEST_KEEP");
+    if (!keep.isEmpty()) {
+        const QString test =
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("*.pdf")})) {
+            QFile::remove(QDir(keep).filePath(test + QLatin1Char('-') + name));
+            QFile::copy(dir.filePath(name), QDir(keep).filePath(test + QLatin1Char('-') + name));
+        }
+    }
+    preview.reset();
+    setup.reset();
+    form.reset();
+    state.CalendarDatabase.Close();
+    dialogs.Verify();
+    QLocale::setDefault(QLocale::c());
+}
+
+void PrintTest::Store(int slot, const QDate& date, const QString& rtfBody) {
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+                                       "{\\colortbl ;\\red0\\green0\\blue192;}\\f0\\fs20 ") +
+                        rtfBody + QStringLiteral("}");
+    ASSERT_TRUE(state.PageTables(slot).Add(MakeDateKey(date), rtf, 100).ok());
+}
+
+void PrintTest::StorePlain(int slot, const QDate& date, const QString& plain) {
+    Store(slot, date, plain + QStringLiteral("\\par"));
+}
+
+void PrintTest::OpenPrintSetup() {
+    state.SavedWeekStartDay = state.WeekStartDay;
+    state.WeekStartDay = 2;
+    form->RefreshViews();
+    setup->LoadPrintDefaults();
+}
+
+QString PrintTest::Out(int copy) const {
+    return copy == 1 ? dir.filePath(QStringLiteral("out.pdf"))
+                     : dir.filePath(QStringLiteral("out (%1).pdf").arg(copy));
+}
+
+std::vector<PdfReader::Word> PrintTest::PrintAndRead() {
+    setup->Command2->click();
+    EXPECT_TRUE(QFile::exists(Out()));
+    return PdfReader::Words(Out());
+}
+
+int PrintTest::ColumnAt(double xPoints, int columnWidth, int columns) {
+    const double twips = (xPoints - kMargin) * 20 - 360;
+    if (twips < 0)
+        return -1;
+    const int column = static_cast<int>(twips / columnWidth);
+    return column < columns ? column : -1;
+}
