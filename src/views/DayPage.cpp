@@ -100,6 +100,14 @@ DayPage::DayPage(AppState& state, QWidget* parent)
     SSCommand5 = CreateButton(this, "SSCommand5", QStringLiteral("Save 'To Do'"));
 }
 
+void DayPage::ShowToDoRowsUnselected() {
+    // Filled by the ToDo list.
+}
+
+void DayPage::SelectToDoRow(int /*row*/) {
+    // Filled by the ToDo list.
+}
+
 void DayPage::LayOut(const ViewGeometry& g) {
     DayEdit.LayOut(g);
     // The date picker keeps the size it asks for.

@@ -42,6 +42,13 @@ public:
     void FillDates() override;
     std::vector<DayCellRef> TextCells() const override { return {DayEdit.Cell()}; }
 
+    // The ToDo list's colours as the day panel's lock needs them: every data
+    // row of ToDoGrid unselected (background ActiveCellColor, text
+    // HeadingColor), or one row selected. To be filled by the ToDo list;
+    // until then they do nothing.
+    void ShowToDoRowsUnselected();
+    void SelectToDoRow(int row);
+
     EditPanel DayEdit;
     QCalendarWidget* Calendar2 = nullptr;
     QTableWidget* ToDoGrid = nullptr;
