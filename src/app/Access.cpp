@@ -49,7 +49,9 @@ Access::Access(AppState& state, Dialogs& dialogs, Ports& ports, TakeRow takeRow,
     setWindowTitle(QStringLiteral("Waiting for Access"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setModal(true);
+    // Modal to the program's window: everything of this program waits (a
+    // second program in the same process, as in the tests, does not).
+    setWindowModality(Qt::WindowModal);
     setFixedSize(Twips::toPixels(3930, logicalDpiX()), Twips::toPixels(1410, logicalDpiY()));
 
     QFont font(QStringLiteral("MS Sans Serif"));
