@@ -78,8 +78,7 @@ TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
          "Go forward one week."},
         {2, "Month", true, "June 2024", true, true, false, "Go back one month.",
          "Go forward one month."},
-        {3, "Year", false, "2024", false, false, false, "Go back one year.",
-         "Go forward one year."},
+        {3, "Year", false, "2024", false, false, false, "Go back one year.", "Go forward one year."},
         {4, "ToDo", false, "Wed,  6/12/2024", false, false, false, "Go back one day.",
          "Go forward one day."},
     };
