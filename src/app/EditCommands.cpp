@@ -53,10 +53,15 @@ bool EditCommands::MayChange(RichTextBox* box) {
             ShowSummaryWarning(dialogs_);
             return false;
         }
-        if (TypingAllowed(state_))
-            return true;
-        ShowSharedCalendarHelp(dialogs_);
-        return false;
+        if (!TypingAllowed(state_)) {
+            ShowSharedCalendarHelp(dialogs_);
+            return false;
+        }
+        // Not shared: the change records who edits, so that leaving the
+        // day saves it.
+        if (!state_.EditingLocked)
+            ports_.Ops().LockCalendarForEdit();
+        return true;
     }
     // An edit panel: the command takes the lock, as a key typed there does.
     if (!state_.EditingLocked)

@@ -337,10 +337,12 @@ void TabForm::RemovePageTab(int position) {
         return;
     const QSignalBlocker quiet(TabStrip1);
     TabStrip1->removeTab(position - 1);
+    selectedTab_ = -1;
 }
 
 void TabForm::InsertPageTab(int position, const QString& caption) {
     const QSignalBlocker quiet(TabStrip1);
+    selectedTab_ = -1;
     const int index = std::clamp(position - 1, 0, TabStrip1->count());
     TabStrip1->insertTab(index, caption);
     // The tab remembers its page: the first page with this caption that no
@@ -422,9 +424,13 @@ void TabForm::TabStrip1Click() {
     // The texts being edited belong to the page of the tab selected before;
     // when they cannot be saved, that tab stays selected.
     if (!ports_.Ops().LeaveEditState()) {
+        // The tab handled last; until a click has run (or after the tabs
+        // were made afresh) the tab of the page on show.
+        const int before = selectedTab_ >= 0 && selectedTab_ < TabStrip1->count()
+                               ? selectedTab_
+                               : std::max(0, PageTabPosition(state_.ShownPageSlot()) - 1);
         const QSignalBlocker quiet(TabStrip1);
-        if (selectedTab_ >= 0 && selectedTab_ < TabStrip1->count())
-            TabStrip1->setCurrentIndex(selectedTab_);
+        TabStrip1->setCurrentIndex(before);
         return;
     }
     selectedTab_ = index;

@@ -141,6 +141,11 @@ bool WeekCellEditing::KeyPress(int i, QKeyEvent* key) {
         box->setFocus();
         return true;
     }
+    // Not shared: the first change records who edits, if entering the cell
+    // did not (the cell may have had the focus since the window came up);
+    // what is typed is then saved when the day is left.
+    if (!state_.EditingLocked && ChangesText(key))
+        ports_.Ops().LockCalendarForEdit();
     if (TypesCharacter(key))
         ApplyTypingFormat(state_, box, true);
     return false;

@@ -10,6 +10,7 @@
 #include "views/EditPanel.h"
 #include "views/MonthPage.h"
 #include "views/TabForm.h"
+#include "views/ViewControls.h"
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
 
@@ -324,4 +325,99 @@ TEST_F(Sharing, ABusyFileNeverLosesTheTexts) {
     Key(cell, Qt::Key_Tab);
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text first second"));
     EXPECT_EQ(LockRow(0).value, 0);
+}
+
+TEST_F(Sharing, TheLockButtonTakesAndGivesBackThePageInTheMonthView) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    AppState& state = program.State();
+    Calendar& main = Main(program);
+    main.mnuSelectView[ViewItem::Month]->trigger();
+    MonthPage& month = View(program).MonthView();
+    QAction* lock = main.Button(QStringLiteral("Lock/Unlock"));
+    ASSERT_EQ(lock, main.mnuFile[FileItem::LockDatabase]);
+
+    lock->trigger();
+    EXPECT_TRUE(state.EditingLocked);
+    EXPECT_EQ(LockRow(0).value, 1);
+    EXPECT_TRUE(lock->isChecked());
+    EXPECT_EQ(lock->iconText(), QStringLiteral("Unlock"));
+    EXPECT_EQ(main.mnuFile[FileItem::LockDatabase]->text(), QStringLiteral("Unlock Database"));
+    EXPECT_EQ(Background(month.MonthEdit.TextBox), state.ActiveCellColor);
+    EXPECT_TRUE(month.MonthEdit.TextBox->hasFocus());
+    month.MonthEdit.TextBox->moveCursor(QTextCursor::End);
+    Type(month.MonthEdit.TextBox, QStringLiteral(" (moved)"));
+
+    lock->trigger();
+    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_EQ(LockRow(0).value, 0);
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_EQ(lock->iconText(), QStringLiteral("Lock"));
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text (moved)"));
+    EXPECT_EQ(Background(month.MonthEdit.TextBox), state.EditAreaColor);
+    const auto k = static_cast<std::size_t>(month.Grid().CellOf(Day(12)));
+    EXPECT_TRUE(month.MonthTextBox[k]->hasFocus());
+}
+
+TEST_F(Sharing, ALockRowBeingWrittenForAMomentIsTakenAfterAll) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    std::thread brief = HoldFileFor(500);
+    Click(Cell(program, 2), Qt::RightButton);
+    brief.join();
+    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_EQ(LockRow(0).value, 1);
+}
+
+TEST_F(Sharing, DatabaseAndSelectedPageLocks) {
+    StartBoth();
+    // B holds page 1: a set with page 1 is refused and nothing is written.
+    b_->State().CurrentSlot = 1;
+    b_->LockCalendarForEdit();
+    b_->State().CurrentSlot = 0;
+    ASSERT_EQ(LockRow(1).userId, QStringLiteral("B"));
+    PageSelection pages{};
+    pages[0] = pages[1] = pages[2] = true;
+    dialogsA_.ExpectMessageContaining(QStringLiteral("Locking Conflict"),
+                                      QStringLiteral("One of the calendars selected"),
+                                      DialogAnswer::Ok);
+    EXPECT_FALSE(a_->LockSelectedCalendars(pages));
+    EXPECT_EQ(LockRow(0).value, 0);
+    EXPECT_EQ(LockRow(2).value, 0);
+    pages[1] = false;
+    EXPECT_TRUE(a_->LockSelectedCalendars(pages));
+    EXPECT_EQ(LockRow(0).userId, QStringLiteral("A"));
+    EXPECT_EQ(LockRow(2).value, 1);
+    a_->ReleaseSelectedCalendars(pages);
+    EXPECT_EQ(LockRow(0).value, 0);
+    EXPECT_EQ(LockRow(2).value, 0);
+    EXPECT_EQ(LockRow(1).value, 1) << "B's page is B's";
+
+    // The whole-database row.
+    a_->LockDatabase();
+    EXPECT_TRUE(a_->State().EditingLocked);
+    EXPECT_EQ(LockRow(10).value, 1);
+    dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"),
+                            QStringLiteral("Database is locked by another user. Do you want to "
+                                           "wait?"),
+                            MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
+    b_->LockDatabase();
+    EXPECT_EQ(b_->State().CurrentSlot, 0);
+    // B frees only what B holds: the database row stays A's.
+    b_->UnlockDatabase();
+    EXPECT_EQ(LockRow(10).value, 1);
+    a_->UnlockDatabase();
+    EXPECT_EQ(LockRow(10).value, 0);
+    EXPECT_FALSE(a_->State().EditingLocked);
+}
+
+TEST_F(TypingTest, OnACalendarNotSharedEnteringACellRecordsWhoEdits) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    Click(Cell(program, 3));
+    EXPECT_TRUE(program.State().EditingLocked);
+    const LockRowInfo row = LockRow(0);
+    EXPECT_EQ(row.value, 0);
+    EXPECT_EQ(row.userId, QStringLiteral("Pat"));
+    EXPECT_EQ(row.lockTime, QDateTime(QDate(2024, 6, 12), QTime(10, 0)));
 }

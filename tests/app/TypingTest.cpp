@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolButton>
 
 namespace {
 
@@ -145,15 +146,19 @@ TEST_F(TypingTest, TheRightButtonShowsTheEditMenuOnceTheLockIsHeld) {
 }
 
 TEST_F(TypingTest, AtTheEndOfATextTypingContinuesInThePagesFont) {
-    // The text ends in red bold, raised above the baseline.
+    // The text ends in red bold.
     StoreRtf(0, Day(12),
              QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}{\\colortbl;\\red200"
-                            "\\green0\\blue0;}\\f0\\fs20 plain {\\cf1\\b\\up6 Red}}"));
+                            "\\green0\\blue0;}\\f0\\fs20 plain {\\cf1\\b Red}}"));
     ScriptedDialogs& dialogs = Script();
     Program& program = StartProgram(dialogs);
     AppState& state = program.State();
     RichTextBox* cell = Cell(program, 2);
     ASSERT_EQ(cell->Text(), QStringLiteral("plain Red"));
+    // Raised above the baseline, as the month day numbers are.
+    cell->setSelStart(6);
+    cell->setSelLength(3);
+    cell->setSelCharOffset(15);
 
     ClickAtEnd(cell);
     ASSERT_EQ(cell->textCursor().position(), EndOf(cell));
@@ -319,10 +324,19 @@ TEST_F(TypingTest, ClipboardCommandsActOnTheBoxOfTheViewOnShow) {
     // The toolbar's buttons are the same commands; in the year view the
     // Edit menu acts on the year panel.
     EXPECT_EQ(main.Button(QStringLiteral("Copy")), main.mnuEditText[EditItem::Copy]);
+    // The cell had the focus since the window came up; what was changed in
+    // it is saved when the view changes.
     main.mnuSelectView[ViewItem::Year]->trigger();
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Budget"));
     RichTextBox* year = View(program).YearView().YearEdit.TextBox;
     Click(year);
     main.mnuEditText[EditItem::SelectAll]->trigger();
     EXPECT_EQ(year->SelLength(), year->Text().size());
     EXPECT_EQ(program.State().EditTarget, year);
+    // The toolbar's own rule: the week cell last worked in, whatever the
+    // view (the month panel in the month view).
+    cell->selectAll();
+    QTest::mouseClick(main.ButtonWidget(ToolbarButton::Copy), Qt::LeftButton);
+    EXPECT_EQ(program.State().EditTarget, cell);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Budget"));
 }
