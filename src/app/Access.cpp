@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
@@ -67,6 +68,16 @@ Access::Access(AppState& state, Dialogs& dialogs, Ports& ports, TakeRow takeRow,
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setFont(font);
     PlaceTwips(Label4, 120, 840, 3735, 255);
+    // The sizes are made for the font the dialog names; a wider font put in
+    // its place widens the dialog, so that the countdown is never cut off.
+    const int needed = QFontMetrics(font).horizontalAdvance(
+                           QStringLiteral("Continue checking for  9999 more seconds.")) +
+                       Label4->x();
+    if (const int extra = needed - Label4->width(); extra > 0) {
+        setFixedSize(width() + extra, height());
+        Label4->resize(Label4->width() + extra, Label4->height());
+        Label1->move(Label1->x() + extra / 2, Label1->y());
+    }
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

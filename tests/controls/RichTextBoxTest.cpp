@@ -224,8 +224,6 @@ TEST_F(RichTextBoxTest, RightMarginWrapsAtItsWidthEvenInAWiderBox) {
     EXPECT_EQ(box.lineWrapMode(), QTextEdit::WidgetWidth);
 }
 
-} // namespace
-
 // Other programs name the same RTF differently on the clipboard; each name
 // pastes with its formats.
 TEST_F(RichTextBoxTest, PasteTakesRtfUnderTheNamesOtherProgramsUse) {
@@ -259,3 +257,5 @@ TEST_F(RichTextBoxTest, CopyOffersTheRtfUnderBothNamesLibreOfficeReads) {
     ASSERT_TRUE(data->hasFormat("text/richtext"));
     EXPECT_EQ(data->data("text/richtext"), data->data("text/rtf"));
 }
+
+} // namespace

@@ -4,24 +4,28 @@
 //
 //   Screenshots <output folder>
 
+#include "app/Access.h"
 #include "app/Calendar.h"
 #include "app/Program.h"
+#include "controls/RichTextBox.h"
 #include "state/Dialogs.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
 #include "store/FileCopy.h"
 #include "store/FileList.h"
+#include "store/LockRows.h"
 #include "views/TabForm.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <QEventLoop>
-#include <QTimer>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -110,8 +114,12 @@ bool BuildProgramFolder(const QString& folder) {
         const char* body;
     };
     const Note notes[] = {
-        {0, -2, "\\cf1\\b Budget review\\b0\\cf0  9:00\\par Bring the \\i third quarter\\i0  figures\\par"},
-        {0, 0, "\\cf2\\b Stand-up\\b0\\cf0  9:15\\par Call the printer about the \\ul brochure\\ulnone\\par"},
+        {0, -2,
+         "\\cf1\\b Budget review\\b0\\cf0  9:00\\par Bring the \\i third quarter\\i0  "
+         "figures\\par"},
+        {0, 0,
+         "\\cf2\\b Stand-up\\b0\\cf0  9:15\\par Call the printer about the \\ul "
+         "brochure\\ulnone\\par"},
         {0, 1, "Interviews all afternoon\\par \\cf3 Room 4\\cf0\\par"},
         {0, 2, "\\b Release 2.1\\b0\\par \\strike Freeze\\strike0  moved to Monday\\par"},
         {0, 7, "\\cf1\\b Board meeting\\b0\\cf0\\par"},
@@ -137,6 +145,8 @@ bool BuildProgramFolder(const QString& folder) {
 struct Shot {
     const char* file;
     std::function<void(Program&)> prepare;
+    // The window to picture; the main window when not given.
+    std::function<QWidget*(Program&)> window;
 };
 
 // Lets the windows settle (layouts, paints) before a picture is taken.
@@ -148,6 +158,48 @@ void Settle() {
 
 void ViewMenu(Program& program, int item) {
     program.MainWindow()->mnuSelectView[static_cast<std::size_t>(item)]->trigger();
+}
+
+// Types into the focused box key by key, as the keyboard would.
+void TypeKeys(QWidget* box, const QString& text) {
+    for (const QChar c : text) {
+        const int key = c == QLatin1Char('\r') ? Qt::Key_Return : Qt::Key_unknown;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(box, &press);
+        QCoreApplication::sendEvent(box, &release);
+    }
+}
+
+// The week of the picture day with a task chosen and a line typed in it at
+// the end of Thursday's notes.
+void TypeWithTaskFont(Program& program) {
+    ViewMenu(program, 0);
+    program.MainWindow()->activateWindow();
+    Settle();
+    ViewWindowPort& view = program.GetPorts().ViewWindow();
+    RichTextBox* cell = view.DayTextBox(3);
+    cell->setFocus(Qt::MouseFocusReason);
+    cell->moveCursor(QTextCursor::End);
+    TypeKeys(cell, QStringLiteral("\r"));
+    program.MainWindow()->mnuJobType[0]->trigger(); // "Urgent"
+    TypeKeys(cell, QStringLiteral("Call the caterer\r"));
+    program.MainWindow()->mnuJobType[2]->trigger(); // "Phone Call"
+    TypeKeys(cell, QStringLiteral("Ring Tom back"));
+}
+
+// Another user holds the calendar page; the dialog after its first tick.
+QWidget* WaitingForAccess(Program& program) {
+    AppState& state = program.State();
+    LockCalendarForEdit(state.CalendarDatabase.Db(), 0, QStringLiteral("Maria"), kNow.addSecs(-95),
+                        true);
+    state.LockHeldSince = kNow.addSecs(-95);
+    state.WaitTime = 30;
+    state.CurrentSlot = 0;
+    Access* access = program.WaitDialog();
+    access->show();
+    access->Tick();
+    return access;
 }
 
 } // namespace
@@ -193,18 +245,28 @@ int main(int argc, char* argv[]) {
              ViewWindowPort& view = p.GetPorts().ViewWindow();
              view.SelectPageTab(view.PageTabs());
          }},
+        {"typing-task-font.png",
+         [](Program& p) {
+             ViewWindowPort& view = p.GetPorts().ViewWindow();
+             view.SelectPageTab(1);
+             TypeWithTaskFont(p);
+         }},
+        {"waiting-for-access.png", [](Program&) {}, WaitingForAccess},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
         shot.prepare(program);
+        QWidget* window = shot.window ? shot.window(program) : program.MainWindow();
         Settle();
         const QString path = QDir(out).filePath(QString::fromLatin1(shot.file));
-        if (!program.MainWindow()->grab().save(path)) {
+        if (!window->grab().save(path)) {
             std::fprintf(stderr, "could not write %s\n", qPrintable(path));
             ++failures;
         } else {
             std::printf("%s\n", qPrintable(path));
         }
+        if (window != program.MainWindow())
+            window->hide();
     }
     return failures == 0 ? 0 : 1;
 }
