@@ -146,7 +146,7 @@ struct Shot {
     const char* file;
     std::function<void(Program&)> prepare;
     // The window to picture; the main window when not given.
-    std::function<QWidget*(Program&)> window;
+    std::function<QWidget*(Program&)> window = nullptr;
 };
 
 // Lets the windows settle (layouts, paints) before a picture is taken.
