@@ -11,6 +11,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // What one menu item shows; "-" is a separator.
@@ -181,10 +183,12 @@ void Calendar::BuildToolbar() {
         else
             button = Toolbar1->addSeparator();
     }
-    for (const EditButtonDesign& design : kEditButtons)
-        if (QWidget* widget =
-                Toolbar1->widgetForAction(Buttons[static_cast<std::size_t>(design.index)]))
-            widget->installEventFilter(this);
+    for (std::size_t i = 0; i < std::size(kEditButtons); ++i) {
+        editButtons_[i] =
+            Toolbar1->widgetForAction(Buttons[static_cast<std::size_t>(kEditButtons[i].index)]);
+        if (editButtons_[i] != nullptr)
+            editButtons_[i]->installEventFilter(this);
+    }
 
     // Back and Forward drop down to one week, month or year.
     const std::array<const char*, 3> backKeys = {"MinusWeek", "MinusMonth", "MinusYear"};
@@ -503,7 +507,9 @@ void Calendar::changeEvent(QEvent* event) {
 bool Calendar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Text1 && event->type() == QEvent::MouseButtonRelease)
         commands_->TitleBoxClick();
-    if (event->type() == QEvent::MouseButtonRelease && watched != Text1 && !toolbarClick_) {
+    const bool editButton =
+        std::find(editButtons_.begin(), editButtons_.end(), watched) != editButtons_.end();
+    if (editButton && event->type() == QEvent::MouseButtonRelease && !toolbarClick_) {
         // A clipboard button of the toolbar: its click (on release) is the
         // toolbar's command, not the Edit menu's.
         toolbarClick_ = true;

@@ -103,4 +103,5 @@ private:
     // True while a click on a toolbar button of the four shared commands
     // is being handled.
     bool toolbarClick_ = false;
+    std::array<QWidget*, 4> editButtons_{}; // the tool buttons of those four
 };

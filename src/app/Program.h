@@ -104,6 +104,10 @@ private:
     // 9, 10 for the whole database, -1 for none. Only that row is ever
     // freed, so a lock of another user is never cleared by mistake.
     int heldRow_ = -1;
+    QString heldPath_; // the calendar file of that row
+    // The row above, when it belongs to the calendar open now.
+    int HeldRow() const;
+    void Hold(int row);
     std::unique_ptr<QLockFile> instanceLock_;
     // The windows go before the state and ports they use.
     std::unique_ptr<Calendar> calendar_;

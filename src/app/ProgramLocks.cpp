@@ -18,6 +18,17 @@ constexpr int kDatabaseRow = 10;
 
 } // namespace
 
+int Program::HeldRow() const {
+    // A row taken in another calendar file (one open before) is not this
+    // calendar's: the same row here may be another user's.
+    return heldPath_ == state_.CalendarDatabase.Path() ? heldRow_ : -1;
+}
+
+void Program::Hold(int row) {
+    heldRow_ = row;
+    heldPath_ = row >= 0 ? state_.CalendarDatabase.Path() : QString();
+}
+
 bool Program::LeaveEditState() {
     if (ended_)
         return true;
@@ -73,7 +84,7 @@ void Program::LockCalendarForEdit() {
             WaitForAccess();
         return;
     case LockOutcome::Taken:
-        heldRow_ = slot;
+        Hold(slot);
         // The entry form takes the row without changing the main window.
         if (state_.EntryFormOpen)
             return;
@@ -104,7 +115,7 @@ LockOutcome Program::TakeWaitedRow() {
                              : ::LockCalendarForEdit(db, slot, state_.UserID, state_.Now(), true);
     if (attempt.outcome != LockOutcome::Taken)
         return attempt.outcome;
-    heldRow_ = slot;
+    Hold(slot);
     state_.EditingLocked = true;
     ports_.MainWindow().SetLockControls(true, false);
     ReopenCalendarDatabase();
@@ -121,10 +132,9 @@ void Program::UnlockCalendar() {
     if (state_.SharedDatabase) {
         // Only a page row this program took is freed: after a refused lock
         // the row is another user's.
-        if (AppState::IsPageSlot(heldRow_)) {
-            const int row = heldRow_;
+        if (const int row = HeldRow(); AppState::IsPageSlot(row)) {
             RetryWhileBusy([&] { return ::UnlockCalendar(db, row); });
-            heldRow_ = -1;
+            Hold(-1);
         }
     } else if (state_.SelectedTabCaption != QLatin1String("Summary")) {
         RetryWhileBusy([&] { return ::UnlockCalendar(db, state_.CurrentSlot); });
@@ -158,7 +168,7 @@ void Program::LockDatabase() {
         return;
     }
     case LockOutcome::Taken:
-        heldRow_ = kDatabaseRow;
+        Hold(kDatabaseRow);
         state_.EditingLocked = true;
         ports_.MainWindow().SetLockControls(true, false);
         ReopenCalendarDatabase();
@@ -175,10 +185,10 @@ void Program::LockDatabase() {
 void Program::UnlockDatabase() {
     if (ended_ || !state_.SharedDatabase)
         return;
-    if (heldRow_ == kDatabaseRow) {
+    if (HeldRow() == kDatabaseRow) {
         Database& db = state_.CalendarDatabase.Db();
         RetryWhileBusy([&] { return ::UnlockDatabase(db); });
-        heldRow_ = -1;
+        Hold(-1);
     }
     state_.EditingLocked = false;
     ports_.MainWindow().SetLockControls(false, false);
@@ -187,7 +197,7 @@ void Program::UnlockDatabase() {
 void Program::UnlockAllFiles() {
     Database& db = state_.CalendarDatabase.Db();
     RetryWhileBusy([&] { return ::UnlockAllFiles(db); });
-    heldRow_ = -1;
+    Hold(-1);
 }
 
 bool Program::LockSelectedCalendars(const PageSelection& pages) {

@@ -302,6 +302,10 @@ TEST_F(TypingTest, FontColorStartsFromTheTaskAndCancelLeavesTheFormat) {
     EXPECT_EQ(DesktopColor::fromQColor(after.foreground().color()), 0x00C000);
     // The next dialog starts from what was chosen.
     EXPECT_EQ(state.FontDialogFont.Name, QStringLiteral("Times New Roman"));
+    // A page tab presets it with the page's font.
+    View(program).SelectPageTab(2); // "Personal", dark green
+    EXPECT_EQ(state.FontDialogFont.Color, state.PageFontColor[1]);
+    EXPECT_EQ(state.FontDialogFont.Name, state.PageFontName[1]);
 }
 
 TEST_F(TypingTest, ClipboardCommandsActOnTheBoxOfTheViewOnShow) {
