@@ -344,3 +344,31 @@ TEST_F(TypingTest, ClipboardCommandsActOnTheBoxOfTheViewOnShow) {
     EXPECT_EQ(program.State().EditTarget, cell);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Budget"));
 }
+
+TEST_F(TypingTest, ClosingWithEntriesThatCannotBeSavedAsksFirst) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    RichTextBox* cell = Cell(program, 2);
+    Click(cell);
+    Type(cell, QStringLiteral("unsaved"));
+    ASSERT_TRUE(program.State().EditingLocked);
+    program.CloseCalendarDatabase(); // the file cannot be written now
+
+    dialogs.ExpectMessageContaining(QStringLiteral("Data Save Error"),
+                                    QStringLiteral("Nothing has been lost"), DialogAnswer::Ok);
+    dialogs.ExpectMessage(QStringLiteral("Data Save Error"),
+                          QStringLiteral("Your entries could not be saved. Close Plannora 2000 "
+                                         "anyway and lose them?"),
+                          MessageStyle::CriticalYesNoDefaultNo, DialogAnswer::No);
+    Main(program).close();
+    dialogs.Verify();
+    EXPECT_EQ(endCalls, 0);
+    EXPECT_TRUE(Main(program).isVisible());
+    EXPECT_EQ(cell->Text(), QStringLiteral("unsaved"));
+
+    // With the file back the entries are saved on the way out.
+    program.ReopenCalendarDatabase();
+    Main(program).close();
+    EXPECT_EQ(endCalls, 1);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("unsaved"));
+}
