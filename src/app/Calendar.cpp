@@ -11,6 +11,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // What one menu item shows; "-" is a separator.
@@ -73,10 +75,21 @@ constexpr ButtonDesign kButtons[] = {
     {ToolbarButton::GoBackward, "GoBackward", "Back", "Go back one week.", "back"},
     {ToolbarButton::GoForward, "GoForward", "Forward", "Go forward one week.", "forward"},
     {ToolbarButton::Refresh, "Refresh", "Refresh", "Click to refresh data.", "refresh"},
-    {ToolbarButton::Cut, "Cut", "Cut", "Cut", "cut"},
-    {ToolbarButton::Copy, "Copy", "Copy", "Copy", "copy"},
-    {ToolbarButton::Paste, "Paste", "Paste", "Paste", "paste"},
-    {ToolbarButton::Delete, "Delete", "Delete", "Delete", "delete"},
+};
+
+// The toolbar's clipboard buttons, which are also Edit menu items.
+struct EditButtonDesign {
+    int index;
+    int item; // mnuEditText
+    const char* key;
+    const char* image;
+};
+
+constexpr EditButtonDesign kEditButtons[] = {
+    {ToolbarButton::Cut, EditItem::Cut, "Cut", "cut"},
+    {ToolbarButton::Copy, EditItem::Copy, "Copy", "copy"},
+    {ToolbarButton::Paste, EditItem::Paste, "Paste", "paste"},
+    {ToolbarButton::Delete, EditItem::Delete, "Delete", "delete"},
 };
 
 QIcon Image(const char* name) {
@@ -135,6 +148,20 @@ void Calendar::BuildToolbar() {
         connect(action, &QAction::triggered, this, [this, key] { commands_->ToolbarClick(key); });
         Buttons[static_cast<std::size_t>(design.index)] = action;
     }
+    // Cut, Copy, Paste and Delete: one action each for the button and the
+    // Edit menu item (the menu gives them their captions and shortcuts).
+    for (const EditButtonDesign& design : kEditButtons) {
+        const QString key = QLatin1String(design.key);
+        auto* action = new QAction(Image(design.image), key, this);
+        action->setObjectName(key);
+        action->setIconText(key);
+        action->setToolTip(key);
+        action->setIconVisibleInMenu(false);
+        const int item = design.item;
+        connect(action, &QAction::triggered, this,
+                [this, item, key] { EditCommandTriggered(item, key); });
+        Buttons[static_cast<std::size_t>(design.index)] = action;
+    }
     // Lock/Unlock is also File menu item 7: one action for both, captioned
     // "Lock" on the button and "Lock Database" in the menu.
     auto* lock = new QAction(Image("unlocked"), QStringLiteral("Lock Database"), this);
@@ -155,6 +182,12 @@ void Calendar::BuildToolbar() {
             Toolbar1->addAction(button);
         else
             button = Toolbar1->addSeparator();
+    }
+    for (std::size_t i = 0; i < std::size(kEditButtons); ++i) {
+        editButtons_[i] =
+            Toolbar1->widgetForAction(Buttons[static_cast<std::size_t>(kEditButtons[i].index)]);
+        if (editButtons_[i] != nullptr)
+            editButtons_[i]->installEventFilter(this);
     }
 
     // Back and Forward drop down to one week, month or year.
@@ -204,11 +237,21 @@ void Calendar::BuildEditMenu() {
     mnuTitleEdit->setObjectName(QStringLiteral("mnuTitleEdit"));
     for (int index = 0; index < EditItem::Count; ++index) {
         const ItemDesign& design = kEditItems[index];
-        QAction* item =
-            MenuItem(mnuTitleEdit, QLatin1String(design.caption), QLatin1String(design.shortcut));
-        if (!item->isSeparator())
-            connect(item, &QAction::triggered, this,
-                    [this, index] { commands_->EditMenuClick(index); });
+        QAction* item = nullptr;
+        for (const EditButtonDesign& button : kEditButtons)
+            if (button.item == index)
+                item = Buttons[static_cast<std::size_t>(button.index)];
+        if (item != nullptr) {
+            item->setText(QLatin1String(design.caption));
+            item->setShortcut(QKeySequence(QLatin1String(design.shortcut)));
+            mnuTitleEdit->addAction(item);
+        } else {
+            item = MenuItem(mnuTitleEdit, QLatin1String(design.caption),
+                            QLatin1String(design.shortcut));
+            if (!item->isSeparator())
+                connect(item, &QAction::triggered, this,
+                        [this, index] { commands_->EditMenuClick(index); });
+        }
         mnuEditText[static_cast<std::size_t>(index)] = item;
     }
 }
@@ -438,8 +481,20 @@ void Calendar::PopUpEditMenu(const QPoint& globalPosition) {
     mnuTitleEdit->popup(globalPosition);
 }
 
+void Calendar::EditCommandTriggered(int index, const QString& key) {
+    if (toolbarClick_)
+        commands_->ToolbarClick(key);
+    else
+        commands_->EditMenuClick(index);
+}
+
 void Calendar::closeEvent(QCloseEvent* event) {
-    commands_->Unload();
+    // Entries that could not be saved keep the window open if the user
+    // wants to try again.
+    if (!commands_->Unload()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
@@ -452,5 +507,15 @@ void Calendar::changeEvent(QEvent* event) {
 bool Calendar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Text1 && event->type() == QEvent::MouseButtonRelease)
         commands_->TitleBoxClick();
+    const bool editButton =
+        std::find(editButtons_.begin(), editButtons_.end(), watched) != editButtons_.end();
+    if (editButton && event->type() == QEvent::MouseButtonRelease && !toolbarClick_) {
+        // A clipboard button of the toolbar: its click (on release) is the
+        // toolbar's command, not the Edit menu's.
+        toolbarClick_ = true;
+        watched->event(event);
+        toolbarClick_ = false;
+        return true; // handled here, once
+    }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -87,6 +87,10 @@ private:
     void BuildSelectMenus();
     void BuildHelpMenu();
     QAction* MenuItem(QMenu* menu, const QString& caption, const QString& shortcut);
+    // Cut, Copy, Paste and Delete are one command each in the Edit menu and
+    // on the toolbar; a click on the toolbar button runs the toolbar's
+    // variant (its own choice of box, Delete's Enter).
+    void EditCommandTriggered(int index, const QString& key);
     // Items 1 to 9 of a page or task menu made afresh; item 0 always stays.
     void SetNumberedItems(QMenu* menu, std::array<QAction*, 10>& items,
                           const std::array<std::optional<QString>, 10>& captions, bool tasks);
@@ -96,4 +100,8 @@ private:
     std::unique_ptr<MainCommands> commands_;
     QMenu* backMenu_ = nullptr;
     QMenu* forwardMenu_ = nullptr;
+    // True while a click on a toolbar button of the four shared commands
+    // is being handled.
+    bool toolbarClick_ = false;
+    std::array<QWidget*, 4> editButtons_{}; // the tool buttons of those four
 };

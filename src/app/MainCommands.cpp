@@ -4,6 +4,7 @@
 #include "app/UserIdentity.h"
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
+#include "state/Dialogs.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
 #include "store/RecentDatabases.h"
@@ -13,7 +14,7 @@
 #include <QLocale>
 
 MainCommands::MainCommands(AppState& state, Dialogs& dialogs, Ports& ports)
-    : state_(state), dialogs_(dialogs), ports_(ports) {}
+    : state_(state), dialogs_(dialogs), ports_(ports), edit_(state, dialogs, ports) {}
 
 void MainCommands::ChooseToolbarEditTarget() {
     // While the entry form is open its own box stays the target.
@@ -24,6 +25,21 @@ void MainCommands::ChooseToolbarEditTarget() {
         state_.MonthViewActive ? view.MonthEditTextBox() : view.DayTextBox(state_.CurrentDayCell);
 }
 
+void MainCommands::ChooseMenuEditTarget() {
+    if (state_.EntryFormOpen)
+        return;
+    ViewWindowPort& view = ports_.ViewWindow();
+    const QString& name = state_.ViewName;
+    if (name == QLatin1String("Month"))
+        state_.EditTarget = view.MonthEditTextBox();
+    else if (name == QLatin1String("ToDo"))
+        state_.EditTarget = view.DayEditTextBox();
+    else if (name == QLatin1String("Year"))
+        state_.EditTarget = view.YearEditTextBox();
+    else if (name == QLatin1String("OneWeek") || name == QLatin1String("TwoWeek"))
+        state_.EditTarget = view.DayTextBox(state_.CurrentDayCell);
+}
+
 void MainCommands::ToolbarClick(const QString& key) {
     ViewWindowPort& view = ports_.ViewWindow();
     Operations& ops = ports_.Ops();
@@ -32,20 +48,18 @@ void MainCommands::ToolbarClick(const QString& key) {
     RichTextBox* target = state_.EditTarget;
 
     if (key == QLatin1String("Cut")) {
-        if (target)
-            target->cut();
+        edit_.Cut(target);
     } else if (key == QLatin1String("Copy")) {
-        if (target)
-            target->copy();
+        edit_.Copy(target);
     } else if (key == QLatin1String("Paste")) {
-        if (target)
-            target->paste();
+        edit_.Paste(target);
     } else if (key == QLatin1String("Delete")) {
         DeleteSelection(target);
     } else if (key == QLatin1String("Lock/Unlock")) {
         LockUnlockClick();
     } else {
-        ops.LeaveEditState();
+        if (!ops.LeaveEditState())
+            return;
         const bool summary = state_.SelectedTabCaption == QLatin1String("Summary");
         const bool weekView = state_.ViewName == QLatin1String("OneWeek") ||
                               state_.ViewName == QLatin1String("TwoWeek");
@@ -75,20 +89,28 @@ void MainCommands::LockUnlockClick() {
     ViewWindowPort& view = ports_.ViewWindow();
     Operations& ops = ports_.Ops();
     if (state_.EditingLocked) {
+        // Give the lock back, after the texts are saved; texts that cannot
+        // be saved keep it.
         if (view.ViewPage() == 0)
             view.FillToDoList();
-        view.SaveDayCells();
-        ops.UnlockCalendar();
+        if (view.SaveDayCells()) {
+            view.ShowLockColors(false);
+            ops.UnlockCalendar();
+            view.SetViewTabStops();
+            view.FocusAfterLockButton(false);
+        }
     } else {
+        view.ShowLockColors(true);
         ops.LockCalendarForEdit();
+        view.SetViewTabStops();
+        view.FocusAfterLockButton(true);
     }
-    view.SetViewTabStops();
     // The button shows the lock as it now is, whether or not it changed.
     ports_.MainWindow().SetLockControls(state_.EditingLocked, false);
 }
 
 void MainCommands::DeleteSelection(RichTextBox* box) {
-    if (!box)
+    if (box == nullptr || !edit_.MayChange(box))
         return;
     QTextCursor cursor = box->textCursor();
     cursor.removeSelectedText();
@@ -105,7 +127,8 @@ void MainCommands::DeleteSelection(RichTextBox* box) {
 }
 
 void MainCommands::ToolbarMenuClick(const QString& key) {
-    ports_.Ops().LeaveEditState();
+    if (!ports_.Ops().LeaveEditState())
+        return;
     ViewWindowPort& view = ports_.ViewWindow();
     if (key == QLatin1String("MinusWeek"))
         view.BackOneWeek();
@@ -148,8 +171,37 @@ void MainCommands::FileMenuClick(int index) {
     }
 }
 
-void MainCommands::EditMenuClick(int /*index*/) {
-    // The Edit menu's commands join here.
+void MainCommands::EditMenuClick(int index) {
+    ports_.Ops().ShowLastModifiedTips();
+    ChooseMenuEditTarget();
+    RichTextBox* target = state_.EditTarget;
+    switch (index) {
+    case EditItem::InsertUnderline:
+        edit_.InsertUnderline(target);
+        return;
+    case EditItem::Cut:
+        edit_.Cut(target);
+        return;
+    case EditItem::Copy:
+        edit_.Copy(target);
+        return;
+    case EditItem::Paste:
+        edit_.Paste(target);
+        return;
+    case EditItem::Delete:
+        edit_.Delete(target);
+        return;
+    case EditItem::SelectAll:
+        edit_.SelectAll(target);
+        return;
+    case EditItem::FontColor:
+        edit_.FontColor(target);
+        return;
+    // Repeating Entry, Search and Replace and Purge Data join here with the
+    // entry form and the search.
+    default:
+        return;
+    }
 }
 
 void MainCommands::ShowWeekView(int index) {
@@ -169,7 +221,8 @@ void MainCommands::ShowWeekView(int index) {
 void MainCommands::ViewMenuClick(int index) {
     MainWindowPort& main = ports_.MainWindow();
     ViewWindowPort& view = ports_.ViewWindow();
-    ports_.Ops().LeaveEditState();
+    if (!ports_.Ops().LeaveEditState())
+        return;
     switch (index) {
     case ViewItem::OneWeek:
     case ViewItem::TwoWeeks:
@@ -223,7 +276,8 @@ void MainCommands::ViewMenuClick(int index) {
 void MainCommands::SelectCalendarClick(int item) {
     // Editing ends on the page that was edited: its texts are saved into
     // its own table and its lock given back before another page is chosen.
-    ports_.Ops().LeaveEditState();
+    if (!ports_.Ops().LeaveEditState())
+        return;
     if (!AppState::IsPageSlot(item))
         return;
     ViewWindowPort& view = ports_.ViewWindow();
@@ -276,7 +330,8 @@ void MainCommands::TaskClick(int item) {
 
 void MainCommands::SelectDateClick() {
     state_.CurrentDate = state_.ShownDate;
-    ports_.Ops().LeaveEditState();
+    if (!ports_.Ops().LeaveEditState())
+        return;
     ports_.ViewWindow().ShowSelectDate();
 }
 
@@ -300,25 +355,37 @@ void MainCommands::WindowStateChanged(bool minimized) {
     if (!state_.StartDone)
         return;
     Operations& ops = ports_.Ops();
-    ops.LeaveEditState();
+    const bool left = ops.LeaveEditState();
     // The calendar stays closed while the window is minimised, so other
     // programs are never kept waiting by an idle one; restoring opens it
-    // again on the page on show.
-    if (minimized)
-        ops.CloseCalendarDatabase();
-    else
+    // again on the page on show. Texts that could not be saved keep it
+    // open (and the lock held) for the next try.
+    if (minimized) {
+        if (left)
+            ops.CloseCalendarDatabase();
+    } else {
         ops.ReopenCalendarDatabase();
+    }
     // Minimising to the notification area joins here with the tray icon.
 }
 
-void MainCommands::Unload() {
+bool MainCommands::Unload() {
     if (unloaded_)
-        return;
-    unloaded_ = true;
+        return true;
     Operations& ops = ports_.Ops();
-    ops.LeaveEditState();
+    if (!ops.LeaveEditState() &&
+        dialogs_.Message(QStringLiteral("Data Save Error"),
+                         QStringLiteral("Your entries could not be saved. Close Plannora 2000 "
+                                        "anyway and lose them?"),
+                         MessageStyle::CriticalYesNoDefaultNo) != DialogAnswer::Yes)
+        return false;
+    // Closing anyway: at least the lock goes back, when the file lets it.
+    if (state_.EditingLocked)
+        ops.UnlockCalendar();
+    unloaded_ = true;
     ops.CloseCalendarDatabase();
     state_.DatabaseOpen = false;
     SaveViewState(FileListPath(state_), state_.ViewName, state_.MonthWeekDays);
     ops.EndProgram();
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/EditCommands.h"
+
 #include <QString>
 
 struct AppState;
@@ -15,12 +17,16 @@ public:
     MainCommands(AppState& state, Dialogs& dialogs, Ports& ports);
 
     // Toolbar1 by button key; the drop-down items of Back and Forward by
-    // their keys ("MinusWeek" ... "AddYear").
+    // their keys ("MinusWeek" ... "AddYear"). The clipboard buttons act on
+    // the toolbar's box: the month edit panel in the month view, else the
+    // week cell last worked in.
     void ToolbarClick(const QString& key);
     void ToolbarMenuClick(const QString& key);
     void TitleBoxClick();
 
-    // Menus by item index.
+    // Menus by item index. The Edit menu acts on the box of the view on
+    // show (the panel of the month, year or day page, the week cell last
+    // worked in).
     void FileMenuClick(int index);
     void EditMenuClick(int index);
     void ViewMenuClick(int index);
@@ -35,11 +41,15 @@ public:
     // The window was minimised, restored or maximised.
     void WindowStateChanged(bool minimized);
     // The window is closing: leave editing, close the calendar, keep the view
-    // for the next start, end the program. Runs once.
-    void Unload();
+    // for the next start, end the program. Runs once. False when the user
+    // chose to stay because his entries could not be saved.
+    bool Unload();
+
+    EditCommands& Edit() { return edit_; }
 
 private:
     void ChooseToolbarEditTarget();
+    void ChooseMenuEditTarget();
     void LockUnlockClick();
     void DeleteSelection(RichTextBox* box);
     void ShowWeekView(int index);
@@ -47,5 +57,6 @@ private:
     AppState& state_;
     Dialogs& dialogs_;
     Ports& ports_;
+    EditCommands edit_;
     bool unloaded_ = false;
 };

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/Access.h"
 #include "app/Calendar.h"
 #include "app/FirstRun.h"
 #include "app/HelpWindow.h"
@@ -53,6 +54,7 @@ Program::~Program() {
     // The windows may still call through the ports while they go.
     printPreview_.reset();
     printSetup_.reset();
+    access_.reset();
     help_.reset();
     settings_.reset();
     ports_.SetSettings(nullptr);
@@ -174,6 +176,10 @@ void Program::CreateWindows() {
 
     settings_ = std::make_unique<CalendarSettings>(state_, dialogs_, ports_, calendar_.get());
     ports_.SetSettings(settings_.get());
+    access_ = std::make_unique<Access>(
+        state_, dialogs_, ports_, [this] { return TakeWaitedRow(); }, calendar_.get());
+    access_->SetTickInterval(options_.WaitTickMilliseconds);
+    access_->SetBeep(options_.Beep);
     calendar_->show();
     // The view window is laid out from the size the main window gives it.
     if (QLayout* layout = calendar_->layout())
@@ -334,36 +340,6 @@ void Program::UpdateRecentDatabases() {
 
 void Program::SetMainCaption() {
     ports_.MainWindow().SetCaption(MainCaptionText(state_));
-}
-
-void Program::LeaveEditState() {
-    if (ended_)
-        return;
-    if (state_.EditingLocked) {
-        ports_.ViewWindow().SaveDayCells();
-        UnlockCalendar();
-    } else {
-        ShowLastModifiedTips();
-    }
-}
-
-void Program::UnlockCalendar() {
-    ShowLastModifiedTips();
-    if (state_.SelectedTabCaption == QLatin1String("Summary"))
-        return;
-    ::UnlockCalendar(state_.CalendarDatabase.Db(), state_.CurrentSlot);
-    state_.EditingLocked = false;
-    ports_.MainWindow().SetLockControls(false, true);
-}
-
-void Program::ShowLastModifiedTips() {
-    ViewWindowPort& view = ports_.ViewWindow();
-    const std::vector<LockRowInfo> rows = ReadLockRows(state_.CalendarDatabase.Db());
-    // Tab k shows the time of row k, whatever page the tab stands for.
-    const int tabs =
-        std::min({state_.PageTabCount + 1, view.PageTabs(), static_cast<int>(rows.size())});
-    for (int k = 1; k <= tabs; ++k)
-        view.SetPageTabToolTip(k, LastModifiedTip(rows[static_cast<std::size_t>(k - 1)]));
 }
 
 void Program::OpenToDoDatabase() {

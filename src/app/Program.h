@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class Access;
 class Calendar;
 class CalendarSettings;
 class Dialogs;
@@ -33,6 +34,11 @@ struct ProgramOptions {
     std::function<void()> EndProgram;
     // The clock; the default is the system clock.
     std::function<QDateTime()> Now;
+    // How often the Waiting for Access dialog ticks, in milliseconds. Every
+    // tick counts as one second of waiting; tests tick faster.
+    int WaitTickMilliseconds = 1000;
+    // The system beep; the default is the desktop's.
+    std::function<void()> Beep;
 };
 
 // One run of PN2000: owns the state, the windows and the ports between them,
@@ -51,6 +57,8 @@ public:
     Calendar* MainWindow() const { return calendar_.get(); }
     CalendarSettings* Settings() const { return settings_.get(); }
     HelpWindow* Help() const { return help_.get(); }
+    // The Waiting for Access dialog (made once, hidden between waits).
+    Access* WaitDialog() const { return access_.get(); }
     // The printers found at start, for Print Setup.
     const PrinterList& Printers() const { return printers_; }
     PrintSetup* PrintSettings() const { return printSetup_.get(); }
@@ -63,8 +71,14 @@ public:
     void ReopenCalendarDatabase() override;
     void UpdateRecentDatabases() override;
     void SetMainCaption() override;
-    void LeaveEditState() override;
+    bool LeaveEditState() override;
+    void LockCalendarForEdit() override;
     void UnlockCalendar() override;
+    void LockDatabase() override;
+    void UnlockDatabase() override;
+    void UnlockAllFiles() override;
+    bool LockSelectedCalendars(const PageSelection& pages) override;
+    void ReleaseSelectedCalendars(const PageSelection& pages) override;
     void ShowLastModifiedTips() override;
     void OpenToDoDatabase() override;
     void CloseToDoDatabase() override;
@@ -81,6 +95,10 @@ private:
     // The two ways an open that found no calendar goes on.
     bool SearchForCalendar();
     void EndAfterFatalError();
+    // Locks (ProgramLocks.cpp).
+    void WaitForAccess();
+    LockOutcome TakeWaitedRow();
+    void ReportBusyFile();
 
     ProgramOptions options_;
     Dialogs& dialogs_;
@@ -88,6 +106,14 @@ private:
     Ports ports_;
     PrinterList printers_;
     bool ended_ = false;
+    // The lock row this program has taken and not given back: a page 0 to
+    // 9, 10 for the whole database, -1 for none. Only that row is ever
+    // freed, so a lock of another user is never cleared by mistake.
+    int heldRow_ = -1;
+    QString heldPath_; // the calendar file of that row
+    // The row above, when it belongs to the calendar open now.
+    int HeldRow() const;
+    void Hold(int row);
     std::unique_ptr<QLockFile> instanceLock_;
     // The windows go before the state and ports they use.
     std::unique_ptr<Calendar> calendar_;
@@ -96,4 +122,5 @@ private:
     std::unique_ptr<HelpWindow> help_;
     std::unique_ptr<PrintSetup> printSetup_;
     std::unique_ptr<PrintPreview> printPreview_;
+    std::unique_ptr<Access> access_;
 };

@@ -249,34 +249,55 @@ void RichTextBox::applyRightMargin() {
 }
 
 const QStringList& RichTextBox::rtfMimeTypes() {
-    static const QStringList types{"text/rtf", "application/rtf", "text/richtext"};
+    static const QStringList types{"text/rtf", "application/rtf", "text/richtext",
+                                   "application/x-rtf", "text/x-rtf"};
     return types;
+}
+
+QString RichTextBox::rtfFormatOf(const QMimeData* source) {
+    if (source == nullptr)
+        return {};
+    // Other programs name the same RTF differently: with parameters after
+    // the type ("text/rtf;charset=..."), in another letter case, or by the
+    // clipboard format name of another desktop.
+    for (const QString& format : source->formats()) {
+        const QString type = format.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+        if (rtfMimeTypes().contains(type) ||
+            format.contains(QLatin1String("windows_formatname=\"Rich Text Format\""),
+                            Qt::CaseInsensitive))
+            return format;
+    }
+    return {};
 }
 
 QMimeData* RichTextBox::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
     const QTextCursor sel = textCursor();
     data->setText(sel.selection().toPlainText());
-    data->setData("text/rtf", RtfWriter::write(sel));
+    const QByteArray rtf = RtfWriter::write(sel);
+    // LibreOffice and word processors look for either name.
+    data->setData(QStringLiteral("text/rtf"), rtf);
+    data->setData(QStringLiteral("text/richtext"), rtf);
     return data;
 }
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
     if (source == nullptr)
         return false;
-    for (const QString& type : rtfMimeTypes())
-        if (source->hasFormat(type))
-            return true;
-    return source->hasText();
+    return !rtfFormatOf(source).isEmpty() || source->hasText();
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr || isReadOnly())
         return;
-    for (const QString& type : rtfMimeTypes()) {
-        if (source->hasFormat(type)) {
+    if (const QString format = rtfFormatOf(source); !format.isEmpty()) {
+        QByteArray rtf = source->data(format);
+        // Some programs end the clipboard text with a terminating zero.
+        while (rtf.endsWith('\0'))
+            rtf.chop(1);
+        if (!rtf.trimmed().isEmpty()) {
             QTextCursor c = textCursor();
-            RtfReader::insert(source->data(type), c);
+            RtfReader::insert(rtf, c);
             setTextCursor(c);
             ensureCursorVisible();
             return;

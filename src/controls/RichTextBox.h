@@ -61,8 +61,12 @@ public:
     int RightMargin() const;
     void setRightMargin(int twips);
 
-    // MIME types this box reads RTF from; it writes "text/rtf".
+    // MIME types this box reads RTF from; it writes "text/rtf" and
+    // "text/richtext" (the names LibreOffice offers and looks for).
     static const QStringList& rtfMimeTypes();
+    // The format of `source` that holds RTF (a name of rtfMimeTypes, in any
+    // letter case and with any parameters); empty when there is none.
+    static QString rtfFormatOf(const QMimeData* source);
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;

@@ -135,6 +135,9 @@ public:
     virtual RichTextBox* MonthEditTextBox() { return nullptr; }
     virtual RichTextBox* DayEditTextBox() { return nullptr; }
     virtual RichTextBox* YearEditTextBox() { return nullptr; }
+    // The width of one blank in the view window's font, in twips (the
+    // rule Insert Underline draws is made of blanks).
+    virtual double SpaceWidthTwips() const { return 0; }
 
     // Day texts between the cells and the current page. SaveDayCells
     // reports whether everything was stored.
@@ -156,6 +159,18 @@ public:
     virtual RichTextBox* MonthTextBox(int /*cell*/) { return nullptr; }
     virtual int SelectedPageTab() const { return 0; }
     virtual void LayoutMonthGrid() {}
+    // Locks as the view window shows them. The toolbar's lock button: the
+    // colours of the month cell and the three edit panels as the lock is
+    // taken (`locking`) or given back; taking it also shows every ToDo row
+    // unselected.
+    virtual void ShowLockColors(bool /*locking*/) {}
+    // After the lock button, in the month view: the focus goes into the
+    // month edit panel (lock held) or back to the month cell.
+    virtual void FocusAfterLockButton(bool /*locked*/) {}
+    // A wait for a page's lock ended: `taken` puts the user where he wanted
+    // to type (keeping the lock just taken); otherwise the month cell he
+    // came from is marked again.
+    virtual void ShowWaitEnded(bool /*taken*/) {}
 };
 
 // The settings folder: applying a calendar's settings, and the controls of
@@ -199,8 +214,10 @@ public:
     virtual void SetMainCaption() {}
 
     // Before a command leaves the page, date, view or database: save and
-    // unlock when editing, else refresh the tabs' lock information.
-    virtual void LeaveEditState() {}
+    // unlock when editing, else refresh the tabs' lock information. False
+    // when the texts could not be saved: they stay on show, the lock stays,
+    // the user has been told, and the command must not leave.
+    virtual bool LeaveEditState() { return true; }
 
     // Locks (the window side of the lock rows).
     virtual void LockCalendarForEdit() {}

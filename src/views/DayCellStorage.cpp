@@ -82,10 +82,10 @@ void LoadDayTexts(PageTable* page, std::span<const DayCellRef> cells) {
     }
 }
 
-bool SaveWeekCells(AppState& state, WeekPage& week) {
+EngineStatus SaveWeekCells(AppState& state, WeekPage& week) {
     PageTable* page = state.CurrentPageTable;
     if (page == nullptr)
-        return false;
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("no page open"));
     const std::vector<DayCellRef> refs = week.DayCells();
     std::vector<DayCell> cells;
     std::vector<std::size_t> index; // cell number of each entry of `cells`
@@ -99,27 +99,34 @@ bool SaveWeekCells(AppState& state, WeekPage& week) {
     const EngineStatus status = SaveDayCells(*page, cells, StampNow(state));
     for (std::size_t n = 0; n < cells.size(); ++n)
         state.CellStamps[index[n]] = cells[n].stamp;
-    return status.ok();
+    return status;
 }
 
-bool SaveMonthPanel(AppState& state, MonthPage& month) {
-    const DayCellRef panel = month.MonthEdit.Cell();
+EngineStatus SavePanelCell(AppState& state, const DayCellRef& panel) {
     if (!panel.date.isValid())
-        return true; // nothing was ever shown in the panel
-    bool saved = false;
-    if (PageTable* page = state.CurrentPageTable) {
-        DayCell cell = CellOf(panel, state.CellStamps[1]);
-        saved = SaveMonthEditCell(*page, cell, StampNow(state)).ok();
-        state.CellStamps[1] = cell.stamp;
-    }
-    // The month cell of that day shows what the panel holds, stored or not.
+        return EngineStatus::Ok(); // nothing was ever shown in the panel
+    PageTable* page = state.CurrentPageTable;
+    if (page == nullptr)
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("no page open"));
+    DayCell cell = CellOf(panel, state.CellStamps[1]);
+    const EngineStatus status = SaveMonthEditCell(*page, cell, StampNow(state));
+    state.CellStamps[1] = cell.stamp;
+    return status;
+}
+
+EngineStatus SaveMonthPanel(AppState& state, MonthPage& month) {
+    const DayCellRef panel = month.MonthEdit.Cell();
+    const EngineStatus status = SavePanelCell(state, panel);
+    if (!status.ok() || !panel.date.isValid())
+        return status;
+    // The month cell of that day shows what is now stored.
     const int k = month.Grid().CellOf(panel.date);
     if (k >= 0) {
         RichTextBox* target = month.MonthTextBox[static_cast<std::size_t>(k)];
         target->clear();
         target->setTextRTF(panel.box->TextRTF());
     }
-    return saved;
+    return status;
 }
 
 void RefreshWeekCells(AppState& state, WeekPage& week) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/EngineStatus.h"
 #include "views/ViewPanel.h"
 
 #include <span>
@@ -18,12 +19,16 @@ class WeekPage;
 // unopened page empties every box.
 void LoadDayTexts(PageTable* page, std::span<const DayCellRef> cells);
 
-// Writes the ten week cells back to the current page; false when the store
-// reported a failure (the cells keep their texts either way).
-bool SaveWeekCells(AppState& state, WeekPage& week);
-// Writes the month edit panel back to the current page and copies its text
-// into the month cell that shows the same day; false on a store failure.
-bool SaveMonthPanel(AppState& state, MonthPage& month);
+// Writes the ten week cells back to the current page; the store's status
+// (the cells keep their texts either way, and a busy file can be tried again:
+// nothing was written then).
+EngineStatus SaveWeekCells(AppState& state, WeekPage& week);
+// Writes one edit panel's text back under its own date; its stamp is kept as
+// CellStamps[1].
+EngineStatus SavePanelCell(AppState& state, const DayCellRef& panel);
+// The month edit panel: saved as above, and once stored its text is copied
+// into the month cell that shows the same day.
+EngineStatus SaveMonthPanel(AppState& state, MonthPage& month);
 // Reloads the week cells whose row changed since they last read or wrote
 // it, by the change stamps in AppState.CellStamps.
 void RefreshWeekCells(AppState& state, WeekPage& week);

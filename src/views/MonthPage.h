@@ -39,6 +39,9 @@ public:
     int FirstShownMonthCell() const;
     // Cell k gets the colours of the active cell.
     void MarkActiveCell(int cell);
+    // Cell k shows a day of the month on show (not a grey day of the months
+    // before or after).
+    bool InShownMonth(int cell) const;
 
     EditPanel MonthEdit;
     QFrame* Shape1 = nullptr;
@@ -50,7 +53,6 @@ public:
 private:
     void WriteHeadings(bool sundayFirst);
     void WriteDayNumber(int cell, int day, qint32 color);
-    bool InShownMonth(int cell) const;
 
     MonthGrid grid_;
     int fullShape1Width_ = 0;

@@ -3,20 +3,27 @@
 #include "controls/RichTextBox.h"
 #include "controls/Twips.h"
 #include "state/AppState.h"
+#include "state/Dialogs.h"
 #include "state/StateOperations.h"
+#include "store/BusyRetry.h"
 #include "store/DateKeys.h"
 #include "views/ActiveCalendar.h"
 #include "views/DayCellStorage.h"
 #include "views/DayPage.h"
+#include "views/EditPanelEditing.h"
+#include "views/MonthCellEditing.h"
 #include "views/MonthPage.h"
 #include "views/ToDoPanel.h"
+#include "views/TypingRules.h"
 #include "views/ViewControls.h"
 #include "views/ViewDates.h"
+#include "views/WeekCellEditing.h"
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -73,9 +80,19 @@ TabForm::TabForm(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* paren
     activeCalendar_->setWindowFlag(Qt::Dialog);
     connect(activeCalendar_, &ActiveCalendar::DatePicked, this,
             [this](const QDate& date) { PickDate(date); });
+
+    // What the day boxes do when the user types, clicks or moves on.
+    weekEditing_ = std::make_unique<WeekCellEditing>(state_, dialogs_, ports_, *this);
+    monthEditing_ = std::make_unique<MonthCellEditing>(state_, dialogs_, ports_, *this);
+    panelEditing_ = std::make_unique<EditPanelEditing>(state_, dialogs_, ports_, *this);
 }
 
 TabForm::~TabForm() {
+    // The editing rules go first: no event of a control that goes may reach
+    // them.
+    panelEditing_.reset();
+    monthEditing_.reset();
+    weekEditing_.reset();
     // The controls go after this object's own part is gone; none of their
     // last signals (a tab control losing its pages) may reach it.
     for (QObject* sender : std::initializer_list<QObject*>{TabStrip1, SSTab1, day_->Calendar2,
@@ -277,6 +294,7 @@ void TabForm::ShowViewPage(int page) {
         return;
     const QSignalBlocker quiet(SSTab1);
     SSTab1->setCurrentIndex(page);
+    shownPage_ = page;
 }
 
 void TabForm::ShowStartView() {
@@ -320,10 +338,12 @@ void TabForm::RemovePageTab(int position) {
         return;
     const QSignalBlocker quiet(TabStrip1);
     TabStrip1->removeTab(position - 1);
+    selectedTab_ = -1;
 }
 
 void TabForm::InsertPageTab(int position, const QString& caption) {
     const QSignalBlocker quiet(TabStrip1);
+    selectedTab_ = -1;
     const int index = std::clamp(position - 1, 0, TabStrip1->count());
     TabStrip1->insertTab(index, caption);
     // The tab remembers its page: the first page with this caption that no
@@ -402,9 +422,21 @@ void TabForm::TabStrip1Click() {
     if (index < 0)
         return;
     MainWindowPort& main = ports_.MainWindow();
+    // The texts being edited belong to the page of the tab selected before;
+    // when they cannot be saved, that tab stays selected.
+    if (!ports_.Ops().LeaveEditState()) {
+        // The tab handled last; until a click has run (or after the tabs
+        // were made afresh) the tab of the page on show.
+        const int before = selectedTab_ >= 0 && selectedTab_ < TabStrip1->count()
+                               ? selectedTab_
+                               : std::max(0, PageTabPosition(state_.ShownPageSlot()) - 1);
+        const QSignalBlocker quiet(TabStrip1);
+        TabStrip1->setCurrentIndex(before);
+        return;
+    }
+    selectedTab_ = index;
     main.SetViewItemEnabled(1, true);
     main.SetViewItemEnabled(2, true);
-    ports_.Ops().LeaveEditState();
 
     state_.SelectedTabCaption = TabStrip1->tabText(index);
     const int slot = SlotOfTab(index);
@@ -508,9 +540,18 @@ void TabForm::ApplyPageFont() {
 
 void TabForm::SSTab1Click(int page) {
     MainWindowPort& main = ports_.MainWindow();
+    // The page is already on show; what was edited belongs to the page shown
+    // before, which stays when it cannot be saved. At the end of a wait for
+    // the lock the page changes with the lock kept.
+    if (!keepEditState_ && !ports_.Ops().LeaveEditState()) {
+        const QSignalBlocker quiet(SSTab1);
+        if (shownPage_ >= 0)
+            SSTab1->setCurrentIndex(shownPage_);
+        return;
+    }
+    shownPage_ = page;
     ports_.Ops().CloseToDoDatabase();
     day_->Text4->clear();
-    ports_.Ops().LeaveEditState();
     switch (page) {
     case DayPageIndex: {
         main.CheckViewItem(4);
@@ -592,19 +633,69 @@ void TabForm::ShowMonthShiftState() {
 // --- Day texts -------------------------------------------------------------------
 
 bool TabForm::SaveDayCells() {
+    const EngineStatus status = RetryWhileBusy([this] { return SaveEditedTexts(); });
+    if (status.ok())
+        return true;
+    ReportSaveFailure(dialogs_);
+    return false;
+}
+
+EngineStatus TabForm::SaveEditedTexts() {
     if (SummaryTabSelected())
-        return true; // the summary holds no texts of its own
+        return EngineStatus::Ok(); // the summary holds no texts of its own
     if (state_.MonthViewActive)
-        return SaveMonthEditCell();
+        return SaveMonthPanel(state_, *month_);
+    // On the year and day pages the text being edited is the panel's; the
+    // week cells there only show what is stored.
+    if (shownPage_ == YearPageIndex)
+        return SavePanelCell(state_, year_->YearEdit.Cell());
+    if (shownPage_ == DayPageIndex)
+        return SavePanelCell(state_, day_->DayEdit.Cell());
     return SaveWeekCells(state_, *week_);
 }
 
 bool TabForm::SaveMonthEditCell() {
-    return SaveMonthPanel(state_, *month_);
+    const EngineStatus status = RetryWhileBusy([this] { return SaveMonthPanel(state_, *month_); });
+    if (status.ok())
+        return true;
+    ReportSaveFailure(dialogs_);
+    return false;
+}
+
+bool TabForm::SavePanel(EditPanel& panel) {
+    const EngineStatus status =
+        RetryWhileBusy([this, &panel] { return SavePanelCell(state_, panel.Cell()); });
+    if (status.ok())
+        return true;
+    ReportSaveFailure(dialogs_);
+    return false;
 }
 
 void TabForm::RefreshDayCells() {
-    RefreshWeekCells(state_, *week_);
+    // The summary shows every page; the week cells hold no page's texts there.
+    if (!SummaryShown())
+        RefreshWeekCells(state_, *week_);
+    std::vector<DayCellRef> panels{day_->DayEdit.Cell(), month_->MonthEdit.Cell(),
+                                   year_->YearEdit.Cell()};
+    // A panel keeps its caret where the user put it (the lock may have been
+    // taken by the click or key that placed it).
+    std::vector<int> carets;
+    for (const DayCellRef& panel : panels)
+        carets.push_back(panel.box->textCursor().position());
+    LoadDayTexts(state_.CurrentPageTable, panels);
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        panels[i].box->setSelStart(carets[i]);
+}
+
+void TabForm::ShowEditPanels(const QDate& date) {
+    if (!date.isValid())
+        return;
+    state_.WorkDateKey = MakeDateKey(date);
+    for (EditPanel* panel : {&day_->DayEdit, &month_->MonthEdit, &year_->YearEdit})
+        panel->ShowDate(date);
+    LoadDayTexts(state_.CurrentPageTable,
+                 std::vector<DayCellRef>{day_->DayEdit.Cell(), month_->MonthEdit.Cell(),
+                                         year_->YearEdit.Cell()});
 }
 
 // --- Boxes -----------------------------------------------------------------------

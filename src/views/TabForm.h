@@ -1,19 +1,25 @@
 #pragma once
 
 #include "state/Ports.h"
+#include "store/EngineStatus.h"
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 struct AppState;
 class ActiveCalendar;
 class DayPage;
 class Dialogs;
+class EditPanel;
+class EditPanelEditing;
+class MonthCellEditing;
 class MonthPage;
 class QTabBar;
 class QTabWidget;
 class ViewPanel;
+class WeekCellEditing;
 class WeekPage;
 class YearPage;
 
@@ -83,9 +89,33 @@ public:
     void ApplyFirstDayOfWeek() override;
 
     // --- Day texts ---
+    // Saves what is being edited: the month panel in the month view, the
+    // year or day panel on their pages, else the ten week cells. A file
+    // busy for a moment is waited for; a save that still fails keeps the
+    // texts on show and tells the user (false).
     bool SaveDayCells() override;
     bool SaveMonthEditCell();
+    // One edit panel's text under its own date, with the same care.
+    bool SavePanel(EditPanel& panel);
+    // Reloads what changed since it was read: the week cells by their
+    // stamps, and the three edit panels (a lock was just taken, so they must
+    // show what other users saved before).
     void RefreshDayCells() override;
+    // The three edit panels show `date`: keys, labels and texts together,
+    // so a panel never shows one day's text under another day's key.
+    void ShowEditPanels(const QDate& date);
+
+    // --- Locks as the window shows them ---
+    void ShowLockColors(bool locking) override;
+    void FocusAfterLockButton(bool locked) override;
+    void ShowWaitEnded(bool taken) override;
+    // The month cells of the shown month in the Tab order and the month
+    // edit panel out of it, or the other way round.
+    void SetMonthCellsTabStops(bool cells);
+    double SpaceWidthTwips() const override;
+
+    // The summary of all pages is on show in the week cells.
+    bool SummaryShown() const;
 
     // --- Boxes others act on ---
     RichTextBox* DayTextBox(int index) override;
@@ -122,8 +152,7 @@ private:
 
     // The selected page tab is the "Summary" tab.
     bool SummaryTabSelected() const;
-    // The summary of all pages fills the week cells.
-    bool SummaryShown() const;
+    EngineStatus SaveEditedTexts();
     int SlotOfTab(int index) const;
     void MoveTo(const QDate& date);
     void ShowWeekShiftState();
@@ -140,5 +169,15 @@ private:
     MonthPage* month_ = nullptr;
     YearPage* year_ = nullptr;
     ActiveCalendar* activeCalendar_ = nullptr;
+    std::unique_ptr<WeekCellEditing> weekEditing_;
+    std::unique_ptr<MonthCellEditing> monthEditing_;
+    std::unique_ptr<EditPanelEditing> panelEditing_;
     bool laidOut_ = false;
+    // The view page and page tab whose handling ran last: what is being
+    // edited belongs to them until a change of page or tab has saved it.
+    int shownPage_ = -1;
+    int selectedTab_ = -1;
+    // Set while a page change must keep the lock just taken (the end of a
+    // wait for it): the change then skips the save and unlock.
+    bool keepEditState_ = false;
 };

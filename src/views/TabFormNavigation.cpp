@@ -66,7 +66,8 @@ void TabForm::MoveOneDay(int days) {
 }
 
 void TabForm::GoToToday() {
-    ports_.Ops().LeaveEditState();
+    if (!ports_.Ops().LeaveEditState())
+        return;
     const QDate today = state_.Today();
     state_.CurrentDate = state_.ShownDate = today;
     if (ViewPage() == DayPageIndex)
@@ -149,7 +150,8 @@ void TabForm::PickDate(const QDate& date, bool focus) {
 
 void TabForm::ShowSelectDate() {
     state_.CurrentDate = state_.ShownDate;
-    ports_.Ops().LeaveEditState();
+    if (!ports_.Ops().LeaveEditState())
+        return;
     activeCalendar_->ShowWorkDate();
     activeCalendar_->show();
     activeCalendar_->raise();

@@ -89,10 +89,14 @@ void YearPage::SetFirstDayOfWeek(Qt::DayOfWeek day) {
 }
 
 void YearPage::ShowYear(const QDate& date) {
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 12; ++i)
         ShowMonthOnly(Calendar1[At(i)], date.year(), i + 1);
+    ShowMonthLabels(date);
+}
+
+void YearPage::ShowMonthLabels(const QDate& date) {
+    for (int i = 0; i < 12; ++i)
         SetLabelColor(Text2[At(i)], i + 1 == date.month() ? Qt::red : Qt::black);
-    }
 }
 
 QCalendarWidget* YearPage::ShowCurrentDay(const QDate& date) {

@@ -24,6 +24,8 @@ public:
     // Every calendar shows its month of the year of `date` with no day
     // selected; the label of the month of `date` is red, the others black.
     void ShowYear(const QDate& date);
+    // The label of the month of `date` red, the others black.
+    void ShowMonthLabels(const QDate& date);
     // The calendar of the month of `date` shows `date` selected.
     QCalendarWidget* ShowCurrentDay(const QDate& date);
     void SetFirstDayOfWeek(Qt::DayOfWeek day);

@@ -224,4 +224,38 @@ TEST_F(RichTextBoxTest, RightMarginWrapsAtItsWidthEvenInAWiderBox) {
     EXPECT_EQ(box.lineWrapMode(), QTextEdit::WidgetWidth);
 }
 
+// Other programs name the same RTF differently on the clipboard; each name
+// pastes with its formats.
+TEST_F(RichTextBoxTest, PasteTakesRtfUnderTheNamesOtherProgramsUse) {
+    const QByteArray rtf = R"({\rtf1\ansi{\colortbl;\red200\green0\blue0;}{\b strong} {\cf1 red}})";
+    const char* names[] = {
+        "text/rtf",        "text/richtext",
+        "application/rtf", "text/rtf;charset=utf-8",
+        "TEXT/RTF",        "application/x-openoffice-rtf;windows_formatname=\"Rich Text Format\""};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        auto* data = new QMimeData;
+        data->setData(
+            QString::fromLatin1(name),
+            rtf + (std::string_view(name) == "TEXT/RTF" ? QByteArray(1, '\0') : QByteArray()));
+        data->setText("plain only");
+        QApplication::clipboard()->setMimeData(data);
+        box.clear();
+        box.paste();
+        EXPECT_EQ(box.Text(), "strong red");
+        select(0, 6);
+        EXPECT_TRUE(box.SelBold());
+        select(7, 3);
+        EXPECT_EQ(box.SelColor(), 200);
+    }
+}
+
+TEST_F(RichTextBoxTest, CopyOffersTheRtfUnderBothNamesLibreOfficeReads) {
+    select(6, 4);
+    box.copy();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data->hasFormat("text/richtext"));
+    EXPECT_EQ(data->data("text/richtext"), data->data("text/rtf"));
+}
+
 } // namespace

@@ -60,6 +60,10 @@ TEST_F(ViewTest, SaveAndRefreshRoundTripWithStamps) {
 
 TEST_F(ViewTest, AFailedSaveKeepsTheCellTexts) {
     form->DayTextBox(3)->setText(QStringLiteral("keep me"));
+    // The user is told both times: the texts stay on show.
+    for (int i = 0; i < 2; ++i)
+        dialogs.ExpectMessageContaining(QStringLiteral("Data Save Error"),
+                                        QStringLiteral("Nothing has been lost"), DialogAnswer::Ok);
     {
         // Another program holds the file's write lock.
         CalendarDatabase other;

@@ -40,13 +40,31 @@ public:
     explicit StubOperations(AppState& state) : state_(state) {}
 
     void ReopenCalendarDatabase() override;
-    void LeaveEditState() override { ++leaveEditState; }
+    bool LeaveEditState() override {
+        ++leaveEditState;
+        return leaveSucceeds;
+    }
+    // The lock as a calendar that is free (or held by another user when
+    // grantLock is false) gives it.
+    void LockCalendarForEdit() override {
+        ++lockCalls;
+        if (grantLock)
+            state_.EditingLocked = true;
+    }
+    void UnlockCalendar() override {
+        ++unlockCalls;
+        state_.EditingLocked = false;
+    }
     void ShowLastModifiedTips() override { ++lastModifiedTips; }
     void OpenToDoDatabase() override { ++toDoOpened; }
     void CloseToDoDatabase() override { ++toDoClosed; }
     void SetPrintPeriodForTab(bool summary) override { printSummary = summary; }
 
     int leaveEditState = 0;
+    bool leaveSucceeds = true;
+    int lockCalls = 0;
+    int unlockCalls = 0;
+    bool grantLock = true;
     int lastModifiedTips = 0;
     int reopened = 0;
     int toDoOpened = 0;

@@ -7,10 +7,12 @@
 // With a PDF folder it also prints pages there (print-week-letter.pdf, ...),
 // which scripts/screenshots turns into pictures beside the others.
 
+#include "app/Access.h"
 #include "app/Calendar.h"
 #include "app/Program.h"
 #include "print/PrintPreview.h"
 #include "print/PrintSetup.h"
+#include "controls/RichTextBox.h"
 #include "state/Dialogs.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
@@ -19,6 +21,7 @@
 #include "store/FileList.h"
 #include "store/ToDoFile.h"
 #include "views/DayPage.h"
+#include "store/LockRows.h"
 #include "views/TabForm.h"
 #include "views/ToDoPanel.h"
 
@@ -30,6 +33,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -196,6 +201,8 @@ bool BuildProgramFolder(const QString& folder) {
 struct Shot {
     const char* file;
     std::function<void(Program&)> prepare;
+    // The window to picture; the main window when not given.
+    std::function<QWidget*(Program&)> window = nullptr;
 };
 
 // Lets the windows settle (layouts, paints) before a picture is taken.
@@ -289,6 +296,48 @@ int PrintPages(Program& program, Dialogs& dialogs, const QString& out, const QSt
     return failures;
 }
 
+// Types into the focused box key by key, as the keyboard would.
+void TypeKeys(QWidget* box, const QString& text) {
+    for (const QChar c : text) {
+        const int key = c == QLatin1Char('\r') ? Qt::Key_Return : Qt::Key_unknown;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(box, &press);
+        QCoreApplication::sendEvent(box, &release);
+    }
+}
+
+// The week of the picture day with a task chosen and a line typed in it at
+// the end of Thursday's notes.
+void TypeWithTaskFont(Program& program) {
+    ViewMenu(program, 0);
+    program.MainWindow()->activateWindow();
+    Settle();
+    ViewWindowPort& view = program.GetPorts().ViewWindow();
+    RichTextBox* cell = view.DayTextBox(3);
+    cell->setFocus(Qt::MouseFocusReason);
+    cell->moveCursor(QTextCursor::End);
+    TypeKeys(cell, QStringLiteral("\r"));
+    program.MainWindow()->mnuJobType[0]->trigger(); // "Urgent"
+    TypeKeys(cell, QStringLiteral("Call the caterer\r"));
+    program.MainWindow()->mnuJobType[2]->trigger(); // "Phone Call"
+    TypeKeys(cell, QStringLiteral("Ring Tom back"));
+}
+
+// Another user holds the calendar page; the dialog after its first tick.
+QWidget* WaitingForAccess(Program& program) {
+    AppState& state = program.State();
+    LockCalendarForEdit(state.CalendarDatabase.Db(), 0, QStringLiteral("Maria"), kNow.addSecs(-95),
+                        true);
+    state.LockHeldSince = kNow.addSecs(-95);
+    state.WaitTime = 30;
+    state.CurrentSlot = 0;
+    Access* access = program.WaitDialog();
+    access->show();
+    access->Tick();
+    return access;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -339,18 +388,28 @@ int main(int argc, char* argv[]) {
              ViewWindowPort& view = p.GetPorts().ViewWindow();
              view.SelectPageTab(view.PageTabs());
          }},
+        {"typing-task-font.png",
+         [](Program& p) {
+             ViewWindowPort& view = p.GetPorts().ViewWindow();
+             view.SelectPageTab(1);
+             TypeWithTaskFont(p);
+         }},
+        {"waiting-for-access.png", [](Program&) {}, WaitingForAccess},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
         shot.prepare(program);
+        QWidget* window = shot.window ? shot.window(program) : program.MainWindow();
         Settle();
         const QString path = QDir(out).filePath(QString::fromLatin1(shot.file));
-        if (!program.MainWindow()->grab().save(path)) {
+        if (!window->grab().save(path)) {
             std::fprintf(stderr, "could not write %s\n", qPrintable(path));
             ++failures;
         } else {
             std::printf("%s\n", qPrintable(path));
         }
+        if (window != program.MainWindow())
+            window->hide();
     }
     if (argc > 2) {
         const QString pdfFolder = QString::fromLocal8Bit(argv[2]);

@@ -1,0 +1,171 @@
+#include "app/EditCommands.h"
+
+#include "controls/RichTextBox.h"
+#include "controls/TypingFormat.h"
+#include "state/AppState.h"
+#include "state/Dialogs.h"
+#include "state/Ports.h"
+#include "views/TypingRules.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <cmath>
+
+namespace {
+
+void CaretToEnd(RichTextBox* box) {
+    QTextCursor caret = box->textCursor();
+    caret.movePosition(QTextCursor::End);
+    box->setTextCursor(caret);
+}
+
+// Enter, as the key itself would give it: the new line takes the format
+// new text takes there.
+void NewLine(RichTextBox& box, const TypingFont& font) {
+    ApplyTypingFormat(box, font, true);
+    QTextCursor caret = box.textCursor();
+    caret.insertBlock();
+    box.setTextCursor(caret);
+}
+
+} // namespace
+
+EditCommands::EditCommands(AppState& state, Dialogs& dialogs, Ports& ports)
+    : state_(state), dialogs_(dialogs), ports_(ports) {}
+
+bool EditCommands::IsWeekCell(const RichTextBox* box) {
+    for (int i = 0; i < 10; ++i)
+        if (ports_.ViewWindow().DayTextBox(i) == box)
+            return true;
+    return false;
+}
+
+bool EditCommands::MayChange(RichTextBox* box) {
+    if (box == nullptr)
+        return false;
+    if (state_.EntryFormOpen)
+        return true; // the entry form's own box: it locks when it posts
+    if (IsWeekCell(box)) {
+        if (state_.ShowSummary && state_.SelectedTabCaption == QLatin1String("Summary")) {
+            ShowSummaryWarning(dialogs_);
+            return false;
+        }
+        if (!TypingAllowed(state_)) {
+            ShowSharedCalendarHelp(dialogs_);
+            return false;
+        }
+        // Not shared: the change records who edits, so that leaving the
+        // day saves it.
+        if (!state_.EditingLocked)
+            ports_.Ops().LockCalendarForEdit();
+        return true;
+    }
+    // An edit panel: the command takes the lock, as a key typed there does.
+    if (!state_.EditingLocked)
+        ports_.Ops().LockCalendarForEdit();
+    return state_.EditingLocked;
+}
+
+void EditCommands::Cut(RichTextBox* box) {
+    if (!MayChange(box))
+        return;
+    QGuiApplication::clipboard()->clear();
+    box->cut();
+}
+
+void EditCommands::Copy(RichTextBox* box) {
+    if (box == nullptr)
+        return;
+    QGuiApplication::clipboard()->clear();
+    box->copy();
+}
+
+void EditCommands::Paste(RichTextBox* box) {
+    if (!MayChange(box))
+        return;
+    // The clipboard's RTF (from this program or another) with its formats;
+    // the caret ends after what was pasted.
+    box->paste();
+}
+
+void EditCommands::Delete(RichTextBox* box) {
+    if (!MayChange(box))
+        return;
+    QTextCursor caret = box->textCursor();
+    caret.removeSelectedText();
+    box->setTextCursor(caret);
+    CaretToEnd(box);
+}
+
+void EditCommands::SelectAll(RichTextBox* box) {
+    if (box == nullptr)
+        return;
+    box->setSelStart(0);
+    box->setSelLength(box->Text().size());
+}
+
+void EditCommands::FontColor(RichTextBox* box) {
+    if (!MayChange(box))
+        return;
+    const AppState::FontSettings& last = state_.FontDialogFont;
+    const FontChoice start{last.Name,   last.Size,      last.Color,     last.Bold,
+                           last.Italic, last.Underline, last.Strikethru};
+    const std::optional<FontChoice> choice = dialogs_.Font(start);
+    if (choice) {
+        if (!choice->Name.isEmpty())
+            box->setSelFontName(choice->Name);
+        box->setSelFontSize(choice->Size);
+        box->setSelBold(choice->Bold);
+        box->setSelItalic(choice->Italic);
+        box->setSelUnderline(choice->Underline);
+        box->setSelStrikeThru(choice->Strikethru);
+        box->setSelColor(choice->Color);
+        // The dialog starts from what was chosen last.
+        state_.FontDialogFont = {choice->Name,   choice->Size,      choice->Color,     choice->Bold,
+                                 choice->Italic, choice->Underline, choice->Strikethru};
+    }
+    // Cancel leaves the formats as they were; either way the caret goes to
+    // the end with nothing selected.
+    CaretToEnd(box);
+}
+
+void EditCommands::InsertUnderline(RichTextBox* box) {
+    if (!MayChange(box))
+        return;
+    ::InsertUnderline(*box, CurrentTypingFont(state_), state_.TextRightMargin,
+                      ports_.ViewWindow().SpaceWidthTwips());
+}
+
+void InsertUnderline(RichTextBox& box, const TypingFont& font, double rightMarginTwips,
+                     double spaceWidthTwips) {
+    QTextCursor caret = box.textCursor();
+    caret.removeSelectedText();
+    // The line the caret is on (as the box shows it, wrapped): the rule
+    // starts a line of its own unless that line is empty.
+    QTextCursor line(caret);
+    line.movePosition(QTextCursor::StartOfLine);
+    line.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    const bool lineHasText = !line.selectedText().isEmpty();
+    caret.movePosition(QTextCursor::EndOfLine);
+    box.setTextCursor(caret);
+    if (lineHasText)
+        NewLine(box, font);
+
+    const int blanks =
+        spaceWidthTwips > 0 ? static_cast<int>(std::floor(rightMarginTwips / spaceWidthTwips)) : 0;
+    ApplyTypingFormat(box, font, true);
+    caret = box.textCursor();
+    const int start = caret.position();
+    caret.insertText(QString(std::max(blanks, 0) + 6, QLatin1Char(' ')));
+    caret.setPosition(start, QTextCursor::KeepAnchor);
+    QTextCharFormat rule;
+    rule.setForeground(Qt::black);
+    rule.setFontStrikeOut(true);
+    caret.mergeCharFormat(rule);
+    caret.movePosition(QTextCursor::End);
+    box.setTextCursor(caret);
+    NewLine(box, font);
+}

@@ -1,0 +1,243 @@
+// The lock operations of the Program: the window side of the lock rows of a
+// shared calendar (the rows themselves are store/LockRows), and leaving the
+// edit state. (The rest of Program is in Program.cpp.)
+#include "app/Program.h"
+
+#include "app/Access.h"
+#include "state/Dialogs.h"
+#include "state/StateOperations.h"
+#include "store/BusyRetry.h"
+#include "store/LockRows.h"
+#include "views/TypingRules.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDatabaseRow = 10;
+
+} // namespace
+
+int Program::HeldRow() const {
+    // A row taken in another calendar file (one open before) is not this
+    // calendar's: the same row here may be another user's.
+    return heldPath_ == state_.CalendarDatabase.Path() ? heldRow_ : -1;
+}
+
+void Program::Hold(int row) {
+    heldRow_ = row;
+    heldPath_ = row >= 0 ? state_.CalendarDatabase.Path() : QString();
+}
+
+bool Program::LeaveEditState() {
+    if (ended_)
+        return true;
+    if (!state_.EditingLocked) {
+        ShowLastModifiedTips();
+        return true;
+    }
+    // Texts that cannot be saved are not given up: they stay on show, the
+    // lock stays, and the command that wanted to leave does not.
+    if (!ports_.ViewWindow().SaveDayCells())
+        return false;
+    UnlockCalendar();
+    return true;
+}
+
+void Program::ReportBusyFile() {
+    dialogs_.Message(QStringLiteral("File Locking Notice"),
+                     QStringLiteral("The calendar file is busy just now. Please try again in a "
+                                    "moment."),
+                     MessageStyle::Information);
+}
+
+void Program::LockCalendarForEdit() {
+    if (ended_)
+        return;
+    Database& db = state_.CalendarDatabase.Db();
+    const int slot = state_.CurrentSlot;
+    // A row that another program is writing is tried again, for a short
+    // while: the window never freezes for long.
+    const auto attempt = [&](bool shared) {
+        return RetryWhileBusy(
+            [&] { return ::LockCalendarForEdit(db, slot, state_.UserID, state_.Now(), shared); });
+    };
+    if (!state_.SharedDatabase) {
+        // Not shared: nothing is tested; the row records who began editing
+        // and when. A write that did not happen is not editing begun.
+        if (attempt(false).outcome == LockOutcome::Taken)
+            state_.EditingLocked = true;
+        return;
+    }
+    if (state_.ShowSummary && state_.SelectedTabCaption == QLatin1String("Summary")) {
+        ShowSummaryWarning(dialogs_);
+        return;
+    }
+    const LockAttempt result = attempt(true);
+    switch (result.outcome) {
+    case LockOutcome::Held:
+        state_.LockHeldSince = result.holder.lockTime;
+        if (dialogs_.Message(QStringLiteral("File Locking Notice"),
+                             QStringLiteral("Database is locked by ") + result.holder.userId +
+                                 QStringLiteral(". Do you want to wait?"),
+                             MessageStyle::QuestionYesNoDefaultNo) == DialogAnswer::Yes)
+            WaitForAccess();
+        return;
+    case LockOutcome::Taken:
+        Hold(slot);
+        // The entry form takes the row without changing the main window.
+        if (state_.EntryFormOpen)
+            return;
+        state_.EditingLocked = true;
+        ports_.MainWindow().SetLockControls(true, true);
+        // What other users saved before the lock was taken.
+        ReopenCalendarDatabase();
+        ports_.ViewWindow().RefreshDayCells();
+        return;
+    case LockOutcome::Busy:
+        ReportBusyFile();
+        return;
+    case LockOutcome::Failed:
+        return;
+    }
+}
+
+void Program::WaitForAccess() {
+    if (access_)
+        access_->Wait();
+}
+
+LockOutcome Program::TakeWaitedRow() {
+    Database& db = state_.CalendarDatabase.Db();
+    const int slot = state_.CurrentSlot;
+    const LockAttempt attempt =
+        slot == kDatabaseRow ? ::LockDatabase(db, state_.UserID, state_.Now())
+                             : ::LockCalendarForEdit(db, slot, state_.UserID, state_.Now(), true);
+    if (attempt.outcome != LockOutcome::Taken)
+        return attempt.outcome;
+    Hold(slot);
+    state_.EditingLocked = true;
+    ports_.MainWindow().SetLockControls(true, false);
+    ReopenCalendarDatabase();
+    if (AppState::IsPageSlot(slot))
+        ports_.ViewWindow().RefreshDayCells();
+    return LockOutcome::Taken;
+}
+
+void Program::UnlockCalendar() {
+    if (ended_)
+        return;
+    ShowLastModifiedTips();
+    Database& db = state_.CalendarDatabase.Db();
+    if (state_.SharedDatabase) {
+        // Only a page row this program took is freed: after a refused lock
+        // the row is another user's.
+        if (const int row = HeldRow(); AppState::IsPageSlot(row)) {
+            RetryWhileBusy([&] { return ::UnlockCalendar(db, row); });
+            Hold(-1);
+        }
+    } else if (state_.SelectedTabCaption != QLatin1String("Summary")) {
+        RetryWhileBusy([&] { return ::UnlockCalendar(db, state_.CurrentSlot); });
+    }
+    // The summary page holds no lock of its own, but editing ends there too.
+    state_.EditingLocked = false;
+    ports_.MainWindow().SetLockControls(false, true);
+}
+
+void Program::LockDatabase() {
+    if (ended_ || !state_.SharedDatabase)
+        return;
+    Database& db = state_.CalendarDatabase.Db();
+    const LockAttempt result =
+        RetryWhileBusy([&] { return ::LockDatabase(db, state_.UserID, state_.Now()); });
+    switch (result.outcome) {
+    case LockOutcome::Held: {
+        state_.LockHeldSince = result.holder.lockTime;
+        if (dialogs_.Message(QStringLiteral("File Locking Notice"),
+                             QStringLiteral("Database is locked by another user. Do you want to "
+                                            "wait?"),
+                             MessageStyle::QuestionYesNoDefaultNo) != DialogAnswer::Yes)
+            return;
+        // The wait polls the database row; afterwards the page on show is
+        // the current page again, for every later page operation.
+        const int page = state_.ShownPageSlot();
+        state_.CurrentSlot = kDatabaseRow;
+        WaitForAccess();
+        state_.CurrentSlot = page;
+        SelectCurrentPageTable(state_);
+        return;
+    }
+    case LockOutcome::Taken:
+        Hold(kDatabaseRow);
+        state_.EditingLocked = true;
+        ports_.MainWindow().SetLockControls(true, false);
+        ReopenCalendarDatabase();
+        ports_.ViewWindow().RefreshDayCells();
+        return;
+    case LockOutcome::Busy:
+        ReportBusyFile();
+        return;
+    case LockOutcome::Failed:
+        return;
+    }
+}
+
+void Program::UnlockDatabase() {
+    if (ended_ || !state_.SharedDatabase)
+        return;
+    if (HeldRow() == kDatabaseRow) {
+        Database& db = state_.CalendarDatabase.Db();
+        RetryWhileBusy([&] { return ::UnlockDatabase(db); });
+        Hold(-1);
+    }
+    state_.EditingLocked = false;
+    ports_.MainWindow().SetLockControls(false, false);
+}
+
+void Program::UnlockAllFiles() {
+    Database& db = state_.CalendarDatabase.Db();
+    RetryWhileBusy([&] { return ::UnlockAllFiles(db); });
+    Hold(-1);
+}
+
+bool Program::LockSelectedCalendars(const PageSelection& pages) {
+    Database& db = state_.CalendarDatabase.Db();
+    const LockAttempt result = RetryWhileBusy(
+        [&] { return ::LockSelectedCalendars(db, pages, state_.UserID, state_.SharedDatabase); });
+    switch (result.outcome) {
+    case LockOutcome::Taken:
+        return true;
+    case LockOutcome::Held:
+        dialogs_.Message(QStringLiteral("Locking Conflict"),
+                         QStringLiteral("One of the calendars selected for this operation is "
+                                        "locked by another user. Your data will not be posted. "
+                                        "Make sure all other users are finished accessing the "
+                                        "selected calendars and try again."),
+                         MessageStyle::Critical);
+        return false;
+    case LockOutcome::Busy:
+        ReportBusyFile();
+        return false;
+    case LockOutcome::Failed:
+        return false;
+    }
+    return false;
+}
+
+void Program::ReleaseSelectedCalendars(const PageSelection& pages) {
+    Database& db = state_.CalendarDatabase.Db();
+    RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(db, pages); });
+}
+
+void Program::ShowLastModifiedTips() {
+    ViewWindowPort& view = ports_.ViewWindow();
+    const std::vector<LockRowInfo> rows = ReadLockRows(state_.CalendarDatabase.Db());
+    // Tab k shows the time of row k, whatever page the tab stands for. A row
+    // never taken has no time: its tab has no tip.
+    const int tabs =
+        std::min({state_.PageTabCount + 1, view.PageTabs(), static_cast<int>(rows.size())});
+    for (int k = 1; k <= tabs; ++k) {
+        const LockRowInfo& row = rows[static_cast<std::size_t>(k - 1)];
+        view.SetPageTabToolTip(k, row.lockTime.isValid() ? LastModifiedTip(row) : QString());
+    }
+}

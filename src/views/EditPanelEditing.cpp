@@ -1,0 +1,268 @@
+#include "views/EditPanelEditing.h"
+
+#include "controls/DesktopColor.h"
+#include "controls/RichTextBox.h"
+#include "state/AppState.h"
+#include "state/Ports.h"
+#include "views/DayPage.h"
+#include "views/EditPanel.h"
+#include "views/MonthPage.h"
+#include "views/TabForm.h"
+#include "views/TypingRules.h"
+#include "views/ViewControls.h"
+#include "views/YearPage.h"
+
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextCursor>
+
+EditPanelEditing::EditPanelEditing(AppState& state, Dialogs& dialogs, Ports& ports, TabForm& form)
+    : state_(state), dialogs_(dialogs), ports_(ports), form_(form) {
+    for (Panel panel : {MonthPanel, YearPanel, DayPanel}) {
+        EditPanel& p = PanelOf(panel);
+        p.TextBox->installEventFilter(this);
+        p.TextBox->viewport()->installEventFilter(this);
+        p.DateBox->installEventFilter(this);
+    }
+    connect(PanelOf(MonthPanel).Button, &QPushButton::clicked, this,
+            [this] { SaveMonthChanges(); });
+    connect(PanelOf(YearPanel).Button, &QPushButton::clicked, this, [this] { SaveYearChanges(); });
+    connect(PanelOf(DayPanel).Button, &QPushButton::clicked, this, [this] { SaveDayChanges(); });
+
+    YearPage& year = form_.YearView();
+    for (std::size_t i = 0; i < year.Calendar1.size(); ++i) {
+        QCalendarWidget* calendar = year.Calendar1[i];
+        yearFocus_[i] = calendar->focusProxy() ? calendar->focusProxy() : calendar;
+        yearFocus_[i]->installEventFilter(this);
+        connect(calendar, &QCalendarWidget::activated, this, [this] { YearDayActivated(); });
+    }
+}
+
+EditPanelEditing::~EditPanelEditing() = default;
+
+EditPanel& EditPanelEditing::PanelOf(Panel panel) const {
+    switch (panel) {
+    case MonthPanel:
+        return form_.MonthView().MonthEdit;
+    case YearPanel:
+        return form_.YearView().YearEdit;
+    case DayPanel:
+        break;
+    }
+    return form_.DayView().DayEdit;
+}
+
+bool EditPanelEditing::eventFilter(QObject* watched, QEvent* event) {
+    for (QWidget* calendar : yearFocus_) {
+        if (watched == calendar) {
+            if (event->type() == QEvent::FocusIn)
+                YearCalendarFocusIn(static_cast<QFocusEvent*>(event));
+            return false;
+        }
+    }
+    for (Panel panel : {MonthPanel, YearPanel, DayPanel}) {
+        EditPanel& p = PanelOf(panel);
+        if (watched == p.DateBox) {
+            // The date label hands a click on to its text box.
+            if (event->type() == QEvent::MouseButtonPress)
+                p.TextBox->setFocus(Qt::MouseFocusReason);
+            return false;
+        }
+        if (watched == p.TextBox || watched == p.TextBox->viewport())
+            return PanelEvent(panel, event);
+    }
+    return false;
+}
+
+bool EditPanelEditing::PanelEvent(Panel panel, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        FocusIn(panel, static_cast<QFocusEvent*>(event));
+        return false;
+    case QEvent::KeyPress:
+        return KeyPress(panel, static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonPress:
+        return MousePress(panel, static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonRelease:
+        MouseRelease(panel, static_cast<QMouseEvent*>(event));
+        return false;
+    case QEvent::ContextMenu:
+        return true; // the right button shows the Edit menu itself
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (state_.EditingLocked)
+            return false;
+        event->ignore();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void EditPanelEditing::FocusIn(Panel panel, const QFocusEvent* event) {
+    if (WindowFocusChange(event) || panel == DayPanel)
+        return; // the day panel gets ready on a click (with the lock)
+    EditPanel& p = PanelOf(panel);
+    if (panel == MonthPanel) {
+        form_.SetMonthCellsTabStops(false);
+    } else {
+        SetTabStop(p.TextBox, true);
+        SetTabStop(p.Button, true);
+    }
+    ApplyTypingFormat(state_, p.TextBox, false);
+    p.TextBox->setRightMargin(static_cast<int>(state_.TextRightMargin));
+    SetBackground(p.TextBox, state_.ActiveCellColor);
+    SetBackground(p.DateBox, state_.ActiveDateColor);
+}
+
+bool EditPanelEditing::HoldLock() {
+    if (!state_.EditingLocked)
+        ports_.Ops().LockCalendarForEdit();
+    return state_.EditingLocked;
+}
+
+bool EditPanelEditing::KeyPress(Panel panel, QKeyEvent* key) {
+    if (!ChangesText(key))
+        return false; // moving about, selecting, Tab to the button
+    // Nothing is typed without the lock; a key that cannot take it is lost
+    // (the lock attempt has told the user who holds the calendar).
+    if (!HoldLock())
+        return true;
+    if (TypesCharacter(key))
+        ApplyTypingFormat(state_, PanelOf(panel).TextBox, panel != DayPanel);
+    return false;
+}
+
+bool EditPanelEditing::MousePress(Panel panel, QMouseEvent* mouse) {
+    EditPanel& p = PanelOf(panel);
+    const bool right = mouse->button() == Qt::RightButton;
+    if (panel == DayPanel) {
+        if (!state_.EditingLocked) {
+            form_.DayView().ShowToDoRowsUnselected();
+            ApplyTypingFormat(state_, p.TextBox, false);
+            ports_.Ops().LockCalendarForEdit();
+        }
+        if (!state_.EditingLocked)
+            return right;
+        form_.SetPickerDate(p.Date());
+        SetTabStop(p.TextBox, true);
+        SetTabStop(p.Button, true);
+        p.TextBox->setRightMargin(static_cast<int>(state_.TextRightMargin));
+        SetBackground(p.TextBox, state_.ActiveCellColor);
+        SetBackground(p.DateBox, state_.ActiveDateColor);
+    } else if (!state_.EditingLocked) {
+        // One click in the panel locks the calendar for editing.
+        ports_.Ops().LockCalendarForEdit();
+    }
+    if (!right)
+        return false;
+    if (state_.EditingLocked) {
+        p.TextBox->setFocus(Qt::MouseFocusReason);
+        ports_.MainWindow().PopUpEditMenu(mouse->globalPosition().toPoint());
+    }
+    return true;
+}
+
+void EditPanelEditing::MouseRelease(Panel panel, QMouseEvent* mouse) {
+    RichTextBox* box = PanelOf(panel).TextBox;
+    const QTextCursor caret = box->textCursor();
+    if (mouse->button() != Qt::LeftButton || caret.hasSelection())
+        return;
+    if (caret.position() >= box->document()->characterCount() - 1)
+        return; // nothing after the caret: the current font stays
+    // Clicked into coloured text: what is typed next there, and at the end
+    // of the text, continues in that colour.
+    QTextCursor next(caret);
+    next.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const QBrush brush = next.charFormat().foreground();
+    const QColor color =
+        brush.style() != Qt::NoBrush ? brush.color() : box->palette().color(QPalette::Text);
+    state_.CurrentFontColor = DesktopColor::fromQColor(color);
+    box->setSelColor(state_.CurrentFontColor);
+}
+
+void EditPanelEditing::SaveMonthChanges() {
+    EditPanel& p = PanelOf(MonthPanel);
+    // On a calendar that is not shared the text is stored whether or not
+    // the (recording) lock was taken: nothing the user typed is dropped.
+    if (state_.EditingLocked || !state_.SharedDatabase) {
+        if (!form_.SaveMonthEditCell()) {
+            p.TextBox->setFocus();
+            return; // the text and the lock stay; the user has been told
+        }
+        ports_.Ops().UnlockCalendar();
+    }
+    form_.SetMonthCellsTabStops(true);
+    MonthPage& month = form_.MonthView();
+    month.MonthTextBox[static_cast<std::size_t>(std::clamp(state_.MonthEditCell, 0, 41))]
+        ->setFocus();
+}
+
+void EditPanelEditing::SaveYearChanges() {
+    EditPanel& year = PanelOf(YearPanel);
+    EditPanel& month = PanelOf(MonthPanel);
+    // The month panel shows the same day: it shows the same text.
+    if (month.Date() == year.Date())
+        month.TextBox->setTextRTF(year.TextBox->TextRTF());
+    if (state_.EditingLocked || !state_.SharedDatabase) {
+        if (!form_.SavePanel(year)) {
+            year.TextBox->setFocus();
+            return;
+        }
+        ports_.Ops().UnlockCalendar();
+    }
+    SetTabStop(year.TextBox, false);
+    SetTabStop(year.Button, false);
+    SetBackground(year.TextBox, state_.EditAreaColor);
+    SetBackground(year.DateBox, state_.DateHeaderColor);
+    form_.YearView().ShowCurrentDay(state_.CurrentDate)->setFocus();
+}
+
+void EditPanelEditing::SaveDayChanges() {
+    EditPanel& day = PanelOf(DayPanel);
+    if (state_.EditingLocked || !state_.SharedDatabase) {
+        if (!form_.SavePanel(day)) {
+            day.TextBox->setFocus();
+            return;
+        }
+    }
+    // Gives back only a lock this program holds.
+    ports_.Ops().UnlockCalendar();
+    SetBackground(day.TextBox, state_.EditAreaColor);
+    SetBackground(day.DateBox, state_.DateHeaderColor);
+    SetTabStop(day.TextBox, false);
+    SetTabStop(day.Button, false);
+    form_.DayView().SelectToDoRow(1);
+    form_.FillToDoList();
+    day.TextBox->setFocus();
+}
+
+void EditPanelEditing::YearCalendarFocusIn(const QFocusEvent* event) {
+    if (WindowFocusChange(event))
+        return;
+    EditPanel& year = PanelOf(YearPanel);
+    if (state_.EditingLocked && state_.StartDone) {
+        // Leaving the panel for a calendar ends its edit without saving; the
+        // panel shows again what is stored, so that nothing on show looks
+        // saved that is not.
+        ports_.Ops().UnlockCalendar();
+        form_.ShowEditPanels(year.Date());
+    }
+    SetTabStop(year.TextBox, false);
+    SetTabStop(year.Button, false);
+    SetBackground(year.TextBox, state_.EditAreaColor);
+    SetBackground(year.DateBox, state_.DateHeaderColor);
+    form_.YearView().ShowMonthLabels(state_.CurrentDate);
+    form_.YearView().ShowCurrentDay(state_.CurrentDate);
+}
+
+void EditPanelEditing::YearDayActivated() {
+    if (!state_.EditingLocked)
+        ports_.Ops().LockCalendarForEdit();
+    PanelOf(YearPanel).TextBox->setFocus(Qt::OtherFocusReason);
+}

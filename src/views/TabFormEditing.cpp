@@ -1,0 +1,93 @@
+// The view window's part of editing and locks: where the colours and the
+// focus go when the lock is taken or given back, and the end of a wait for
+// it. (The rest of TabForm is in TabForm.cpp and TabFormNavigation.cpp.)
+#include "views/TabForm.h"
+
+#include "controls/RichTextBox.h"
+#include "state/AppState.h"
+#include "views/DayPage.h"
+#include "views/EditPanel.h"
+#include "views/MonthPage.h"
+#include "views/ViewControls.h"
+#include "views/WeekPage.h"
+#include "views/YearPage.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+enum Page { WeekPageIndex = 1 };
+
+} // namespace
+
+void TabForm::ShowLockColors(bool locking) {
+    if (locking)
+        day_->ShowToDoRowsUnselected();
+    const auto k = static_cast<std::size_t>(std::clamp(state_.MonthEditCell, 0, 41));
+    SetBackground(month_->MonthDateBox[k],
+                  locking ? state_.DateHeaderColor : state_.ActiveDateColor);
+    SetBackground(month_->MonthTextBox[k], locking ? state_.EditAreaColor : state_.ActiveCellColor);
+    for (EditPanel* panel : {&day_->DayEdit, &month_->MonthEdit, &year_->YearEdit}) {
+        SetBackground(panel->TextBox, locking ? state_.ActiveCellColor : state_.EditAreaColor);
+        SetBackground(panel->DateBox, locking ? state_.ActiveDateColor : state_.DateHeaderColor);
+    }
+}
+
+void TabForm::FocusAfterLockButton(bool locked) {
+    if (!state_.MonthViewActive)
+        return;
+    if (locked) {
+        month_->MonthEdit.TextBox->setFocus();
+        return;
+    }
+    SetMonthCellsTabStops(true);
+    month_->MonthTextBox[static_cast<std::size_t>(std::clamp(state_.MonthEditCell, 0, 41))]
+        ->setFocus();
+}
+
+void TabForm::ShowWaitEnded(bool taken) {
+    const auto k = static_cast<std::size_t>(std::clamp(state_.MonthEditCell, 0, 41));
+    RichTextBox* cell = month_->MonthTextBox[k];
+    if (!taken) {
+        if (state_.MonthViewActive) {
+            SetBackground(cell, state_.ActiveCellColor);
+            SetBackground(month_->MonthDateBox[k], state_.ActiveCellColor);
+            cell->setSelStart(0);
+        }
+        return;
+    }
+    if (state_.MonthViewActive) {
+        SetBackground(cell, state_.ActiveCellColor);
+        SetBackground(month_->MonthDateBox[k], state_.DateHeaderColor);
+        cell->setSelStart(0);
+        EditPanel& panel = month_->MonthEdit;
+        SetBackground(panel.DateBox, state_.ActiveCellColor);
+        SetBackground(panel.TextBox, state_.ActiveCellColor);
+        panel.TextBox->setSelStart(0);
+        panel.TextBox->setFocus();
+        return;
+    }
+    // The week page, without the save and unlock a change of page runs
+    // first: that would give back the lock just waited for.
+    keepEditState_ = true;
+    SelectViewPage(WeekPageIndex);
+    keepEditState_ = false;
+    week_->DayTextBox[0]->setFocus();
+}
+
+void TabForm::SetMonthCellsTabStops(bool cells) {
+    for (int k = 0; k < 42; ++k)
+        SetTabStop(month_->MonthTextBox[static_cast<std::size_t>(k)],
+                   cells && month_->InShownMonth(k) && month_->CellShown(k));
+    SetTabStop(month_->MonthEdit.TextBox, !cells);
+    SetTabStop(month_->MonthEdit.Button, !cells);
+}
+
+double TabForm::SpaceWidthTwips() const {
+    const double pixels = QFontMetricsF(font(), this).horizontalAdvance(QLatin1Char(' '));
+    return pixels * 1440.0 / logicalDpiX();
+}

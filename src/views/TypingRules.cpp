@@ -1,0 +1,109 @@
+#include "views/TypingRules.h"
+
+#include "controls/RichTextBox.h"
+#include "state/AppState.h"
+#include "state/Dialogs.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+
+TypingFont CurrentTypingFont(const AppState& state) {
+    TypingFont font;
+    font.Name = state.CurrentFontName;
+    font.Size = state.CurrentFontSize;
+    font.Color = state.CurrentFontColor;
+    font.Bold = state.CurrentFontBold != 0;
+    font.Italic = state.CurrentFontItalic != 0;
+    font.Underline = state.CurrentFontUnderline != 0;
+    font.Strikethru = state.CurrentFontStrikethru != 0;
+    return font;
+}
+
+void ApplyTypingFormat(const AppState& state, RichTextBox* box, bool keyPress) {
+    if (box != nullptr)
+        ApplyTypingFormat(*box, CurrentTypingFont(state), keyPress);
+}
+
+bool TypesCharacter(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    // Control with a letter is a command; AltGr (reported as Control and
+    // Alt on some desktops) still types.
+    const bool command = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+    if (command)
+        return false;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        return true;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+bool IsDeleteKey(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Delete &&
+           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+}
+
+bool ChangesText(const QKeyEvent* key) {
+    if (TypesCharacter(key) || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+        return true;
+    for (QKeySequence::StandardKey edit :
+         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+          QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+          QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
+          QKeySequence::InsertParagraphSeparator, QKeySequence::InsertLineSeparator})
+        if (key->matches(edit))
+            return true;
+    return false;
+}
+
+bool WindowFocusChange(const QFocusEvent* event) {
+    return event->reason() == Qt::PopupFocusReason ||
+           event->reason() == Qt::ActiveWindowFocusReason;
+}
+
+bool TypingAllowed(const AppState& state) {
+    return state.EditingLocked || !state.SharedDatabase;
+}
+
+void ShowSummaryWarning(Dialogs& dialogs) {
+    dialogs.Message(
+        QStringLiteral("Data Entry Warning"),
+        QStringLiteral("You cannot make entries directly into the 'Summary' calendar. Switch to an "
+                       "individual calendar to enter data. Or, if you want to enter the same "
+                       "information in more than one calendar, highlight the data with the left "
+                       "mouse button.  Right click on the highlighted data and select 'Universal "
+                       "Entry'."),
+        MessageStyle::Information);
+}
+
+void ShowSharedCalendarHelp(Dialogs& dialogs) {
+    dialogs.Message(
+        QStringLiteral("Data Entry Help"),
+        QStringLiteral("This is a shared calendar. You must lock before entering data. The first "
+                       "click of the right mouse button locks the calendar, or, you can click the "
+                       "'Lock' button on the toolbar. Subsequent clicks of the right mouse button "
+                       "display the popup edit menu. When finished, unlock by pressing the 'Tab' "
+                       "key or by clicking the unlock button on the toolbar."),
+        MessageStyle::Information);
+}
+
+void ShowMonthViewHelp(Dialogs& dialogs) {
+    dialogs.Message(
+        QStringLiteral("Data Entry Help"),
+        QStringLiteral("In month view, you can press 'Tab' to move from day to day, but you can "
+                       "only enter or change data in the edit window at the far left. You can "
+                       "double click the left mouse button to select a day to edit and lock the "
+                       "calendar or you can lock and edit by clicking the left mouse once in the "
+                       "edit window. Be sure to click 'Save Changes' before leaving the edit "
+                       "window. Locking and unlocking is automatic in month view."),
+        MessageStyle::Information);
+}
+
+void ReportSaveFailure(Dialogs& dialogs) {
+    dialogs.Message(QStringLiteral("Data Save Error"),
+                    QStringLiteral("Your entries could not be saved because the calendar file is "
+                                   "busy or cannot be written. Nothing has been lost: your entries "
+                                   "are still on the screen and the calendar stays locked for you. "
+                                   "Please try again in a moment."),
+                    MessageStyle::Critical);
+}

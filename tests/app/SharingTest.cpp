@@ -1,0 +1,423 @@
+#include "TypingFixture.h"
+
+#include "app/Access.h"
+#include "app/Calendar.h"
+#include "app/MainMenus.h"
+#include "controls/RichTextBox.h"
+#include "store/CalendarDatabase.h"
+#include "store/DateKeys.h"
+#include "views/DayPage.h"
+#include "views/EditPanel.h"
+#include "views/MonthPage.h"
+#include "views/TabForm.h"
+#include "views/ViewControls.h"
+#include "views/WeekPage.h"
+#include "views/YearPage.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+QString LockedBy(const QString& user) {
+    return QStringLiteral("Database is locked by ") + user +
+           QStringLiteral(". Do you want to wait?");
+}
+
+const QString kProceed = QStringLiteral("Database is unlocked. You may proceed.");
+const QString kStillLocked = QStringLiteral("Database is still locked. Please try later.");
+
+} // namespace
+
+class Sharing : public TypingTest {
+protected:
+    void SetUp() override {
+        TypingTest::SetUp();
+        MarkShared(true);
+        Store(0, Day(12), QStringLiteral("old text"));
+    }
+
+    // Program A (user "A") and program B (user "B"), each with a clock of
+    // its own, on the same calendar file.
+    void StartBoth() {
+        a_ = &StartProgram(dialogsA_, QStringLiteral("A"), &clockA_);
+        b_ = &StartProgram(dialogsB_, QStringLiteral("B"), &clockB_);
+    }
+
+    // Runs `step` inside B's wait, after its tick number `tick`.
+    void DuringWait(int tick, std::function<void()> step) {
+        QObject::connect(b_->WaitDialog(), &Access::Ticked, b_->WaitDialog(),
+                         [this, tick, step = std::move(step), done = false]() mutable {
+                             if (!done && b_->State().WaitElapsed >= tick) {
+                                 done = true;
+                                 step();
+                             }
+                         });
+    }
+
+    QDateTime clockA_ = QDateTime(QDate(2024, 6, 12), QTime(10, 0));
+    QDateTime clockB_ = QDateTime(QDate(2024, 6, 12), QTime(10, 0));
+    ScriptedDialogs& dialogsA_ = Script();
+    ScriptedDialogs& dialogsB_ = Script();
+    Program* a_ = nullptr;
+    Program* b_ = nullptr;
+};
+
+TEST_F(Sharing, BWaitsForAAndTakesThePageWithAsNewText) {
+    StartBoth();
+    RichTextBox* cellA = Cell(*a_, 2);
+    Activate(*a_);
+    Click(cellA, Qt::RightButton);
+    ASSERT_TRUE(a_->State().EditingLocked);
+    ClickAtEnd(cellA);
+    Type(cellA, QStringLiteral(" and new"));
+
+    Activate(*b_);
+    b_->State().WaitTime = 30;
+    clockA_ = clockA_.addSecs(60); // A saves a minute later
+    DuringWait(2, [&] {
+        // A ends the edit of the week with Tab while B waits.
+        Key(cellA, Qt::Key_Tab);
+        EXPECT_EQ(LockRow(0).value, 0);
+    });
+    dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("A")),
+                            MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::Yes);
+    dialogsB_.ExpectMessage(QStringLiteral("Database Locking Message"), kProceed,
+                            MessageStyle::Information, DialogAnswer::Ok);
+    Click(Cell(*b_, 2), Qt::RightButton);
+    dialogsB_.Verify();
+
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text and new"));
+    EXPECT_FALSE(a_->State().EditingLocked);
+    EXPECT_TRUE(b_->State().EditingLocked);
+    EXPECT_EQ(LockRow(0).value, 1);
+    EXPECT_EQ(LockRow(0).userId, QStringLiteral("B"));
+    EXPECT_EQ(b_->State().WaitElapsed, 3);
+    EXPECT_EQ(Beeps(*b_), 1);
+    EXPECT_FALSE(b_->WaitDialog()->isVisible());
+    EXPECT_TRUE(Main(*b_).Button(QStringLiteral("Lock/Unlock"))->isChecked());
+    // B edits the latest text: A's.
+    EXPECT_EQ(Cell(*b_, 2)->Text().trimmed(), QStringLiteral("old text and new"));
+    EXPECT_EQ(Main(*b_).focusWidget(), Cell(*b_, 0));
+}
+
+TEST_F(Sharing, AWaitThatRunsOutLeavesTheLockWithItsHolder) {
+    StartBoth();
+    Activate(*a_);
+    Click(Cell(*a_, 2), Qt::RightButton);
+    Activate(*b_);
+    b_->State().WaitTime = 3;
+    dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("A")),
+                            MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::Yes);
+    dialogsB_.ExpectMessage(QStringLiteral("Datbase Locking Message"), kStillLocked,
+                            MessageStyle::Information, DialogAnswer::Ok);
+    Click(Cell(*b_, 2), Qt::RightButton);
+    dialogsB_.Verify();
+    EXPECT_FALSE(b_->State().EditingLocked);
+    EXPECT_EQ(b_->State().WaitElapsed, 3);
+    EXPECT_EQ(Beeps(*b_), 1);
+    EXPECT_EQ(b_->WaitDialog()->Label4->text(),
+              QStringLiteral("Continue checking for  0 more seconds."));
+    EXPECT_EQ(LockRow(0).userId, QStringLiteral("A"));
+    EXPECT_EQ(LockRow(0).value, 1);
+
+    // Declining to wait leaves everything as it was.
+    dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("A")),
+                            MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
+    Click(Cell(*b_, 2), Qt::RightButton);
+    EXPECT_FALSE(b_->State().EditingLocked);
+    EXPECT_EQ(Beeps(*b_), 1);
+}
+
+TEST_F(Sharing, ALockLeftByAProgramThatEndedHoldsUntilUnlockAllFiles) {
+    ScriptedDialogs& first = Script();
+    Program& ended = StartProgram(first, QStringLiteral("Pat"));
+    Click(Cell(ended, 2), Qt::RightButton);
+    ASSERT_EQ(LockRow(0).value, 1);
+    // The program ends without giving the lock back (it was killed).
+    programs_.pop_back();
+
+    ScriptedDialogs& again = Script();
+    Program& program = StartProgram(again, QStringLiteral("Pat"));
+    again.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("Pat")),
+                        MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
+    Click(Cell(program, 2), Qt::RightButton);
+    again.Verify();
+    EXPECT_FALSE(program.State().EditingLocked);
+
+    // Unlock All Files (the File menu's command) frees every row.
+    {
+        CalendarDatabase calendar;
+        ASSERT_EQ(calendar.Open(CalendarPath(), false).branch, OpenBranch::Opened);
+        ASSERT_TRUE(UnlockAllFiles(calendar.Db()).ok());
+    }
+    Click(Cell(program, 2), Qt::RightButton);
+    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_EQ(LockRow(0).value, 1);
+}
+
+// After a refused lock nothing can be typed, and "Save Changes" neither
+// stores the panel nor frees the other user's lock.
+TEST_F(Sharing, WithoutTheLockThePanelsStoreNothingAndFreeNothing) {
+    StartBoth();
+    Activate(*a_);
+    Click(Cell(*a_, 2), Qt::RightButton);
+    Activate(*b_);
+    Main(*b_).mnuSelectView[ViewItem::Month]->trigger();
+    MonthPage& month = View(*b_).MonthView();
+    RichTextBox* panel = month.MonthEdit.TextBox;
+    ASSERT_EQ(panel->Text().trimmed(), QStringLiteral("old text"));
+    dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("A")),
+                            MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
+    Click(panel);
+    dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("A")),
+                            MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
+    Type(panel, QStringLiteral("x"));
+    dialogsB_.Verify();
+    EXPECT_EQ(panel->Text().trimmed(), QStringLiteral("old text"));
+    QTest::mouseClick(month.MonthEdit.Button, Qt::LeftButton);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text"));
+    EXPECT_EQ(LockRow(0).value, 1);
+    EXPECT_EQ(LockRow(0).userId, QStringLiteral("A"));
+
+    // The day panel's "Save Changes" gives back only a lock B holds.
+    Main(*b_).mnuSelectView[ViewItem::DayToDo]->trigger();
+    QTest::mouseClick(View(*b_).DayView().DayEdit.Button, Qt::LeftButton);
+    EXPECT_EQ(LockRow(0).value, 1);
+    EXPECT_EQ(LockRow(0).userId, QStringLiteral("A"));
+    EXPECT_FALSE(b_->State().EditingLocked);
+}
+
+// Taking the lock reloads the panel being edited, so that "Save Changes"
+// never writes an older text over another user's newer one.
+TEST_F(Sharing, TakingTheLockReloadsTheEditPanel) {
+    StartBoth();
+    Activate(*b_);
+    Main(*b_).mnuSelectView[ViewItem::Month]->trigger();
+    RichTextBox* panel = View(*b_).MonthView().MonthEdit.TextBox;
+    ASSERT_EQ(panel->Text().trimmed(), QStringLiteral("old text"));
+    Store(0, Day(12), QStringLiteral("newer text of another user"));
+
+    ClickAtEnd(panel);
+    ASSERT_TRUE(b_->State().EditingLocked);
+    EXPECT_EQ(panel->Text().trimmed(), QStringLiteral("newer text of another user"));
+    panel->moveCursor(QTextCursor::End);
+    Type(panel, QStringLiteral("!"));
+    QTest::mouseClick(View(*b_).MonthView().MonthEdit.Button, Qt::LeftButton);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("newer text of another user!"));
+    EXPECT_EQ(LockRow(0).value, 0);
+}
+
+// At the end of a wait from the year view the week page comes up with the
+// lock kept: changing the page must not give back what was waited for.
+TEST_F(Sharing, TheWeekPageAfterAWaitKeepsTheLock) {
+    StartBoth();
+    Activate(*a_);
+    Click(Cell(*a_, 2), Qt::RightButton);
+    Activate(*b_);
+    Main(*b_).mnuSelectView[ViewItem::Year]->trigger();
+    ASSERT_EQ(View(*b_).ViewPage(), 3);
+    b_->State().WaitTime = 30;
+    DuringWait(1, [&] { a_->UnlockCalendar(); });
+    dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("A")),
+                            MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::Yes);
+    dialogsB_.ExpectMessage(QStringLiteral("Database Locking Message"), kProceed,
+                            MessageStyle::Information, DialogAnswer::Ok);
+    Click(View(*b_).YearView().YearEdit.TextBox);
+    dialogsB_.Verify();
+    EXPECT_EQ(View(*b_).ViewPage(), 1);
+    EXPECT_TRUE(b_->State().EditingLocked);
+    EXPECT_EQ(LockRow(0).value, 1);
+    EXPECT_EQ(LockRow(0).userId, QStringLiteral("B"));
+    EXPECT_EQ(Main(*b_).focusWidget(), Cell(*b_, 0));
+}
+
+TEST_F(Sharing, TabsTellWhoTookEachPageLast) {
+    StartBoth();
+    TabForm& view = View(*b_);
+    // Rows never taken carry no time: their tabs carry no tip.
+    b_->ShowLastModifiedTips();
+    EXPECT_TRUE(view.PageTabToolTip(1).isEmpty());
+    Activate(*a_);
+    Click(Cell(*a_, 2), Qt::RightButton);
+    b_->ShowLastModifiedTips();
+    EXPECT_EQ(view.PageTabToolTip(1), QStringLiteral("Last modified ") +
+                                          LocaleDateTimeText(clockA_, QLocale()) +
+                                          QStringLiteral(" by A"));
+    EXPECT_TRUE(view.PageTabToolTip(2).isEmpty());
+}
+
+TEST_F(Sharing, OnTheSummaryNoLockIsTakenAndEditingEnds) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    TabForm& view = View(program);
+    view.SelectPageTab(view.PageTabs()); // "Summary"
+    ASSERT_EQ(program.State().SelectedTabCaption, QStringLiteral("Summary"));
+    dialogs.ExpectMessageContaining(QStringLiteral("Data Entry Warning"),
+                                    QStringLiteral("'Summary' calendar"), DialogAnswer::Ok);
+    Click(Cell(program, 1), Qt::RightButton);
+    dialogs.Verify();
+    EXPECT_FALSE(program.State().EditingLocked);
+    for (int row = 0; row < 11; ++row)
+        EXPECT_EQ(LockRow(row).value, 0) << row;
+    // Editing that began before ends on the summary too.
+    program.State().EditingLocked = true;
+    program.UnlockCalendar();
+    EXPECT_FALSE(program.State().EditingLocked);
+    EXPECT_FALSE(Main(program).Button(QStringLiteral("Lock/Unlock"))->isChecked());
+}
+
+// Another program writing the file for a moment: the save waits it out.
+// Held longer: nothing is lost, the lock stays, the user is told, and the
+// window is back within the bound.
+TEST_F(Sharing, ABusyFileNeverLosesTheTexts) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    RichTextBox* cell = Cell(program, 2);
+    Click(cell, Qt::RightButton);
+    ClickAtEnd(cell);
+    Type(cell, QStringLiteral(" first"));
+
+    std::thread brief = HoldFileFor(600);
+    QElapsedTimer clock;
+    clock.start();
+    Key(cell, Qt::Key_Tab);
+    brief.join();
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text first"));
+    EXPECT_EQ(LockRow(0).value, 0);
+
+    Click(cell, Qt::RightButton);
+    ClickAtEnd(cell);
+    Type(cell, QStringLiteral(" second"));
+    std::thread longer = HoldFileFor(2600);
+    dialogs.ExpectMessageContaining(QStringLiteral("Data Save Error"),
+                                    QStringLiteral("Nothing has been lost"), DialogAnswer::Ok);
+    clock.restart();
+    Key(cell, Qt::Key_Tab);
+    const qint64 spent = clock.elapsed();
+    dialogs.Verify();
+    EXPECT_LT(spent, 2600) << "back before the other program let go";
+    EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("old text first second"));
+    EXPECT_TRUE(cell->hasFocus()) << "the day is not left";
+    EXPECT_TRUE(program.State().EditingLocked);
+    longer.join();
+    EXPECT_EQ(LockRow(0).value, 1);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text first"));
+
+    // Nor does a command that leaves the day (here the calendar cannot be
+    // written at all).
+    program.CloseCalendarDatabase();
+    dialogs.ExpectMessageContaining(QStringLiteral("Data Save Error"),
+                                    QStringLiteral("Nothing has been lost"), DialogAnswer::Ok);
+    Main(program).mnuSelectView[ViewItem::Month]->trigger();
+    dialogs.Verify();
+    EXPECT_EQ(program.State().ViewName, QStringLiteral("TwoWeek"));
+    EXPECT_EQ(View(program).ViewPage(), 1);
+    program.ReopenCalendarDatabase();
+
+    Key(cell, Qt::Key_Tab);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text first second"));
+    EXPECT_EQ(LockRow(0).value, 0);
+}
+
+TEST_F(Sharing, TheLockButtonTakesAndGivesBackThePageInTheMonthView) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    AppState& state = program.State();
+    Calendar& main = Main(program);
+    main.mnuSelectView[ViewItem::Month]->trigger();
+    MonthPage& month = View(program).MonthView();
+    QAction* lock = main.Button(QStringLiteral("Lock/Unlock"));
+    ASSERT_EQ(lock, main.mnuFile[FileItem::LockDatabase]);
+
+    lock->trigger();
+    EXPECT_TRUE(state.EditingLocked);
+    EXPECT_EQ(LockRow(0).value, 1);
+    EXPECT_TRUE(lock->isChecked());
+    EXPECT_EQ(lock->iconText(), QStringLiteral("Unlock"));
+    EXPECT_EQ(main.mnuFile[FileItem::LockDatabase]->text(), QStringLiteral("Unlock Database"));
+    EXPECT_EQ(Background(month.MonthEdit.TextBox), state.ActiveCellColor);
+    EXPECT_TRUE(month.MonthEdit.TextBox->hasFocus());
+    month.MonthEdit.TextBox->moveCursor(QTextCursor::End);
+    Type(month.MonthEdit.TextBox, QStringLiteral(" (moved)"));
+
+    lock->trigger();
+    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_EQ(LockRow(0).value, 0);
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_EQ(lock->iconText(), QStringLiteral("Lock"));
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text (moved)"));
+    EXPECT_EQ(Background(month.MonthEdit.TextBox), state.EditAreaColor);
+    const auto k = static_cast<std::size_t>(month.Grid().CellOf(Day(12)));
+    EXPECT_TRUE(month.MonthTextBox[k]->hasFocus());
+}
+
+TEST_F(Sharing, ALockRowBeingWrittenForAMomentIsTakenAfterAll) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    std::thread brief = HoldFileFor(500);
+    Click(Cell(program, 2), Qt::RightButton);
+    brief.join();
+    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_EQ(LockRow(0).value, 1);
+}
+
+TEST_F(Sharing, DatabaseAndSelectedPageLocks) {
+    StartBoth();
+    // B holds page 1: a set with page 1 is refused and nothing is written.
+    b_->State().CurrentSlot = 1;
+    b_->LockCalendarForEdit();
+    b_->State().CurrentSlot = 0;
+    ASSERT_EQ(LockRow(1).userId, QStringLiteral("B"));
+    PageSelection pages{};
+    pages[0] = pages[1] = pages[2] = true;
+    dialogsA_.ExpectMessageContaining(QStringLiteral("Locking Conflict"),
+                                      QStringLiteral("One of the calendars selected"),
+                                      DialogAnswer::Ok);
+    EXPECT_FALSE(a_->LockSelectedCalendars(pages));
+    EXPECT_EQ(LockRow(0).value, 0);
+    EXPECT_EQ(LockRow(2).value, 0);
+    pages[1] = false;
+    EXPECT_TRUE(a_->LockSelectedCalendars(pages));
+    EXPECT_EQ(LockRow(0).userId, QStringLiteral("A"));
+    EXPECT_EQ(LockRow(2).value, 1);
+    a_->ReleaseSelectedCalendars(pages);
+    EXPECT_EQ(LockRow(0).value, 0);
+    EXPECT_EQ(LockRow(2).value, 0);
+    EXPECT_EQ(LockRow(1).value, 1) << "B's page is B's";
+
+    // The whole-database row.
+    a_->LockDatabase();
+    EXPECT_TRUE(a_->State().EditingLocked);
+    EXPECT_EQ(LockRow(10).value, 1);
+    dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"),
+                            QStringLiteral("Database is locked by another user. Do you want to "
+                                           "wait?"),
+                            MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
+    b_->LockDatabase();
+    EXPECT_EQ(b_->State().CurrentSlot, 0);
+    // B frees only what B holds: the database row stays A's.
+    b_->UnlockDatabase();
+    EXPECT_EQ(LockRow(10).value, 1);
+    a_->UnlockDatabase();
+    EXPECT_EQ(LockRow(10).value, 0);
+    EXPECT_FALSE(a_->State().EditingLocked);
+}
+
+TEST_F(TypingTest, OnACalendarNotSharedEnteringACellRecordsWhoEdits) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    Click(Cell(program, 3));
+    EXPECT_TRUE(program.State().EditingLocked);
+    const LockRowInfo row = LockRow(0);
+    EXPECT_EQ(row.value, 0);
+    EXPECT_EQ(row.userId, QStringLiteral("Pat"));
+    EXPECT_EQ(row.lockTime, QDateTime(QDate(2024, 6, 12), QTime(10, 0)));
+}

@@ -1,0 +1,374 @@
+#include "TypingFixture.h"
+
+#include "app/Calendar.h"
+#include "app/EditCommands.h"
+#include "app/MainMenus.h"
+#include "controls/DesktopColor.h"
+#include "controls/RichTextBox.h"
+#include "controls/TypingFormat.h"
+#include "store/CalendarDatabase.h"
+#include "views/EditPanel.h"
+#include "views/MonthPage.h"
+#include "views/TabForm.h"
+#include "views/WeekPage.h"
+#include "views/YearPage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolButton>
+
+namespace {
+
+const QString kSharedHelp = QStringLiteral(
+    "This is a shared calendar. You must lock before entering data. The first click of the right "
+    "mouse button locks the calendar, or, you can click the 'Lock' button on the toolbar. "
+    "Subsequent clicks of the right mouse button display the popup edit menu. When finished, "
+    "unlock by pressing the 'Tab' key or by clicking the unlock button on the toolbar.");
+
+// The format of the character before position `at`.
+QTextCharFormat FormatBefore(RichTextBox* box, int at) {
+    QTextCursor c(box->document());
+    c.setPosition(at);
+    return c.charFormat();
+}
+
+int EndOf(RichTextBox* box) {
+    return box->document()->characterCount() - 1;
+}
+
+} // namespace
+
+// Week cells 0..9 show 10..14 and 17..21 June.
+TEST_F(TypingTest, TabSavesAllTenCellsAndGivesTheLockBack) {
+    MarkShared(true);
+    Store(0, Day(17), QStringLiteral("to be emptied"));
+    Store(0, Day(21), QStringLiteral("kept as it is"));
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    AppState& state = program.State();
+    ASSERT_EQ(state.ViewName, QStringLiteral("TwoWeek"));
+    ASSERT_EQ(View(program).WeekView().DayDate(2), Day(12));
+
+    // The first right click takes the lock (nothing selected: no menu).
+    Click(Cell(program, 2), Qt::RightButton);
+    ASSERT_TRUE(state.EditingLocked);
+    EXPECT_EQ(LockRow(0).value, 1);
+    EXPECT_EQ(LockRow(0).userId, QStringLiteral("Pat"));
+    EXPECT_TRUE(Main(program).Button(QStringLiteral("Lock/Unlock"))->isChecked());
+    EXPECT_EQ(Main(program).Button(QStringLiteral("Lock/Unlock"))->toolTip(),
+              QStringLiteral("Click to unlock the calendar for others."));
+    EXPECT_FALSE(Main(program).mnuTitleEdit->isVisible());
+
+    Click(Cell(program, 2));
+    Type(Cell(program, 2), QStringLiteral("Dentist"));
+    Click(Cell(program, 0));
+    Type(Cell(program, 0), QStringLiteral("Monday"));
+    // An emptied cell stands for no entry.
+    Click(Cell(program, 5));
+    Key(Cell(program, 5), Qt::Key_A, Qt::ControlModifier);
+    Key(Cell(program, 5), Qt::Key_Delete);
+    EXPECT_TRUE(Cell(program, 5)->Text().isEmpty());
+
+    // Tab in the last cell of the two weeks ends the edit of the week.
+    Click(Cell(program, 9));
+    Key(Cell(program, 9), Qt::Key_Tab);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Dentist"));
+    EXPECT_EQ(StoredText(0, Day(10)), QStringLiteral("Monday"));
+    EXPECT_FALSE(HasRow(0, Day(17)));
+    EXPECT_EQ(StoredText(0, Day(21)), QStringLiteral("kept as it is"));
+    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_EQ(LockRow(0).value, 0);
+    EXPECT_FALSE(Main(program).Button(QStringLiteral("Lock/Unlock"))->isChecked());
+    EXPECT_EQ(Main(program).Button(QStringLiteral("Lock/Unlock"))->toolTip(),
+              QStringLiteral("Click to lock the calendar and enter data."));
+}
+
+TEST_F(TypingTest, WithoutTheLockATypedLetterIsExplainedAndDeleteDoesNothing) {
+    MarkShared(true);
+    Store(0, Day(12), QStringLiteral("Meeting"));
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    RichTextBox* cell = Cell(program, 2);
+    Click(cell);
+    dialogs.ExpectMessage(QStringLiteral("Data Entry Help"), kSharedHelp, MessageStyle::Information,
+                          DialogAnswer::Ok);
+    Type(cell, QStringLiteral("x"));
+    dialogs.Verify();
+    EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("Meeting"));
+
+    // Selecting with the keyboard stays possible; Delete is swallowed.
+    Key(cell, Qt::Key_A, Qt::ControlModifier);
+    Key(cell, Qt::Key_Delete);
+    EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("Meeting"));
+    // A paste would change the text as well.
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    dialogs.ExpectMessage(QStringLiteral("Data Entry Help"), kSharedHelp, MessageStyle::Information,
+                          DialogAnswer::Ok);
+    Key(cell, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("Meeting"));
+    // No selecting with the mouse either: the caret goes back to the start.
+    QTest::mousePress(cell->viewport(), Qt::LeftButton, {}, QPoint(3, 4));
+    QTest::mouseMove(cell->viewport(), QPoint(60, 4));
+    QTest::mouseRelease(cell->viewport(), Qt::LeftButton, {}, QPoint(60, 4));
+    EXPECT_FALSE(cell->textCursor().hasSelection());
+    EXPECT_EQ(cell->textCursor().position(), 0);
+    EXPECT_FALSE(program.State().EditingLocked);
+    EXPECT_EQ(LockRow(0).value, 0);
+}
+
+TEST_F(TypingTest, TheRightButtonShowsTheEditMenuOnceTheLockIsHeld) {
+    MarkShared(true);
+    Store(0, Day(12), QStringLiteral("Stand-up"));
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    Calendar& main = Main(program);
+    RichTextBox* cell = Cell(program, 2);
+    Click(cell, Qt::RightButton);
+    ASSERT_TRUE(program.State().EditingLocked);
+    EXPECT_FALSE(main.mnuTitleEdit->isVisible());
+
+    Click(cell, Qt::RightButton);
+    EXPECT_TRUE(main.mnuTitleEdit->isVisible());
+    for (int item = 10; item <= 13; ++item)
+        EXPECT_FALSE(main.mnuEditText[static_cast<std::size_t>(item)]->isVisible()) << item;
+    EXPECT_TRUE(main.mnuEditText[EditItem::PurgeData]->isVisible());
+    main.mnuTitleEdit->hide();
+    for (int item = 10; item <= 13; ++item)
+        EXPECT_TRUE(main.mnuEditText[static_cast<std::size_t>(item)]->isVisible()) << item;
+    EXPECT_EQ(program.State().CurrentDayCell, 2);
+}
+
+TEST_F(TypingTest, AtTheEndOfATextTypingContinuesInThePagesFont) {
+    // The text ends in red bold.
+    StoreRtf(0, Day(12),
+             QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}{\\colortbl;\\red200"
+                            "\\green0\\blue0;}\\f0\\fs20 plain {\\cf1\\b Red}}"));
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    AppState& state = program.State();
+    RichTextBox* cell = Cell(program, 2);
+    ASSERT_EQ(cell->Text(), QStringLiteral("plain Red"));
+    // Raised above the baseline, as the month day numbers are.
+    cell->setSelStart(6);
+    cell->setSelLength(3);
+    cell->setSelCharOffset(15);
+
+    ClickAtEnd(cell);
+    ASSERT_EQ(cell->textCursor().position(), EndOf(cell));
+    Type(cell, QStringLiteral("x"));
+    ASSERT_EQ(cell->Text(), QStringLiteral("plain Redx"));
+    const QTextCharFormat typed = FormatBefore(cell, EndOf(cell));
+    EXPECT_EQ(typed.fontFamilies().toStringList().value(0), state.PageFontName[0]);
+    EXPECT_EQ(typed.fontPointSize(), state.PageFontSize[0]);
+    EXPECT_EQ(DesktopColor::fromQColor(typed.foreground().color()), state.PageFontColor[0]);
+    EXPECT_LT(typed.fontWeight(), QFont::DemiBold);
+    EXPECT_EQ(typed.baselineOffset(), 0);
+    // Inside the text, what is typed keeps the format around it.
+    cell->setSelStart(7); // between "R" and "ed"
+    Type(cell, QStringLiteral("o"));
+    EXPECT_EQ(cell->Text(), QStringLiteral("plain Roedx"));
+    EXPECT_GE(FormatBefore(cell, 8).fontWeight(), QFont::DemiBold);
+    EXPECT_EQ(FormatBefore(cell, 8).baselineOffset(), 0);
+}
+
+TEST_F(TypingTest, MonthPanelSaveChangesStoresTheDayAndAnEmptyPanelDeletesIt) {
+    Store(0, Day(12), QStringLiteral("before"));
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    AppState& state = program.State();
+    Main(program).mnuSelectView[ViewItem::Month]->trigger();
+    MonthPage& month = View(program).MonthView();
+    RichTextBox* panel = month.MonthEdit.TextBox;
+    ASSERT_EQ(month.MonthEdit.Date(), Day(12));
+    ASSERT_EQ(panel->Text().trimmed(), QStringLiteral("before"));
+
+    // One click in the panel takes the (recording) lock.
+    ClickAtEnd(panel);
+    EXPECT_TRUE(state.EditingLocked);
+    Type(panel, QStringLiteral(" and after"));
+    QTest::mouseClick(month.MonthEdit.Button, Qt::LeftButton);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("before and after"));
+    EXPECT_FALSE(state.EditingLocked);
+    const int k = month.Grid().CellOf(Day(12));
+    EXPECT_EQ(month.MonthTextBox[static_cast<std::size_t>(k)]->Text().trimmed(),
+              QStringLiteral("before and after"));
+    EXPECT_TRUE(month.MonthTextBox[static_cast<std::size_t>(k)]->hasFocus());
+
+    Click(panel);
+    Key(panel, Qt::Key_A, Qt::ControlModifier);
+    Key(panel, Qt::Key_Delete);
+    QTest::mouseClick(month.MonthEdit.Button, Qt::LeftButton);
+    EXPECT_FALSE(HasRow(0, Day(12)));
+}
+
+TEST_F(TypingTest, YearPanelSaveChangesStoresTheDayShown) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    AppState& state = program.State();
+    Main(program).mnuSelectView[ViewItem::Year]->trigger();
+    ASSERT_EQ(state.ViewName, QStringLiteral("Year"));
+    YearPage& year = View(program).YearView();
+    ASSERT_EQ(year.YearEdit.Date(), Day(12));
+    Click(year.YearEdit.TextBox);
+    Type(year.YearEdit.TextBox, QStringLiteral("Year note"));
+    QTest::mouseClick(year.YearEdit.Button, Qt::LeftButton);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Year note"));
+    EXPECT_FALSE(state.EditingLocked);
+    // The month panel shows the same day, and so the same text.
+    EXPECT_EQ(View(program).MonthView().MonthEdit.TextBox->Text().trimmed(),
+              QStringLiteral("Year note"));
+}
+
+TEST_F(TypingTest, InsertUnderlineDrawsARuleOfStruckBlanks) {
+    TypingFont font;
+    font.Name = QStringLiteral("Arial");
+    font.Size = 10;
+    font.Color = 0x0000C0;
+    // A 1475-twip margin holds 32 blanks of 45 twips; six more are added.
+    RichTextBox empty;
+    InsertUnderline(empty, font, 1475, 45);
+    EXPECT_EQ(empty.Text(), QString(38, QLatin1Char(' ')) + QLatin1Char('\n'))
+        << "no blank line before a rule on an empty line";
+    for (int at = 1; at <= 38; ++at) {
+        const QTextCharFormat blank = FormatBefore(&empty, at);
+        EXPECT_TRUE(blank.fontStrikeOut()) << at;
+        EXPECT_EQ(blank.foreground().color(), QColor(Qt::black)) << at;
+    }
+    // After the rule the caret stands on a new line, in the current font.
+    EXPECT_EQ(empty.textCursor().position(), EndOf(&empty));
+    EXPECT_FALSE(empty.textCursor().charFormat().fontStrikeOut());
+
+    RichTextBox text;
+    text.setText(QStringLiteral("Agenda"));
+    text.moveCursor(QTextCursor::End);
+    InsertUnderline(text, font, 1475, 45);
+    EXPECT_EQ(text.Text(),
+              QStringLiteral("Agenda\n") + QString(38, QLatin1Char(' ')) + QLatin1Char('\n'));
+}
+
+TEST_F(TypingTest, InsertUnderlineFromTheMenuWorksOnTheCell) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    RichTextBox* cell = Cell(program, 2);
+    Click(cell);
+    Type(cell, QStringLiteral("Notes"));
+    Main(program).mnuEditText[EditItem::InsertUnderline]->trigger();
+    const QTextBlock rule = cell->document()->firstBlock().next();
+    ASSERT_TRUE(rule.isValid());
+    EXPECT_TRUE(rule.text().trimmed().isEmpty());
+    EXPECT_GT(rule.text().size(), 6);
+    EXPECT_TRUE(FormatBefore(cell, rule.position() + 1).fontStrikeOut());
+}
+
+TEST_F(TypingTest, FontColorStartsFromTheTaskAndCancelLeavesTheFormat) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    AppState& state = program.State();
+    Calendar& main = Main(program);
+    RichTextBox* cell = Cell(program, 2);
+    Click(cell);
+    Type(cell, QStringLiteral("Call Anna"));
+    main.mnuJobType[1]->trigger(); // "Meeting": the font dialog starts from it
+    cell->setSelStart(5);
+    cell->setSelLength(4);
+    const QTextCharFormat before = FormatBefore(cell, 6);
+
+    dialogs.ExpectFont(std::nullopt);
+    main.mnuEditText[EditItem::FontColor]->trigger();
+    EXPECT_EQ(dialogs.LastFontStart.Name, state.TaskFontName[1]);
+    EXPECT_EQ(dialogs.LastFontStart.Color, state.TaskFontColor[1]);
+    EXPECT_TRUE(dialogs.LastFontStart.Bold);
+    EXPECT_EQ(FormatBefore(cell, 6), before);
+    EXPECT_FALSE(cell->textCursor().hasSelection());
+    EXPECT_EQ(cell->textCursor().position(), EndOf(cell));
+
+    cell->setSelStart(5);
+    cell->setSelLength(4);
+    FontChoice chosen{QStringLiteral("Times New Roman"), 14, 0x00C000, false, true, true, false};
+    dialogs.ExpectFont(chosen);
+    main.mnuEditText[EditItem::FontColor]->trigger();
+    const QTextCharFormat after = FormatBefore(cell, 6);
+    EXPECT_EQ(after.fontFamilies().toStringList().value(0), QStringLiteral("Times New Roman"));
+    EXPECT_EQ(after.fontPointSize(), 14);
+    EXPECT_TRUE(after.fontItalic());
+    EXPECT_TRUE(after.fontUnderline());
+    EXPECT_EQ(DesktopColor::fromQColor(after.foreground().color()), 0x00C000);
+    // The next dialog starts from what was chosen.
+    EXPECT_EQ(state.FontDialogFont.Name, QStringLiteral("Times New Roman"));
+    // A page tab presets it with the page's font.
+    View(program).SelectPageTab(2); // "Personal", dark green
+    EXPECT_EQ(state.FontDialogFont.Color, state.PageFontColor[1]);
+    EXPECT_EQ(state.FontDialogFont.Name, state.PageFontName[1]);
+}
+
+TEST_F(TypingTest, ClipboardCommandsActOnTheBoxOfTheViewOnShow) {
+    Store(0, Day(12), QStringLiteral("Budget review"));
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    Calendar& main = Main(program);
+    RichTextBox* cell = Cell(program, 2);
+    Click(cell);
+    cell->setSelStart(0);
+    cell->setSelLength(6);
+    main.mnuEditText[EditItem::Cut]->trigger();
+    EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("review"));
+    ASSERT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("text/rtf")));
+    main.mnuEditText[EditItem::SelectAll]->trigger();
+    EXPECT_EQ(cell->SelLength(), cell->Text().size());
+    main.mnuEditText[EditItem::Paste]->trigger();
+    EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("Budget"));
+
+    // The toolbar's buttons are the same commands; in the year view the
+    // Edit menu acts on the year panel.
+    EXPECT_EQ(main.Button(QStringLiteral("Copy")), main.mnuEditText[EditItem::Copy]);
+    // The cell had the focus since the window came up; what was changed in
+    // it is saved when the view changes.
+    main.mnuSelectView[ViewItem::Year]->trigger();
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Budget"));
+    RichTextBox* year = View(program).YearView().YearEdit.TextBox;
+    Click(year);
+    main.mnuEditText[EditItem::SelectAll]->trigger();
+    EXPECT_EQ(year->SelLength(), year->Text().size());
+    EXPECT_EQ(program.State().EditTarget, year);
+    // The toolbar's own rule: the week cell last worked in, whatever the
+    // view (the month panel in the month view).
+    cell->selectAll();
+    QTest::mouseClick(main.ButtonWidget(ToolbarButton::Copy), Qt::LeftButton);
+    EXPECT_EQ(program.State().EditTarget, cell);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Budget"));
+}
+
+TEST_F(TypingTest, ClosingWithEntriesThatCannotBeSavedAsksFirst) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    RichTextBox* cell = Cell(program, 2);
+    Click(cell);
+    Type(cell, QStringLiteral("unsaved"));
+    ASSERT_TRUE(program.State().EditingLocked);
+    program.CloseCalendarDatabase(); // the file cannot be written now
+
+    dialogs.ExpectMessageContaining(QStringLiteral("Data Save Error"),
+                                    QStringLiteral("Nothing has been lost"), DialogAnswer::Ok);
+    dialogs.ExpectMessage(QStringLiteral("Data Save Error"),
+                          QStringLiteral("Your entries could not be saved. Close Plannora 2000 "
+                                         "anyway and lose them?"),
+                          MessageStyle::CriticalYesNoDefaultNo, DialogAnswer::No);
+    Main(program).close();
+    dialogs.Verify();
+    EXPECT_EQ(endCalls, 0);
+    EXPECT_TRUE(Main(program).isVisible());
+    EXPECT_EQ(cell->Text(), QStringLiteral("unsaved"));
+
+    // With the file back the entries are saved on the way out.
+    program.ReopenCalendarDatabase();
+    Main(program).close();
+    EXPECT_EQ(endCalls, 1);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("unsaved"));
+}
