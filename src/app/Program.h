@@ -85,6 +85,7 @@ public:
     void ShowHelpTopic(const QString& topic) override;
     void SetPrintPeriodForTab(bool summary) override;
     void LoadPrintDefaults() override;
+    bool CheckSetupPassword() override;
     void EndProgram() override;
 
 private:

@@ -240,6 +240,12 @@ public:
     // Print Setup with the saved defaults, shown modally (File menu "&Print").
     virtual void LoadPrintDefaults() {}
 
+    // The check before User Setup and Purge Data: the "Password Advisory"
+    // on a shared calendar without a Setup/Purge password, then the
+    // Setup/Purge password (two wrong entries go back to the calendar).
+    // True when the command may go on.
+    virtual bool CheckSetupPassword() { return true; }
+
     // Ends the program at once.
     virtual void EndProgram() {}
 };
