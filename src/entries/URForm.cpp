@@ -93,7 +93,9 @@ URForm::URForm(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* parent)
       dialogs_(dialogs), ports_(ports) {
     setObjectName(QStringLiteral("URForm"));
     setWindowTitle(QStringLiteral("Universal and Repeating Entries"));
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // The layout is made for a narrow sans-serif face; Arial is one the
+    // program can count on (its metric twin is installed with it).
+    QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(8.25);
     setFont(font);
     BuildControls();

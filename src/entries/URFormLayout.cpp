@@ -208,18 +208,20 @@ void URForm::PlaceEntryLayout() {
     Place(Text3, 480, 3180, 315, 300);
     Place(UpDown6, 795, 3180, 240, 300);
     Place(Label20, 1065, 3225, 255, 225);
-    Place(Text4, 1335, 3180, 1035, 300);
-    Place(UpDown7, 2370, 3180, 240, 300);
+    Place(Text4, 1275, 3180, 1035, 300);
+    Place(UpDown7, 2310, 3180, 240, 300);
     Place(Check11, 240, 3600, 2355, 255);
-    Place(Text1, 240, 4140, 495, 300);
-    Place(UpDown4, 735, 4140, 240, 300);
-    Place(Label14, 1035, 4185, 1575, 225);
+    Place(Text1, 120, 4140, 495, 300);
+    Place(UpDown4, 615, 4140, 240, 300);
+    Place(Label14, 900, 4185, 1710, 225);
 
     Place(Command1, 720, 5040, 1575, 375);
     Place(Command2, 3000, 5040, 1335, 375);
     Place(Command3, 4440, 5040, 1215, 375);
-    Place(Command5, 0, 5040, 1575, 375);
-    Place(Command4, 1680, 5040, 1575, 375);
+    // The purge buttons, 120 twips in from the form's edge, where the page
+    // frame begins.
+    Place(Command5, 120, 5040, 1575, 375);
+    Place(Command4, 1800, 5040, 1215, 375);
     Place(Label4, kEntryBoxLeft, 1200, kEntryBoxWidth, 225);
     Place(DayTextBox, kEntryBoxLeft, kEntryBoxTop, kEntryBoxWidth, kEntryBoxHeight);
 }

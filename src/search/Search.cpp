@@ -51,7 +51,9 @@ Search::Search(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* parent)
     // Modal to the program's window (a second program in the same process,
     // as in the tests, is not held up).
     setWindowModality(Qt::WindowModal);
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // The layout is made for a narrow sans-serif face; Arial is one the
+    // program can count on (its metric twin is installed with it).
+    QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(8.25);
     setFont(font);
     BuildControls();
