@@ -231,6 +231,12 @@ TEST_F(EntryForm, TheLastDayOfMonthRuleKeepsTheStartOnMonthEnds) {
         EXPECT_EQ(form.FileTextBox->text(), MakeDateKey(move.expected));
     }
 
+    // A click on the date box goes to today, and so to this month's end.
+    QTest::mouseClick(form.DateTextBox, Qt::LeftButton);
+    EXPECT_EQ(state.RangeStartDate, QDate(2024, 6, 30));
+    Step(form.UpDown2, -4);
+    ASSERT_EQ(state.RangeStartDate, QDate(2024, 2, 29));
+
     // A series from there posts on month ends only.
     Step(form.UpDown1, 1); // 31 March 2024
     Step(form.UpDown4, 2);
@@ -381,6 +387,37 @@ TEST_F(EntryForm, WhileOpenTheEditMenuAndTheTasksActOnTheEntryBox) {
     EXPECT_EQ(form.DayTextBox->SelColor(), program.State().TaskFontColor[0]);
     Main(program).Button(QStringLiteral("Cut"))->trigger();
     EXPECT_TRUE(form.DayTextBox->Text().isEmpty());
+    // A page tab's font goes to what is typed next into the entry box.
+    View(program).SelectPageTab(2);
+    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().PageFontColor[1]);
+}
+
+TEST_F(EntryForm, AnEntryTypedInTheViewsIsSavedBeforeThePostingMergesAboveIt) {
+    Program& program = Start();
+    URForm& form = Open(program);
+    Enter(form, QStringLiteral("entry"));
+    Activate(program);
+    RichTextBox* cell = Cell(program, 2);
+    ClickAtEnd(cell);
+    Type(cell, QStringLiteral("typed"));
+    ASSERT_TRUE(program.State().EditingLocked);
+    form.Command1->click();
+    dialogs_.Verify();
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("entry\ntyped"));
+    EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("entry\ntyped"));
+}
+
+TEST_F(EntryForm, OpeningAgainDoesNotWidenTheForm) {
+    Program& program = Start();
+    URForm& form = Open(program);
+    const int width = form.width();
+    form.Command3->click();
+    Activate(program); // the window manager's part: the main window is active again
+    Open(program);
+    EXPECT_EQ(form.width(), width);
+    EXPECT_GE(form.DayTextBox->geometry().right(), form.Label4->geometry().left());
+    EXPECT_LE(form.DayTextBox->geometry().right(), form.width());
+    EXPECT_LE(form.DayTextBox->geometry().bottom(), form.height());
 }
 
 TEST_F(EntryForm, CancelExitClearsAndHidesTheForm) {
