@@ -363,6 +363,7 @@ QWidget* EntryForm(Program& program) {
     line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cell->setTextCursor(line);
     program.State().CurrentDayCell = 2;
+    program.State().CurrentDate = kNow.date();
     EditMenu(program, EditItem::RepeatingEntry);
     URForm* form = program.EntryForm();
     Settle();
@@ -381,12 +382,15 @@ QWidget* PurgeForm(Program& program) {
     form->CancelExitClick();
     EditMenu(program, EditItem::PurgeData);
     Settle();
+    // From 9 December to 1 January and to 30 June.
     for (int i = 0; i < 11; ++i)
         form->UpDown2.Down->click();
-    form->UpDown1.Down->click();
-    form->UpDown1.Down->click();
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 8; ++i)
+        form->UpDown1.Down->click();
+    for (int i = 0; i < 5; ++i)
         form->UpDown10.Down->click();
+    for (int i = 0; i < 9; ++i)
+        form->UpDown11.Down->click();
     form->Check1[0]->setChecked(true);
     form->Check1[2]->setChecked(true);
     return form;
