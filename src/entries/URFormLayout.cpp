@@ -300,6 +300,8 @@ void URForm::ShowEntryLayout() {
     FileTextBox->clear();
     setWindowTitle(QStringLiteral("Universal and Repeating Entries"));
     Frame1->setTitle(QStringLiteral("Universal Entry"));
+    // Universal entry off, as the disabled page boxes show it.
+    Check2->setChecked(false);
     for (QCheckBox* box : Check1) {
         box->setEnabled(false);
         box->setChecked(false);

@@ -107,9 +107,11 @@ void Search::BuildControls() {
     Label10 = MakeLabel(this, "Label10", QStringLiteral("Calendar Name"));
     DateTextBox = MakeDateBox(this, "DateTextBox");
     DayTextBox = Named(new RichTextBox(this), "DayTextBox");
-    // Shown, never edited here: only the replacement changes the text.
+    // Shown, never edited here: only the replacement changes the text, and
+    // only the occurrence the search selected is replaced (the user cannot
+    // move the selection elsewhere).
     DayTextBox->setReadOnly(true);
-    DayTextBox->setTextInteractionFlags(Qt::TextSelectableByKeyboard);
+    DayTextBox->setTextInteractionFlags(Qt::NoTextInteraction);
     DayTextBox->setContextMenuPolicy(Qt::NoContextMenu);
     StartFileTextBox = Named(new QLineEdit(this), "StartFileTextBox");
     StartFileTextBox->hide();
