@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
@@ -387,6 +388,14 @@ TEST_F(EntryForm, WhileOpenTheEditMenuAndTheTasksActOnTheEntryBox) {
     EXPECT_EQ(form.DayTextBox->SelColor(), program.State().TaskFontColor[0]);
     Main(program).Button(QStringLiteral("Cut"))->trigger();
     EXPECT_TRUE(form.DayTextBox->Text().isEmpty());
+    // The right button in the entry box pops up the Edit menu without its
+    // bulk tools.
+    Click(form.DayTextBox, Qt::RightButton);
+    EXPECT_TRUE(Main(program).mnuTitleEdit->isVisible());
+    EXPECT_FALSE(Main(program).mnuEditText[EditItem::RepeatingEntry]->isVisible());
+    EXPECT_TRUE(Main(program).mnuEditText[EditItem::Paste]->isVisible());
+    Main(program).mnuTitleEdit->hide();
+    EXPECT_TRUE(Main(program).mnuEditText[EditItem::RepeatingEntry]->isVisible());
     // A page tab's font goes to what is typed next into the entry box.
     View(program).SelectPageTab(2);
     EXPECT_EQ(form.DayTextBox->SelColor(), program.State().PageFontColor[1]);
