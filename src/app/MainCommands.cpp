@@ -197,11 +197,64 @@ void MainCommands::EditMenuClick(int index) {
     case EditItem::FontColor:
         edit_.FontColor(target);
         return;
-    // Repeating Entry, Search and Replace and Purge Data join here with the
-    // entry form and the search.
+    case EditItem::RepeatingEntry:
+        OpenRepeatingEntry(target);
+        return;
+    case EditItem::SearchAndReplace:
+        OpenSearchAndReplace();
+        return;
+    case EditItem::PurgeData:
+        OpenPurgeData();
+        return;
     default:
         return;
     }
+}
+
+void MainCommands::ShowEditPanelsIdle() {
+    ViewWindowPort& view = ports_.ViewWindow();
+    view.ShowLockColors(false);
+    view.SetViewTabStops();
+}
+
+void MainCommands::OpenRepeatingEntry(RichTextBox* target) {
+    // The selection is taken before anything changes the box it is in.
+    const QString rtf = target != nullptr ? target->SelRTF() : QString();
+    if (!ports_.Ops().LeaveEditState())
+        return;
+    ShowEditPanelsIdle();
+    EntryFormPort& form = ports_.EntryForm();
+    state_.EntryFormOpen = true;
+    // The Edit menu and the toolbar act on the entry box from now on.
+    state_.EditTarget = form.EntryTextBox();
+    state_.RangeStartDate = state_.CurrentDate;
+    state_.RangeEndDate = state_.CurrentDate;
+    form.OpenEntryForm(rtf);
+}
+
+void MainCommands::OpenSearchAndReplace() {
+    if (!ports_.Ops().LeaveEditState())
+        return;
+    ShowEditPanelsIdle();
+    state_.RangeStartDate = state_.CurrentDate;
+    state_.RangeEndDate = state_.CurrentDate;
+    state_.SearchResume = 0;
+    ports_.Search().OpenSearch();
+}
+
+void MainCommands::OpenPurgeData() {
+    Operations& ops = ports_.Ops();
+    if (!ops.LeaveEditState())
+        return;
+    ShowEditPanelsIdle();
+    if (!ops.CheckSetupPassword())
+        return;
+    // The form leaves entry mode for the purge: the Edit menu and the
+    // toolbar go back to the views' boxes.
+    state_.EntryFormOpen = false;
+    state_.RangeStartDate = state_.CurrentDate;
+    state_.RangeEndDate = state_.CurrentDate;
+    ports_.EntryForm().OpenPurgeForm();
 }
 
 void MainCommands::ShowWeekView(int index) {

@@ -51,6 +51,12 @@ private:
     void ChooseToolbarEditTarget();
     void ChooseMenuEditTarget();
     void LockUnlockClick();
+    // The three bulk tools of the Edit menu.
+    void OpenRepeatingEntry(RichTextBox* target);
+    void OpenSearchAndReplace();
+    void OpenPurgeData();
+    // The month edit panel looks idle while a bulk tool is open.
+    void ShowEditPanelsIdle();
     void DeleteSelection(RichTextBox* box);
     void ShowWeekView(int index);
 

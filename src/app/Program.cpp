@@ -6,8 +6,10 @@
 #include "app/HelpWindow.h"
 #include "app/UserIdentity.h"
 #include "controls/Twips.h"
+#include "entries/URForm.h"
 #include "print/PrintPreview.h"
 #include "print/PrintSetup.h"
+#include "search/Search.h"
 #include "settings/CalendarSettings.h"
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
@@ -52,6 +54,10 @@ Program::Program(ProgramOptions options, Dialogs& dialogs)
 
 Program::~Program() {
     // The windows may still call through the ports while they go.
+    search_.reset();
+    ports_.SetSearch(nullptr);
+    entryForm_.reset();
+    ports_.SetEntryForm(nullptr);
     printPreview_.reset();
     printSetup_.reset();
     access_.reset();
@@ -179,6 +185,10 @@ void Program::CreateWindows() {
     access_ = std::make_unique<Access>(
         state_, dialogs_, ports_, [this] { return TakeWaitedRow(); }, calendar_.get());
     access_->SetTickInterval(options_.WaitTickMilliseconds);
+    entryForm_ = std::make_unique<URForm>(state_, dialogs_, ports_, calendar_.get());
+    ports_.SetEntryForm(entryForm_.get());
+    search_ = std::make_unique<Search>(state_, dialogs_, ports_, calendar_.get());
+    ports_.SetSearch(search_.get());
     access_->SetBeep(options_.Beep);
     calendar_->show();
     // The view window is laid out from the size the main window gives it.

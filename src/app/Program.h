@@ -17,7 +17,9 @@ class HelpWindow;
 class PrintPreview;
 class PrintSetup;
 class QLockFile;
+class Search;
 class TabForm;
+class URForm;
 
 // What the program needs from outside; tests give their own.
 struct ProgramOptions {
@@ -63,6 +65,10 @@ public:
     const PrinterList& Printers() const { return printers_; }
     PrintSetup* PrintSettings() const { return printSetup_.get(); }
     PrintPreview* Preview() const { return printPreview_.get(); }
+    // The Universal and Repeating Entries form and Search and Replace (made
+    // once, hidden between uses).
+    URForm* EntryForm() const { return entryForm_.get(); }
+    Search* SearchDialog() const { return search_.get(); }
     bool Ended() const { return ended_; }
 
     // Operations.
@@ -115,6 +121,10 @@ private:
     // The row above, when it belongs to the calendar open now.
     int HeldRow() const;
     void Hold(int row);
+    // The page rows LockSelectedCalendars took for posting, purging or
+    // searching and not yet given back, and the calendar file they are in.
+    PageSelection heldPages_{};
+    QString heldPagesPath_;
     std::unique_ptr<QLockFile> instanceLock_;
     // The windows go before the state and ports they use.
     std::unique_ptr<Calendar> calendar_;
@@ -124,4 +134,6 @@ private:
     std::unique_ptr<PrintSetup> printSetup_;
     std::unique_ptr<PrintPreview> printPreview_;
     std::unique_ptr<Access> access_;
+    std::unique_ptr<URForm> entryForm_;
+    std::unique_ptr<Search> search_;
 };

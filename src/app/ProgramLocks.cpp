@@ -198,6 +198,7 @@ void Program::UnlockAllFiles() {
     Database& db = state_.CalendarDatabase.Db();
     RetryWhileBusy([&] { return ::UnlockAllFiles(db); });
     Hold(-1);
+    heldPages_ = {};
 }
 
 bool Program::LockSelectedCalendars(const PageSelection& pages) {
@@ -206,6 +207,16 @@ bool Program::LockSelectedCalendars(const PageSelection& pages) {
         [&] { return ::LockSelectedCalendars(db, pages, state_.UserID, state_.SharedDatabase); });
     switch (result.outcome) {
     case LockOutcome::Taken:
+        // On a shared calendar these rows are now this program's until it
+        // gives them back (not shared: nothing is held, the rows were only
+        // cleared).
+        if (state_.SharedDatabase) {
+            if (heldPagesPath_ != state_.CalendarDatabase.Path())
+                heldPages_ = {};
+            heldPagesPath_ = state_.CalendarDatabase.Path();
+            for (std::size_t i = 0; i < pages.size(); ++i)
+                heldPages_[i] = heldPages_[i] || pages[i];
+        }
         return true;
     case LockOutcome::Held:
         dialogs_.Message(QStringLiteral("Locking Conflict"),
@@ -226,7 +237,21 @@ bool Program::LockSelectedCalendars(const PageSelection& pages) {
 
 void Program::ReleaseSelectedCalendars(const PageSelection& pages) {
     Database& db = state_.CalendarDatabase.Db();
-    RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(db, pages); });
+    PageSelection release = pages;
+    if (state_.SharedDatabase) {
+        // Only rows this program took: a page that another user holds (the
+        // search was refused, or never began) stays his, so that nobody can
+        // edit beside him.
+        const bool sameFile = heldPagesPath_ == state_.CalendarDatabase.Path();
+        for (std::size_t i = 0; i < release.size(); ++i)
+            release[i] = release[i] && sameFile && heldPages_[i];
+        if (std::none_of(release.begin(), release.end(), [](bool page) { return page; }))
+            return;
+    }
+    if (!RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(db, release); }).ok())
+        return; // still held: a later release tries again
+    for (std::size_t i = 0; i < release.size(); ++i)
+        heldPages_[i] = heldPages_[i] && !release[i];
 }
 
 void Program::ShowLastModifiedTips() {

@@ -197,6 +197,30 @@ public:
     virtual bool ShowSummarySheet() const { return false; }
 };
 
+// The Universal and Repeating Entries form URForm, in its entry and its
+// purge layout. The Edit menu opens it; the menu and the toolbar act on its
+// entry box while it is open.
+class EntryFormPort {
+public:
+    virtual ~EntryFormPort() = default;
+
+    // Entry layout with `rtf` (the selection carried over) in the entry box.
+    virtual void OpenEntryForm(const QString& /*rtf*/) {}
+    // The purge layout.
+    virtual void OpenPurgeForm() {}
+    // The entry box, URForm.DayTextBox.
+    virtual RichTextBox* EntryTextBox() { return nullptr; }
+};
+
+// The Search and Replace dialog `Search`.
+class SearchPort {
+public:
+    virtual ~SearchPort() = default;
+
+    // Shown modally with the pages' captions on its check boxes.
+    virtual void OpenSearch() {}
+};
+
 // The described operations that cross windows; the Program carries them out.
 class Operations {
 public:
@@ -258,19 +282,27 @@ public:
     ViewWindowPort& ViewWindow() { return viewWindow_ ? *viewWindow_ : noViewWindow_; }
     SettingsPort& Settings() { return settings_ ? *settings_ : noSettings_; }
     Operations& Ops() { return ops_ ? *ops_ : noOps_; }
+    EntryFormPort& EntryForm() { return entryForm_ ? *entryForm_ : noEntryForm_; }
+    SearchPort& Search() { return search_ ? *search_ : noSearch_; }
 
     void SetMainWindow(MainWindowPort* port) { mainWindow_ = port; }
     void SetViewWindow(ViewWindowPort* port) { viewWindow_ = port; }
     void SetSettings(SettingsPort* port) { settings_ = port; }
     void SetOps(Operations* port) { ops_ = port; }
+    void SetEntryForm(EntryFormPort* port) { entryForm_ = port; }
+    void SetSearch(SearchPort* port) { search_ = port; }
 
 private:
     MainWindowPort* mainWindow_ = nullptr;
     ViewWindowPort* viewWindow_ = nullptr;
     SettingsPort* settings_ = nullptr;
     Operations* ops_ = nullptr;
+    EntryFormPort* entryForm_ = nullptr;
+    SearchPort* search_ = nullptr;
     MainWindowPort noMainWindow_;
     ViewWindowPort noViewWindow_;
     SettingsPort noSettings_;
     Operations noOps_;
+    EntryFormPort noEntryForm_;
+    SearchPort noSearch_;
 };

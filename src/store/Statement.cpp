@@ -164,6 +164,13 @@ QString Statement::Text(int column) const {
     return data ? QString::fromUtf8(data, sqlite3_column_bytes(stmt_, column)) : QString();
 }
 
+QByteArrayView Statement::TextBytes(int column) const {
+    if (!stmt_)
+        return {};
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
+}
+
 double Statement::Real(int column) const {
     return stmt_ ? sqlite3_column_double(stmt_, column) : 0;
 }

@@ -3,6 +3,7 @@
 #include "store/EngineStatus.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -60,6 +61,9 @@ public:
     QString Text(int column) const;
     double Real(int column) const;
     std::int64_t Integer(int column) const;
+    // A text field as the file holds it (UTF-8), without a copy: valid only
+    // until the next step or reset. For scans over many rows.
+    QByteArrayView TextBytes(int column) const;
 
 private:
     void Release();

@@ -517,12 +517,11 @@ void TabForm::ApplyPageFont() {
     dialogFont.Italic = state_.CurrentFontItalic != 0;
     dialogFont.Underline = state_.CurrentFontUnderline != 0;
     dialogFont.Strikethru = state_.CurrentFontStrikethru != 0;
-    // What is typed next into the box being edited takes the page's font.
-    // (The entry form's own box is looked after by the entry form.)
-    if (state_.EntryFormOpen)
-        return;
-    RichTextBox* box =
-        state_.MonthViewActive ? month_->MonthEdit.TextBox : DayTextBox(state_.CurrentDayCell);
+    // What is typed next into the box being edited takes the page's font:
+    // the entry form's box (EditTarget) while that form is open.
+    RichTextBox* box = state_.EntryFormOpen     ? state_.EditTarget
+                       : state_.MonthViewActive ? month_->MonthEdit.TextBox
+                                                : DayTextBox(state_.CurrentDayCell);
     if (box == nullptr)
         return;
     QTextCursor caret = box->textCursor();

@@ -9,7 +9,9 @@
 
 #include "app/Access.h"
 #include "app/Calendar.h"
+#include "app/MainMenus.h"
 #include "app/Program.h"
+#include "entries/URForm.h"
 #include "print/PrintPreview.h"
 #include "print/PrintSetup.h"
 #include "controls/RichTextBox.h"
@@ -22,10 +24,15 @@
 #include "store/ToDoFile.h"
 #include "views/DayPage.h"
 #include "store/LockRows.h"
+#include "search/Search.h"
 #include "views/TabForm.h"
 #include "views/ToDoPanel.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTextCursor>
+#include <QToolButton>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -338,6 +345,75 @@ QWidget* WaitingForAccess(Program& program) {
     return access;
 }
 
+void EditMenu(Program& program, int item) {
+    program.MainWindow()->mnuEditText[static_cast<std::size_t>(item)]->trigger();
+}
+
+// The entry form opened on Wednesday's stand-up line, posted to two pages
+// on the same day of the next six months.
+QWidget* EntryForm(Program& program) {
+    // The wait of the picture before ends here, as its Cancel would end it.
+    static_cast<QDialog*>(program.WaitDialog())->reject();
+    ViewMenu(program, 0);
+    program.GetPorts().ViewWindow().SelectPageTab(1);
+    Settle();
+    RichTextBox* cell = program.GetPorts().ViewWindow().DayTextBox(2);
+    QTextCursor line = cell->textCursor();
+    line.movePosition(QTextCursor::Start);
+    line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cell->setTextCursor(line);
+    program.State().CurrentDayCell = 2;
+    program.State().CurrentDate = kNow.date();
+    EditMenu(program, EditItem::RepeatingEntry);
+    URForm* form = program.EntryForm();
+    Settle();
+    form->Check4->setChecked(true);
+    form->Check1[1]->setChecked(true);
+    form->Check7->setChecked(true);
+    for (int i = 0; i < 5; ++i)
+        form->UpDown4.Up->click();
+    form->Command1->setFocus();
+    return form;
+}
+
+// The purge form: two pages, the first half of the year.
+QWidget* PurgeForm(Program& program) {
+    URForm* form = program.EntryForm();
+    form->CancelExitClick();
+    EditMenu(program, EditItem::PurgeData);
+    Settle();
+    // From 9 December to 1 January and to 30 June.
+    for (int i = 0; i < 11; ++i)
+        form->UpDown2.Down->click();
+    for (int i = 0; i < 8; ++i)
+        form->UpDown1.Down->click();
+    for (int i = 0; i < 5; ++i)
+        form->UpDown10.Down->click();
+    for (int i = 0; i < 9; ++i)
+        form->UpDown11.Down->click();
+    form->Check1[0]->setChecked(true);
+    form->Check1[2]->setChecked(true);
+    return form;
+}
+
+// Search and Replace over two weeks of the work calendar, on the first
+// day that holds the word.
+QWidget* SearchDialog(Program& program) {
+    URForm* form = program.EntryForm();
+    form->PurgeCancelClick();
+    EditMenu(program, EditItem::SearchAndReplace);
+    Search* search = program.SearchDialog();
+    Settle();
+    search->StartWeek.Down->click();
+    search->EndWeek.Up->click();
+    search->Check1[0]->setChecked(true);
+    search->Check1[2]->setChecked(true);
+    search->SearchTextBox->setText(QStringLiteral("printer"));
+    search->ReplaceTextBox->setText(QStringLiteral("copier"));
+    search->FindNextClick();
+    return search;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -395,6 +471,9 @@ int main(int argc, char* argv[]) {
              TypeWithTaskFont(p);
          }},
         {"waiting-for-access.png", [](Program&) {}, WaitingForAccess},
+        {"entry-form.png", [](Program&) {}, EntryForm},
+        {"purge-form.png", [](Program&) {}, PurgeForm},
+        {"search.png", [](Program&) {}, SearchDialog},
     };
     int failures = 0;
     for (const Shot& shot : shots) {

@@ -1,0 +1,179 @@
+// What the buttons of the Universal and Repeating Entries form do: posting
+// an entry, clearing and leaving the form, and purging. (Opening and the
+// control rules are in URForm.cpp.)
+#include "entries/URForm.h"
+
+#include "controls/RichTextBox.h"
+#include "entries/DateSeries.h"
+#include "entries/EntryPosting.h"
+#include "state/AppState.h"
+#include "state/Dialogs.h"
+#include "state/StateOperations.h"
+#include "store/BusyRetry.h"
+#include "store/DateKeys.h"
+#include "store/PageScan.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+#include <algorithm>
+
+void URForm::ClearEntryForm() {
+    for (QCheckBox* box : Check1)
+        box->setEnabled(false);
+    Check3->setEnabled(false);
+    Check3->setChecked(false);
+    SetRepeatControlsEnabled(false);
+    for (QCheckBox* box : {Check5, Check6, Check7, Check8, Check9, Check10, Check11, Check12})
+        box->setChecked(false);
+    DateTextBox->clear();
+    DayTextBox->clear();
+    state_.RepeatCount = 1;
+    state_.RepeatEvery = 1;
+    state_.RepeatOrdinal = 1;
+    Text1->setText(QStringLiteral("1"));
+    Text2->setText(QStringLiteral("1"));
+    Text3->setText(QStringLiteral("0"));
+    // The weekday shown is the weekday a rule would take.
+    state_.RepeatWeekday = 2;
+    ShowWeekday();
+    Label19->clear();
+    Check2->setChecked(false);
+    Check4->setChecked(false);
+    Check1[0]->setChecked(true);
+    DateTextBox->setFocus(Qt::OtherFocusReason);
+    SetWeekendCaptions(false);
+}
+
+void URForm::UpdateDatabaseClick() {
+    // What is posted is the box's text as it stands now, as if it had just
+    // lost the focus to this button.
+    state_.EntryPlainText = DayTextBox->Text();
+    if (std::none_of(Check1.begin(), Check1.end(),
+                     [](const QCheckBox* box) { return box->isChecked() && !box->isHidden(); })) {
+        dialogs_.Message(QStringLiteral("Data Ommission"),
+                         QStringLiteral("You must select one or more calendars to post the entry "
+                                        "to."),
+                         MessageStyle::Critical);
+        return;
+    }
+    // Entries typed in the views are saved first: a cell still holding its
+    // old text would otherwise write it back over the posted day later.
+    if (!ports_.Ops().LeaveEditState())
+        return;
+    // Entry mode ends when the posting has succeeded; after a refusal or a
+    // failure the entry is still there to post again.
+    if (PostEntry())
+        state_.EntryFormOpen = false;
+    Command3->setFocus(Qt::OtherFocusReason);
+}
+
+bool URForm::PostEntry() {
+    Operations& ops = ports_.Ops();
+    const PageSelection pages = CheckedPages();
+    if (!ops.LockSelectedCalendars(pages))
+        return false; // the user has been told; nothing is locked or posted
+    const int tab = ports_.ViewWindow().SelectedPageTab();
+    const RepeatRule rule = CurrentRule();
+    ops.ReopenCalendarDatabase();
+
+    const EntryMerger merger(state_.EntryPlainText);
+    const PostingResult result = PostEntryRows(state_.CalendarDatabase, pages, SeriesDates(rule),
+                                               merger, MakeChangeStamp(state_.Now().time()));
+    // The box now holds what was posted: the entry as plain text in the
+    // box's own font.
+    DayTextBox->clear();
+    QTextCursor caret = DayTextBox->textCursor();
+    caret.insertText(state_.EntryPlainText, EntryMerger::BaseFormat());
+    DayTextBox->setTextCursor(caret);
+
+    ops.ReleaseSelectedCalendars(pages);
+    if (!result.status.ok())
+        ReportPostingFailure(result.posted, result.total);
+    RefillAfterChange(tab);
+    return result.status.ok();
+}
+
+void URForm::ReportPostingFailure(int posted, int total) {
+    dialogs_.Message(QStringLiteral("Data Posting Error"),
+                     QStringLiteral("The entry could not be posted on every day: %1 of %2 day "
+                                    "entries were saved. The calendar file is busy or cannot be "
+                                    "written; the entry is still on the form, so that you can "
+                                    "post it again.")
+                         .arg(posted)
+                         .arg(total),
+                     MessageStyle::Critical);
+}
+
+void URForm::RefillAfterChange(int tab) {
+    ViewWindowPort& view = ports_.ViewWindow();
+    if (tab > 0)
+        view.SelectPageTab(tab);
+    // What other programs wrote shows too; the page on show is current
+    // again.
+    ports_.Ops().ReopenCalendarDatabase();
+    SelectCurrentPageTable(state_);
+    view.RefreshViews();
+}
+
+void URForm::ClearFormClick() {
+    ClearEntryForm();
+    SetStartDate(state_.Today());
+    DayTextBox->setFocus(Qt::OtherFocusReason);
+}
+
+void URForm::CancelExitClick() {
+    Check1[0]->setChecked(true);
+    state_.EntryFormOpen = false;
+    ClearEntryForm();
+    hide();
+    ports_.ViewWindow().FocusCurrentDate();
+}
+
+// --- Purge ---------------------------------------------------------------------------
+
+void URForm::PurgeCancelClick() {
+    ShowEntryLayout();
+    hide();
+}
+
+void URForm::PurgeUpdateClick() {
+    const int answer = dialogs_.Message(
+        QStringLiteral("Purging Data Warning"),
+        QStringLiteral("You are about to delete all data beginning with ") + DateTextBox->text() +
+            QStringLiteral(" and ending with ") + EndDateTextBox->text() +
+            QStringLiteral(" for the selected calendars.  The deleted data is not recoverable. If "
+                           "you wish to continue, click 'Yes'."),
+        MessageStyle::CriticalYesNoDefaultNo);
+    // Entries typed in the views are saved first, so that none of them
+    // brings a purged day back.
+    if (answer == DialogAnswer::Yes && ports_.Ops().LeaveEditState())
+        PurgeCalendarData();
+    Check3->setChecked(false);
+    for (QCheckBox* box : Check1)
+        box->setChecked(false);
+    RefillAfterChange(0);
+    Command4->setFocus(Qt::OtherFocusReason);
+}
+
+void URForm::PurgeCalendarData() {
+    Operations& ops = ports_.Ops();
+    const PageSelection pages = CheckedPages();
+    // A page another user holds: nothing is deleted, and no lock row is
+    // touched, his least of all.
+    if (!ops.LockSelectedCalendars(pages))
+        return;
+    const EngineStatus status = RetryWhileBusy([&] {
+        return PurgeDayEntries(state_.CalendarDatabase, pages, state_.RangeStartDate,
+                               state_.RangeEndDate);
+    });
+    ops.ReleaseSelectedCalendars(pages);
+    if (!status.ok())
+        dialogs_.Message(QStringLiteral("Data Purge Error"),
+                         QStringLiteral("No data was deleted: the calendar file is busy or cannot "
+                                        "be written. Please try again in a moment."),
+                         MessageStyle::Critical);
+}

@@ -1,0 +1,347 @@
+// What Search and Replace does. (Its controls are in SearchLayout.cpp, the
+// matching and the scan of the pages in SearchRules.)
+#include "search/Search.h"
+
+#include "controls/RichTextBox.h"
+#include "search/SearchRules.h"
+#include "state/AppState.h"
+#include "state/Dialogs.h"
+#include "state/StateOperations.h"
+#include "store/BusyRetry.h"
+#include "store/DateKeys.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+const QString kFindFirst = QStringLiteral("Find &First");
+const QString kFindNext = QStringLiteral("Find &Next");
+
+QDate Stepped(const QDate& date, char unit, int step) {
+    switch (unit) {
+    case 'D':
+        return date.addDays(step);
+    case 'W':
+        return date.addDays(7 * step);
+    case 'M':
+        return date.addMonths(step); // the same day, or the month's last
+    default:
+        return date.addYears(step);
+    }
+}
+
+} // namespace
+
+Search::Search(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
+      dialogs_(dialogs), ports_(ports) {
+    setObjectName(QStringLiteral("Search"));
+    setWindowTitle(QStringLiteral("Search and Replace"));
+    // Modal to the program's window (a second program in the same process,
+    // as in the tests, is not held up).
+    setWindowModality(Qt::WindowModal);
+    // The layout is made for a narrow sans-serif face; Arial is one the
+    // program can count on (its metric twin is installed with it).
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    BuildControls();
+    PlaceControls();
+    ConnectControls();
+}
+
+Search::~Search() = default;
+
+void Search::ConnectControls() {
+    connect(FindNext, &QPushButton::clicked, this, [this] { FindNextClick(); });
+    connect(Replace, &QPushButton::clicked, this, [this] { ReplaceClick(); });
+    connect(Cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+    connect(Check3, &QCheckBox::toggled, this, [this](bool all) {
+        for (QCheckBox* box : Check1)
+            box->setChecked(all && !box->isHidden());
+        Check3->setText(all ? QStringLiteral("Deselect All Calendars")
+                            : QStringLiteral("Select All Calendars"));
+    });
+    const struct {
+        Spinner* spinner;
+        char unit;
+        bool end;
+    } spinners[] = {
+        {&StartDay, 'D', false},  {&StartWeek, 'W', false}, {&StartMonth, 'M', false},
+        {&StartYear, 'Y', false}, {&EndDay, 'D', true},     {&EndWeek, 'W', true},
+        {&EndMonth, 'M', true},   {&EndYear, 'Y', true},
+    };
+    for (const auto& s : spinners) {
+        const char unit = s.unit;
+        const bool end = s.end;
+        connect(s.spinner->Up, &QToolButton::clicked, this,
+                [this, unit, end] { end ? StepEndDate(unit, 1) : StepStartDate(unit, 1); });
+        connect(s.spinner->Down, &QToolButton::clicked, this,
+                [this, unit, end] { end ? StepEndDate(unit, -1) : StepStartDate(unit, -1); });
+    }
+    for (QWidget* watched : std::initializer_list<QWidget*>{SearchTextBox, ReplaceTextBox,
+                                                            DateTextBox, DayTextBox->viewport()})
+        watched->installEventFilter(this);
+}
+
+// --- Opening -----------------------------------------------------------------------
+
+void Search::OpenSearch() {
+    for (std::size_t i = 0; i < Check1.size(); ++i) {
+        const QString& caption = state_.PageFormCaptions[i];
+        if (!caption.isEmpty())
+            Check1[i]->setText(caption);
+        Check1[i]->setHidden(caption.isEmpty());
+        Check1[i]->setEnabled(true);
+    }
+    show();
+    raise();
+    activateWindow();
+    Activate();
+}
+
+void Search::Activate() {
+    DayTextBox->setRightMargin(static_cast<int>(state_.TextRightMargin));
+    ShowDates();
+    SearchTextBox->setFocus(Qt::OtherFocusReason);
+}
+
+void Search::ShowDates() {
+    StartDateTextBox->setText(DateLabel(state_.RangeStartDate));
+    StartFileTextBox->setText(MakeDateKey(state_.RangeStartDate));
+    EndDateTextBox->setText(DateLabel(state_.RangeEndDate));
+    EndFileTextBox->setText(MakeDateKey(state_.RangeEndDate));
+}
+
+void Search::StepStartDate(char unit, int step) {
+    state_.RangeStartDate = Stepped(state_.RangeStartDate, unit, step);
+    ShowDates();
+}
+
+void Search::StepEndDate(char unit, int step) {
+    state_.RangeEndDate = Stepped(state_.RangeEndDate, unit, step);
+    ShowDates();
+}
+
+// --- The search ----------------------------------------------------------------------
+
+bool Search::Searching() const {
+    return FindNext->text().compare(kFindNext, Qt::CaseInsensitive) == 0;
+}
+
+void Search::SetSearching(bool searching) {
+    FindNext->setText(searching ? kFindNext : kFindFirst);
+}
+
+PageSelection Search::CheckedPages() const {
+    PageSelection pages{};
+    for (std::size_t i = 0; i < Check1.size(); ++i)
+        pages[i] = Check1[i]->isChecked() && !Check1[i]->isHidden();
+    return pages;
+}
+
+void Search::ReadSearchTexts() {
+    state_.SearchText = SearchTextBox->text().trimmed();
+    state_.ReplaceText = ReplaceTextBox->text().trimmed();
+}
+
+void Search::FindNextClick() {
+    // The boxes as they stand now, as if they had just lost the focus.
+    ReadSearchTexts();
+    Replace->setText(state_.ReplaceText.isEmpty() ? QStringLiteral("&Delete")
+                                                  : QStringLiteral("&Replace"));
+    const PageSelection pages = CheckedPages();
+    if (std::none_of(pages.begin(), pages.end(), [](bool checked) { return checked; })) {
+        dialogs_.Message(QStringLiteral("Data Ommission"),
+                         QStringLiteral("You must select one or more calendar pages to search."),
+                         MessageStyle::Critical);
+        return;
+    }
+    if (Searching()) {
+        const int position =
+            FindSearchText(DayTextBox->Text(), state_.SearchText, state_.SearchResume);
+        if (position >= 0) {
+            SelectOccurrence(position);
+            return;
+        }
+        ScanOn();
+        return;
+    }
+    state_.SearchSlot = 0;
+    currentRow_ = 0;
+    if (!ports_.Ops().LockSelectedCalendars(pages))
+        return; // a page is taken: the user has been told, no search
+    searchedPages_ = pages;
+    pagesLocked_ = true;
+    ScanOn();
+}
+
+void Search::ScanOn() {
+    ClearDisplay();
+    while (state_.SearchSlot < 10) {
+        const int slot = state_.SearchSlot;
+        if (searchedPages_[static_cast<std::size_t>(slot)]) {
+            const DayScan scan =
+                FindNextDay(state_.PageTables(slot), currentRow_, state_.RangeStartDate,
+                            state_.RangeEndDate, state_.SearchText);
+            // Every day of the range met counts as shown, found or not.
+            if (scan.dayInRange)
+                SetSearching(true);
+            if (scan.found) {
+                currentRow_ = scan.found->rowid;
+                ShowDay(*scan.found);
+                SelectOccurrence(scan.found->position);
+                return;
+            }
+        }
+        ++state_.SearchSlot;
+        currentRow_ = 0;
+    }
+    EndSearch();
+}
+
+void Search::EndSearch() {
+    dialogs_.Message(QStringLiteral("Plannora 2000 Search"),
+                     Searching() ? QStringLiteral("The specified calendars have been searched.")
+                                 : QStringLiteral("Your search text was not found in the selected "
+                                                  "calendars."),
+                     MessageStyle::Information);
+    ClearDisplay();
+    SetSearching(false);
+    ReleaseLocks();
+    Cancel->setFocus(Qt::OtherFocusReason);
+}
+
+void Search::ReleaseLocks() {
+    // Only what this search took; the Program frees nothing it did not
+    // take itself.
+    if (!pagesLocked_)
+        return;
+    pagesLocked_ = false;
+    ports_.Ops().ReleaseSelectedCalendars(searchedPages_);
+}
+
+void Search::ShowDay(const FoundDay& day) {
+    Label10->setText(state_.PageFormCaptions[static_cast<std::size_t>(state_.SearchSlot)]);
+    DateTextBox->setText(DateLabel(day.date));
+    DayTextBox->setTextRTF(day.rtf);
+    SetSearching(true);
+}
+
+void Search::ClearDisplay() {
+    Label10->clear();
+    DateTextBox->clear();
+    DayTextBox->clear();
+}
+
+void Search::SelectOccurrence(int position) {
+    DayTextBox->setFocus(Qt::OtherFocusReason);
+    DayTextBox->setSelStart(position);
+    DayTextBox->setSelLength(static_cast<int>(state_.SearchText.size()));
+    state_.SearchResume = position + static_cast<int>(state_.SearchText.size());
+}
+
+void Search::ReplaceClick() {
+    QTextCursor selection = DayTextBox->textCursor();
+    if (!Searching() || !selection.hasSelection()) {
+        FindNext->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    ReadSearchTexts();
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    // The replacement takes the format of the first character it replaces,
+    // so the text around it keeps its formats.
+    QTextCursor first(DayTextBox->document());
+    first.setPosition(start + 1);
+    const QTextCharFormat format = first.charFormat();
+    selection.setPosition(start);
+    selection.setPosition(end, QTextCursor::KeepAnchor);
+    if (state_.ReplaceText.isEmpty())
+        selection.removeSelectedText();
+    else
+        selection.insertText(state_.ReplaceText, format);
+    DayTextBox->setTextCursor(selection);
+    const int after = start + static_cast<int>(state_.ReplaceText.size());
+    SaveShownDay();
+
+    const int position = FindSearchText(DayTextBox->Text(), state_.SearchText, after);
+    if (position >= 0) {
+        SelectOccurrence(position);
+        return;
+    }
+    ScanOn();
+}
+
+bool Search::SaveShownDay() {
+    // A fresh change stamp: every program showing this day reloads it at its
+    // next refresh instead of keeping (and later saving back) the old text.
+    PageTable& page = state_.PageTables(state_.SearchSlot);
+    const QString rtf = DayTextBox->TextRTF();
+    const float stamp = MakeChangeStamp(state_.Now().time());
+    const EngineStatus status =
+        RetryWhileBusy([&] { return page.Update(currentRow_, rtf, stamp); });
+    if (status.ok())
+        return true;
+    dialogs_.Message(QStringLiteral("Data Save Error"),
+                     QStringLiteral("The replacement could not be saved because the calendar file "
+                                    "is busy or cannot be written. The day keeps its earlier "
+                                    "text."),
+                     MessageStyle::Critical);
+    return false;
+}
+
+void Search::CancelClick() {
+    ReleaseLocks();
+    ClearDisplay();
+    SetSearching(false);
+    hide();
+    ports_.ViewWindow().RefreshViews();
+}
+
+void Search::reject() {
+    CancelClick();
+}
+
+// --- Focus and clicks ------------------------------------------------------------------
+
+bool Search::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == SearchTextBox || watched == ReplaceTextBox) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        if (type == QEvent::FocusIn || type == QEvent::MouseButtonRelease) {
+            // After the click has placed the caret.
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        } else if (type == QEvent::FocusOut) {
+            ReadSearchTexts();
+            // Tabbing on from the replacement lands on the button that uses
+            // it.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (box == ReplaceTextBox &&
+                (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+                QTimer::singleShot(0, FindNext, [this] { FindNext->setFocus(); });
+        }
+    } else if (watched == DateTextBox && type == QEvent::FocusIn) {
+        Cancel->setFocus(Qt::OtherFocusReason);
+    } else if (watched == DayTextBox->viewport() && type == QEvent::MouseButtonPress) {
+        dialogs_.Message(QStringLiteral("Data Entry Help"),
+                         QStringLiteral("You cannot edit data on this form. You can only replace "
+                                        "the 'Search Text' with the 'Replace Text'. To edit, find "
+                                        "this data in 'Month View' or 'Week View'."),
+                         MessageStyle::Information);
+        Cancel->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

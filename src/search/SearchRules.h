@@ -1,0 +1,50 @@
+#pragma once
+
+#include "store/EngineStatus.h"
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+
+class PageTable;
+
+// How a search text is found in day texts: on the plain text of a day (its
+// formats play no part), letters compared without regard to case.
+
+// Where `searchText` first occurs in `plain` at or after `from`; -1 when it
+// does not. An empty search text occurs nowhere (it would "match" every day
+// at the same place for ever).
+int FindSearchText(QStringView plain, QStringView searchText, int from = 0);
+
+// The plain text of a stored day text (UTF-8 RTF as the file holds it), with
+// the same characters at the same positions as the document the text shows
+// as in a rich-text box.
+QString StoredPlainText(QByteArrayView storedRtf);
+
+// The next day of a page that holds the search text.
+struct FoundDay {
+    std::int64_t rowid = 0;
+    QDate date;
+    QString rtf;
+    int position = -1; // of the first occurrence in the day's plain text
+};
+
+struct DayScan {
+    std::optional<FoundDay> found;
+    // A day of the range was met on the way (found or not): the search
+    // has shown days, which its end message tells.
+    bool dayInRange = false;
+    EngineStatus status;
+};
+
+// Goes through the rows of `page` after row `afterRowid` in table order (0:
+// from the first) and stops at the first day from `first` to `last` (both
+// included) whose text holds `searchText`. A row whose key is not a date is
+// passed over. One read transaction; no document is built for the days that
+// do not match.
+DayScan FindNextDay(PageTable& page, std::int64_t afterRowid, const QDate& first, const QDate& last,
+                    const QString& searchText);

@@ -1,0 +1,566 @@
+// The Universal and Repeating Entries form in the running program: opened
+// from the Edit menu, driven through its controls, posting and purging on the
+// calendar file.
+#include "TypingFixture.h"
+
+#include "app/Calendar.h"
+#include "app/MainMenus.h"
+#include "controls/RichTextBox.h"
+#include "entries/URForm.h"
+#include "richtext/RtfPlainText.h"
+#include "state/StateOperations.h"
+#include "store/CalendarDatabase.h"
+#include "store/DateKeys.h"
+#include "store/Passwords.h"
+#include "views/TabForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QToolButton>
+
+namespace {
+
+const QString kLockingConflict = QStringLiteral(
+    "One of the calendars selected for this operation is locked by another user. Your data will "
+    "not be posted. Make sure all other users are finished accessing the selected calendars and "
+    "try again.");
+const QString kAdvisory = QStringLiteral(
+    "It is advisable on a shared calendar to use a 'Setup/Purge' password to prevent users from "
+    "accidentally changing settings or deleting data. You can set this password property in "
+    "'User Setup'.");
+
+const QString kFormatted =
+    QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red192\\green0\\blue0;}"
+                   "\\f0\\fs20 \\cf1\\b Budget\\b0\\cf0  review\\par}");
+
+void Step(const URForm::Spinner& spinner, int times) {
+    for (int i = 0; i < std::abs(times); ++i)
+        (times > 0 ? spinner.Up : spinner.Down)->click();
+}
+
+} // namespace
+
+class EntryForm : public TypingTest {
+protected:
+    Program& Start(bool shared = false) {
+        MarkShared(shared);
+        return StartProgram(dialogs_);
+    }
+    static URForm& Form(Program& program) { return *program.EntryForm(); }
+    static void EditMenu(Program& program, int item) {
+        Main(program).mnuEditText[static_cast<std::size_t>(item)]->trigger();
+    }
+    static URForm& Open(Program& program) {
+        EditMenu(program, EditItem::RepeatingEntry);
+        URForm& form = Form(program);
+        // The form becomes active a moment after it is shown, and that
+        // activation runs its own steps: the test goes on after them.
+        EXPECT_TRUE(QTest::qWaitFor([&form] { return form.isActiveWindow(); }));
+        return form;
+    }
+    static void Enter(URForm& form, const QString& text) {
+        form.DayTextBox->setFocus();
+        QTest::keyClicks(form.DayTextBox, text);
+    }
+    // Another user's program holds page `slot`.
+    void HeldByKim(int slot) {
+        CalendarDatabase other;
+        ASSERT_EQ(other.Open(CalendarPath(), false).branch, OpenBranch::Opened);
+        ASSERT_EQ(::LockCalendarForEdit(other.Db(), slot, QStringLiteral("Kim"),
+                                        QDateTime(Day(12), QTime(9, 0)), true)
+                      .outcome,
+                  LockOutcome::Taken);
+    }
+    float Stamp(int slot, const QDate& date) {
+        CalendarDatabase calendar;
+        EXPECT_EQ(calendar.Open(CalendarPath(), false).branch, OpenBranch::Opened);
+        const std::optional<DayRow> row = calendar.Page(slot).Find(MakeDateKey(date), false);
+        return row ? row->stamp : -1;
+    }
+    void Sql(const QString& sql) {
+        Database db;
+        ASSERT_TRUE(db.Open(CalendarPath()).ok());
+        ASSERT_TRUE(db.Exec(sql).ok());
+    }
+
+    ScriptedDialogs& dialogs_ = Script();
+};
+
+TEST_F(EntryForm, OpensWithTheSelectionOfTheDayCellAsRichText) {
+    StoreRtf(0, Day(12), kFormatted);
+    Program& program = Start();
+    RichTextBox* cell = Cell(program, 2);
+    QTextCursor word = cell->textCursor();
+    word.setPosition(0);
+    word.setPosition(6, QTextCursor::KeepAnchor);
+    cell->setTextCursor(word);
+    program.State().CurrentDayCell = 2;
+    URForm& form = Open(program);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Universal and Repeating Entries"));
+    EXPECT_EQ(form.DayTextBox->Text(), QStringLiteral("Budget"));
+    QTextCursor first(form.DayTextBox->document());
+    first.setPosition(1);
+    EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(program.State().EntryFormOpen);
+    EXPECT_EQ(program.State().EditTarget, form.DayTextBox);
+    EXPECT_FALSE(form.Command4->isVisible());
+    EXPECT_EQ(form.DateTextBox->text(), DateLabel(Day(12)));
+    EXPECT_EQ(form.FileTextBox->text(), QStringLiteral("06-12-2024"));
+    EXPECT_EQ(form.Check1[0]->text(), QStringLiteral("Work Calendar"));
+    EXPECT_TRUE(form.Check1[3]->isHidden()) << "an unused page has no box";
+    EXPECT_TRUE(form.Check1[0]->isChecked());
+    EXPECT_FALSE(form.Check1[0]->isEnabled());
+    EXPECT_EQ(form.focusWidget(), form.DayTextBox);
+}
+
+TEST_F(EntryForm, WithNothingSelectedTheEntryBoxIsEmpty) {
+    Store(0, Day(12), QStringLiteral("old"));
+    Program& program = Start();
+    URForm& form = Open(program);
+    EXPECT_TRUE(form.DayTextBox->Text().isEmpty());
+}
+
+TEST_F(EntryForm, UniversalEntryOffPostsToPageZeroWhateverPageIsShown) {
+    Store(0, Day(12), QStringLiteral("Budget review"));
+    Program& program = Start();
+    View(program).SelectPageTab(2);
+    ASSERT_EQ(program.State().CurrentSlot, 1);
+    URForm& form = Open(program);
+    Enter(form, QStringLiteral("Dentist"));
+    form.Command1->click();
+    dialogs_.Verify();
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Dentist\nBudget review"));
+    EXPECT_EQ(Stamp(0, Day(12)), 36000) << "the posting's own change stamp";
+    EXPECT_FALSE(HasRow(1, Day(12)));
+    EXPECT_FALSE(program.State().EntryFormOpen);
+    EXPECT_EQ(form.focusWidget(), form.Command3);
+}
+
+TEST_F(EntryForm, ADayWithoutARecordGetsTheEntryAndAParagraphBreak) {
+    Program& program = Start();
+    URForm& form = Open(program);
+    Enter(form, QStringLiteral("Dentist"));
+    form.Command1->click();
+    EXPECT_EQ(RtfPlainText::toPlainText(StoredRtf(0, Day(12))), QStringLiteral("Dentist\n"));
+}
+
+TEST_F(EntryForm, ThreePagesAndFourDaysMakeTwelveRecords) {
+    Program& program = Start();
+    URForm& form = Open(program);
+    Enter(form, QStringLiteral("Audit"));
+    form.Check2->click();
+    for (int page : {0, 1, 2})
+        form.Check1[static_cast<std::size_t>(page)]->setChecked(true);
+    form.Check4->click();
+    form.Check5->click();
+    Step(form.UpDown4, 3);
+    EXPECT_EQ(form.Text1->text(), QStringLiteral("4"));
+    form.Command1->click();
+    dialogs_.Verify();
+    for (int page : {0, 1, 2})
+        for (int day = 12; day <= 15; ++day)
+            EXPECT_EQ(StoredText(page, Day(day)), QStringLiteral("Audit")) << page << " " << day;
+    EXPECT_FALSE(HasRow(0, Day(16)));
+    EXPECT_FALSE(HasRow(3, Day(12)));
+}
+
+TEST_F(EntryForm, ARuleSwitchedOffPostsTheDateShownOnceAndComesBackWhenSwitchedOn) {
+    Program& program = Start();
+    URForm& form = Open(program);
+    form.Check4->click();
+    form.Check6->click(); // every week
+    Step(form.UpDown4, 2);
+    form.Check4->click(); // off: the rule waits in the disabled boxes
+    EXPECT_FALSE(form.Check6->isEnabled());
+    EXPECT_TRUE(form.Check6->isChecked());
+    EXPECT_EQ(form.Text1->text(), QStringLiteral("3"));
+    Enter(form, QStringLiteral("A"));
+    form.Command1->click();
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("A"));
+    EXPECT_FALSE(HasRow(0, Day(19)));
+
+    form.Check4->click(); // on again: the same rule
+    EXPECT_TRUE(form.Check6->isChecked());
+    EXPECT_TRUE(form.Check6->isEnabled());
+    EXPECT_EQ(program.State().RepeatCount, 3);
+    form.DayTextBox->clear();
+    Enter(form, QStringLiteral("B"));
+    form.Command1->click();
+    dialogs_.Verify();
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("B\nA"));
+    EXPECT_EQ(StoredText(0, Day(19)), QStringLiteral("B"));
+    EXPECT_EQ(StoredText(0, Day(26)), QStringLiteral("B"));
+    EXPECT_FALSE(HasRow(0, QDate(2024, 7, 3)));
+}
+
+TEST_F(EntryForm, TheLastDayOfMonthRuleKeepsTheStartOnMonthEnds) {
+    Program& program = Start();
+    AppState& state = program.State();
+    URForm& form = Open(program);
+    Step(form.UpDown2, -4); // 12 February 2024, a leap year
+    Step(form.UpDown1, -2);
+    ASSERT_EQ(state.RangeStartDate, QDate(2024, 2, 10));
+    form.Check4->click();
+    form.Check12->click();
+    EXPECT_EQ(state.RangeStartDate, QDate(2024, 2, 29));
+    EXPECT_EQ(form.DateTextBox->text(), DateLabel(QDate(2024, 2, 29)));
+    EXPECT_EQ(form.FileTextBox->text(), QStringLiteral("02-29-2024"));
+    EXPECT_TRUE(form.Check8->isChecked()) << "a month rule starts with Weekends OK";
+
+    struct Move {
+        const URForm::Spinner* spinner;
+        int step;
+        QDate expected;
+    };
+    const Move moves[] = {
+        {&form.UpDown2, 1, QDate(2024, 3, 31)},  {&form.UpDown1, 1, QDate(2024, 4, 30)},
+        {&form.UpDown1, -1, QDate(2024, 3, 31)}, {&form.UpDown8, -1, QDate(2024, 2, 29)},
+        {&form.UpDown3, 1, QDate(2025, 2, 28)},  {&form.UpDown8, 1, QDate(2025, 3, 31)},
+        {&form.UpDown2, -1, QDate(2025, 2, 28)}, {&form.UpDown3, -1, QDate(2024, 2, 29)},
+    };
+    for (const Move& move : moves) {
+        Step(*move.spinner, move.step);
+        EXPECT_EQ(state.RangeStartDate, move.expected);
+        EXPECT_EQ(form.FileTextBox->text(), MakeDateKey(move.expected));
+    }
+
+    // A click on the date box goes to today, and so to this month's end.
+    QTest::mouseClick(form.DateTextBox, Qt::LeftButton);
+    EXPECT_EQ(state.RangeStartDate, QDate(2024, 6, 30));
+    Step(form.UpDown2, -4);
+    ASSERT_EQ(state.RangeStartDate, QDate(2024, 2, 29));
+
+    // A series from there posts on month ends only.
+    Step(form.UpDown1, 1); // 31 March 2024
+    Step(form.UpDown4, 2);
+    form.Check8->click(); // no weekend choice: 30 June is a Sunday and stays
+    Enter(form, QStringLiteral("Rent"));
+    form.Command1->click();
+    for (const QDate& date : {QDate(2024, 3, 31), QDate(2024, 4, 30), QDate(2024, 5, 31)})
+        EXPECT_EQ(StoredText(0, date), QStringLiteral("Rent")) << qPrintable(MakeDateKey(date));
+}
+
+TEST_F(EntryForm, WeekendsOkSetsTheWeekdayBackToMonday) {
+    Program& program = Start();
+    URForm& form = Open(program);
+    form.Check4->click();
+    form.Check7->click();
+    EXPECT_TRUE(form.Check8->isChecked());
+    Step(form.UpDown7, 2);
+    EXPECT_EQ(form.Text4->text(), QStringLiteral("Wednesday"));
+    EXPECT_EQ(program.State().RepeatWeekday, 4);
+    EXPECT_FALSE(form.Check8->isChecked()) << "a weekday and a weekend choice exclude each other";
+    form.Check8->click();
+    EXPECT_TRUE(form.Check8->isChecked());
+    EXPECT_EQ(form.Text4->text(), QStringLiteral("Monday"));
+    EXPECT_EQ(program.State().RepeatWeekday, 2);
+    EXPECT_EQ(form.Text3->text(), QStringLiteral("0"));
+}
+
+TEST_F(EntryForm, TheRuleBoxesExcludeEachOtherAndNameTheWeekendChoices) {
+    Program& program = Start();
+    URForm& form = Open(program);
+    form.Check4->click();
+    EXPECT_TRUE(form.Check2->isChecked());
+    form.Check8->click();
+    EXPECT_FALSE(form.Check8->isChecked()) << "no weekend choice without a day or month rule";
+    form.Check5->click();
+    EXPECT_EQ(form.Check8->text(), QStringLiteral("Skip Weekends"));
+    EXPECT_EQ(form.Check9->text(), QStringLiteral("Skip Saturday Only"));
+    EXPECT_EQ(form.Check10->text(), QStringLiteral("Skip Sunday Only"));
+    form.Check9->click();
+    form.Check10->click();
+    EXPECT_FALSE(form.Check9->isChecked());
+    EXPECT_TRUE(form.Check10->isChecked());
+    form.Check6->click();
+    EXPECT_FALSE(form.Check5->isChecked());
+    EXPECT_FALSE(form.Check10->isChecked());
+    EXPECT_EQ(form.Check8->text(), QStringLiteral("Weekends OK"));
+    form.Check11->click();
+    EXPECT_FALSE(form.Check6->isChecked());
+    EXPECT_EQ(form.CurrentRule().Kind, RepeatKind::Yearly);
+    form.Check7->click();
+    EXPECT_FALSE(form.Check11->isChecked());
+    EXPECT_TRUE(form.Check8->isChecked());
+    form.Check7->click();
+    EXPECT_FALSE(form.Check8->isChecked()) << "leaving a month rule clears its weekend choice";
+
+    // Steps and suffixes.
+    Step(form.UpDown5, 2);
+    EXPECT_EQ(form.Label19->text(), QStringLiteral("rd"));
+    Step(form.UpDown6, 5);
+    EXPECT_EQ(form.Text3->text(), QStringLiteral("4"));
+    EXPECT_EQ(form.Label20->text(), QStringLiteral("th"));
+    // A count typed beyond the spinner's 99 is kept; text that is no number
+    // keeps the value before.
+    form.Text1->setFocus();
+    QTest::keyClicks(form.Text1, QStringLiteral("150"));
+    form.Text2->setFocus();
+    EXPECT_EQ(program.State().RepeatCount, 150);
+    QTest::keyClicks(form.Text2, QStringLiteral("x"));
+    form.Text1->setFocus();
+    EXPECT_EQ(program.State().RepeatEvery, 3);
+    EXPECT_EQ(form.Text2->text(), QStringLiteral("3"));
+}
+
+TEST_F(EntryForm, SelectAllChecksTheBoxesOfThePagesInUse) {
+    Program& program = Start();
+    URForm& form = Open(program);
+    EXPECT_FALSE(form.Check3->isEnabled());
+    form.Check2->click();
+    EXPECT_TRUE(form.Check3->isEnabled());
+    form.Check3->click();
+    EXPECT_EQ(form.Check3->text(), QStringLiteral("Deselect All Calendars"));
+    const PageSelection pages = form.CheckedPages();
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), true), 3);
+    EXPECT_FALSE(form.Check1[5]->isChecked());
+    form.Check3->click();
+    EXPECT_EQ(form.Check3->text(), QStringLiteral("Select All Calendars"));
+    EXPECT_FALSE(form.Check1[0]->isChecked());
+
+    dialogs_.ExpectMessage(QStringLiteral("Data Ommission"),
+                           QStringLiteral("You must select one or more calendars to post the "
+                                          "entry to."),
+                           MessageStyle::Critical, DialogAnswer::Ok);
+    form.Command1->click();
+    dialogs_.Verify();
+    EXPECT_TRUE(program.State().EntryFormOpen);
+}
+
+TEST_F(EntryForm, APageLockedByAnotherUserRefusesThePosting) {
+    HeldByKim(1);
+    Program& program = Start(true);
+    URForm& form = Open(program);
+    Enter(form, QStringLiteral("Audit"));
+    form.Check2->click();
+    form.Check1[1]->setChecked(true);
+    dialogs_.ExpectMessage(QStringLiteral("Locking Conflict"), kLockingConflict,
+                           MessageStyle::Critical, DialogAnswer::Ok);
+    form.Command1->click();
+    dialogs_.Verify();
+    EXPECT_FALSE(HasRow(0, Day(12)));
+    EXPECT_FALSE(HasRow(1, Day(12)));
+    EXPECT_EQ(LockRow(0).value, 0);
+    EXPECT_EQ(LockRow(1).value, 1);
+    EXPECT_EQ(LockRow(1).userId, QStringLiteral("Kim"));
+    EXPECT_TRUE(program.State().EntryFormOpen) << "the entry is still there to post";
+}
+
+TEST_F(EntryForm, AFailedPostingSaysWhatWasPostedAndFreesItsLocks) {
+    Sql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Calendar1 "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Program& program = Start(true);
+    URForm& form = Open(program);
+    Enter(form, QStringLiteral("Audit"));
+    form.Check2->click();
+    form.Check1[1]->setChecked(true);
+    form.Check4->click();
+    form.Check5->click();
+    Step(form.UpDown4, 1);
+    dialogs_.ExpectMessageContaining(QStringLiteral("Data Posting Error"),
+                                     QStringLiteral("1 of 4 day entries were saved"),
+                                     DialogAnswer::Ok);
+    form.Command1->click();
+    dialogs_.Verify();
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Audit"));
+    EXPECT_FALSE(HasRow(0, Day(13)));
+    EXPECT_EQ(LockRow(0).value, 0);
+    EXPECT_EQ(LockRow(1).value, 0);
+    EXPECT_TRUE(program.State().EntryFormOpen);
+}
+
+TEST_F(EntryForm, WhileOpenTheEditMenuAndTheTasksActOnTheEntryBox) {
+    Program& program = Start();
+    URForm& form = Open(program);
+    Enter(form, QStringLiteral("abc"));
+    Main(program).mnuSelectView[ViewItem::Year]->trigger();
+    EditMenu(program, EditItem::SelectAll);
+    EXPECT_EQ(form.DayTextBox->SelLength(), 3);
+    Main(program).mnuJobType[0]->trigger(); // "Urgent": red, bold
+    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().TaskFontColor[0]);
+    Main(program).Button(QStringLiteral("Cut"))->trigger();
+    EXPECT_TRUE(form.DayTextBox->Text().isEmpty());
+    // The right button in the entry box pops up the Edit menu without its
+    // bulk tools.
+    Click(form.DayTextBox, Qt::RightButton);
+    EXPECT_TRUE(Main(program).mnuTitleEdit->isVisible());
+    EXPECT_FALSE(Main(program).mnuEditText[EditItem::RepeatingEntry]->isVisible());
+    EXPECT_TRUE(Main(program).mnuEditText[EditItem::Paste]->isVisible());
+    Main(program).mnuTitleEdit->hide();
+    EXPECT_TRUE(Main(program).mnuEditText[EditItem::RepeatingEntry]->isVisible());
+    // A page tab's font goes to what is typed next into the entry box.
+    View(program).SelectPageTab(2);
+    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().PageFontColor[1]);
+}
+
+TEST_F(EntryForm, AnEntryTypedInTheViewsIsSavedBeforeThePostingMergesAboveIt) {
+    Program& program = Start();
+    URForm& form = Open(program);
+    Enter(form, QStringLiteral("entry"));
+    Activate(program);
+    RichTextBox* cell = Cell(program, 2);
+    ClickAtEnd(cell);
+    Type(cell, QStringLiteral("typed"));
+    ASSERT_TRUE(program.State().EditingLocked);
+    form.Command1->click();
+    dialogs_.Verify();
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("entry\ntyped"));
+    EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("entry\ntyped"));
+}
+
+TEST_F(EntryForm, OpeningAgainDoesNotWidenTheForm) {
+    Program& program = Start();
+    URForm& form = Open(program);
+    const int width = form.width();
+    form.Command3->click();
+    Activate(program); // the window manager's part: the main window is active again
+    Open(program);
+    EXPECT_EQ(form.width(), width);
+    EXPECT_GE(form.DayTextBox->geometry().right(), form.Label4->geometry().left());
+    EXPECT_LE(form.DayTextBox->geometry().right(), form.width());
+    EXPECT_LE(form.DayTextBox->geometry().bottom(), form.height());
+}
+
+TEST_F(EntryForm, CancelExitClearsAndHidesTheForm) {
+    Program& program = Start();
+    URForm& form = Open(program);
+    Enter(form, QStringLiteral("x"));
+    form.Check4->click();
+    form.Check5->click();
+    Step(form.UpDown4, 2);
+    form.Command3->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(program.State().EntryFormOpen);
+    EXPECT_FALSE(form.Check4->isChecked());
+    EXPECT_FALSE(form.Check5->isChecked());
+    EXPECT_EQ(program.State().RepeatCount, 1);
+    EXPECT_TRUE(form.DayTextBox->Text().isEmpty());
+    EXPECT_TRUE(form.Check1[0]->isChecked());
+}
+
+// --- Purge ---------------------------------------------------------------------------
+
+class PurgeForm : public EntryForm {
+protected:
+    void SetUp() override {
+        EntryForm::SetUp();
+        for (int page : {0, 1, 2})
+            for (int day : {11, 12, 13})
+                Store(page, Day(day), QStringLiteral("note"));
+    }
+    URForm& OpenPurge(Program& program) {
+        EditMenu(program, EditItem::PurgeData);
+        return Form(program);
+    }
+    void ExpectWarning(int answer) {
+        dialogs_.ExpectMessage(
+            QStringLiteral("Purging Data Warning"),
+            QStringLiteral("You are about to delete all data beginning with ") +
+                DateLabel(Day(12)) + QStringLiteral(" and ending with ") + DateLabel(Day(12)) +
+                QStringLiteral(" for the selected calendars.  The deleted data is not "
+                               "recoverable. If you wish to continue, click 'Yes'."),
+            MessageStyle::CriticalYesNoDefaultNo, answer);
+    }
+};
+
+TEST_F(PurgeForm, OneDayOfTheCheckedPages) {
+    Program& program = Start();
+    URForm& form = OpenPurge(program);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.InPurgeLayout());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Purge Data"));
+    EXPECT_EQ(form.Frame1->title(), QStringLiteral("Select Calendars"));
+    EXPECT_TRUE(form.Frame2->isHidden());
+    EXPECT_TRUE(form.DayTextBox->isHidden());
+    EXPECT_FALSE(form.Command5->isHidden());
+    EXPECT_FALSE(form.Check1[0]->isChecked());
+    EXPECT_TRUE(form.Check1[0]->isEnabled());
+    EXPECT_FALSE(program.State().EntryFormOpen);
+    form.Check1[0]->setChecked(true);
+    form.Check1[2]->setChecked(true);
+    ExpectWarning(DialogAnswer::Yes);
+    form.Command5->click();
+    dialogs_.Verify();
+    for (int page : {0, 2}) {
+        EXPECT_FALSE(HasRow(page, Day(12))) << page;
+        EXPECT_TRUE(HasRow(page, Day(11))) << page;
+        EXPECT_TRUE(HasRow(page, Day(13))) << page;
+    }
+    EXPECT_TRUE(HasRow(1, Day(12)));
+    EXPECT_FALSE(form.Check1[0]->isChecked()) << "each purge clears the selection";
+    EXPECT_EQ(LockRow(0).value, 0);
+}
+
+TEST_F(PurgeForm, NoDeletesNothingButClearsTheSelection) {
+    Program& program = Start();
+    URForm& form = OpenPurge(program);
+    form.Check3->click();
+    ExpectWarning(DialogAnswer::No);
+    form.Command5->click();
+    dialogs_.Verify();
+    for (int page : {0, 1, 2})
+        EXPECT_TRUE(HasRow(page, Day(12))) << page;
+    EXPECT_FALSE(form.Check3->isChecked());
+    EXPECT_FALSE(form.Check1[1]->isChecked());
+}
+
+TEST_F(PurgeForm, APageLockedByAnotherUserStopsThePurgeAndStaysHis) {
+    HeldByKim(2);
+    Program& program = Start(true);
+    dialogs_.ExpectMessage(QStringLiteral("Password Advisory"), kAdvisory,
+                           MessageStyle::Information, DialogAnswer::Ok);
+    URForm& form = OpenPurge(program);
+    form.Check1[0]->setChecked(true);
+    form.Check1[2]->setChecked(true);
+    ExpectWarning(DialogAnswer::Yes);
+    dialogs_.ExpectMessage(QStringLiteral("Locking Conflict"), kLockingConflict,
+                           MessageStyle::Critical, DialogAnswer::Ok);
+    form.Command5->click();
+    dialogs_.Verify();
+    EXPECT_TRUE(HasRow(0, Day(12)));
+    EXPECT_TRUE(HasRow(2, Day(12)));
+    EXPECT_EQ(LockRow(0).value, 0);
+    EXPECT_EQ(LockRow(2).value, 1);
+    EXPECT_EQ(LockRow(2).userId, QStringLiteral("Kim"));
+}
+
+TEST_F(PurgeForm, TheSetupPasswordGuardsIt) {
+    Program& program = Start();
+    program.State().SetupPassword = HashPassword(QStringLiteral("Plan B"));
+    dialogs_.ExpectPassword(QStringLiteral("Setup Password"), QStringLiteral("plan b"));
+    dialogs_.ExpectMessageContaining(QStringLiteral("Password Error"),
+                                     QStringLiteral("The password is incorrect."),
+                                     DialogAnswer::Ok);
+    dialogs_.ExpectPassword(QStringLiteral("Setup Password"), QString());
+    EditMenu(program, EditItem::PurgeData);
+    dialogs_.Verify();
+    EXPECT_FALSE(Form(program).isVisible());
+    dialogs_.ExpectPassword(QStringLiteral("Setup Password"), QStringLiteral("Plan B"));
+    EditMenu(program, EditItem::PurgeData);
+    EXPECT_TRUE(Form(program).isVisible());
+}
+
+TEST_F(PurgeForm, AfterCancelExitTheNextEntryOpensInTheEntryLayoutOnPageZero) {
+    Program& program = Start();
+    URForm& form = OpenPurge(program);
+    form.Check1[1]->setChecked(true);
+    form.Command4->click();
+    EXPECT_FALSE(form.isVisible());
+    URForm& again = Open(program);
+    EXPECT_FALSE(again.InPurgeLayout());
+    EXPECT_EQ(again.windowTitle(), QStringLiteral("Universal and Repeating Entries"));
+    EXPECT_FALSE(again.Frame2->isHidden());
+    EXPECT_FALSE(again.Check2->isHidden());
+    EXPECT_EQ(again.Label3->text(), QStringLiteral("Starting date for entry"));
+    const PageSelection pages = again.CheckedPages();
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), true), 1);
+    EXPECT_TRUE(pages[0]);
+}
