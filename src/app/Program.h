@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HyperLinkLabel.h"
 #include "print/PrinterList.h"
 #include "state/AppState.h"
 #include "state/Ports.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class About;
 class Access;
 class Calendar;
 class CalendarSettings;
@@ -39,6 +41,11 @@ struct ProgramOptions {
     int WaitTickMilliseconds = 1000;
     // The system beep; the default is the desktop's.
     std::function<void()> Beep;
+    // Opens the About window's links; the default is the desktop's browser
+    // or mail program.
+    LinkOpener OpenLink;
+    // Whether the desktop has a notification area; the default asks it.
+    std::function<bool()> TrayAvailable;
 };
 
 // One run of PN2000: owns the state, the windows and the ports between them,
@@ -63,6 +70,8 @@ public:
     const PrinterList& Printers() const { return printers_; }
     PrintSetup* PrintSettings() const { return printSetup_.get(); }
     PrintPreview* Preview() const { return printPreview_.get(); }
+    // The About window (made when first shown).
+    About* AboutWindow() const { return about_.get(); }
     bool Ended() const { return ended_; }
 
     // Operations.
@@ -87,6 +96,8 @@ public:
     void LoadPrintDefaults() override;
     bool CheckSetupPassword() override;
     void EndProgram() override;
+    bool ProgramEnded() const override { return ended_; }
+    void ShowAboutWindow(bool upgrade) override;
 
 private:
     bool TakeInstanceLock();
@@ -96,6 +107,8 @@ private:
     // The two ways an open that found no calendar goes on.
     bool SearchForCalendar();
     void EndAfterFatalError();
+    // The upgrade link was followed: the program ends as on Exit.
+    void EndAfterUpgradeLink();
     // Locks (ProgramLocks.cpp).
     void WaitForAccess();
     LockOutcome TakeWaitedRow();
@@ -124,4 +137,5 @@ private:
     std::unique_ptr<PrintSetup> printSetup_;
     std::unique_ptr<PrintPreview> printPreview_;
     std::unique_ptr<Access> access_;
+    std::unique_ptr<About> about_;
 };
