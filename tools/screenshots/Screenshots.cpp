@@ -7,10 +7,16 @@
 // With a PDF folder it also prints pages there (print-week-letter.pdf, ...),
 // which scripts/screenshots turns into pictures beside the others.
 
+#include "app/About.h"
 #include "app/Access.h"
 #include "app/Calendar.h"
+#include "app/HelpWindow.h"
+#include "app/MainCommands.h"
+#include "app/MainMenus.h"
 #include "app/Program.h"
 #include "print/PrintPreview.h"
+#include "settings/CalendarSettings.h"
+#include "settings/UserOptions.h"
 #include "print/PrintSetup.h"
 #include "controls/RichTextBox.h"
 #include "state/Dialogs.h"
@@ -33,6 +39,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -338,6 +345,15 @@ QWidget* WaitingForAccess(Program& program) {
     return access;
 }
 
+// User Setup from the File menu, on tab `tab`.
+QWidget* UserSetupTab(Program& program, int tab) {
+    UserOptions* options = program.Settings()->Options();
+    if (!options->isVisible())
+        program.MainWindow()->Commands().FileMenuClick(FileItem::UserSetup);
+    options->SSTab1->setCurrentIndex(tab);
+    return options;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -395,6 +411,15 @@ int main(int argc, char* argv[]) {
              TypeWithTaskFont(p);
          }},
         {"waiting-for-access.png", [](Program&) {}, WaitingForAccess},
+        {"user-setup-preferences.png", [](Program&) {},
+         [](Program& p) { return UserSetupTab(p, 0); }},
+        {"user-setup-calendars.png", [](Program&) {},
+         [](Program& p) { return UserSetupTab(p, 1); }},
+        {"user-setup-tasks.png", [](Program&) {}, [](Program& p) { return UserSetupTab(p, 2); }},
+        {"about.png", [](Program& p) { p.MainWindow()->mnuAbout->trigger(); },
+         [](Program& p) -> QWidget* { return p.AboutWindow(); }},
+        {"help.png", [](Program& p) { p.ShowHelpTopic(QStringLiteral("Getting Started")); },
+         [](Program& p) -> QWidget* { return p.Help(); }},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
