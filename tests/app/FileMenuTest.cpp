@@ -252,6 +252,42 @@ TEST_F(FileMenu, RenameOverAnExistingFileAfterYes) {
     EXPECT_EQ(program.State().SourcePath, target);
 }
 
+// A copy that cannot be made (no such folder) is reported, and the calendar
+// the command started from is open again, its password not asked again.
+TEST_F(FileMenu, AFailedCopyReopensTheCalendarBefore) {
+    Install();
+    {
+        CalendarDatabase db;
+        ASSERT_EQ(db.Open(CalendarPath(), false).branch, OpenBranch::Opened);
+        std::vector<CalendarSetupRow> rows;
+        ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
+        rows[SetupRows::CalendarPassword - 1].FormCaption = HashPassword(QStringLiteral("Key"));
+        ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
+    }
+    const QString nowhere = Path(QStringLiteral("NoSuchFolder/New.mdb"));
+    ScriptedDialogs& dialogs = Script();
+    dialogs.ExpectPassword(QStringLiteral("Calendar Password"), QStringLiteral("Key"));
+    Program& program = Started(dialogs);
+    dialogs.ExpectSaveFile(QStringLiteral("Create New Calendar"), nowhere);
+    dialogs.ExpectMessageContaining(QStringLiteral("Create New Calendar"),
+                                    QStringLiteral("The calendar ") + nowhere +
+                                        QStringLiteral(" could not be created."),
+                                    DialogAnswer::Ok);
+    Click(program, FileItem::NewCalendar);
+    dialogs.ExpectMessageContaining(QStringLiteral("Information"), QStringLiteral("log off"),
+                                    DialogAnswer::Ok);
+    dialogs.ExpectSaveFile(QStringLiteral("Rename Calendar"), nowhere);
+    dialogs.ExpectMessageContaining(
+        QStringLiteral("Rename Calendar"),
+        QStringLiteral("The calendar could not be copied to ") + nowhere, DialogAnswer::Ok);
+    Click(program, FileItem::RenameCalendar);
+    dialogs.Verify();
+    EXPECT_EQ(program.State().SourcePath, CalendarPath());
+    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(Caption(program), QStringLiteral("My Calendar - Work Calendar"));
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
 // Recent item k + 13 opens the calendar of DBList row k + 2: the second item
 // row 3. The page on show stays the page on show.
 TEST_F(FileMenu, TheSecondRecentItemOpensRowThree) {

@@ -14,20 +14,20 @@
 #include "app/MainCommands.h"
 #include "app/MainMenus.h"
 #include "app/Program.h"
+#include "controls/RichTextBox.h"
 #include "print/PrintPreview.h"
+#include "print/PrintSetup.h"
 #include "settings/CalendarSettings.h"
 #include "settings/UserOptions.h"
-#include "print/PrintSetup.h"
-#include "controls/RichTextBox.h"
 #include "state/Dialogs.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
 #include "store/FileCopy.h"
 #include "store/FileList.h"
+#include "store/LockRows.h"
 #include "store/ToDoFile.h"
 #include "views/DayPage.h"
-#include "store/LockRows.h"
 #include "views/TabForm.h"
 #include "views/ToDoPanel.h"
 
@@ -36,12 +36,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QKeyEvent>
-#include <QLocale>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
