@@ -4,18 +4,99 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <functional>
 
-static void save(const QString& name, int size, const std::function<void(QPainter&)>& draw) {
-    QImage img(size, size, QImage::Format_ARGB32);
+// Draws on a `designWidth` x `designHeight` sheet, scaled to the picture's
+// size, so one drawing gives the icon at every size the desktop asks for.
+static void save(const QString& name, int width, int height, qreal designWidth, qreal designHeight,
+                 const std::function<void(QPainter&)>& draw) {
+    QImage img(width, height, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(width / designWidth, height / designHeight);
     draw(p);
     p.end();
     img.save(QStringLiteral("out/%1.png").arg(name));
+}
+
+static void save(const QString& name, int size, const std::function<void(QPainter&)>& draw) {
+    save(name, size, size, size, size, draw);
+}
+
+// The program icon, drawn on a 64 x 64 sheet.
+static void programIcon(QPainter& p) {
+    p.setPen(QPen(QColor(40, 50, 100), 2));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(5, 9, 54, 50), 5, 5);
+    p.setBrush(QColor(66, 84, 156));
+    p.drawRoundedRect(QRectF(5, 9, 54, 14), 5, 5);
+    p.setBrush(QColor(230, 230, 230));
+    p.setPen(QPen(QColor(40, 50, 100), 3));
+    p.drawLine(QPointF(18, 4), QPointF(18, 14));
+    p.drawLine(QPointF(46, 4), QPointF(46, 14));
+    p.setPen(Qt::NoPen);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c) {
+            p.setBrush(r == 1 && c == 2 ? QColor(255, 0, 0) : QColor(156, 161, 213));
+            p.drawRect(QRectF(10 + c * 9.5, 28 + r * 9.5, 7, 7));
+        }
+}
+
+// The About window's picture, drawn on a 163 x 124 sheet: a calendar page
+// with the year 2000 in its header, a few days written in and one ringed.
+static void programPicture(QPainter& p) {
+    const QColor navy(0, 0, 128);
+    const QColor blue(0, 0, 192);
+    const QRectF page(22, 12, 120, 104);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 50));
+    p.drawRoundedRect(page.translated(4, 4), 6, 6);
+    p.setBrush(Qt::white);
+    p.setPen(QPen(navy, 1.5));
+    p.drawRoundedRect(page, 6, 6);
+    const QRectF header(page.left(), page.top(), page.width(), 30);
+    QPainterPath band;
+    band.addRoundedRect(header, 6, 6);
+    QPainterPath square;
+    square.addRect(header.adjusted(0, 10, 0, 0));
+    QLinearGradient shade(header.topLeft(), header.bottomLeft());
+    shade.setColorAt(0, QColor(60, 60, 230));
+    shade.setColorAt(1, blue);
+    p.setBrush(shade);
+    p.drawPath(band.united(square));
+    QFont yearFont(QStringLiteral("Comic Sans MS"));
+    yearFont.setPixelSize(20);
+    yearFont.setBold(true);
+    p.setFont(yearFont);
+    p.setPen(Qt::white);
+    p.drawText(header.adjusted(0, 4, 0, 0), Qt::AlignCenter, QStringLiteral("2000"));
+    for (qreal x : {44.0, 82.0, 120.0}) {
+        p.setPen(QPen(QColor(64, 64, 64), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(x, 6), QPointF(x, 18));
+    }
+    const qreal left = page.left() + 8;
+    const qreal top = header.bottom() + 8;
+    const qreal cellW = (page.width() - 16) / 7;
+    const qreal cellH = (page.bottom() - 8 - top) / 4;
+    p.setPen(QPen(QColor(160, 160, 200), 1));
+    for (int c = 0; c <= 7; ++c)
+        p.drawLine(QPointF(left + c * cellW, top), QPointF(left + c * cellW, top + 4 * cellH));
+    for (int r = 0; r <= 4; ++r)
+        p.drawLine(QPointF(left, top + r * cellH), QPointF(left + 7 * cellW, top + r * cellH));
+    p.setPen(QPen(QColor(90, 90, 150), 1.5, Qt::SolidLine, Qt::RoundCap));
+    const int written[][2] = {{0, 1}, {1, 3}, {2, 5}, {3, 2}, {1, 6}};
+    for (const auto& cell : written) {
+        const qreal x = left + cell[1] * cellW;
+        const qreal y = top + cell[0] * cellH;
+        p.drawLine(QPointF(x + 3, y + cellH / 2), QPointF(x + cellW - 3, y + cellH / 2));
+    }
+    p.setPen(QPen(QColor(220, 0, 0), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(left + 4 * cellW - 1, top + 2 * cellH - 1, cellW + 2, cellH + 2));
 }
 
 static void arrow(QPainter& p, bool left) {
@@ -133,22 +214,11 @@ int main(int argc, char** argv) {
     save("wed-sun", 24, [](QPainter& p) { days(p, QStringLiteral("W-S"), QColor(156, 161, 213)); });
     save("five-days", 24, [](QPainter& p) { days(p, QStringLiteral("5"), QColor(74, 144, 128)); });
     save("seven-days", 24, [](QPainter& p) { days(p, QStringLiteral("7"), QColor(74, 144, 128)); });
-    save("pn2000", 64, [](QPainter& p) {
-        p.setPen(QPen(QColor(40, 50, 100), 2));
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(5, 9, 54, 50), 5, 5);
-        p.setBrush(QColor(66, 84, 156));
-        p.drawRoundedRect(QRectF(5, 9, 54, 14), 5, 5);
-        p.setBrush(QColor(230, 230, 230));
-        p.setPen(QPen(QColor(40, 50, 100), 3));
-        p.drawLine(QPointF(18, 4), QPointF(18, 14));
-        p.drawLine(QPointF(46, 4), QPointF(46, 14));
-        p.setPen(Qt::NoPen);
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 5; ++c) {
-                p.setBrush(r == 1 && c == 2 ? QColor(255, 0, 0) : QColor(156, 161, 213));
-                p.drawRect(QRectF(10 + c * 9.5, 28 + r * 9.5, 7, 7));
-            }
-    });
+    save("pn2000", 64, programIcon);
+    // The desktop's launcher icons (share/icons/hicolor/<size>/apps).
+    for (int size : {48, 128, 256})
+        save(QStringLiteral("pn2000-%1").arg(size), size, size, 64, 64, programIcon);
+    // The About window's picture at twice its size on a 96 dpi screen.
+    save("program-picture", 326, 248, 163, 124, programPicture);
     return 0;
 }

@@ -5,9 +5,11 @@
 #include "state/AppState.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -112,9 +114,60 @@ Calendar::Calendar(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* par
     BuildViewMenu();
     BuildSelectMenus();
     BuildHelpMenu();
+
+    trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
+    trayIcon_->setObjectName(QStringLiteral("SysTrayForm"));
+    trayIcon_->setToolTip(state_.TrayIcon.Tip);
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, &Calendar::TrayActivated);
 }
 
 Calendar::~Calendar() = default;
+
+void Calendar::SetTrayAvailable(std::function<bool()> available) {
+    trayAvailable_ = std::move(available);
+}
+
+void Calendar::MinimizeToTray() {
+    if (!state_.MinimizeToTray || !trayAvailable_ || !trayAvailable_())
+        return;
+    trayIcon_->setToolTip(state_.TrayIcon.Tip);
+    trayIcon_->show();
+    // Hidden once the minimising is done, which takes it off the task bar.
+    QTimer::singleShot(0, this, [this] {
+        if (isMinimized() && trayIcon_->isVisible())
+            hide();
+    });
+}
+
+void Calendar::RestoreFromTray() {
+    // Back to normal, which opens the calendar again (the window-state
+    // change), then the icon goes.
+    showNormal();
+    raise();
+    activateWindow();
+    trayIcon_->hide();
+}
+
+void Calendar::TrayActivated(QSystemTrayIcon::ActivationReason reason) {
+    if (!state_.MinimizeToTray)
+        return;
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        RestoreFromTray();
+        break;
+    case QSystemTrayIcon::Context:
+        RestoreFromTray();
+        mnuTitleFile->popup(QCursor::pos());
+        break;
+    default:
+        return;
+    }
+    ports_.ViewWindow().FocusCurrentDate();
+}
+
+void Calendar::RemoveTrayIcon() {
+    trayIcon_->hide();
+}
 
 QAction* Calendar::MenuItem(QMenu* menu, const QString& caption, const QString& shortcut) {
     auto* action = new QAction(caption, this);
@@ -495,13 +548,17 @@ void Calendar::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    RemoveTrayIcon();
     event->accept();
 }
 
 void Calendar::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
+    if (event->type() == QEvent::WindowStateChange) {
         commands_->WindowStateChanged(isMinimized());
+        if (isMinimized())
+            MinimizeToTray();
+    }
 }
 
 bool Calendar::eventFilter(QObject* watched, QEvent* event) {

@@ -4,8 +4,10 @@
 #include "state/Ports.h"
 
 #include <QMainWindow>
+#include <QSystemTrayIcon>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 struct AppState;
@@ -51,6 +53,17 @@ public:
     QAction* Button(const QString& key) const;
     QToolButton* ButtonWidget(int index) const;
 
+    // The notification-area icon that stands in for the window while it is
+    // minimised with "Minimize to System Tray". `available` tells whether
+    // the desktop has a notification area at all; without one the window
+    // stays minimised in the task bar, where the user can find it again.
+    void SetTrayAvailable(std::function<bool()> available);
+    QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
+    // A click on the icon: the left button restores the window, the right
+    // one restores it and opens the File menu there.
+    void TrayActivated(QSystemTrayIcon::ActivationReason reason);
+    void RemoveTrayIcon();
+
     // The controls, by the names the program gives them.
     QToolBar* Toolbar1 = nullptr;
     QLineEdit* Text1 = nullptr;
@@ -95,9 +108,14 @@ private:
     void SetNumberedItems(QMenu* menu, std::array<QAction*, 10>& items,
                           const std::array<std::optional<QString>, 10>& captions, bool tasks);
 
+    void MinimizeToTray();
+    void RestoreFromTray();
+
     AppState& state_;
     Ports& ports_;
     std::unique_ptr<MainCommands> commands_;
+    QSystemTrayIcon* trayIcon_ = nullptr;
+    std::function<bool()> trayAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     QMenu* backMenu_ = nullptr;
     QMenu* forwardMenu_ = nullptr;
     // True while a click on a toolbar button of the four shared commands

@@ -24,8 +24,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 void HelpWindow::ShowTopic(const QString& topic) {
     setWindowTitle(topic.isEmpty() ? QStringLiteral("Plannora 2000 Help")
                                    : QStringLiteral("Plannora 2000 - ") + topic);
-    if (Browser->source() != kHelpPage)
+    if (Browser->source() != kHelpPage) {
         Browser->setSource(kHelpPage);
+        // Text kept off the window's edges, as on a printed page.
+        Browser->document()->setDocumentMargin(12);
+    }
     // Topics are anchors of the page, named without blanks.
     QString anchor = topic;
     anchor.remove(QLatin1Char(' '));

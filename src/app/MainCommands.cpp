@@ -14,7 +14,8 @@
 #include <QLocale>
 
 MainCommands::MainCommands(AppState& state, Dialogs& dialogs, Ports& ports)
-    : state_(state), dialogs_(dialogs), ports_(ports), edit_(state, dialogs, ports) {}
+    : state_(state), dialogs_(dialogs), ports_(ports), edit_(state, dialogs, ports),
+      file_(state, dialogs, ports) {}
 
 void MainCommands::ChooseToolbarEditTarget() {
     // While the entry form is open its own box stays the target.
@@ -156,17 +157,33 @@ void MainCommands::FileMenuClick(int index) {
     case FileItem::Print:
         // Pages are read from a Monday strip; Print Setup puts the week
         // start back when printing ends or is cancelled.
-        ports_.Ops().LeaveEditState();
+        if (!ports_.Ops().LeaveEditState())
+            return;
         state_.SavedWeekStartDay = state_.WeekStartDay;
         state_.WeekStartDay = 2;
         ports_.MainWindow().SetShiftButton(ShiftButtonFor(state_));
         ports_.ViewWindow().RefreshViews();
         ports_.Ops().LoadPrintDefaults();
         return;
-    // New, Open, Rename, Unlock All Files, User Setup and the recent
-    // calendars join here with the File menu's commands; Exit closes the
-    // window, which unloads it.
+    case FileItem::NewCalendar:
+        file_.NewCalendar();
+        return;
+    case FileItem::OpenCalendar:
+        file_.OpenCalendar();
+        return;
+    case FileItem::RenameCalendar:
+        file_.RenameCalendar();
+        return;
+    case FileItem::UnlockAllFiles:
+        file_.UnlockAllFiles();
+        return;
+    case FileItem::UserSetup:
+        file_.UserSetup();
+        return;
+    // Exit closes the window, which unloads it.
     default:
+        if (index >= FileItem::FirstRecent && index <= FileItem::LastRecent)
+            file_.OpenRecent(index);
         return;
     }
 }
@@ -389,15 +406,15 @@ void MainCommands::SelectDateClick() {
 }
 
 void MainCommands::HelpContentsClick() {
-    // The help contents join here with the full help.
+    ports_.Ops().ShowHelpTopic({});
 }
 
 void MainCommands::UpgradeClick() {
-    // The Upgrade window joins here with About.
+    ports_.Ops().ShowAboutWindow(true);
 }
 
 void MainCommands::AboutClick() {
-    // The About window joins here.
+    ports_.Ops().ShowAboutWindow(false);
 }
 
 void MainCommands::ChangeUserIDClick() {
@@ -419,7 +436,6 @@ void MainCommands::WindowStateChanged(bool minimized) {
     } else {
         ops.ReopenCalendarDatabase();
     }
-    // Minimising to the notification area joins here with the tray icon.
 }
 
 bool MainCommands::Unload() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/EditCommands.h"
+#include "app/FileCommands.h"
 
 #include <QString>
 
@@ -46,6 +47,7 @@ public:
     bool Unload();
 
     EditCommands& Edit() { return edit_; }
+    FileCommands& File() { return file_; }
 
 private:
     void ChooseToolbarEditTarget();
@@ -64,5 +66,6 @@ private:
     Dialogs& dialogs_;
     Ports& ports_;
     EditCommands edit_;
+    FileCommands file_;
     bool unloaded_ = false;
 };

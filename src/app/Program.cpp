@@ -1,9 +1,11 @@
 #include "app/Program.h"
 
+#include "app/About.h"
 #include "app/Access.h"
 #include "app/Calendar.h"
 #include "app/FirstRun.h"
 #include "app/HelpWindow.h"
+#include "app/MainCommands.h"
 #include "app/UserIdentity.h"
 #include "controls/Twips.h"
 #include "entries/URForm.h"
@@ -21,6 +23,7 @@
 #include "views/TabForm.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLayout>
@@ -54,6 +57,7 @@ Program::Program(ProgramOptions options, Dialogs& dialogs)
 
 Program::~Program() {
     // The windows may still call through the ports while they go.
+    about_.reset();
     search_.reset();
     ports_.SetSearch(nullptr);
     entryForm_.reset();
@@ -168,6 +172,8 @@ bool Program::Start() {
 void Program::CreateWindows() {
     calendar_ = std::make_unique<Calendar>(state_, dialogs_, ports_);
     ports_.SetMainWindow(calendar_.get());
+    if (options_.TrayAvailable)
+        calendar_->SetTrayAvailable(options_.TrayAvailable);
     // The main window fills the screen, less the height of a title bar.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -378,10 +384,38 @@ void Program::LoadPrintDefaults() {
         printSetup_->LoadPrintDefaults();
 }
 
+void Program::ShowAboutWindow(bool upgrade) {
+    if (!about_) {
+        LinkOpener opener = options_.OpenLink;
+        if (!opener)
+            opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+        about_ = std::make_unique<About>(opener, calendar_.get());
+        QObject::connect(about_.get(), &About::UpgradeFollowed, about_.get(),
+                         [this] { EndAfterUpgradeLink(); });
+    }
+    if (upgrade)
+        about_->ShowUpgrade();
+    else
+        about_->ShowAbout();
+}
+
+void Program::EndAfterUpgradeLink() {
+    if (ended_)
+        return;
+    if (about_)
+        about_->hide();
+    // As on Exit: the texts being edited are saved and the lock given back,
+    // the calendar closed and the view kept for the next start. (Texts that
+    // cannot be saved are asked about first.)
+    calendar_->Commands().Unload();
+}
+
 void Program::EndProgram() {
     if (ended_)
         return;
     ended_ = true;
+    if (calendar_)
+        calendar_->RemoveTrayIcon();
     if (options_.EndProgram)
         options_.EndProgram();
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HyperLinkLabel.h"
 #include "print/PrinterList.h"
 #include "state/AppState.h"
 #include "state/Ports.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class About;
 class Access;
 class Calendar;
 class CalendarSettings;
@@ -41,6 +43,11 @@ struct ProgramOptions {
     int WaitTickMilliseconds = 1000;
     // The system beep; the default is the desktop's.
     std::function<void()> Beep;
+    // Opens the About window's links; the default is the desktop's browser
+    // or mail program.
+    LinkOpener OpenLink;
+    // Whether the desktop has a notification area; the default asks it.
+    std::function<bool()> TrayAvailable;
 };
 
 // One run of PN2000: owns the state, the windows and the ports between them,
@@ -69,6 +76,8 @@ public:
     // once, hidden between uses).
     URForm* EntryForm() const { return entryForm_.get(); }
     Search* SearchDialog() const { return search_.get(); }
+    // The About window (made when first shown).
+    About* AboutWindow() const { return about_.get(); }
     bool Ended() const { return ended_; }
 
     // Operations.
@@ -93,6 +102,8 @@ public:
     void LoadPrintDefaults() override;
     bool CheckSetupPassword() override;
     void EndProgram() override;
+    bool ProgramEnded() const override { return ended_; }
+    void ShowAboutWindow(bool upgrade) override;
 
 private:
     bool TakeInstanceLock();
@@ -102,6 +113,8 @@ private:
     // The two ways an open that found no calendar goes on.
     bool SearchForCalendar();
     void EndAfterFatalError();
+    // The upgrade link was followed: the program ends as on Exit.
+    void EndAfterUpgradeLink();
     // Locks (ProgramLocks.cpp).
     void WaitForAccess();
     LockOutcome TakeWaitedRow();
@@ -136,4 +149,5 @@ private:
     std::unique_ptr<Access> access_;
     std::unique_ptr<URForm> entryForm_;
     std::unique_ptr<Search> search_;
+    std::unique_ptr<About> about_;
 };

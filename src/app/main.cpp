@@ -1,13 +1,63 @@
+#include "app/CommandLine.h"
 #include "app/Program.h"
+#include "app/ProgramInfo.h"
 #include "app/QtDialogs.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+// Prints what the command line asked for; the exit code, or -1 to run.
+int Answer(const CommandLine& commandLine) {
+    switch (commandLine.action) {
+    case CommandLine::Action::ShowHelp:
+    case CommandLine::Action::ShowVersion:
+        std::fputs(commandLine.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::Error:
+        std::fputs(commandLine.text.toLocal8Bit().constData(), stderr);
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return -1;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    // The user's data folder is named after the program.
+    QCoreApplication::setApplicationName(QLatin1String(ProgramInfo::ProductName));
+
+    // --help and --version answer before any window is made, so they work
+    // without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("-h") || argument == QLatin1String("--help") ||
+            argument == QLatin1String("-v") || argument == QLatin1String("--version"))
+            return Answer(ParseCommandLine(arguments));
+    }
+
+    // Qt takes its own options (-platform, ...) out of the arguments first.
     QApplication app(argc, argv);
-    QtDialogs dialogs(QDir::currentPath());
-    Program program({}, dialogs);
+    const CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());
+    if (const int code = Answer(commandLine); code >= 0)
+        return code;
+    const QString folder = PrepareProgramFolder(commandLine.programFolder);
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "Cannot use the program folder %s\n",
+                     commandLine.programFolder.toLocal8Bit().constData());
+        return 1;
+    }
+    QtDialogs dialogs(folder);
+    ProgramOptions options;
+    options.ProgramFolder = folder;
+    Program program(options, dialogs);
     if (!program.Start())
         return 0;
     return app.exec();

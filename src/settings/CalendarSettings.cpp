@@ -2,6 +2,7 @@
 
 #include "controls/RichTextBox.h"
 #include "settings/UserOptions.h"
+#include "settings/UserSetup.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
@@ -75,6 +76,7 @@ CalendarSettings::CalendarSettings(AppState& state, Dialogs& dialogs, Ports& por
                                    QWidget* dialogParent)
     : state_(state), dialogs_(dialogs), ports_(ports), userOptions_(new UserOptions(dialogParent)) {
     userOptions_->hide();
+    userSetup_ = new UserSetup(state_, dialogs_, ports_, *userOptions_);
 }
 
 CalendarSettings::~CalendarSettings() {
@@ -224,9 +226,6 @@ void CalendarSettings::Apply(bool calendarOpened) {
         state_.ShowSummary = TruthFromText(last.Color);
         state_.SetupPassword = last.FormCaption;
         options.Check6->setChecked(state_.ShowSummary);
-        // The password boxes hold the stored hash strings (shown as stars,
-        // never as the password) so that User Setup can tell a changed box.
-        options.Text13->setText(state_.SetupPassword);
         state_.RightMarginFactor = last.FONTSIZE;
     }
     if (options.Check6->isChecked()) {
@@ -246,6 +245,9 @@ void CalendarSettings::Apply(bool calendarOpened) {
     options.Text8->setText(state_.DefaultDatabasePath);
     UserOptions::SetBackColor(options.Text7, state_.DefaultFontColor);
     options.Check5->setChecked(state_.SharedDatabase);
+    // The password boxes start empty: they never hold a stored password or
+    // its hash (an empty box keeps the stored one).
+    userSetup_->ResetPasswords();
 
     // Select Calendar: item numbers are page numbers, so an unused page
     // leaves a gap. Task: the list ends at the first unused task.
@@ -296,7 +298,6 @@ bool CalendarSettings::CheckCalendarPassword() {
         const bool right = PasswordMatches(state_.CalendarPassword, state_.PasswordEntered);
         state_.PasswordEntered.clear();
         if (right) {
-            userOptions_->Text14->setText(state_.CalendarPassword);
             state_.CalendarPasswordAccepted = true;
             state_.PasswordFailedOnce = false;
             return true;
@@ -389,6 +390,13 @@ void CalendarSettings::SetDefaultDatabaseBox(const QString& path) {
 
 bool CalendarSettings::ShowSummarySheet() const {
     return userOptions_ && userOptions_->Check6->isChecked();
+}
+
+void CalendarSettings::ShowUserSetup() {
+    if (!userOptions_)
+        return;
+    ShowDefaultFontSample();
+    userSetup_->Show();
 }
 
 UserOptions* CalendarSettings::Options() const {

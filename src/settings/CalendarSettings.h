@@ -11,6 +11,7 @@ class Dialogs;
 class QLineEdit;
 class QWidget;
 class UserOptions;
+class UserSetup;
 
 // The settings of the open calendar put to work (captions, fonts, options,
 // the page tabs and the Select Calendar and Task menus, the calendar
@@ -26,14 +27,16 @@ public:
 
     void ApplyCalendarSettings() override;
     void ApplyOpenedCalendarSettings() override;
-    // User Setup's own behaviour joins here.
-    void ShowUserSetup() override {}
+    // User Setup, shown modally with the sample and the first tab as they
+    // start.
+    void ShowUserSetup() override;
     void ShowProgramSettings() override;
     QString DefaultDatabaseBox() const override;
     void SetDefaultDatabaseBox(const QString& path) override;
     bool ShowSummarySheet() const override;
 
     UserOptions* Options() const;
+    UserSetup* Setup() const { return userSetup_; }
 
 private:
     // `calendarOpened`: a calendar has just been opened, so the view returns
@@ -50,4 +53,5 @@ private:
     Dialogs& dialogs_;
     Ports& ports_;
     QPointer<UserOptions> userOptions_;
+    UserSetup* userSetup_ = nullptr; // a child of the dialog
 };

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,9 +86,19 @@ QWidget* UserOptions::BuildPreferencesTab() {
     grid->addWidget(
         Named(new QLabel(QStringLiteral("Setup/Purge Password")), QStringLiteral("Label17")), 0, 0);
     grid->addWidget(Text13, 0, 1);
+    RemoveSetupPassword =
+        Named(new QCheckBox(QStringLiteral("Remove")), QStringLiteral("RemoveSetupPassword"));
+    RemoveSetupPassword->setToolTip(QStringLiteral("Check to remove the Setup/Purge password."));
+    grid->addWidget(RemoveSetupPassword, 0, 2);
     grid->addWidget(
         Named(new QLabel(QStringLiteral("Calendar Password")), QStringLiteral("Label18")), 1, 0);
     grid->addWidget(Text14, 1, 1);
+    RemoveCalendarPassword =
+        Named(new QCheckBox(QStringLiteral("Remove")), QStringLiteral("RemoveCalendarPassword"));
+    RemoveCalendarPassword->setToolTip(QStringLiteral("Check to remove the calendar password."));
+    grid->addWidget(RemoveCalendarPassword, 1, 2);
+    Text13->setPlaceholderText(QStringLiteral("unchanged"));
+    Text14->setPlaceholderText(QStringLiteral("unchanged"));
     grid->addWidget(Text15, 2, 1);
     grid->addWidget(Named(new QLabel(QStringLiteral("  Waiting Time")), QStringLiteral("Label20")),
                     2, 0);
@@ -132,10 +143,10 @@ QWidget* UserOptions::BuildPreferencesTab() {
     fontGrid->addWidget(Named(new QLabel(QStringLiteral("Sample Text")), QStringLiteral("Label23")),
                         3, 0);
     fontGrid->addWidget(RichTextBox1, 3, 1);
-    grid->addWidget(frame3, 3, 0, 1, 2);
+    grid->addWidget(frame3, 3, 0, 1, 3);
 
     Check5 = Named(new QCheckBox(QStringLiteral("Shared or Network")), QStringLiteral("Check5"));
-    grid->addWidget(Check5, 4, 0, 1, 2);
+    grid->addWidget(Check5, 4, 0, 1, 3);
     Text8 = Named(new QLineEdit, QStringLiteral("Text8"));
     Command3 = Named(new QPushButton(QStringLiteral("Browse")), QStringLiteral("Command3"));
     auto* database = new QHBoxLayout;
@@ -144,7 +155,7 @@ QWidget* UserOptions::BuildPreferencesTab() {
     grid->addWidget(
         Named(new QLabel(QStringLiteral("Default Database File")), QStringLiteral("Label13")), 5,
         0);
-    grid->addLayout(database, 5, 1);
+    grid->addLayout(database, 5, 1, 1, 2);
 
     Check6 = Named(new QCheckBox(QStringLiteral("Show Summary Sheet")), QStringLiteral("Check6"));
     Check7 = Named(new QCheckBox(QStringLiteral("Sunday - 1st Day in Month View")),
@@ -156,11 +167,23 @@ QWidget* UserOptions::BuildPreferencesTab() {
     Check9->setChecked(true);
     int row = 6;
     for (QCheckBox* box : {Check6, Check7, Check8, Check9})
-        grid->addWidget(box, row++, 0, 1, 2);
+        grid->addWidget(box, row++, 0, 1, 3);
     Text17 = Named(new QLineEdit(QStringLiteral("100%")), QStringLiteral("Text17"));
     grid->addWidget(Named(new QLabel(QStringLiteral("Right Margin")), QStringLiteral("Label25")),
                     row, 0);
-    grid->addWidget(Text17, row, 1);
+    Text17->setReadOnly(true);
+    Text17->setAlignment(Qt::AlignRight);
+    UpDown1Up = Named(new QToolButton, QStringLiteral("UpDown1Up"));
+    UpDown1Up->setArrowType(Qt::UpArrow);
+    UpDown1Down = Named(new QToolButton, QStringLiteral("UpDown1Down"));
+    UpDown1Down->setArrowType(Qt::DownArrow);
+    auto* margin = new QHBoxLayout;
+    margin->addWidget(Text17);
+    margin->addWidget(UpDown1Down);
+    margin->addWidget(UpDown1Up);
+    margin->addStretch();
+    Text17->setFixedWidth(TwipsRect(this, 0, 0, 735, 0).width());
+    grid->addLayout(margin, row, 1, 1, 2);
     grid->setRowStretch(row + 1, 1);
     return page;
 }

@@ -9,6 +9,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 class RichTextBox;
 
 // User Setup. Created once at start and kept hidden between showings: its
@@ -41,6 +42,13 @@ public:
     QCheckBox* Check8 = nullptr;         // Minimize to System Tray
     QCheckBox* Check9 = nullptr;         // Only Current Data in Month View
     QLineEdit* Text17 = nullptr;         // Right Margin, "###%"
+    // The spinner UpDown1 beside Text17: its up and down arrows.
+    QToolButton* UpDown1Up = nullptr;
+    QToolButton* UpDown1Down = nullptr;
+    // "Remove" beside each password box: the way to take a password away,
+    // since an empty box keeps the stored one (the boxes never show it).
+    QCheckBox* RemoveSetupPassword = nullptr;
+    QCheckBox* RemoveCalendarPassword = nullptr;
 
     // Tab 1, "Calendar Titles": menu title, form caption and font sample of
     // each page; tab 2, "Tasks": the same for each task.

@@ -272,6 +272,11 @@ public:
 
     // Ends the program at once.
     virtual void EndProgram() {}
+    // True once the program has been ended (a command stops there).
+    virtual bool ProgramEnded() const { return false; }
+
+    // The About window: About (false) or Upgrade (true), shown modally.
+    virtual void ShowAboutWindow(bool /*upgrade*/) {}
 };
 
 // The ports of one Program. A port not wired (a window tested alone) is a

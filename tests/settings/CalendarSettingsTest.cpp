@@ -291,8 +291,9 @@ TEST_F(Settings, CalendarPassword) {
         EXPECT_TRUE(state_.PasswordEntered.isEmpty());
         if (c.accepted) {
             EXPECT_FALSE(state_.PasswordFailedOnce);
-            // The box holds the stored hash, never the password.
-            EXPECT_EQ(Options().Text14->text(), stored);
+            // The boxes never hold the password or its hash.
+            EXPECT_TRUE(Options().Text14->text().isEmpty());
+            EXPECT_TRUE(Options().Text13->text().isEmpty());
         }
     }
     // Once given, the password is not asked for again in this run.
@@ -377,4 +378,20 @@ TEST_F(Settings, ProgramSettingsFillUserSetup) {
     EXPECT_TRUE(Options().Check7->isChecked());
     EXPECT_TRUE(Options().Text13->text().isEmpty());
     EXPECT_GT(Options().Combo1->count(), 0);
+}
+
+// A stored Setup/Purge password is known to the program (as its hash) but
+// never put into User Setup's box, and neither is anything typed there
+// before the settings were applied again.
+TEST_F(Settings, TheSetupPasswordBoxStartsEmpty) {
+    const QString stored = HashPassword(QStringLiteral("Plan B"));
+    EditRows([&stored](std::vector<CalendarSetupRow>& rows) { rows.back().FormCaption = stored; });
+    Options().Text13->setText(QStringLiteral("typed"));
+    Options().Text14->setText(QStringLiteral("typed"));
+    settings_->ApplyCalendarSettings();
+    EXPECT_EQ(state_.SetupPassword, stored);
+    EXPECT_TRUE(Options().Text13->text().isEmpty());
+    EXPECT_TRUE(Options().Text14->text().isEmpty());
+    EXPECT_TRUE(Options().RemoveSetupPassword->isEnabled());
+    EXPECT_FALSE(Options().RemoveCalendarPassword->isEnabled());
 }

@@ -7,23 +7,28 @@
 // With a PDF folder it also prints pages there (print-week-letter.pdf, ...),
 // which scripts/screenshots turns into pictures beside the others.
 
+#include "app/About.h"
 #include "app/Access.h"
 #include "app/Calendar.h"
+#include "app/HelpWindow.h"
+#include "app/MainCommands.h"
 #include "app/MainMenus.h"
 #include "app/Program.h"
+#include "controls/RichTextBox.h"
 #include "entries/URForm.h"
 #include "print/PrintPreview.h"
 #include "print/PrintSetup.h"
-#include "controls/RichTextBox.h"
+#include "settings/CalendarSettings.h"
+#include "settings/UserOptions.h"
 #include "state/Dialogs.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
 #include "store/FileCopy.h"
 #include "store/FileList.h"
+#include "store/LockRows.h"
 #include "store/ToDoFile.h"
 #include "views/DayPage.h"
-#include "store/LockRows.h"
 #include "search/Search.h"
 #include "views/TabForm.h"
 #include "views/ToDoPanel.h"
@@ -37,11 +42,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QKeyEvent>
-#include <QLocale>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -414,6 +419,15 @@ QWidget* SearchDialog(Program& program) {
     return search;
 }
 
+// User Setup from the File menu, on tab `tab`.
+QWidget* UserSetupTab(Program& program, int tab) {
+    UserOptions* options = program.Settings()->Options();
+    if (!options->isVisible())
+        program.MainWindow()->Commands().FileMenuClick(FileItem::UserSetup);
+    options->SSTab1->setCurrentIndex(tab);
+    return options;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -474,6 +488,15 @@ int main(int argc, char* argv[]) {
         {"entry-form.png", [](Program&) {}, EntryForm},
         {"purge-form.png", [](Program&) {}, PurgeForm},
         {"search.png", [](Program&) {}, SearchDialog},
+        {"user-setup-preferences.png", [](Program&) {},
+         [](Program& p) { return UserSetupTab(p, 0); }},
+        {"user-setup-calendars.png", [](Program&) {},
+         [](Program& p) { return UserSetupTab(p, 1); }},
+        {"user-setup-tasks.png", [](Program&) {}, [](Program& p) { return UserSetupTab(p, 2); }},
+        {"about.png", [](Program& p) { p.MainWindow()->mnuAbout->trigger(); },
+         [](Program& p) -> QWidget* { return p.AboutWindow(); }},
+        {"help.png", [](Program& p) { p.ShowHelpTopic(QStringLiteral("Getting Started")); },
+         [](Program& p) -> QWidget* { return p.Help(); }},
     };
     int failures = 0;
     for (const Shot& shot : shots) {

@@ -1,0 +1,269 @@
+#include "app/FileCommands.h"
+
+#include "state/AppState.h"
+#include "state/Dialogs.h"
+#include "state/Ports.h"
+#include "state/StateOperations.h"
+#include "store/FileCopy.h"
+#include "store/FileList.h"
+
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+const QString kUnused = QStringLiteral("Unused");
+
+// True when both paths name one file, however they are spelled (another
+// folder spelling, a link to it, a second hard link).
+bool SameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    std::error_code error;
+    const bool same = std::filesystem::equivalent(std::filesystem::path(a.toStdString()),
+                                                  std::filesystem::path(b.toStdString()), error);
+    return !error && same;
+}
+
+} // namespace
+
+FileCommands::FileCommands(AppState& state, Dialogs& dialogs, Ports& ports)
+    : state_(state), dialogs_(dialogs), ports_(ports) {}
+
+FileDialogRequest FileCommands::Request(const QString& title) const {
+    FileDialogRequest request;
+    request.Title = title;
+    request.Folder = state_.DatabaseFolder;
+    return request;
+}
+
+std::optional<QString> FileCommands::AskForTarget(const QString& title, bool save,
+                                                  bool refuseSource) {
+    const FileDialogRequest request = Request(title);
+    for (;;) {
+        const std::optional<QString> chosen =
+            save ? dialogs_.SaveFile(request) : dialogs_.OpenFile(request);
+        if (!chosen)
+            return std::nullopt;
+        const QString& path = *chosen;
+        // Any file called BlankDB.mdb is taken for the template, in whatever
+        // folder; so is the template itself under another spelling.
+        if (path.endsWith(QLatin1String("BlankDB.mdb")) ||
+            SameFile(path, BlankTemplatePath(state_))) {
+            dialogs_.Message(QStringLiteral("Illegal File Name"),
+                             QStringLiteral("The file named ") + path +
+                                 QStringLiteral(" is your master blank database. You must use a "
+                                                "different name."),
+                             MessageStyle::Information);
+            continue;
+        }
+        // A copy onto the calendar it is made from would first replace the
+        // very file it reads.
+        if (refuseSource && SameFile(path, state_.SourcePath)) {
+            dialogs_.Message(QStringLiteral("Illegal File Name"),
+                             QStringLiteral("The file named ") + path +
+                                 QStringLiteral(" is the calendar you are renaming. You must use "
+                                                "a different name."),
+                             MessageStyle::Information);
+            continue;
+        }
+        if (QFileInfo::exists(path) &&
+            dialogs_.Message(
+                QStringLiteral("Data Loss Warning"),
+                QStringLiteral("A file named ") + path +
+                    QStringLiteral(" already exists. Creating a new file with the same name will "
+                                   "erase the data in the existing file. Do you wish to continue?"),
+                MessageStyle::CriticalYesNo) != DialogAnswer::Yes)
+            continue;
+        return path;
+    }
+}
+
+void FileCommands::CloseCurrentCalendar() {
+    ports_.Ops().CloseCalendarDatabase();
+    // The next calendar's passwords are read from it when it opens.
+    state_.DatabaseSearchTried = false;
+    state_.PasswordFailedOnce = false;
+    state_.CalendarPasswordAccepted = false;
+    state_.OldCalendarPasswordVerified = false;
+    state_.SetupPassword.clear();
+    state_.PasswordEntered.clear();
+    state_.CalendarPassword.clear();
+}
+
+bool FileCommands::OpenSwitched(const QString& path) {
+    Operations& ops = ports_.Ops();
+    ViewWindowPort& view = ports_.ViewWindow();
+    SplitDatabasePath(state_, path);
+    state_.SourcePath = path;
+    ops.UpdateRecentDatabases();
+    const bool opened = ops.OpenCalendarDatabase();
+    if (ops.ProgramEnded() || !opened)
+        return false;
+    ports_.Settings().ApplyOpenedCalendarSettings();
+    if (ops.ProgramEnded())
+        return false;
+    SelectCurrentPageTable(state_);
+    ops.SetMainCaption();
+    view.RefreshViews();
+    view.FocusCurrentDate();
+    return true;
+}
+
+void FileCommands::ReopenOriginal(const QString& path, bool passwordAccepted) {
+    CloseCurrentCalendar();
+    // The calendar the user was working in: its password was given already.
+    state_.CalendarPasswordAccepted = passwordAccepted;
+    OpenSwitched(path);
+}
+
+void FileCommands::NewCalendar() {
+    Operations& ops = ports_.Ops();
+    if (!ops.LeaveEditState())
+        return;
+    // A file dialog that is cancelled leaves the calendar on show open.
+    // (The file need not exist, so the dialog is one that takes new names.)
+    const std::optional<QString> target =
+        AskForTarget(QStringLiteral("Create New Calendar"), true, false);
+    if (!target)
+        return;
+    const QString original = state_.SourcePath;
+    const bool accepted = state_.CalendarPasswordAccepted;
+    CloseCurrentCalendar();
+
+    // The template is opened once so that its tables are up to date.
+    const QString blank = BlankTemplatePath(state_);
+    state_.SourcePath = blank;
+    ops.OpenCalendarDatabase();
+    if (ops.ProgramEnded())
+        return;
+    ops.CloseCalendarDatabase();
+    if (const EngineStatus copied = CopyFileReplacing(blank, *target); !copied.ok()) {
+        dialogs_.Message(QStringLiteral("Create New Calendar"),
+                         QStringLiteral("The calendar ") + *target +
+                             QStringLiteral(" could not be created. ") + copied.message,
+                         MessageStyle::Critical);
+        ReopenOriginal(original, accepted);
+        return;
+    }
+    state_.CurrentSlot = 0;
+    if (!OpenSwitched(*target) && !ops.ProgramEnded())
+        ReopenOriginal(original, accepted);
+}
+
+void FileCommands::OpenCalendar() {
+    Operations& ops = ports_.Ops();
+    if (!ops.LeaveEditState())
+        return;
+    const std::optional<QString> path =
+        dialogs_.OpenFile(Request(QStringLiteral("Open Existing Calendar")));
+    if (!path)
+        return;
+    const QString original = state_.SourcePath;
+    const bool accepted = state_.CalendarPasswordAccepted;
+    CloseCurrentCalendar();
+    state_.CurrentSlot = 0;
+    if (!OpenSwitched(*path) && !ops.ProgramEnded()) {
+        dialogs_.Message(QStringLiteral("Open Existing Calendar"),
+                         QStringLiteral("The file ") + *path +
+                             QStringLiteral(" could not be opened as a calendar."),
+                         MessageStyle::Critical);
+        ReopenOriginal(original, accepted);
+    }
+}
+
+void FileCommands::RenameCalendar() {
+    Operations& ops = ports_.Ops();
+    if (!ops.LeaveEditState())
+        return;
+    dialogs_.Message(QStringLiteral("Information"),
+                     QStringLiteral("It is necessary for all other users to log off this "
+                                    "calendar to perform this operation."),
+                     MessageStyle::Information);
+    const std::optional<QString> target =
+        AskForTarget(QStringLiteral("Rename Calendar"), true, true);
+    if (!target)
+        return;
+    const QString source = state_.SourcePath;
+    const bool accepted = state_.CalendarPasswordAccepted;
+    CloseCurrentCalendar();
+
+    const QFileInfo sourceFile(source);
+    if (sourceFile.exists() && !sourceFile.isReadable()) {
+        dialogs_.Message(QStringLiteral("Operation Failed"),
+                         QStringLiteral("Another user is using the calendar ") + source +
+                             QStringLiteral(". Have them close it and try again. The original "
+                                            "calendar will not be altered."),
+                         MessageStyle::CriticalOkCancel);
+        ReopenOriginal(source, accepted);
+        return;
+    }
+    // The copy is written beside the target and renamed into place when it
+    // is whole: the old file and an existing target stay as they were until
+    // then.
+    if (const EngineStatus copied = CopyFileReplacing(source, *target); !copied.ok()) {
+        dialogs_.Message(QStringLiteral("Rename Calendar"),
+                         QStringLiteral("The calendar could not be copied to ") + *target +
+                             QStringLiteral(". ") + copied.message,
+                         MessageStyle::Critical);
+        ReopenOriginal(source, accepted);
+        return;
+    }
+    state_.CurrentSlot = 0;
+    if (!OpenSwitched(*target) && !ops.ProgramEnded())
+        ReopenOriginal(source, accepted);
+}
+
+void FileCommands::UnlockAllFiles() {
+    Operations& ops = ports_.Ops();
+    if (!ops.LeaveEditState())
+        return;
+    if (dialogs_.Message(QStringLiteral("File Unlocking Warning"),
+                         QStringLiteral("This procedure should not be used if another user is "
+                                        "entering data! Are you sure you wish to continue?"),
+                         MessageStyle::CriticalYesNo) != DialogAnswer::Yes)
+        return;
+    ops.UnlockAllFiles();
+    state_.EditingLocked = false;
+    ports_.MainWindow().SetLockControls(false, true);
+    ports_.Settings().ApplyCalendarSettings();
+    SelectCurrentPageTable(state_);
+}
+
+void FileCommands::UserSetup() {
+    Operations& ops = ports_.Ops();
+    if (!ops.LeaveEditState())
+        return;
+    if (!ops.CheckSetupPassword())
+        return;
+    state_.PasswordFailedOnce = false;
+    // On a shared calendar nobody else may edit while its settings change.
+    ops.LockDatabase();
+    if (!state_.EditingLocked && state_.SharedDatabase)
+        return;
+    ports_.Settings().ShowUserSetup();
+}
+
+void FileCommands::OpenRecent(int index) {
+    Operations& ops = ports_.Ops();
+    if (!ops.LeaveEditState())
+        return;
+    // Item 13 + k stands for row k + 2 (row 1 is the default calendar).
+    const int row = index - 11;
+    std::vector<DBListRow> rows;
+    if (!ReadDBList(FileListPath(state_), rows).ok() || row < 2 ||
+        row > static_cast<int>(rows.size()))
+        return;
+    const QString path = rows[static_cast<std::size_t>(row - 1)].DatabaseName;
+    if (path.isEmpty() || path == kUnused)
+        return;
+    const QString original = state_.SourcePath;
+    const bool accepted = state_.CalendarPasswordAccepted;
+    CloseCurrentCalendar();
+    // The page on show stays the current page.
+    if (!OpenSwitched(path) && !ops.ProgramEnded())
+        ReopenOriginal(original, accepted);
+}

@@ -1,0 +1,12 @@
+#include "store/PagePurge.h"
+
+#include "store/Database.h"
+#include "store/DateKeys.h"
+
+EngineStatus DeleteAllDayEntries(Database& db, int slot) {
+    if (slot < 0 || slot > 9)
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("no such page"));
+    if (!db.IsOpen())
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("database not open"));
+    return db.Exec(QStringLiteral("DELETE FROM ") + Database::Quote(PageTableName(slot)));
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "store/EngineStatus.h"
+
+class Database;
+
+// Deletes every day text of page `slot` (table Calendar0 to Calendar9) in one
+// statement: a page taken out of use in User Setup leaves no rows behind
+// when its owner chose to purge them. The table itself stays, as every
+// calendar has all ten.
+EngineStatus DeleteAllDayEntries(Database& db, int slot);

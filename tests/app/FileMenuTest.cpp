@@ -1,0 +1,412 @@
+#include "ProgramFixture.h"
+
+#include "app/Calendar.h"
+#include "app/MainCommands.h"
+#include "app/MainMenus.h"
+#include "settings/CalendarSettings.h"
+#include "settings/UserOptions.h"
+#include "store/CalendarDatabase.h"
+#include "store/CalendarFiles.h"
+#include "store/CalendarSetup.h"
+#include "store/DateKeys.h"
+#include "store/LockRows.h"
+#include "store/Passwords.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+const QString kRtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Budget}");
+const QString kBlankMessage = QStringLiteral(" is your master blank database. You must use a "
+                                             "different name.");
+
+QString DataLossWarning(const QString& path) {
+    return QStringLiteral("A file named ") + path +
+           QStringLiteral(" already exists. Creating a new file with the same name will erase "
+                          "the data in the existing file. Do you wish to continue?");
+}
+
+// The day texts stored in page `slot` of `path`, by DateKey.
+int EntryCount(const QString& path, int slot, const QDate& date) {
+    CalendarDatabase db;
+    if (db.Open(path, false).branch != OpenBranch::Opened)
+        return -1;
+    return db.Page(slot).Find(MakeDateKey(date), false) ? 1 : 0;
+}
+
+class FileMenu : public ProgramTest {
+protected:
+    Program& Started(ScriptedDialogs& dialogs) {
+        Program& program = NewProgram(dialogs);
+        EXPECT_TRUE(program.Start());
+        return program;
+    }
+    static void Click(Program& program, int item) {
+        program.MainWindow()->Commands().FileMenuClick(item);
+    }
+    void AddEntry(const QString& path, int slot, const QDate& date) {
+        CalendarDatabase db;
+        ASSERT_EQ(db.Open(path, false).branch, OpenBranch::Opened);
+        ASSERT_TRUE(db.Page(slot).Add(MakeDateKey(date), kRtf, 100).ok());
+    }
+    QString Caption(Program& program) { return program.MainWindow()->Caption(); }
+};
+
+// A file named BlankDB.mdb is refused in any folder; an existing file is
+// replaced only after Yes (No asks again); the new calendar is a copy of the
+// template and is open afterwards.
+TEST_F(FileMenu, NewCalendarRefusesTheTemplateAndAsksBeforeReplacing) {
+    Install();
+    const QString elsewhere = Path(QStringLiteral("Other/BlankDB.mdb"));
+    const QString existing = Path(QStringLiteral("Old.mdb"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old contents");
+    }
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Started(dialogs);
+    dialogs.ExpectSaveFile(QStringLiteral("Create New Calendar"), elsewhere);
+    dialogs.ExpectMessage(QStringLiteral("Illegal File Name"),
+                          QStringLiteral("The file named ") + elsewhere + kBlankMessage,
+                          MessageStyle::Information, DialogAnswer::Ok);
+    dialogs.ExpectSaveFile(QStringLiteral("Create New Calendar"), existing);
+    dialogs.ExpectMessage(QStringLiteral("Data Loss Warning"), DataLossWarning(existing),
+                          MessageStyle::CriticalYesNo, DialogAnswer::No);
+    dialogs.ExpectSaveFile(QStringLiteral("Create New Calendar"), existing);
+    dialogs.ExpectMessage(QStringLiteral("Data Loss Warning"), DataLossWarning(existing),
+                          MessageStyle::CriticalYesNo, DialogAnswer::Yes);
+    Click(program, FileItem::NewCalendar);
+    dialogs.Verify();
+
+    EXPECT_EQ(dialogs.LastFileRequest.Folder, Path(QStringLiteral("DBases")) + QLatin1Char('/'));
+    EXPECT_EQ(QFileInfo(existing).size(),
+              QFileInfo(Path(QStringLiteral("DBases/BlankDB.mdb"))).size());
+    AppState& state = program.State();
+    EXPECT_TRUE(state.DatabaseOpen);
+    EXPECT_EQ(state.SourcePath, existing);
+    EXPECT_EQ(state.DatabaseFolder, Folder() + QLatin1Char('/'));
+    EXPECT_EQ(Caption(program), QStringLiteral("Old - Work Calendar"));
+    EXPECT_EQ(Rows()[1].DatabaseName, existing) << "the new calendar heads the recent list";
+    EXPECT_EQ(Rows()[0].DatabaseName, CalendarPath()) << "the default calendar stays";
+    EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::FirstRecent]->text(),
+              QStringLiteral("&1  Old"));
+}
+
+// Cancel leaves everything as it was: the calendar on show stays open.
+TEST_F(FileMenu, CancelledDialogsChangeNothing) {
+    Install();
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Started(dialogs);
+    dialogs.ExpectSaveFile(QStringLiteral("Create New Calendar"), std::nullopt);
+    dialogs.ExpectOpenFile(QStringLiteral("Open Existing Calendar"), std::nullopt);
+    dialogs.ExpectMessage(QStringLiteral("Information"),
+                          QStringLiteral("It is necessary for all other users to log off this "
+                                         "calendar to perform this operation."),
+                          MessageStyle::Information, DialogAnswer::Ok);
+    dialogs.ExpectSaveFile(QStringLiteral("Rename Calendar"), std::nullopt);
+    for (int item : {FileItem::NewCalendar, FileItem::OpenCalendar, FileItem::RenameCalendar})
+        Click(program, item);
+    dialogs.Verify();
+    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_TRUE(program.State().CalendarDatabase.IsOpen());
+    EXPECT_EQ(program.State().SourcePath, CalendarPath());
+}
+
+TEST_F(FileMenu, OpenCalendarSwitchesToTheChosenFile) {
+    Install();
+    const QString other = Path(QStringLiteral("Team.mdb"));
+    ASSERT_TRUE(CreateCalendarDatabase(other).ok());
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Started(dialogs);
+    dialogs.ExpectOpenFile(QStringLiteral("Open Existing Calendar"), other);
+    Click(program, FileItem::OpenCalendar);
+    dialogs.Verify();
+    EXPECT_EQ(program.State().SourcePath, other);
+    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(Caption(program), QStringLiteral("Team - Work Calendar"));
+    EXPECT_EQ(Rows()[1].DatabaseName, other);
+    EXPECT_EQ(Rows()[2].DatabaseName, CalendarPath());
+}
+
+// A file that is not a calendar: the user is told and the calendar he had
+// open is open again.
+TEST_F(FileMenu, AFileThatIsNoCalendarReopensTheOneBefore) {
+    Install();
+    const QString text = Path(QStringLiteral("Notes.mdb"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("just some notes, not a database");
+    }
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Started(dialogs);
+    dialogs.ExpectOpenFile(QStringLiteral("Open Existing Calendar"), text);
+    dialogs.ExpectMessage(QStringLiteral("Open Existing Calendar"),
+                          QStringLiteral("The file ") + text +
+                              QStringLiteral(" could not be opened as a calendar."),
+                          MessageStyle::Critical, DialogAnswer::Ok);
+    Click(program, FileItem::OpenCalendar);
+    dialogs.Verify();
+    EXPECT_EQ(program.State().SourcePath, CalendarPath());
+    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(Caption(program), QStringLiteral("My Calendar - Work Calendar"));
+    EXPECT_EQ(endCalls, 0);
+}
+
+// Rename copies: the old file stays as it was and the program goes on with
+// the copy, which holds the same texts.
+TEST_F(FileMenu, RenameKeepsTheOldFileAndContinuesWithTheCopy) {
+    Install();
+    const QDate day(2024, 6, 11);
+    AddEntry(CalendarPath(), 0, day);
+    const QString target = Path(QStringLiteral("Renamed.mdb"));
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Started(dialogs);
+    const QByteArray before = [this] {
+        QFile file(CalendarPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    dialogs.ExpectMessage(QStringLiteral("Information"),
+                          QStringLiteral("It is necessary for all other users to log off this "
+                                         "calendar to perform this operation."),
+                          MessageStyle::Information, DialogAnswer::Ok);
+    dialogs.ExpectSaveFile(QStringLiteral("Rename Calendar"), target);
+    Click(program, FileItem::RenameCalendar);
+    dialogs.Verify();
+
+    EXPECT_EQ(program.State().SourcePath, target);
+    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(Caption(program), QStringLiteral("Renamed - Work Calendar"));
+    ASSERT_TRUE(QFile::exists(CalendarPath()));
+    EXPECT_EQ(EntryCount(target, 0, day), 1);
+    EXPECT_EQ(EntryCount(CalendarPath(), 0, day), 1);
+    QFile file(CalendarPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before) << "the old file is unchanged";
+    EXPECT_EQ(QDir(Folder()).entryList({QStringLiteral("*.mdb.*")}, QDir::Files).size(), 0)
+        << "no temporary copy is left behind";
+}
+
+// Renaming onto the calendar itself would replace the file it copies from:
+// it is refused however the path is spelled, and nothing is lost.
+TEST_F(FileMenu, RenamingOntoItselfIsRefused) {
+    Install();
+    const QDate day(2024, 6, 11);
+    AddEntry(CalendarPath(), 0, day);
+    const QString link = Path(QStringLiteral("Link.mdb"));
+    ASSERT_TRUE(QFile::link(CalendarPath(), link));
+    const QString spellings[] = {
+        CalendarPath(),
+        Path(QStringLiteral("DBases/../DBases/./My Calendar.mdb")),
+        link,
+    };
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Started(dialogs);
+    dialogs.ExpectMessage(QStringLiteral("Information"),
+                          QStringLiteral("It is necessary for all other users to log off this "
+                                         "calendar to perform this operation."),
+                          MessageStyle::Information, DialogAnswer::Ok);
+    for (const QString& path : spellings) {
+        dialogs.ExpectSaveFile(QStringLiteral("Rename Calendar"), path);
+        dialogs.ExpectMessage(QStringLiteral("Illegal File Name"),
+                              QStringLiteral("The file named ") + path +
+                                  QStringLiteral(" is the calendar you are renaming. You must "
+                                                 "use a different name."),
+                              MessageStyle::Information, DialogAnswer::Ok);
+    }
+    dialogs.ExpectSaveFile(QStringLiteral("Rename Calendar"), std::nullopt);
+    Click(program, FileItem::RenameCalendar);
+    dialogs.Verify();
+    EXPECT_EQ(EntryCount(CalendarPath(), 0, day), 1);
+    EXPECT_EQ(program.State().SourcePath, CalendarPath());
+    EXPECT_TRUE(program.State().DatabaseOpen);
+}
+
+// Replacing an existing target: the old target stays whole until the copy
+// is complete, and No asks again.
+TEST_F(FileMenu, RenameOverAnExistingFileAfterYes) {
+    Install();
+    const QDate day(2024, 6, 11);
+    AddEntry(CalendarPath(), 2, day);
+    const QString target = Path(QStringLiteral("Target.mdb"));
+    ASSERT_TRUE(CreateCalendarDatabase(target).ok());
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Started(dialogs);
+    dialogs.ExpectMessageContaining(QStringLiteral("Information"), QStringLiteral("log off"),
+                                    DialogAnswer::Ok);
+    dialogs.ExpectSaveFile(QStringLiteral("Rename Calendar"), target);
+    dialogs.ExpectMessage(QStringLiteral("Data Loss Warning"), DataLossWarning(target),
+                          MessageStyle::CriticalYesNo, DialogAnswer::No);
+    dialogs.ExpectSaveFile(QStringLiteral("Rename Calendar"), target);
+    dialogs.ExpectMessage(QStringLiteral("Data Loss Warning"), DataLossWarning(target),
+                          MessageStyle::CriticalYesNo, DialogAnswer::Yes);
+    Click(program, FileItem::RenameCalendar);
+    dialogs.Verify();
+    EXPECT_EQ(EntryCount(target, 2, day), 1);
+    EXPECT_EQ(program.State().SourcePath, target);
+}
+
+// A copy that cannot be made (no such folder) is reported, and the calendar
+// the command started from is open again, its password not asked again.
+TEST_F(FileMenu, AFailedCopyReopensTheCalendarBefore) {
+    Install();
+    {
+        CalendarDatabase db;
+        ASSERT_EQ(db.Open(CalendarPath(), false).branch, OpenBranch::Opened);
+        std::vector<CalendarSetupRow> rows;
+        ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
+        rows[SetupRows::CalendarPassword - 1].FormCaption = HashPassword(QStringLiteral("Key"));
+        ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
+    }
+    const QString nowhere = Path(QStringLiteral("NoSuchFolder/New.mdb"));
+    ScriptedDialogs& dialogs = Script();
+    dialogs.ExpectPassword(QStringLiteral("Calendar Password"), QStringLiteral("Key"));
+    Program& program = Started(dialogs);
+    dialogs.ExpectSaveFile(QStringLiteral("Create New Calendar"), nowhere);
+    dialogs.ExpectMessageContaining(QStringLiteral("Create New Calendar"),
+                                    QStringLiteral("The calendar ") + nowhere +
+                                        QStringLiteral(" could not be created."),
+                                    DialogAnswer::Ok);
+    Click(program, FileItem::NewCalendar);
+    dialogs.ExpectMessageContaining(QStringLiteral("Information"), QStringLiteral("log off"),
+                                    DialogAnswer::Ok);
+    dialogs.ExpectSaveFile(QStringLiteral("Rename Calendar"), nowhere);
+    dialogs.ExpectMessageContaining(
+        QStringLiteral("Rename Calendar"),
+        QStringLiteral("The calendar could not be copied to ") + nowhere, DialogAnswer::Ok);
+    Click(program, FileItem::RenameCalendar);
+    dialogs.Verify();
+    EXPECT_EQ(program.State().SourcePath, CalendarPath());
+    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(Caption(program), QStringLiteral("My Calendar - Work Calendar"));
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+// Recent item k + 13 opens the calendar of DBList row k + 2: the second item
+// row 3. The page on show stays the page on show.
+TEST_F(FileMenu, TheSecondRecentItemOpensRowThree) {
+    Install();
+    const QString team = Path(QStringLiteral("DBases/Team.mdb"));
+    ASSERT_TRUE(CreateCalendarDatabase(team).ok());
+    DBListChange third;
+    third.row = 3;
+    third.DatabaseName = team;
+    SetRow(third);
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Started(dialogs);
+    ASSERT_NE(program.MainWindow()->mnuFile[14], nullptr);
+    EXPECT_EQ(program.MainWindow()->mnuFile[14]->text(), QStringLiteral("&2  Team"));
+    program.MainWindow()->mnuFile[14]->trigger();
+    dialogs.Verify();
+    EXPECT_EQ(program.State().SourcePath, team);
+    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(Caption(program), QStringLiteral("Team - Work Calendar"));
+    EXPECT_EQ(Rows()[1].DatabaseName, team);
+    EXPECT_EQ(Rows()[2].DatabaseName, CalendarPath());
+}
+
+// A recent calendar whose file is no calendar at all: the one on show
+// before opens again.
+TEST_F(FileMenu, AFailedRecentItemReopensTheCalendarBefore) {
+    Install();
+    const QString broken = Path(QStringLiteral("DBases/Broken.mdb"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("broken");
+    }
+    DBListChange third;
+    third.row = 3;
+    third.DatabaseName = broken;
+    SetRow(third);
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Started(dialogs);
+    Click(program, 14);
+    dialogs.Verify();
+    EXPECT_EQ(program.State().SourcePath, CalendarPath());
+    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(endCalls, 0);
+}
+
+// The Setup/Purge password guards User Setup: two wrong entries go back to
+// the calendar, a right one (even after a wrong one) opens it.
+TEST_F(FileMenu, UserSetupNeedsTheSetupPassword) {
+    Install();
+    const QString wrong = QStringLiteral(
+        "The password is incorrect. If entered incorrectly again, you will go back to the "
+        "calendar.");
+    {
+        CalendarDatabase db;
+        ASSERT_EQ(db.Open(CalendarPath(), false).branch, OpenBranch::Opened);
+        std::vector<CalendarSetupRow> rows;
+        ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
+        rows.back().FormCaption = HashPassword(QStringLiteral("Plan B"));
+        ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
+    }
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Started(dialogs);
+    UserOptions* options = program.Settings()->Options();
+
+    dialogs.ExpectPassword(QStringLiteral("Setup Password"), QStringLiteral("plan b"));
+    dialogs.ExpectMessage(QStringLiteral("Password Error"), wrong, MessageStyle::Critical,
+                          DialogAnswer::Ok);
+    dialogs.ExpectPassword(QStringLiteral("Setup Password"), QStringLiteral("Plan C"));
+    Click(program, FileItem::UserSetup);
+    dialogs.Verify();
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_FALSE(program.State().PasswordFailedOnce);
+
+    dialogs.ExpectPassword(QStringLiteral("Setup Password"), QStringLiteral("plan b"));
+    dialogs.ExpectMessage(QStringLiteral("Password Error"), wrong, MessageStyle::Critical,
+                          DialogAnswer::Ok);
+    dialogs.ExpectPassword(QStringLiteral("Setup Password"), QStringLiteral("Plan B"));
+    Click(program, FileItem::UserSetup);
+    dialogs.Verify();
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_EQ(options->SSTab1->currentIndex(), 0);
+    options->Command2->click();
+    EXPECT_FALSE(options->isVisible());
+}
+
+// Unlock All Files asks first; Yes frees every lock row and shows the lock
+// button unpressed.
+TEST_F(FileMenu, UnlockAllFilesAsksFirst) {
+    Install();
+    const QString question = QStringLiteral(
+        "This procedure should not be used if another user is entering data! Are you sure you "
+        "wish to continue?");
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Started(dialogs);
+    AppState& state = program.State();
+    state.SharedDatabase = true;
+    ASSERT_EQ(LockCalendarForEdit(state.CalendarDatabase.Db(), 3, QStringLiteral("Maria"),
+                                  state.Now(), true)
+                  .outcome,
+              LockOutcome::Taken);
+    auto held = [&state] {
+        int count = 0;
+        for (const LockRowInfo& row : ReadLockRows(state.CalendarDatabase.Db()))
+            count += row.value != 0;
+        return count;
+    };
+    dialogs.ExpectMessage(QStringLiteral("File Unlocking Warning"), question,
+                          MessageStyle::CriticalYesNo, DialogAnswer::No);
+    Click(program, FileItem::UnlockAllFiles);
+    EXPECT_EQ(held(), 1);
+    dialogs.ExpectMessage(QStringLiteral("File Unlocking Warning"), question,
+                          MessageStyle::CriticalYesNo, DialogAnswer::Yes);
+    Click(program, FileItem::UnlockAllFiles);
+    dialogs.Verify();
+    EXPECT_EQ(held(), 0);
+    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::LockDatabase]->text(),
+              QStringLiteral("Lock Database"));
+}
+
+} // namespace
