@@ -3,11 +3,13 @@
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -112,12 +114,50 @@ void Write(benchmark::State& state) {
 }
 BENCHMARK(Write);
 
+// One document of ten thousand day texts (about 4.5 MB), each in a group of
+// its own under one shared header: the same bytes go to the plain-text
+// scanner here and to unrtf in bench/report, which gives the floor.
+const QByteArray& largeDocument() {
+    static const QByteArray document = [] {
+        const QByteArray header = "\\pard\\plain\\f0\\fs17 ";
+        QByteArray out;
+        for (std::uint64_t seed = 1; seed <= 10000; ++seed) {
+            const QByteArray text = GenerateDayRtf(seed);
+            const qsizetype bodyAt = text.indexOf(header);
+            if (out.isEmpty())
+                out = text.left(bodyAt);
+            out += '{' + text.mid(bodyAt, text.size() - bodyAt - 1) + "}\n";
+        }
+        out += '}';
+        return out;
+    }();
+    return document;
+}
+
+void PlainTextOfLargeDocument(benchmark::State& state) {
+    const QByteArray& document = largeDocument();
+    qsizetype characters = 0;
+    for (auto _ : state) {
+        const QString text = RtfPlainText::toPlainText(document);
+        characters = text.size();
+        benchmark::DoNotOptimize(text.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * document.size());
+    state.counters["characters"] = static_cast<double>(characters);
+}
+BENCHMARK(PlainTextOfLargeDocument)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // QTextDocument needs it for fonts
+    // --write-large-document=FILE writes the document the floor is taken on.
+    if (argc == 2 && std::strncmp(argv[1], "--write-large-document=", 23) == 0) {
+        QFile file(QString::fromLocal8Bit(argv[1] + 23));
+        return file.open(QIODevice::WriteOnly) && file.write(largeDocument()) ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,8 +9,10 @@
 #include <QDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,43 @@ void BM_SearchAllPagesThirtyYearsNoMatch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SearchAllPagesThirtyYearsNoMatch)->Unit(benchmark::kMillisecond);
+
+// The floor: SQLite's own LIKE over the same rows, ten tables in one read
+// transaction. It looks at the stored RTF, control words and all, so it is
+// the least any scan of every row can cost, not the same answer.
+void BM_RawLikeScanThirtyYears(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(LargeCalendar().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        state.SkipWithError("raw open failed");
+        return;
+    }
+    std::vector<sqlite3_stmt*> scans;
+    for (int slot = 0; slot < 10; ++slot) {
+        const QByteArray sql = "SELECT count(*) FROM Calendar" + QByteArray::number(slot) +
+                               " WHERE TEXTONE LIKE '%zeppelin%'";
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+        scans.push_back(stmt);
+    }
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        std::int64_t matches = 0;
+        for (sqlite3_stmt* stmt : scans) {
+            if (sqlite3_step(stmt) == SQLITE_ROW)
+                matches += sqlite3_column_int64(stmt, 0);
+            sqlite3_reset(stmt);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (matches != 0)
+            state.SkipWithError("unexpected match");
+    }
+    for (sqlite3_stmt* stmt : scans)
+        sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RawLikeScanThirtyYears)->Unit(benchmark::kMillisecond);
 
 // The same with a word on every day: the search stops at the first row of
 // page 0 (what a "Find &Next" costs when the next match is near).

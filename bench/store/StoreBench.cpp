@@ -2,16 +2,17 @@
 //   bench/store/bench_store [--benchmark_filter=...]
 // The calendar is made on the first run in $PN_BENCH_DATA (default
 // ./bench-data) and reused afterwards.
+#include "LargeCalendar.h"
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
-#include "LargeCalendar.h"
 #include "store/LockRows.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <vector>
@@ -101,6 +102,81 @@ void BM_TwoWeekLookups(benchmark::State& state) {
     LookUp(state, 10, state.range(0) != 0);
 }
 BENCHMARK(BM_TwoWeekLookups)->Arg(0)->Arg(1)->ArgName("withText")->Unit(benchmark::kMicrosecond);
+
+// The floors: SQLite itself, without the store, doing what the two figures
+// above do on the same file. Open with the schema read (the first statement
+// reads it), and the same look-ups through one prepared statement in one
+// read transaction.
+sqlite3* RawOpen(const QString& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+sqlite3_stmt* RawPrepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    return stmt;
+}
+
+void BM_RawReopen(benchmark::State& state) {
+    for (auto _ : state) {
+        sqlite3* db = RawOpen(LargeCalendar());
+        sqlite3_stmt* stmt = db ? RawPrepare(db, "SELECT rowid FROM Calendar0 LIMIT 1") : nullptr;
+        if (!stmt)
+            state.SkipWithError("raw open failed");
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+}
+BENCHMARK(BM_RawReopen)->Unit(benchmark::kMicrosecond);
+
+void RawLookUp(benchmark::State& state, int count, bool withText) {
+    sqlite3* db = RawOpen(LargeCalendar());
+    const char* sql0 = withText ? "SELECT rowid, FTIME, TEXTONE FROM Calendar0 WHERE FDATE = ?"
+                                : "SELECT rowid, FTIME FROM Calendar0 WHERE FDATE = ?";
+    const char* sql3 = withText ? "SELECT rowid, FTIME, TEXTONE FROM Calendar3 WHERE FDATE = ?"
+                                : "SELECT rowid, FTIME FROM Calendar3 WHERE FDATE = ?";
+    sqlite3_stmt* page0 = db ? RawPrepare(db, sql0) : nullptr;
+    sqlite3_stmt* page3 = db ? RawPrepare(db, sql3) : nullptr;
+    if (!page0 || !page3) {
+        state.SkipWithError("raw prepare failed");
+        return;
+    }
+    int month = 0;
+    for (auto _ : state) {
+        const std::vector<QString> keys =
+            MonthKeys(kLargeCalendarFirstDay.addMonths(month++ % 300 + 30));
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        std::size_t found = 0;
+        for (int i = 0; i < count; ++i) {
+            sqlite3_stmt* stmt = i % 10 == 0 ? page0 : page3;
+            const QByteArray key = keys[static_cast<std::size_t>(i)].toUtf8();
+            sqlite3_bind_text(stmt, 1, key.constData(), static_cast<int>(key.size()),
+                              SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW) {
+                ++found;
+                if (withText)
+                    benchmark::DoNotOptimize(sqlite3_column_blob(stmt, 2));
+            }
+            sqlite3_reset(stmt);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(found);
+    }
+    sqlite3_finalize(page0);
+    sqlite3_finalize(page3);
+    sqlite3_close(db);
+}
+
+void BM_RawMonthLookups(benchmark::State& state) {
+    RawLookUp(state, 42, state.range(0) != 0);
+}
+BENCHMARK(BM_RawMonthLookups)->Arg(0)->Arg(1)->ArgName("withText")->Unit(benchmark::kMicrosecond);
 
 // What a command costs end to end: reopen, then the 42 cells of a month
 // with their texts, on a cold page cache.
