@@ -119,8 +119,7 @@ void BadInput::MakeDamaged(const QString& path, Damage damage) {
 std::map<QString, FileShot> BadInput::Snapshot(const QString& root) const {
     const QString top = root.isEmpty() ? Folder() : root;
     std::map<QString, FileShot> shots;
-    QDirIterator it(top, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(top, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         FileShot shot;
@@ -181,9 +180,9 @@ bool BadInput::MountReadOnly(const QString& path) {
     if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), path, path}) != 0)
         return false;
     mounts_.push_back(path);
-    return QProcess::execute(QStringLiteral("mount"),
-                             {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), path,
-                              path}) == 0;
+    return QProcess::execute(
+               QStringLiteral("mount"),
+               {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), path, path}) == 0;
 }
 
 void BadInput::FillUp(const QString& folder) {
@@ -213,8 +212,7 @@ Watchdog::Watchdog(std::string name, int seconds) {
     thread_ = std::thread([this, name = std::move(name), seconds] {
         std::unique_lock<std::mutex> lock(mutex_);
         if (!wake_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-            std::fprintf(stderr, "HANG: case %s did not end within %d s\n", name.c_str(),
-                         seconds);
+            std::fprintf(stderr, "HANG: case %s did not end within %d s\n", name.c_str(), seconds);
             std::fflush(stderr);
             std::abort();
         }

@@ -16,16 +16,16 @@
 
 // How a calendar file is damaged before the program meets it.
 enum class Damage {
-    Empty,         // 0 bytes
-    Truncated,     // a real calendar with day texts, cut in half
-    RandomBytes,   // 64 KB of noise
-    OtherLayout,   // a sound SQLite file of another program
-    NoCalendar3,   // page table Calendar3 dropped
-    NoLocks,       // CalendarLocks dropped
-    NoSetup,       // CalendarSetup dropped
-    NoSetupRows,   // CalendarSetup without a single row
-    SetupRows29,   // CalendarSetup without its last row (an older calendar)
-    ExtraColumns,  // a column more in a page table, CalendarSetup and CalendarLocks
+    Empty,        // 0 bytes
+    Truncated,    // a real calendar with day texts, cut in half
+    RandomBytes,  // 64 KB of noise
+    OtherLayout,  // a sound SQLite file of another program
+    NoCalendar3,  // page table Calendar3 dropped
+    NoLocks,      // CalendarLocks dropped
+    NoSetup,      // CalendarSetup dropped
+    NoSetupRows,  // CalendarSetup without a single row
+    SetupRows29,  // CalendarSetup without its last row (an older calendar)
+    ExtraColumns, // a column more in a page table, CalendarSetup and CalendarLocks
 };
 
 // What one file was before a case ran: its bytes and its time.
@@ -118,10 +118,10 @@ private:
 };
 
 struct BadCase {
-    std::string name;    // the test's name
-    QString input;       // the file or input given
-    QString damage;      // how it is bad
-    QString outcome;     // what the program must do
+    std::string name; // the test's name
+    QString input;    // the file or input given
+    QString damage;   // how it is bad
+    QString outcome;  // what the program must do
     // Prepares the folder (after the standard installation).
     std::function<void(BadInput&)> arrange;
     // Runs the program against it and checks what the user sees.
