@@ -361,10 +361,11 @@ BadCase PrnDataCase(const char* name, const QString& damage, std::optional<QByte
         EXPECT_TRUE(program.PrintSettings()->isVisible());
         EXPECT_EQ(program.State().PrintCopies, copies);
         // A null name: the file names no printer that is checked here.
-        if (printer == QLatin1String("<unchanged>"))
+        if (printer == QLatin1String("<unchanged>")) {
             EXPECT_EQ(program.State().PrinterName, before);
-        else if (!printer.isNull())
+        } else if (!printer.isNull()) {
             EXPECT_EQ(program.State().PrinterName, printer);
+        }
         program.PrintSettings()->hide();
     };
     return c;
@@ -539,14 +540,6 @@ BadCase HugeDayTextCase(int megabytes) {
     c.outcome = QStringLiteral("saved with Tab, read back and shown whole after a restart");
     c.mayChange << kFileList << kCalendar;
     c.seconds = 120;
-    c.arrange = [megabytes](BadInput&) {
-        // Past about 5 MB Qt's layout of the text in a week cell takes
-        // minutes (inside QTextDocumentLayout, called from the paste): a
-        // fault not mended yet. The row stays; PN_BADINPUT_HUGE=1 runs it.
-        if (megabytes > 4 && !qEnvironmentVariableIsSet("PN_BADINPUT_HUGE"))
-            GTEST_SKIP() << "known fault: pasting more than about 5 MB into a week cell does "
-                            "not finish within 120 s (Qt text layout); set PN_BADINPUT_HUGE=1";
-    };
     c.act = [lines, megabytes](BadInput& t) {
         QString line(199, QLatin1Char('m'));
         line += QLatin1Char('\n');
@@ -687,7 +680,6 @@ std::vector<BadCase> Cases() {
         },
         true));
     cases.push_back(UnusualPathCase());
-    cases.push_back(HugeDayTextCase(2));
     cases.push_back(HugeDayTextCase(10));
     cases.push_back(PasteCase(
         "DeepGroups", QStringLiteral("100,000 nested { groups, closed"),
