@@ -234,11 +234,23 @@ BadCase CalendarCase(Damage damage, Route route) {
 
 // --- Program folder files -----------------------------------------------------------------
 
-BadCase FileListCase(bool missing) {
+// A sound SQLite file without the table the program looks for.
+void OtherLayout(BadInput& t, const QString& path) {
+    QFile::remove(path);
+    Database db;
+    ASSERT_TRUE(db.Create(path).ok());
+    ASSERT_TRUE(db.Exec(QStringLiteral("CREATE TABLE Notes (body TEXT)")).ok());
+}
+
+BadCase FileListCase(bool missing, bool otherLayout = false) {
     BadCase c;
-    c.name = missing ? "FileListMissing" : "FileListRandomBytes";
+    c.name = missing       ? "FileListMissing"
+             : otherLayout ? "FileListOtherLayout"
+                           : "FileListRandomBytes";
     c.input = QStringLiteral("FileList.mdb at start");
-    c.damage = missing ? QStringLiteral("missing") : QStringLiteral("64 KB of random bytes");
+    c.damage = missing       ? QStringLiteral("missing")
+               : otherLayout ? QStringLiteral("SQLite file without table DBList")
+                             : QStringLiteral("64 KB of random bytes");
     if (missing) {
         c.outcome = QStringLiteral("made again with \"Unused\" rows: the first-run questions "
                                    "(\"User ID\", \"Instructions\", \"Create First Calendar\"); "
@@ -273,7 +285,12 @@ BadCase FileListCase(bool missing) {
         c.outcome = QStringLiteral("settings keep their start values; the empty default path "
                                    "leads to \"File Open Error\" (File Search), the calendar "
                                    "chosen there opens; FileList.mdb is left as it is");
-        c.arrange = [](BadInput& t) { t.WriteBytes(t.FileList(), BadInput::Noise(65536, 7)); };
+        c.arrange = [otherLayout](BadInput& t) {
+            if (otherLayout)
+                OtherLayout(t, t.FileList());
+            else
+                t.WriteBytes(t.FileList(), BadInput::Noise(65536, 7));
+        };
         c.act = [](BadInput& t) {
             ScriptedDialogs& dialogs = t.Script();
             dialogs.ExpectFileSearch(QStringLiteral("File Open Error"), t.CalendarPath()).text =
@@ -296,11 +313,13 @@ void DayToDoStart(BadInput& t) {
     t.SetRow(view);
 }
 
-BadCase ToDoCase(bool missing) {
+BadCase ToDoCase(bool missing, bool otherLayout = false) {
     BadCase c;
-    c.name = missing ? "ToDoMissing" : "ToDoRandomBytes";
+    c.name = missing ? "ToDoMissing" : otherLayout ? "ToDoOtherLayout" : "ToDoRandomBytes";
     c.input = QStringLiteral("ToDo.mdb (the Day page's ToDo list)");
-    c.damage = missing ? QStringLiteral("missing") : QStringLiteral("64 KB of random bytes");
+    c.damage = missing       ? QStringLiteral("missing")
+               : otherLayout ? QStringLiteral("SQLite file without table ToDoList")
+                             : QStringLiteral("64 KB of random bytes");
     c.mayChange << kFileList;
     if (missing) {
         c.outcome = QStringLiteral("made again with its table and first item; the list shows it");
@@ -318,9 +337,12 @@ BadCase ToDoCase(bool missing) {
         c.outcome = QStringLiteral("the list stays empty; \"New 'To Do'\" says \"The ToDo list "
                                    "(ToDo.mdb) could not be opened, so no 'To Do' can be "
                                    "added.\"; the file is left as it is");
-        c.arrange = [](BadInput& t) {
+        c.arrange = [otherLayout](BadInput& t) {
             DayToDoStart(t);
-            t.WriteBytes(t.Path(kToDo), BadInput::Noise(65536, 11));
+            if (otherLayout)
+                OtherLayout(t, t.Path(kToDo));
+            else
+                t.WriteBytes(t.Path(kToDo), BadInput::Noise(65536, 11));
         };
         c.act = [](BadInput& t) {
             ScriptedDialogs& dialogs = t.Script();
@@ -436,9 +458,12 @@ void OntoSmallDisk(BadInput& t) {
         t.WriteBytes(top.filePath(name), bytes);
 }
 
+using ProgramStep = std::function<void(BadInput&, Program&, ScriptedDialogs&)>;
+
+// `work` meets the full disk and must change no file; `recover`, when
+// given, runs once there is room again.
 BadCase FullDiskCase(const char* name, const QString& input, const QString& outcome,
-                     std::function<void(BadInput&, Program&, ScriptedDialogs&)> work,
-                     bool dayToDo = false) {
+                     ProgramStep work, bool dayToDo = false, ProgramStep recover = {}) {
     BadCase c;
     c.name = std::string("FullDisk") + name;
     c.input = input;
@@ -446,12 +471,14 @@ BadCase FullDiskCase(const char* name, const QString& input, const QString& outc
                               "(tmpfs filled to the last byte)");
     c.outcome = outcome;
     c.mayChange << kFileList << QStringLiteral(".filler");
+    if (recover)
+        c.mayChange << kCalendar;
     c.arrange = [dayToDo](BadInput& t) {
         if (dayToDo)
             DayToDoStart(t);
         OntoSmallDisk(t);
     };
-    c.act = [work](BadInput& t) {
+    c.act = [work, recover](BadInput& t) {
         ScriptedDialogs& dialogs = t.Script();
         Program& program = t.Run(dialogs);
         ASSERT_TRUE(program.State().DatabaseOpen);
@@ -461,6 +488,11 @@ BadCase FullDiskCase(const char* name, const QString& input, const QString& outc
         dialogs.Verify();
         t.ExpectUnchanged(before, {QStringLiteral(".filler")});
         EXPECT_EQ(t.endCalls, 0);
+        if (recover) {
+            ASSERT_TRUE(QFile::remove(QDir(t.Folder()).filePath(QStringLiteral(".filler"))));
+            recover(t, program, dialogs);
+            dialogs.Verify();
+        }
     };
     return c;
 }
@@ -616,8 +648,10 @@ std::vector<BadCase> Cases() {
         for (Route route : {Route::Start, Route::FileOpen, Route::Recent})
             cases.push_back(CalendarCase(damage, route));
     cases.push_back(FileListCase(false));
+    cases.push_back(FileListCase(false, true));
     cases.push_back(FileListCase(true));
     cases.push_back(ToDoCase(false));
+    cases.push_back(ToDoCase(false, true));
     cases.push_back(ToDoCase(true));
     cases.push_back(PrnDataCase("Missing", QStringLiteral("missing"), std::nullopt,
                                 QStringLiteral("<unchanged>"), 1));
@@ -642,6 +676,13 @@ std::vector<BadCase> Cases() {
             t.TypeAndLeave(program, 2, QStringLiteral("kept"));
             dialogs.Verify();
             EXPECT_EQ(t.Cell(program, 2)->Text(), QStringLiteral("kept"));
+        },
+        false,
+        [](BadInput& t, Program& program, ScriptedDialogs&) {
+            RichTextBox* cell = t.Cell(program, 2);
+            t.Click(cell);
+            t.Key(cell, Qt::Key_Tab);
+            EXPECT_EQ(t.StoredText(0, BadInput::Day(12)), QStringLiteral("kept"));
         }));
     cases.push_back(FullDiskCase(
         "Posting", QStringLiteral("a universal entry posted from the entry form"),
