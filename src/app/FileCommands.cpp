@@ -264,14 +264,6 @@ void FileCommands::OpenRecent(int index) {
     const bool accepted = state_.CalendarPasswordAccepted;
     CloseCurrentCalendar();
     // The page on show stays the current page.
-    if (!OpenSwitched(path) && !ops.ProgramEnded()) {
-        // A recent entry whose file has since been damaged or replaced is
-        // refused as File > Open refuses it: without the message the click
-        // would seem to do nothing.
-        dialogs_.Message(QStringLiteral("Open Existing Calendar"),
-                         QStringLiteral("The file ") + path +
-                             QStringLiteral(" could not be opened as a calendar."),
-                         MessageStyle::Critical);
+    if (!OpenSwitched(path) && !ops.ProgramEnded())
         ReopenOriginal(original, accepted);
-    }
 }

@@ -129,10 +129,14 @@ BadCase CalendarCase(Damage damage, Route route) {
         c.outcome = refused ? QStringLiteral("no message (first open failure is silent); no "
                                              "calendar open; typing gives \"Data Save Error\"")
                             : QStringLiteral("opens normally");
-    else
+    else if (route == Route::FileOpen)
         c.outcome = refused ? QStringLiteral("\"Open Existing Calendar\": \"The file ... could "
                                              "not be opened as a calendar.\"; the calendar open "
                                              "before is open again")
+                            : QStringLiteral("opens normally");
+    else
+        c.outcome = refused ? QStringLiteral("no message (the described recovery of a recent "
+                                             "item); the calendar open before is open again")
                             : QStringLiteral("opens normally");
     if (damage == Damage::SetupRows29)
         c.outcome += QStringLiteral("; row 30 \"Summary\" appended");
@@ -184,7 +188,10 @@ BadCase CalendarCase(Damage damage, Route route) {
             if (route == Route::FileOpen) {
                 dialogs.ExpectOpenFile(QStringLiteral("Open Existing Calendar"), path);
             }
-            if (refused)
+            // File > Open tells the user; a recent entry goes back to the
+            // calendar before without a word, as the recovery of the recent
+            // items is described.
+            if (refused && route == Route::FileOpen)
                 dialogs.ExpectMessage(QStringLiteral("Open Existing Calendar"),
                                       QStringLiteral("The file ") + path + kNotACalendar,
                                       MessageStyle::Critical, DialogAnswer::Ok);
@@ -235,7 +242,7 @@ BadCase CalendarCase(Damage damage, Route route) {
 // --- Program folder files -----------------------------------------------------------------
 
 // A sound SQLite file without the table the program looks for.
-void OtherLayout(BadInput& t, const QString& path) {
+void OtherLayout(const QString& path) {
     QFile::remove(path);
     Database db;
     ASSERT_TRUE(db.Create(path).ok());
@@ -287,7 +294,7 @@ BadCase FileListCase(bool missing, bool otherLayout = false) {
                                    "chosen there opens; FileList.mdb is left as it is");
         c.arrange = [otherLayout](BadInput& t) {
             if (otherLayout)
-                OtherLayout(t, t.FileList());
+                OtherLayout(t.FileList());
             else
                 t.WriteBytes(t.FileList(), BadInput::Noise(65536, 7));
         };
@@ -340,7 +347,7 @@ BadCase ToDoCase(bool missing, bool otherLayout = false) {
         c.arrange = [otherLayout](BadInput& t) {
             DayToDoStart(t);
             if (otherLayout)
-                OtherLayout(t, t.Path(kToDo));
+                OtherLayout(t.Path(kToDo));
             else
                 t.WriteBytes(t.Path(kToDo), BadInput::Noise(65536, 11));
         };
