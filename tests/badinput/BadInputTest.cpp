@@ -141,8 +141,8 @@ BadCase CalendarCase(Damage damage, Route route) {
     if (damage == Damage::SetupRows29)
         c.outcome += QStringLiteral("; row 30 \"Summary\" appended");
     if (damage == Damage::NoSetupRows)
-        c.outcome += QStringLiteral("; its pages have no captions (window caption "
-                                    "\"Damaged - \"); no rows are added");
+        c.outcome += QStringLiteral("; its pages have no captions (the window caption "
+                                    "ends in \" - \"); no rows are added");
 
     const QString target = route == Route::Start ? kCalendar : kDamaged;
     c.arrange = [damage, route, target](BadInput& t) {
