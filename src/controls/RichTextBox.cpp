@@ -11,6 +11,37 @@
 #include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Past this many characters a paste is laid out from scratch.
+constexpr qsizetype kLargeText = 100000;
+
+// Qt lays out an edit of a document as a change of its old layout, and that
+// never finishes once the text is taller than about 8.4 million pixels (a few
+// megabytes in a narrow day cell): the program would hang. So a large paste
+// is made in a copy of the document, which then replaces the whole text in
+// one edit that starts from an empty document and is therefore laid out from
+// scratch. (Such a paste cannot be undone.) `c` ends after the inserted text.
+void InsertLaidOutAfresh(QTextCursor& c, const std::function<void(QTextCursor&)>& insert) {
+    QTextDocument* document = c.document();
+    const std::unique_ptr<QTextDocument> result(document->clone());
+    QTextCursor at(result.get());
+    at.setPosition(c.anchor());
+    at.setPosition(c.position(), QTextCursor::KeepAnchor);
+    insert(at);
+    const int caret = at.position();
+    const QTextDocumentFragment whole(result.get());
+    c.beginEditBlock();
+    document->clear();
+    c.insertFragment(whole);
+    c.endEditBlock();
+    c.setPosition(std::clamp(caret, 0, std::max(0, document->characterCount() - 1)));
+}
+
+} // namespace
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(true);
@@ -290,6 +321,7 @@ bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr || isReadOnly())
         return;
+    const qsizetype length = document()->characterCount();
     if (const QString format = rtfFormatOf(source); !format.isEmpty()) {
         QByteArray rtf = source->data(format);
         // Some programs end the clipboard text with a terminating zero.
@@ -297,14 +329,26 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
             rtf.chop(1);
         if (!rtf.trimmed().isEmpty()) {
             QTextCursor c = textCursor();
-            RtfReader::insert(rtf, c);
+            if (length + rtf.size() < kLargeText)
+                RtfReader::insert(rtf, c);
+            else
+                InsertLaidOutAfresh(c, [&rtf](QTextCursor& at) { RtfReader::insert(rtf, at); });
             setTextCursor(c);
             ensureCursorVisible();
             return;
         }
     }
     if (source->hasText()) {
-        insertPlainText(source->text());
+        const QString text = source->text();
+        if (length + text.size() < kLargeText) {
+            insertPlainText(text);
+        } else {
+            QTextCursor c = textCursor();
+            // In the format typed characters would get.
+            const QTextCharFormat typed = c.charFormat();
+            InsertLaidOutAfresh(c, [&](QTextCursor& at) { at.insertText(text, typed); });
+            setTextCursor(c);
+        }
         ensureCursorVisible();
     }
 }

@@ -124,9 +124,14 @@ private:
 template <typename CharT> void readInto(const CharT* data, qsizetype size, QTextDocument& doc) {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false); // a fresh document needs no undo history
-    doc.clear();
     QTextCursor cursor(&doc);
     cursor.beginEditBlock();
+    // Cleared inside the edit block, the whole text counts as one new
+    // document and is laid out from scratch. Cleared before it, the text is
+    // laid out as an edit of the old one, and Qt's layout of such an edit
+    // never finishes once the text is taller than about 8.4 million pixels
+    // (a few megabytes in a narrow day cell): the program would hang.
+    doc.clear();
     DocumentSink sink(cursor);
     RtfParser<CharT, DocumentSink> parser(data, size, sink);
     parser.run();
