@@ -201,16 +201,12 @@ void Worker::Edit() {
     RefreshCells(slot);
     VerifyMine(slot);
     Type(slot);
-    if (Save(slot)) {
-        CheckOut(slot);
-        Unlock(slot);
-    } else {
-        // The texts could not be saved: the program keeps them on show and
-        // keeps the lock. The test counts them lost; the lock is given back
-        // so that the others can go on.
-        CheckOut(slot);
-        Unlock(slot);
-    }
+    // Texts that cannot be saved stay on show and the program keeps the
+    // lock; the worker counts them lost (an error) and gives the lock back
+    // so that the others can go on.
+    Save(slot);
+    CheckOut(slot);
+    Unlock(slot);
 }
 
 // The Waiting for Access dialog: once a tick one try of the row; a busy row
