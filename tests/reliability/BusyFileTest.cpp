@@ -4,6 +4,7 @@
 // taking a lock.
 #include "ReliabilityCommon.h"
 
+#include "search/SearchRules.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
@@ -97,4 +98,18 @@ TEST_F(BusyFile, TheReadAfterALockWaitsOutAShortHold) {
     holder.join();
     ASSERT_EQ(result[0].action, RefreshAction::Load);
     EXPECT_EQ(LinesOf(result[0].rtf), QStringList{QStringLiteral("theirs")});
+}
+
+// A search whose scan met the held file ended the page there without a
+// word: the days after it were never shown or replaced.
+TEST_F(BusyFile, ASearchWaitsOutAShortHold) {
+    CalendarDatabase calendar;
+    ASSERT_EQ(calendar.Open(path_, false).branch, OpenBranch::Opened);
+    ASSERT_TRUE(calendar.Page(0).Add(DayKey(3), RtfOfLines({QStringLiteral("find me")}), 100).ok());
+    std::thread holder = HoldFile(path_, 800);
+    const DayScan scan = FindNextDay(calendar.Page(0), 0, Day(0), Day(9), QStringLiteral("find"));
+    holder.join();
+    EXPECT_TRUE(scan.status.ok()) << scan.status.message.toStdString();
+    ASSERT_TRUE(scan.found.has_value());
+    EXPECT_EQ(scan.found->date, Day(3));
 }

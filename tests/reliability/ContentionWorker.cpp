@@ -451,8 +451,12 @@ void Worker::SearchAndReplace() {
             const DayScan scan = Timed("FindNextDay", 1, [&] {
                 return FindNextDay(Page(slot), after, Day(0), Day(kDays - 1), searchText);
             });
+            // The dialog takes a scan that fails for the end of the page and
+            // says nothing: the days after it would be missed.
             if (!scan.status.ok())
-                ++counts_[QStringLiteral("scans ended by a busy file")];
+                Error(QStringLiteral("the search of page %1 ended early: %2")
+                          .arg(slot)
+                          .arg(scan.status.message));
             if (!scan.found)
                 break;
             after = scan.found->rowid;
@@ -480,6 +484,20 @@ void Worker::SearchAndReplace() {
                 position = FindSearchText(doc.toPlainText(), searchText,
                                           position + static_cast<int>(replaceText.size()));
             }
+        }
+    }
+    // The pages are still this worker's: none of its days may hold the
+    // search text any more.
+    for (int slot = 0; slot < kSharedPages; ++slot) {
+        for (int i = 0; i < kDays; ++i) {
+            std::optional<DayRow> row;
+            RetryWhileBusy([&] {
+                EngineStatus status;
+                row = Page(slot).Find(DayKey(i), true, &status);
+                return status;
+            });
+            if (row && FindSearchText(LinesOf(row->text).join(QLatin1Char('\n')), searchText) >= 0)
+                Error(QStringLiteral("the search missed page %1 day %2").arg(slot).arg(i));
         }
     }
     ReleasePages(pages);
