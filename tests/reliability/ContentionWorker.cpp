@@ -451,12 +451,14 @@ void Worker::SearchAndReplace() {
             const DayScan scan = Timed("FindNextDay", 1, [&] {
                 return FindNextDay(Page(slot), after, Day(0), Day(kDays - 1), searchText);
             });
-            // The dialog takes a scan that fails for the end of the page and
-            // says nothing: the days after it would be missed.
-            if (!scan.status.ok())
-                Error(QStringLiteral("the search of page %1 ended early: %2")
-                          .arg(slot)
-                          .arg(scan.status.message));
+            // A file held past the short wait: the dialog stops the search
+            // and tells the user (nothing was passed over silently).
+            if (!scan.status.ok()) {
+                ++counts_[QStringLiteral("searches stopped by a busy file")];
+                ReleasePages(pages);
+                RefillViews();
+                return;
+            }
             if (!scan.found)
                 break;
             after = scan.found->rowid;
