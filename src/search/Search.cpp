@@ -195,6 +195,10 @@ void Search::ScanOn() {
             const DayScan scan =
                 FindNextDay(state_.PageTables(slot), currentRow_, state_.RangeStartDate,
                             state_.RangeEndDate, state_.SearchText);
+            if (!scan.status.ok()) {
+                StopOnBusyFile();
+                return;
+            }
             // Every day of the range met counts as shown, found or not.
             if (scan.dayInRange)
                 SetSearching(true);
@@ -216,6 +220,20 @@ void Search::EndSearch() {
                      Searching() ? QStringLiteral("The specified calendars have been searched.")
                                  : QStringLiteral("Your search text was not found in the selected "
                                                   "calendars."),
+                     MessageStyle::Information);
+    ClearDisplay();
+    SetSearching(false);
+    ReleaseLocks();
+    Cancel->setFocus(Qt::OtherFocusReason);
+}
+
+void Search::StopOnBusyFile() {
+    // The file stayed held by another program past the short wait: the
+    // search stops and says so, instead of passing over the rest of the page
+    // as if it held nothing.
+    dialogs_.Message(QStringLiteral("Plannora 2000 Search"),
+                     QStringLiteral("The calendar file is busy just now, so not every selected "
+                                    "calendar could be searched. Please try again in a moment."),
                      MessageStyle::Information);
     ClearDisplay();
     SetSearching(false);

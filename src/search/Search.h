@@ -101,6 +101,7 @@ private:
     // next day that holds the search text, or to the end of the search.
     void ScanOn();
     void EndSearch();
+    void StopOnBusyFile();
     void ReleaseLocks();
     bool SaveShownDay();
 

@@ -1,6 +1,7 @@
 #include "search/SearchRules.h"
 
 #include "richtext/RtfPlainText.h"
+#include "store/BusyRetry.h"
 #include "store/PageScan.h"
 #include "store/PageTable.h"
 
@@ -78,19 +79,30 @@ DayScan FindNextDay(PageTable& page, std::int64_t afterRowid, const QDate& first
         return scan;
     }
     FoundDay found;
-    const ScanStop stop = ScanPageRows(page, afterRowid, [&](const ScannedRow& row) {
-        const QDate date = KeyDate(row.key);
-        if (!date.isValid() || date < first || date > last)
-            return false;
-        scan.dayInRange = true;
-        const int position = FindSearchText(StoredPlainText(row.text), searchText);
-        if (position < 0)
-            return false;
-        found.date = date;
-        found.position = position;
-        found.rtf = QString::fromUtf8(row.text);
-        return true;
+    // A file that another program holds this moment is read again for a
+    // short while (the scan only reads, so it simply starts over): a scan
+    // given up would end the search of the page there without a word, and
+    // the days after it would never be shown or replaced.
+    bool dayInRange = false;
+    ScanStop stop;
+    RetryWhileBusy([&] {
+        dayInRange = false;
+        stop = ScanPageRows(page, afterRowid, [&](const ScannedRow& row) {
+            const QDate date = KeyDate(row.key);
+            if (!date.isValid() || date < first || date > last)
+                return false;
+            dayInRange = true;
+            const int position = FindSearchText(StoredPlainText(row.text), searchText);
+            if (position < 0)
+                return false;
+            found.date = date;
+            found.position = position;
+            found.rtf = QString::fromUtf8(row.text);
+            return true;
+        });
+        return stop.status;
     });
+    scan.dayInRange = dayInRange;
     scan.status = stop.status;
     if (stop.rowid != 0) {
         found.rowid = stop.rowid;

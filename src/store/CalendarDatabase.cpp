@@ -1,5 +1,6 @@
 #include "store/CalendarDatabase.h"
 
+#include "store/BusyRetry.h"
 #include "store/CalendarFiles.h"
 #include "store/CalendarUpgrades.h"
 #include "store/DateKeys.h"
@@ -38,6 +39,21 @@ void CalendarDatabase::Close() {
 
 OpenResult CalendarDatabase::Open(const QString& requestedPath, bool searchTried,
                                   const QString& defaultPath) {
+    // A file that another program holds this moment (its commit, a backup
+    // tool) is tried again for a short while, as every write is: an open that
+    // gave up at once would leave the program without its calendar (every
+    // later save, lock and posting failing) until some command reopened it,
+    // and every lock taken reopens the calendar.
+    OpenResult result;
+    RetryWhileBusy([&] {
+        result = OpenOnce(requestedPath, searchTried, defaultPath);
+        return result.status;
+    });
+    return result;
+}
+
+OpenResult CalendarDatabase::OpenOnce(const QString& requestedPath, bool searchTried,
+                                      const QString& defaultPath) {
     Close();
     const QString path = requestedPath.isEmpty() ? defaultPath : requestedPath;
     EngineStatus status = db_.Open(path);

@@ -39,6 +39,8 @@ public:
     RowSet& SetupTable() { return setup_; }
 
 private:
+    OpenResult OpenOnce(const QString& path, bool searchTried, const QString& defaultPath);
+
     Database db_;
     std::array<PageTable, 10> pages_;
     PageTable none_;

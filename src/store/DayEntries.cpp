@@ -1,5 +1,6 @@
 #include "store/DayEntries.h"
 
+#include "store/BusyRetry.h"
 #include "store/DateKeys.h"
 
 namespace {
@@ -68,16 +69,22 @@ EngineStatus SaveMonthEditCell(PageTable& page, DayCell& cell, float stamp) {
     return status;
 }
 
-std::vector<CellRefresh> ReadChangedDayCells(PageTable& page, std::span<const DayCell> cells,
-                                             std::vector<LoadedRow>& loaded) {
-    std::vector<CellRefresh> result(cells.size());
+namespace {
+
+// One pass over the cells; the first busy look-up is reported (the cell is
+// kept, as every cell whose row cannot be read).
+EngineStatus ReadChangedDayCellsOnce(PageTable& page, std::span<const DayCell> cells,
+                                     std::vector<CellRefresh>& result,
+                                     std::vector<LoadedRow>& loaded) {
+    result.assign(cells.size(), CellRefresh{});
     loaded.clear();
-    if (!page.IsOpen())
-        return result;
+    EngineStatus busy;
     ReadTransaction reading(*page.Db());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         EngineStatus status;
         std::optional<DayRow> row = page.Find(DateKeyFromBox(cells[i].keyText), false, &status);
+        if (status.code == EngineError::RowBusy && busy.ok())
+            busy = status;
         if (!status.ok())
             continue;
         if (!row) {
@@ -88,12 +95,31 @@ std::vector<CellRefresh> ReadChangedDayCells(PageTable& page, std::span<const Da
         // when the row itself was stamped 0 (saved at midnight).
         if (cells[i].stamp != 0 && row->stamp == cells[i].stamp)
             continue;
-        if (!page.LoadText(*row).ok())
+        if (const EngineStatus text = page.LoadText(*row); !text.ok()) {
+            if (text.code == EngineError::RowBusy && busy.ok())
+                busy = text;
             continue;
+        }
         result[i].action = RefreshAction::Load;
         result[i].rtf = row->text;
         loaded.push_back(LoadedRow{i, row->rowid, row->stamp});
     }
+    return busy;
+}
+
+} // namespace
+
+std::vector<CellRefresh> ReadChangedDayCells(PageTable& page, std::span<const DayCell> cells,
+                                             std::vector<LoadedRow>& loaded) {
+    std::vector<CellRefresh> result(cells.size());
+    loaded.clear();
+    if (!page.IsOpen())
+        return result;
+    // This read runs right after a lock is taken, and the next save writes
+    // back what the cells show: a cell left with its old text because the
+    // file was held this moment would be saved over what the others wrote.
+    // So a busy file is read again for a short while, as every write is.
+    RetryWhileBusy([&] { return ReadChangedDayCellsOnce(page, cells, result, loaded); });
     return result;
 }
 

@@ -28,6 +28,11 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -671,9 +676,31 @@ bool TabForm::SavePanel(EditPanel& panel) {
 }
 
 void TabForm::RefreshDayCells() {
-    // The summary shows every page; the week cells hold no page's texts there.
-    if (!SummaryShown())
+    // This runs right after a lock was taken, and what the cells show now is
+    // what the next save writes back. A cached stamp only tells the second
+    // of the last write: another program that saved, posted or replaced on
+    // the same day within that second left the same stamp on another text,
+    // and a cell that kept its old text would write it back over theirs. So
+    // every week cell reads its row again; a text already on show is not set
+    // again, and the carets stay where the user put them.
+    if (!SummaryShown()) {
+        std::vector<std::pair<int, int>> selections; // anchor, position
+        for (RichTextBox* box : week_->DayTextBox)
+            selections.emplace_back(box->textCursor().anchor(), box->textCursor().position());
+        state_.CellStamps.fill(0);
         RefreshWeekCells(state_, *week_);
+        for (std::size_t i = 0; i < week_->DayTextBox.size(); ++i) {
+            RichTextBox* box = week_->DayTextBox[i];
+            QTextCursor caret = box->textCursor();
+            const auto [anchor, position] = selections[i];
+            if (caret.anchor() == anchor && caret.position() == position)
+                continue;
+            const int last = std::max(0, box->document()->characterCount() - 1);
+            caret.setPosition(std::clamp(anchor, 0, last));
+            caret.setPosition(std::clamp(position, 0, last), QTextCursor::KeepAnchor);
+            box->setTextCursor(caret);
+        }
+    }
     std::vector<DayCellRef> panels{day_->DayEdit.Cell(), month_->MonthEdit.Cell(),
                                    year_->YearEdit.Cell()};
     // A panel keeps its caret where the user put it (the lock may have been

@@ -37,8 +37,10 @@ TEST_F(ViewTest, SaveAndRefreshRoundTripWithStamps) {
     EXPECT_EQ(state.CellStamps[0], kStampNow + 5);
     EXPECT_EQ(StoredStamp(0, {2024, 3, 20}), kStampNow + 5);
 
-    // Another program changes Tuesday; this one's unsaved edit of Monday
-    // is not touched by the refresh because Monday's row is unchanged.
+    // Another program changes Tuesday. The refresh that follows a lock reads
+    // every cell again (a stamp tells only the second of the last write, and
+    // another program may have written the day in that same second), so
+    // Monday shows what is stored, not a text that was never saved.
     {
         CalendarDatabase other;
         ASSERT_EQ(other.Open(path, false).branch, OpenBranch::Opened);
@@ -54,8 +56,8 @@ TEST_F(ViewTest, SaveAndRefreshRoundTripWithStamps) {
     EXPECT_EQ(CellText(1), "tuesday by Ann");
     EXPECT_EQ(state.CellStamps[1], kStampNow + 60);
     EXPECT_EQ(StoredStamp(0, monday.addDays(1)), kStampNow + 60);
-    EXPECT_EQ(CellText(0), "unsaved");
-    EXPECT_EQ(state.CellStamps[0], kStampNow + 5);
+    EXPECT_EQ(CellText(0), "monday changed");
+    EXPECT_EQ(state.CellStamps[0], kStampNow + 60);
 }
 
 TEST_F(ViewTest, AFailedSaveKeepsTheCellTexts) {

@@ -1,0 +1,561 @@
+// One user of a shared calendar, as fast as a script can click: takes a
+// page's lock (waiting for it like the Waiting for Access dialog when it is
+// held), types into the ten cells of the week view and saves them, posts a
+// repeating entry into two pages, and searches and replaces, all through the
+// store and rule functions the windows call, in the order the windows call
+// them. Every lock it holds it marks with a marker file that only one holder
+// can create; every text it saves it remembers, and after each lock it checks
+// that the file still holds them. What it finds goes into its result file.
+#include "ContentionWorker.h"
+
+#include "ReliabilityCommon.h"
+
+#include "entries/EntryPosting.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
+#include "search/SearchRules.h"
+#include "store/BusyRetry.h"
+#include "store/CalendarDatabase.h"
+#include "store/DateKeys.h"
+#include "store/DayEntries.h"
+#include "store/LockRows.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextStream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <map>
+#include <thread>
+#include <vector>
+
+using namespace Reliability;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The Waiting for Access dialog as the tests run it: a faster tick, the
+// program's default waiting time in ticks.
+constexpr auto kTick = 20ms;
+constexpr int kWaitTicks = 30;
+// How often the user tries a save again that the program reported as failed
+// (the texts stay on show) before the test calls the texts lost.
+constexpr int kUserSaveTries = 5;
+
+class Worker {
+public:
+    Worker(const ContentionArgs& args)
+        : args_(args), rng_(args.seed), user_(QStringLiteral("user%1").arg(args.id)),
+          slack_(std::chrono::milliseconds(EnvInt("PN_RELIABILITY_SLACK_MS", 1500))) {
+        for (auto& page : cells_) {
+            page.resize(kDays);
+            for (int i = 0; i < kDays; ++i)
+                page[static_cast<std::size_t>(i)].keyText = DayKey(i);
+        }
+    }
+
+    int Run();
+
+private:
+    template <typename Call> auto Timed(const char* what, int windows, Call&& call) {
+        QElapsedTimer clock;
+        clock.start();
+        auto result = call();
+        const qint64 ms = clock.elapsed();
+        qint64& most = maxMs_[what];
+        most = std::max(most, ms);
+        const qint64 bound = CallBound(windows, slack_).count();
+        if (ms > bound)
+            Error(QStringLiteral("%1 took %2 ms, more than the %3 ms the retry rules allow")
+                      .arg(QLatin1String(what))
+                      .arg(ms)
+                      .arg(bound));
+        return result;
+    }
+
+    void Error(const QString& text) {
+        errors_ << text;
+        // At once, so that a worker that hangs or dies still tells.
+        QFile file(args_.resultPath + QStringLiteral(".errors"));
+        if (file.open(QIODevice::Append | QIODevice::Text))
+            file.write((text + QLatin1Char('\n')).toUtf8());
+    }
+
+    Database& Db() { return calendar_.Db(); }
+    PageTable& Page(int slot) { return calendar_.Page(slot); }
+    float StampNow() const { return MakeChangeStamp(QTime::currentTime()); }
+
+    void Edit();
+    void Post();
+    void SearchAndReplace();
+
+    LockAttempt WaitForAccess(int slot);
+    void Reopen();
+    void RefreshCells(int slot);
+    void VerifyMine(int slot);
+    void Type(int slot);
+    bool Save(int slot);
+    void Unlock(int slot);
+    bool LockPages(const PageSelection& pages);
+    void ReleasePages(const PageSelection& pages);
+    void CheckIn(int slot);
+    void CheckOut(int slot);
+    QString MarkerPath(int slot) const {
+        return QDir(args_.markerDir).filePath(QStringLiteral("page%1.holder").arg(slot));
+    }
+    void WriteResults();
+    // What the entry form and the search dialog do when they are done: the
+    // views are filled again, which clears the cached stamps of the cells.
+    void RefillViews() {
+        if (shownPage_ >= 0)
+            for (DayCell& cell : cells_[static_cast<std::size_t>(shownPage_)])
+                cell.stamp = 0;
+    }
+
+    ContentionArgs args_;
+    QRandomGenerator rng_;
+    QString user_;
+    std::chrono::milliseconds slack_;
+    CalendarDatabase calendar_;
+    int shownPage_ = -1;
+    int counter_ = 0;
+    std::array<std::vector<DayCell>, kSharedPages> cells_;
+    // The value of this worker's own line in each cell as last saved (0: none).
+    std::array<std::array<int, kDays>, kSharedPages> mine_{};
+    // The entry lines this worker posted, by page and day.
+    std::array<std::array<QStringList, kDays>, kSharedPages> posts_;
+    std::array<bool, kSharedPages> marked_{};
+    std::map<QString, qint64> counts_;
+    std::map<const char*, qint64> maxMs_;
+    QStringList errors_;
+};
+
+int Worker::Run() {
+    const OpenResult opened = calendar_.Open(args_.path, false);
+    if (opened.branch != OpenBranch::Opened)
+        Error(QStringLiteral("first open: %1").arg(opened.status.message));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < args_.seconds * 1000) {
+        const quint32 pick = rng_.bounded(10);
+        ++counts_[QStringLiteral("operations")];
+        if (pick < 6)
+            Edit();
+        else if (pick < 9)
+            Post();
+        else
+            SearchAndReplace();
+        std::this_thread::sleep_for(std::chrono::milliseconds(rng_.bounded(20)));
+    }
+    WriteResults();
+    return errors_.isEmpty() ? 0 : 1;
+}
+
+// The toolbar's lock button, typing, and leaving the page (save, unlock).
+void Worker::Edit() {
+    // Mostly the user stays on the page on show; a page picked anew is
+    // filled anew (every cell loads: its cached stamps are cleared).
+    int slot = shownPage_;
+    if (slot < 0 || rng_.bounded(3) == 0) {
+        slot = static_cast<int>(rng_.bounded(kSharedPages));
+        if (slot != shownPage_)
+            for (DayCell& cell : cells_[static_cast<std::size_t>(slot)])
+                cell.stamp = 0;
+        shownPage_ = slot;
+    }
+    LockAttempt attempt = Timed("LockCalendarForEdit", 1, [&] {
+        return RetryWhileBusy([&] {
+            return ::LockCalendarForEdit(Db(), slot, user_, QDateTime::currentDateTime(), true);
+        });
+    });
+    if (attempt.outcome == LockOutcome::Held) {
+        ++counts_[QStringLiteral("held")];
+        // "Do you want to wait?": half the users say Yes.
+        if (rng_.bounded(2) == 0)
+            return;
+        attempt = WaitForAccess(slot);
+        if (attempt.outcome != LockOutcome::Taken)
+            return;
+    }
+    if (attempt.outcome == LockOutcome::Busy) {
+        ++counts_[QStringLiteral("busy reported")];
+        return;
+    }
+    if (attempt.outcome != LockOutcome::Taken) {
+        Error(QStringLiteral("lock of page %1 failed: %2").arg(slot).arg(attempt.status.message));
+        return;
+    }
+    ++counts_[QStringLiteral("locks taken")];
+    CheckIn(slot);
+    // What other users saved before the lock was taken.
+    Reopen();
+    RefreshCells(slot);
+    VerifyMine(slot);
+    Type(slot);
+    // Texts that cannot be saved stay on show and the program keeps the
+    // lock; the worker counts them lost (an error) and gives the lock back
+    // so that the others can go on.
+    Save(slot);
+    CheckOut(slot);
+    Unlock(slot);
+}
+
+// The Waiting for Access dialog: once a tick one try of the row; a busy row
+// is tried again at once for a short while; the time runs out after the
+// waiting time.
+LockAttempt Worker::WaitForAccess(int slot) {
+    ++counts_[QStringLiteral("waits")];
+    int elapsed = 0;
+    for (;;) {
+        std::this_thread::sleep_for(kTick);
+        QElapsedTimer busy;
+        busy.start();
+        for (;;) {
+            ++elapsed;
+            if (elapsed >= kWaitTicks) {
+                ++counts_[QStringLiteral("waits given up")];
+                return LockAttempt{LockOutcome::Held, {}, {}};
+            }
+            const LockAttempt attempt = Timed("waiting tick", 1, [&] {
+                return ::LockCalendarForEdit(Db(), slot, user_, QDateTime::currentDateTime(), true);
+            });
+            if (attempt.outcome == LockOutcome::Busy && busy.elapsed() < kBusyRetryBound.count())
+                continue;
+            if (attempt.outcome == LockOutcome::Taken) {
+                ++counts_[QStringLiteral("waits ended with the lock")];
+                return attempt;
+            }
+            break;
+        }
+    }
+}
+
+// Every lock taken and every posting closes and reopens the calendar.
+void Worker::Reopen() {
+    calendar_.Close();
+    const OpenResult result =
+        Timed("OpenCalendarDatabase", 1, [&] { return calendar_.Open(args_.path, false); });
+    ++counts_[QStringLiteral("reopens")];
+    if (result.branch == OpenBranch::Opened)
+        return;
+    ++counts_[QStringLiteral("reopens not complete")];
+    if (result.branch == OpenBranch::Fatal || result.branch == OpenBranch::SearchForFile ||
+        result.status.code != EngineError::RowBusy)
+        Error(QStringLiteral("reopen took the wrong branch (%1): %2")
+                  .arg(static_cast<int>(result.branch))
+                  .arg(result.status.message));
+}
+
+// The view window's refresh right after a lock: every week cell reads its
+// row again (a cached stamp tells only the second of the last write).
+void Worker::RefreshCells(int slot) {
+    std::vector<DayCell>& cells = cells_[static_cast<std::size_t>(slot)];
+    for (DayCell& cell : cells)
+        cell.stamp = 0;
+    const std::vector<CellRefresh> actions = RefreshDayCells(Page(slot), cells, StampNow());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (actions[i].action == RefreshAction::Clear) {
+            cells[i].rtf.clear();
+            cells[i].plainTextEmpty = true;
+        } else if (actions[i].action == RefreshAction::Load) {
+            cells[i].rtf = actions[i].rtf;
+            cells[i].plainTextEmpty = LinesOf(cells[i].rtf).isEmpty();
+        }
+    }
+}
+
+// Right after the lock: the cells must show all this worker saved and posted.
+void Worker::VerifyMine(int slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    const QString own = QStringLiteral("w%1=").arg(args_.id);
+    for (int i = 0; i < kDays; ++i) {
+        const auto d = static_cast<std::size_t>(i);
+        const QStringList lines = LinesOf(cells_[s][d].rtf);
+        if (mine_[s][d] != 0 && !lines.contains(own + QString::number(mine_[s][d])))
+            Error(QStringLiteral("page %1 day %2: my saved line %3%4 is lost; the cell shows: %5")
+                      .arg(slot)
+                      .arg(i)
+                      .arg(own)
+                      .arg(mine_[s][d])
+                      .arg(lines.join(QStringLiteral(" | "))));
+        for (const QString& token : posts_[s][d]) {
+            const bool found = std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+                return line.startsWith(token + QLatin1Char(' '));
+            });
+            if (!found)
+                Error(QStringLiteral("page %1 day %2: my posted line %3 is lost; the cell "
+                                     "shows: %4")
+                          .arg(slot)
+                          .arg(i)
+                          .arg(token, lines.join(QStringLiteral(" | "))));
+        }
+    }
+}
+
+// The user types: in some cells his own line gets a new number.
+void Worker::Type(int slot) {
+    const QString own = QStringLiteral("w%1=").arg(args_.id);
+    for (DayCell& cell : cells_[static_cast<std::size_t>(slot)]) {
+        if (rng_.bounded(2) == 0)
+            continue;
+        QStringList lines = LinesOf(cell.rtf);
+        const QString line = own + QString::number(++counter_);
+        bool replaced = false;
+        for (QString& existing : lines) {
+            if (existing.startsWith(own)) {
+                existing = line;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            lines << line;
+        cell.rtf = RtfOfLines(lines);
+        cell.plainTextEmpty = false;
+    }
+}
+
+// Leaving the page: SaveDayCells as the view window runs it.
+bool Worker::Save(int slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    std::vector<DayCell>& cells = cells_[s];
+    for (int tries = 0; tries < kUserSaveTries; ++tries) {
+        const EngineStatus status = Timed("SaveDayCells", 1, [&] {
+            return RetryWhileBusy([&] { return SaveDayCells(Page(slot), cells, StampNow()); });
+        });
+        if (status.ok()) {
+            ++counts_[QStringLiteral("saves")];
+            const QString own = QStringLiteral("w%1=").arg(args_.id);
+            for (int i = 0; i < kDays; ++i)
+                for (const QString& line : LinesOf(cells[static_cast<std::size_t>(i)].rtf))
+                    if (line.startsWith(own))
+                        mine_[s][static_cast<std::size_t>(i)] = line.mid(own.size()).toInt();
+            return true;
+        }
+        ++counts_[QStringLiteral("saves reported as failed")];
+        std::this_thread::sleep_for(200ms);
+    }
+    Error(QStringLiteral("page %1: the typed texts could not be saved").arg(slot));
+    // The texts are given up; what this worker expects goes back to what it
+    // last saved (its cells reload at the next lock).
+    for (DayCell& cell : cells)
+        cell.stamp = 0;
+    return false;
+}
+
+void Worker::Unlock(int slot) {
+    const EngineStatus status = Timed("UnlockCalendar", 1, [&] {
+        return RetryWhileBusy([&] { return ::UnlockCalendar(Db(), slot); });
+    });
+    if (!status.ok())
+        Error(QStringLiteral("unlock of page %1 failed: %2").arg(slot).arg(status.message));
+}
+
+bool Worker::LockPages(const PageSelection& pages) {
+    const LockAttempt attempt = Timed("LockSelectedCalendars", 1, [&] {
+        return RetryWhileBusy([&] { return ::LockSelectedCalendars(Db(), pages, user_, true); });
+    });
+    switch (attempt.outcome) {
+    case LockOutcome::Taken:
+        ++counts_[QStringLiteral("page sets locked")];
+        for (int slot = 0; slot < kSharedPages; ++slot)
+            if (pages[static_cast<std::size_t>(slot)])
+                CheckIn(slot);
+        return true;
+    case LockOutcome::Held:
+        ++counts_[QStringLiteral("locking conflicts")];
+        return false;
+    case LockOutcome::Busy:
+        ++counts_[QStringLiteral("busy reported")];
+        return false;
+    case LockOutcome::Failed:
+        Error(QStringLiteral("LockSelectedCalendars failed: %1").arg(attempt.status.message));
+        return false;
+    }
+    return false;
+}
+
+void Worker::ReleasePages(const PageSelection& pages) {
+    for (int slot = 0; slot < kSharedPages; ++slot)
+        if (pages[static_cast<std::size_t>(slot)])
+            CheckOut(slot);
+    const EngineStatus status = Timed("ReleaseSelectedCalendars", 1, [&] {
+        return RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(Db(), pages); });
+    });
+    if (!status.ok())
+        Error(QStringLiteral("ReleaseSelectedCalendars failed: %1").arg(status.message));
+}
+
+// "Update Database" of the entry form, universal and repeating: two pages,
+// three of the shared days.
+void Worker::Post() {
+    PageSelection pages{};
+    const int first = static_cast<int>(rng_.bounded(kSharedPages));
+    const int second =
+        (first + 1 + static_cast<int>(rng_.bounded(kSharedPages - 1))) % kSharedPages;
+    pages[static_cast<std::size_t>(first)] = true;
+    pages[static_cast<std::size_t>(second)] = true;
+    if (!LockPages(pages))
+        return;
+    Reopen();
+    QList<QDate> dates;
+    std::vector<int> dayIndex;
+    for (int i = static_cast<int>(rng_.bounded(4)); i < kDays && dates.size() < 3;
+         i += 1 + static_cast<int>(rng_.bounded(3))) {
+        dates << Day(i);
+        dayIndex.push_back(i);
+    }
+    const QString token = QStringLiteral("e%1.%2").arg(args_.id).arg(++counter_);
+    const EntryMerger merger(token + QStringLiteral(" q%1a").arg(args_.id));
+    const PostingResult result = Timed("PostEntryRows", 2, [&] {
+        return PostEntryRows(calendar_, pages, dates, merger, StampNow());
+    });
+    // The rows written, date by date, pages in ascending order.
+    int written = 0;
+    for (int i : dayIndex)
+        for (int slot = 0; slot < kSharedPages; ++slot)
+            if (pages[static_cast<std::size_t>(slot)] && written++ < result.posted)
+                posts_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)] << token;
+    if (result.status.ok())
+        ++counts_[QStringLiteral("postings")];
+    else
+        ++counts_[QStringLiteral("postings reported as failed")];
+    counts_[QStringLiteral("day entries posted")] += result.posted;
+    ReleasePages(pages);
+    RefillViews();
+}
+
+// Search and Replace over the shared pages and days: each of this worker's
+// "q<id>a" becomes "q<id>b", one occurrence at a time, as the Replace
+// button does it.
+void Worker::SearchAndReplace() {
+    PageSelection pages{};
+    for (int slot = 0; slot < kSharedPages; ++slot)
+        pages[static_cast<std::size_t>(slot)] = true;
+    if (!LockPages(pages))
+        return;
+    Reopen();
+    const QString searchText = QStringLiteral("q%1a").arg(args_.id);
+    const QString replaceText = QStringLiteral("q%1b").arg(args_.id);
+    for (int slot = 0; slot < kSharedPages; ++slot) {
+        std::int64_t after = 0;
+        for (;;) {
+            const DayScan scan = Timed("FindNextDay", 1, [&] {
+                return FindNextDay(Page(slot), after, Day(0), Day(kDays - 1), searchText);
+            });
+            // A file held past the short wait: the dialog stops the search
+            // and tells the user (nothing was passed over silently).
+            if (!scan.status.ok()) {
+                ++counts_[QStringLiteral("searches stopped by a busy file")];
+                ReleasePages(pages);
+                RefillViews();
+                return;
+            }
+            if (!scan.found)
+                break;
+            after = scan.found->rowid;
+            QTextDocument doc;
+            RtfReader::read(scan.found->rtf, doc);
+            int position = scan.found->position;
+            while (position >= 0) {
+                // The replacement takes the format of the first character
+                // it replaces.
+                QTextCursor first(&doc);
+                first.setPosition(position + 1);
+                const QTextCharFormat format = first.charFormat();
+                QTextCursor selection(&doc);
+                selection.setPosition(position);
+                selection.setPosition(position + static_cast<int>(searchText.size()),
+                                      QTextCursor::KeepAnchor);
+                selection.insertText(replaceText, format);
+                const QString rtf = QString::fromLatin1(RtfWriter::write(doc));
+                const float stamp = StampNow();
+                const EngineStatus saved = Timed("replace (Update)", 1, [&] {
+                    return RetryWhileBusy([&] { return Page(slot).Update(after, rtf, stamp); });
+                });
+                ++counts_[saved.ok() ? QStringLiteral("replacements")
+                                     : QStringLiteral("replacements reported as failed")];
+                position = FindSearchText(doc.toPlainText(), searchText,
+                                          position + static_cast<int>(replaceText.size()));
+            }
+        }
+    }
+    // The pages are still this worker's: none of its days may hold the
+    // search text any more.
+    for (int slot = 0; slot < kSharedPages; ++slot) {
+        for (int i = 0; i < kDays; ++i) {
+            std::optional<DayRow> row;
+            RetryWhileBusy([&] {
+                EngineStatus status;
+                row = Page(slot).Find(DayKey(i), true, &status);
+                return status;
+            });
+            if (row && FindSearchText(LinesOf(row->text).join(QLatin1Char('\n')), searchText) >= 0)
+                Error(QStringLiteral("the search missed page %1 day %2").arg(slot).arg(i));
+        }
+    }
+    ReleasePages(pages);
+    RefillViews();
+}
+
+void Worker::CheckIn(int slot) {
+    const QByteArray path = QFile::encodeName(MarkerPath(slot));
+    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+    if (fd < 0) {
+        QFile other(MarkerPath(slot));
+        other.open(QIODevice::ReadOnly);
+        Error(QStringLiteral("two holders of page %1 at once: %2 holds it too")
+                  .arg(slot)
+                  .arg(QString::fromUtf8(other.readAll())));
+        return;
+    }
+    const QByteArray me = user_.toUtf8();
+    [[maybe_unused]] const auto n = ::write(fd, me.constData(), static_cast<size_t>(me.size()));
+    ::close(fd);
+    marked_[static_cast<std::size_t>(slot)] = true;
+}
+
+void Worker::CheckOut(int slot) {
+    if (!marked_[static_cast<std::size_t>(slot)])
+        return;
+    marked_[static_cast<std::size_t>(slot)] = false;
+    QFile::remove(MarkerPath(slot));
+}
+
+void Worker::WriteResults() {
+    QFile file(args_.resultPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    for (int slot = 0; slot < kSharedPages; ++slot) {
+        const auto s = static_cast<std::size_t>(slot);
+        for (int i = 0; i < kDays; ++i) {
+            const auto d = static_cast<std::size_t>(i);
+            if (mine_[s][d] != 0)
+                out << "mine " << slot << ' ' << i << ' ' << mine_[s][d] << '\n';
+            for (const QString& token : posts_[s][d])
+                out << "post " << slot << ' ' << i << ' ' << token << '\n';
+        }
+    }
+    for (const auto& [name, count] : counts_)
+        out << "count " << name.toUtf8().replace(' ', '_') << ' ' << count << '\n';
+    for (const auto& [name, ms] : maxMs_)
+        out << "max " << QByteArray(name).replace(' ', '_') << ' ' << ms << '\n';
+    for (const QString& error : errors_)
+        out << "error " << error << '\n';
+}
+
+} // namespace
+
+int RunContentionWorker(const ContentionArgs& args) {
+    Worker worker(args);
+    return worker.Run();
+}
