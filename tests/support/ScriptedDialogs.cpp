@@ -152,8 +152,9 @@ std::optional<ScriptedDialogs::Expectation> ScriptedDialogs::Take(Kind kind, con
             EXPECT_EQ(text.toStdString(), e.text->toStdString());
         }
     }
-    if (e.style && style)
+    if (e.style && style) {
         EXPECT_EQ(*style, *e.style) << "style of \"" << caption.toStdString() << "\"";
+    }
     if (!ok)
         return std::nullopt;
     if (e.whileShown)
