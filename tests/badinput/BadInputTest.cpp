@@ -3,6 +3,7 @@
 // case no file the user did not ask to change has changed (bytes and time),
 // and a watchdog bounds the case so that a hang fails instead of stalling.
 #include "BadInputFixture.h"
+#include "FullDiskVfs.h"
 
 #include "app/Calendar.h"
 #include "app/MainCommands.h"
@@ -470,34 +471,51 @@ using ProgramStep = std::function<void(BadInput&, Program&, ScriptedDialogs&)>;
 
 // `work` meets the full disk and must change no file; `recover`, when
 // given, runs once there is room again.
-BadCase FullDiskCase(const char* name, const QString& input, const QString& outcome,
+// With `injected`, no tmpfs: SQLite's writes fail as on a full disk, so the
+// case runs where nothing can be mounted too.
+BadCase FullDiskCase(bool injected, const char* name, const QString& input, const QString& outcome,
                      ProgramStep work, bool dayToDo = false, ProgramStep recover = {}) {
     BadCase c;
-    c.name = std::string("FullDisk") + name;
+    c.name = std::string(injected ? "InjectedFullDisk" : "FullDisk") + name;
     c.input = input;
-    c.damage = QStringLiteral("the disk holding the program folder and calendar is full "
-                              "(tmpfs filled to the last byte)");
+    c.damage = injected ? QStringLiteral("every write of SQLite fails with SQLITE_FULL, as on "
+                                         "a full disk")
+                        : QStringLiteral("the disk holding the program folder and calendar is "
+                                         "full (tmpfs filled to the last byte)");
     c.outcome = outcome;
     c.mayChange << kFileList << QStringLiteral(".filler");
     if (recover)
         c.mayChange << kCalendar;
-    c.arrange = [dayToDo](BadInput& t) {
+    c.arrange = [dayToDo, injected](BadInput& t) {
         if (dayToDo)
             DayToDoStart(t);
-        OntoSmallDisk(t);
+        if (injected)
+            ASSERT_TRUE(FullDiskVfs::Install());
+        else
+            OntoSmallDisk(t);
     };
-    c.act = [work, recover](BadInput& t) {
+    c.act = [work, recover, injected](BadInput& t) {
         ScriptedDialogs& dialogs = t.Script();
         Program& program = t.Run(dialogs);
         ASSERT_TRUE(program.State().DatabaseOpen);
-        BadInput::FillUp(t.Folder());
+        // The disk is never left full for the cases after this one.
+        struct Room {
+            ~Room() { FullDiskVfs::SetFull(false); }
+        } room;
+        if (injected)
+            FullDiskVfs::SetFull(true);
+        else
+            BadInput::FillUp(t.Folder());
         const auto before = t.Snapshot();
         work(t, program, dialogs);
         dialogs.Verify();
         t.ExpectUnchanged(before, {QStringLiteral(".filler")});
         EXPECT_EQ(t.endCalls, 0);
         if (recover) {
-            ASSERT_TRUE(QFile::remove(QDir(t.Folder()).filePath(QStringLiteral(".filler"))));
+            if (injected)
+                FullDiskVfs::SetFull(false);
+            else
+                ASSERT_TRUE(QFile::remove(QDir(t.Folder()).filePath(QStringLiteral(".filler"))));
             recover(t, program, dialogs);
             dialogs.Verify();
         }
@@ -674,60 +692,62 @@ std::vector<BadCase> Cases() {
                                 QByteArray(8 * 1024 * 1024, 'A'), QString(), 1));
     cases.push_back(ReadOnlyCase(false));
     cases.push_back(ReadOnlyCase(true));
-    cases.push_back(FullDiskCase(
-        "SavingCells", QStringLiteral("a week cell typed into and left with Tab"),
-        QStringLiteral("\"Data Save Error\"; the text stays in the cell; once there is room "
-                       "again the next Tab saves it"),
-        [](BadInput& t, Program& program, ScriptedDialogs& dialogs) {
-            dialogs.ExpectMessage(QStringLiteral("Data Save Error"), kSaveError,
-                                  MessageStyle::Critical, DialogAnswer::Ok);
-            t.TypeAndLeave(program, 2, QStringLiteral("kept"));
-            dialogs.Verify();
-            EXPECT_EQ(t.Cell(program, 2)->Text(), QStringLiteral("kept"));
-        },
-        false,
-        [](BadInput& t, Program& program, ScriptedDialogs&) {
-            RichTextBox* cell = t.Cell(program, 2);
-            t.Click(cell);
-            t.Key(cell, Qt::Key_Tab);
-            EXPECT_EQ(t.StoredText(0, BadInput::Day(12)), QStringLiteral("kept"));
-        }));
-    cases.push_back(FullDiskCase(
-        "Posting", QStringLiteral("a universal entry posted from the entry form"),
-        QStringLiteral("\"Data Posting Error\" (\"0 of 1 day entries were saved\"); the entry "
-                       "stays on the form"),
-        [](BadInput& t, Program& program, ScriptedDialogs& dialogs) {
-            t.Main(program).mnuEditText[EditItem::RepeatingEntry]->trigger();
-            URForm& form = *program.EntryForm();
-            EXPECT_TRUE(QTest::qWaitFor([&form] { return form.isActiveWindow(); }));
-            form.DayTextBox->setFocus();
-            QTest::keyClicks(form.DayTextBox, QStringLiteral("Audit"));
-            dialogs.ExpectMessageContaining(QStringLiteral("Data Posting Error"),
-                                            QStringLiteral("0 of 1 day entries were saved"),
-                                            DialogAnswer::Ok);
-            form.Command1->click();
-            dialogs.Verify();
-            EXPECT_TRUE(program.State().EntryFormOpen);
-            EXPECT_EQ(form.DayTextBox->Text(), QStringLiteral("Audit"));
-        }));
-    cases.push_back(FullDiskCase(
-        "ToDoSave", QStringLiteral("a ToDo's long description saved"),
-        QStringLiteral("\"Save 'To Do'\": \"The 'To Do' could not be saved: ...\"; the text "
-                       "stays in the box"),
-        [](BadInput& t, Program& program, ScriptedDialogs& dialogs) {
-            DayPage& day = t.View(program).DayView();
-            ASSERT_GE(day.ToDoGrid->rowCount(), 2);
-            day.Text4->setFocus();
-            day.Text4->selectAll();
-            QTest::keyClicks(day.Text4, QStringLiteral("longer text"));
-            dialogs.ExpectMessageContaining(QStringLiteral("Save 'To Do'"),
-                                            QStringLiteral("The 'To Do' could not be saved: "),
-                                            DialogAnswer::Ok);
-            day.SSCommand5->click();
-            dialogs.Verify();
-            EXPECT_EQ(day.Text4->toPlainText(), QStringLiteral("longer text"));
-        },
-        true));
+    for (const bool injected : {false, true}) {
+        cases.push_back(FullDiskCase(
+            injected, "SavingCells", QStringLiteral("a week cell typed into and left with Tab"),
+            QStringLiteral("\"Data Save Error\"; the text stays in the cell; once there is room "
+                           "again the next Tab saves it"),
+            [](BadInput& t, Program& program, ScriptedDialogs& dialogs) {
+                dialogs.ExpectMessage(QStringLiteral("Data Save Error"), kSaveError,
+                                      MessageStyle::Critical, DialogAnswer::Ok);
+                t.TypeAndLeave(program, 2, QStringLiteral("kept"));
+                dialogs.Verify();
+                EXPECT_EQ(t.Cell(program, 2)->Text(), QStringLiteral("kept"));
+            },
+            false,
+            [](BadInput& t, Program& program, ScriptedDialogs&) {
+                RichTextBox* cell = t.Cell(program, 2);
+                t.Click(cell);
+                t.Key(cell, Qt::Key_Tab);
+                EXPECT_EQ(t.StoredText(0, BadInput::Day(12)), QStringLiteral("kept"));
+            }));
+        cases.push_back(FullDiskCase(
+            injected, "Posting", QStringLiteral("a universal entry posted from the entry form"),
+            QStringLiteral("\"Data Posting Error\" (\"0 of 1 day entries were saved\"); the entry "
+                           "stays on the form"),
+            [](BadInput& t, Program& program, ScriptedDialogs& dialogs) {
+                t.Main(program).mnuEditText[EditItem::RepeatingEntry]->trigger();
+                URForm& form = *program.EntryForm();
+                EXPECT_TRUE(QTest::qWaitFor([&form] { return form.isActiveWindow(); }));
+                form.DayTextBox->setFocus();
+                QTest::keyClicks(form.DayTextBox, QStringLiteral("Audit"));
+                dialogs.ExpectMessageContaining(QStringLiteral("Data Posting Error"),
+                                                QStringLiteral("0 of 1 day entries were saved"),
+                                                DialogAnswer::Ok);
+                form.Command1->click();
+                dialogs.Verify();
+                EXPECT_TRUE(program.State().EntryFormOpen);
+                EXPECT_EQ(form.DayTextBox->Text(), QStringLiteral("Audit"));
+            }));
+        cases.push_back(FullDiskCase(
+            injected, "ToDoSave", QStringLiteral("a ToDo's long description saved"),
+            QStringLiteral("\"Save 'To Do'\": \"The 'To Do' could not be saved: ...\"; the text "
+                           "stays in the box"),
+            [](BadInput& t, Program& program, ScriptedDialogs& dialogs) {
+                DayPage& day = t.View(program).DayView();
+                ASSERT_GE(day.ToDoGrid->rowCount(), 2);
+                day.Text4->setFocus();
+                day.Text4->selectAll();
+                QTest::keyClicks(day.Text4, QStringLiteral("longer text"));
+                dialogs.ExpectMessageContaining(QStringLiteral("Save 'To Do'"),
+                                                QStringLiteral("The 'To Do' could not be saved: "),
+                                                DialogAnswer::Ok);
+                day.SSCommand5->click();
+                dialogs.Verify();
+                EXPECT_EQ(day.Text4->toPlainText(), QStringLiteral("longer text"));
+            },
+            true));
+    }
     cases.push_back(UnusualPathCase());
     cases.push_back(HugeDayTextCase(10));
     cases.push_back(PasteCase(
