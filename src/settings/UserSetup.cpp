@@ -458,6 +458,11 @@ void UserSetup::Ok() {
         state_.CalendarPassword.clear();
     newSetupHash_.clear();
     newCalendarHash_.clear();
+    // A password set up by hand in the file is still clear text: it is kept
+    // as the same password, but from now on as its hash.
+    for (QString* stored : {&state_.SetupPassword, &state_.CalendarPassword})
+        if (!stored->isEmpty() && !IsPasswordHash(*stored))
+            *stored = HashPassword(*stored);
 
     state_.SharedDatabase = o.Check5->isChecked();
     main.SetSharedControlsVisible(state_.SharedDatabase);

@@ -285,6 +285,41 @@ TEST_F(UserSetupTest, PasswordsAreNeverStoredOrShownInClearText) {
     Options(again).Command2->click();
 }
 
+// Passwords typed into the file by hand (clear text) still open the calendar
+// and User Setup, and the first OK keeps them only as hashes.
+TEST_F(UserSetupTest, ClearTextPasswordsInTheFileAreHashedAtTheNextSave) {
+    Install();
+    const QString setupPassword = QStringLiteral("Plan B 4711");
+    const QString calendarPassword = QStringLiteral("Secret 0815");
+    {
+        std::vector<CalendarSetupRow> rows = SetupRows();
+        rows[SetupRows::CalendarPassword - 1].FormCaption = calendarPassword;
+        rows.back().FormCaption = setupPassword;
+        CalendarDatabase db;
+        ASSERT_EQ(db.Open(CalendarPath(), false).branch, OpenBranch::Opened);
+        ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
+    }
+    ScriptedDialogs& dialogs = Script();
+    dialogs.ExpectPassword(QStringLiteral("Calendar Password"), calendarPassword);
+    dialogs.ExpectPassword(QStringLiteral("Setup Password"), setupPassword);
+    Program& program = Open(dialogs);
+    Options(program).Command1->click();
+    dialogs.Verify();
+
+    const std::vector<CalendarSetupRow> rows = SetupRows();
+    for (const QString& stored : {rows[SetupRows::CalendarPassword - 1].FormCaption,
+                                  rows.back().FormCaption})
+        EXPECT_TRUE(IsPasswordHash(stored));
+    EXPECT_TRUE(
+        PasswordMatches(rows[SetupRows::CalendarPassword - 1].FormCaption, calendarPassword));
+    EXPECT_TRUE(PasswordMatches(rows.back().FormCaption, setupPassword));
+    QFile file(CalendarPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains(calendarPassword.toUtf8()));
+    EXPECT_FALSE(bytes.contains(setupPassword.toUtf8()));
+}
+
 // A new calendar password whose confirmation differs is dropped: the box is
 // emptied and the stored password stays as it was.
 TEST_F(UserSetupTest, AnUnconfirmedCalendarPasswordIsCleared) {
