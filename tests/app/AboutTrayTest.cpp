@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/HelpWindow.h"
 #include "app/MainCommands.h"
+#include "state/StateOperations.h"
 #include "store/RecentDatabases.h"
 
 #include <QAction>
@@ -168,6 +169,9 @@ TEST_F(AboutTray, TheIconStandsInForTheMinimisedWindow) {
     ASSERT_TRUE(program.State().MinimizeToTray);
     EXPECT_EQ(window->TrayIcon()->toolTip(), QStringLiteral("Plannora 2000"));
 
+    AppState& state = program.State();
+    state.CurrentSlot = 2;
+    SelectCurrentPageTable(state);
     window->showMinimized();
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->TrayIcon()->isVisible());
@@ -181,6 +185,7 @@ TEST_F(AboutTray, TheIconStandsInForTheMinimisedWindow) {
     EXPECT_FALSE(window->isMinimized());
     EXPECT_FALSE(window->TrayIcon()->isVisible());
     EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(2)) << "saves go to the page on show";
 
     window->showMinimized();
     QCoreApplication::processEvents();

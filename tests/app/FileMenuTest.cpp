@@ -5,6 +5,7 @@
 #include "app/MainMenus.h"
 #include "settings/CalendarSettings.h"
 #include "settings/UserOptions.h"
+#include "state/StateOperations.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
 #include "store/CalendarSetup.h"
@@ -399,11 +400,16 @@ TEST_F(FileMenu, UnlockAllFilesAsksFirst) {
                           MessageStyle::CriticalYesNo, DialogAnswer::No);
     Click(program, FileItem::UnlockAllFiles);
     EXPECT_EQ(held(), 1);
+    state.CurrentSlot = 2;
+    SelectCurrentPageTable(state);
     dialogs.ExpectMessage(QStringLiteral("File Unlocking Warning"), question,
                           MessageStyle::CriticalYesNo, DialogAnswer::Yes);
     Click(program, FileItem::UnlockAllFiles);
     dialogs.Verify();
     EXPECT_EQ(held(), 0);
+    // The calendar was closed and opened again: saves still go to the page on show.
+    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(2));
+    EXPECT_TRUE(state.CurrentPageTable->IsOpen());
     EXPECT_FALSE(state.EditingLocked);
     EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::LockDatabase]->text(),
               QStringLiteral("Lock Database"));
