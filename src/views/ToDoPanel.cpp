@@ -429,8 +429,14 @@ bool ToDoPanel::eventFilter(QObject* watched, QEvent* event) {
 void ToDoPanel::LeaveDayEditor(bool fromDatePicker) {
     if (!state_.EditingLocked)
         return;
-    // What was typed into the day editor and not saved is dropped.
-    ports_.Ops().UnlockCalendar();
+    // What was typed into the day editor is saved before the lock goes back,
+    // as when the page is left: dropped here, it would be lost at the next
+    // lock, which reads the day again. A text that cannot be saved keeps the
+    // lock and the editor (the user has been told).
+    if (!ports_.Ops().LeaveEditState()) {
+        page_.DayEdit.TextBox->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     EditPanel& editor = page_.DayEdit;
     SetBackground(editor.TextBox, state_.EditAreaColor);
     SetBackground(editor.DateBox, state_.DateHeaderColor);

@@ -7,6 +7,7 @@
 #include "controls/RichTextBox.h"
 #include "controls/TypingFormat.h"
 #include "store/CalendarDatabase.h"
+#include "views/DayPage.h"
 #include "views/EditPanel.h"
 #include "views/MonthPage.h"
 #include "views/TabForm.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -224,6 +226,26 @@ TEST_F(TypingTest, YearPanelSaveChangesStoresTheDayShown) {
     // The month panel shows the same day, and so the same text.
     EXPECT_EQ(View(program).MonthView().MonthEdit.TextBox->Text().trimmed(),
               QStringLiteral("Year note"));
+}
+
+// Moving from the day editor into the ToDo list gives the lock back, and
+// what was typed is saved first: the next lock reads the day again, so a
+// text not saved here would be gone.
+TEST_F(TypingTest, MovingIntoTheToDoListSavesTheDayEditorFirst) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    AppState& state = program.State();
+    Main(program).mnuSelectView[ViewItem::DayToDo]->trigger();
+    DayPage& day = View(program).DayView();
+    ASSERT_EQ(day.DayEdit.Date(), Day(12));
+    Click(day.DayEdit.TextBox);
+    Type(day.DayEdit.TextBox, QStringLiteral("Day note"));
+    ASSERT_TRUE(state.EditingLocked);
+    day.ToDoGrid->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Day note"));
+    Click(day.DayEdit.TextBox);
+    EXPECT_EQ(day.DayEdit.TextBox->Text().trimmed(), QStringLiteral("Day note"));
 }
 
 TEST_F(TypingTest, InsertUnderlineDrawsARuleOfStruckBlanks) {

@@ -41,6 +41,12 @@ public:
         ++unlocked;
         state_.EditingLocked = false;
     }
+    // As the program does: save, then give the lock back.
+    bool LeaveEditState() override {
+        if (state_.EditingLocked)
+            UnlockCalendar();
+        return true;
+    }
 
     int unlocked = 0;
 
