@@ -5,8 +5,14 @@
 #include "store/PageScan.h"
 #include "store/PageTable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <future>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -71,6 +77,115 @@ QString StoredPlainText(QByteArrayView storedRtf) {
     return RtfPlainText::toPlainText(QString::fromUtf8(storedRtf));
 }
 
+namespace {
+
+// Rows of a page waiting to be matched: their texts one after another in one
+// buffer, so a batch costs one allocation, not one per row.
+struct RowBatch {
+    struct Row {
+        std::int64_t rowid = 0;
+        QDate date;
+        qsizetype offset = 0;
+        qsizetype size = 0;
+    };
+    QByteArray bytes;
+    std::vector<Row> rows;
+
+    void Add(std::int64_t rowid, const QDate& date, QByteArrayView text) {
+        rows.push_back({rowid, date, bytes.size(), text.size()});
+        bytes.append(text);
+    }
+    void Clear() {
+        rows.clear();
+        bytes.resize(0); // keeps its capacity for the next batch
+    }
+    QByteArrayView Text(const Row& row) const {
+        return QByteArrayView(bytes).sliced(row.offset, row.size);
+    }
+};
+
+struct BatchMatch {
+    std::size_t row = 0; // index into the batch
+    int position = -1;
+};
+
+std::optional<BatchMatch> FirstMatch(const RowBatch& batch, std::size_t begin, std::size_t end,
+                                     QStringView searchText) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const int position = FindSearchText(StoredPlainText(batch.Text(batch.rows[i])), searchText);
+        if (position >= 0)
+            return BatchMatch{i, position};
+    }
+    return std::nullopt;
+}
+
+// Decoding the texts is most of a search's work, and each row stands alone.
+// So while this thread reads the next batch of rows from the file, a second
+// thread matches the later part of the batch before; this thread then
+// matches the earlier part itself. The parts are sized so that both threads
+// take about as long (reading a batch costs about a third of decoding it).
+// The first match in row order wins, whichever thread found it.
+class BatchMatcher {
+public:
+    explicit BatchMatcher(QStringView searchText)
+        : searchText_(searchText), shared_(std::thread::hardware_concurrency() >= 2) {}
+    ~BatchMatcher() {
+        if (later_.valid())
+            later_.wait(); // it reads a batch of ours
+    }
+
+    // Hands over a full batch; gives the first match of the batch before it,
+    // if there was one (the scan then stops).
+    std::optional<BatchMatch> Push(RowBatch& batch) {
+        std::optional<BatchMatch> hit = Finish();
+        if (hit)
+            return hit;
+        std::swap(pending_, batch);
+        batch.Clear();
+        const std::size_t count = pending_.rows.size();
+        split_ = count;
+        if (shared_ && count >= kSharedBatchRows) {
+            split_ = count / 3;
+            try {
+                later_ = std::async(std::launch::async, [this, count] {
+                    return FirstMatch(pending_, split_, count, searchText_);
+                });
+            } catch (const std::system_error&) {
+                split_ = count; // no thread to be had: all of it here
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Matches what is still pending; the batch the match is in is Pending().
+    std::optional<BatchMatch> Finish() {
+        std::optional<BatchMatch> hit = FirstMatch(pending_, 0, split_, searchText_);
+        std::optional<BatchMatch> later;
+        if (later_.valid())
+            later = later_.get();
+        if (!hit)
+            hit = later;
+        if (!hit) {
+            pending_.Clear();
+            split_ = 0;
+        }
+        return hit;
+    }
+
+    const RowBatch& Pending() const { return pending_; }
+
+private:
+    static constexpr std::size_t kSharedBatchRows = 64;
+
+    QStringView searchText_;
+    bool shared_;
+    RowBatch pending_;
+    std::size_t split_ = 0;
+    std::future<std::optional<BatchMatch>> later_;
+};
+
+} // namespace
+
 DayScan FindNextDay(PageTable& page, std::int64_t afterRowid, const QDate& first, const QDate& last,
                     const QString& searchText) {
     DayScan scan;
@@ -78,7 +193,21 @@ DayScan FindNextDay(PageTable& page, std::int64_t afterRowid, const QDate& first
         scan.status = EngineStatus::Ok();
         return scan;
     }
-    FoundDay found;
+    // Small batches first, so a match close by is shown without reading far
+    // ahead; then larger ones.
+    constexpr std::size_t kFirstBatchRows = 8;
+    constexpr std::size_t kMostBatchRows = 1024;
+    constexpr qsizetype kMostBatchBytes = 512 * 1024;
+    std::optional<FoundDay> found;
+    const auto take = [&found](const RowBatch& batch, const BatchMatch& hit) {
+        const RowBatch::Row& row = batch.rows[hit.row];
+        FoundDay day;
+        day.rowid = row.rowid;
+        day.date = row.date;
+        day.position = hit.position;
+        day.rtf = QString::fromUtf8(batch.Text(row));
+        found = day;
+    };
     // A file that another program holds this moment is read again for a
     // short while (the scan only reads, so it simply starts over): a scan
     // given up would end the search of the page there without a word, and
@@ -87,26 +216,36 @@ DayScan FindNextDay(PageTable& page, std::int64_t afterRowid, const QDate& first
     ScanStop stop;
     RetryWhileBusy([&] {
         dayInRange = false;
+        found.reset();
+        BatchMatcher matcher(searchText);
+        RowBatch batch;
+        std::size_t batchRows = kFirstBatchRows;
         stop = ScanPageRows(page, afterRowid, [&](const ScannedRow& row) {
             const QDate date = KeyDate(row.key);
             if (!date.isValid() || date < first || date > last)
                 return false;
             dayInRange = true;
-            const int position = FindSearchText(StoredPlainText(row.text), searchText);
-            if (position < 0)
+            batch.Add(row.rowid, date, row.text);
+            if (batch.rows.size() < batchRows && batch.bytes.size() < kMostBatchBytes)
                 return false;
-            found.date = date;
-            found.position = position;
-            found.rtf = QString::fromUtf8(row.text);
-            return true;
+            batchRows = std::min(batchRows * 2, kMostBatchRows);
+            if (const std::optional<BatchMatch> hit = matcher.Push(batch)) {
+                take(matcher.Pending(), *hit);
+                return true;
+            }
+            return false;
         });
+        if (stop.status.ok() && !found) {
+            if (const std::optional<BatchMatch> hit = matcher.Push(batch))
+                take(matcher.Pending(), *hit);
+            else if (const std::optional<BatchMatch> last = matcher.Finish())
+                take(matcher.Pending(), *last);
+        }
         return stop.status;
     });
     scan.dayInRange = dayInRange;
     scan.status = stop.status;
-    if (stop.rowid != 0) {
-        found.rowid = stop.rowid;
+    if (stop.status.ok())
         scan.found = found;
-    }
     return scan;
 }

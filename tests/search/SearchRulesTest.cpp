@@ -4,12 +4,16 @@
 #include "richtext/RtfReader.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
+#include "store/Database.h"
 #include "store/DateKeys.h"
 #include "store/PageScan.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTextDocument>
+
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +165,55 @@ TEST_F(Scanning, GoesInTableOrderAndStopsAtTheFirstMatchingDayOfTheRange) {
     EXPECT_FALSE(scan.found);
     EXPECT_FALSE(scan.dayInRange);
     EXPECT_TRUE(scan.status.ok());
+}
+
+// A long page is matched in batches, partly on a second thread: "Find Next"
+// still meets every matching day of the range once, in table order, at the
+// first occurrence, wherever in a batch it lies and however close together.
+TEST_F(Scanning, ALongPageGivesEveryMatchingDayOnceInTableOrder) {
+    constexpr int kDays = 4000;
+    const std::set<int> matching = {0,   1,    7,    8,    9,    23,   24,   100,  101,  102,
+                                    700, 1500, 1501, 2047, 2048, 3000, 3070, 3100, 3998, 3999};
+    const QDate start(2010, 1, 1);
+    std::vector<std::int64_t> expected;
+    {
+        Transaction tx(calendar_.Db());
+        ASSERT_TRUE(tx.status().ok());
+        for (int i = 0; i < kDays; ++i) {
+            // Every tenth day lies outside the range searched. After 3000 the next
+            // search meets 3070 and 3100 in one batch, one in each thread's part.
+            const QDate date = i % 10 == 9 ? start.addYears(-1) : start.addDays(i);
+            QString body = QStringLiteral("Day %1 with some words \\b around\\b0  it").arg(i);
+            if (matching.count(i))
+                body +=
+                    i % 2 ? QStringLiteral(" the NEE\\i dle\\i0 ") : QStringLiteral(" a needle");
+            const std::int64_t rowid = Store(MakeDateKey(date), body);
+            if (matching.count(i) && i % 10 != 9)
+                expected.push_back(rowid);
+        }
+        ASSERT_TRUE(tx.Commit().ok());
+    }
+    const QDate last = start.addDays(kDays);
+    std::vector<std::int64_t> found;
+    std::int64_t after = 0;
+    for (;;) {
+        const DayScan scan =
+            FindNextDay(calendar_.Page(0), after, start, last, QStringLiteral("needle"));
+        ASSERT_TRUE(scan.status.ok());
+        if (!scan.found)
+            break;
+        EXPECT_EQ(FindSearchText(StoredPlainText(scan.found->rtf.toUtf8()), u"needle"),
+                  scan.found->position);
+        found.push_back(scan.found->rowid);
+        after = scan.found->rowid;
+        ASSERT_LE(found.size(), matching.size());
+    }
+    EXPECT_EQ(found, expected);
+
+    const DayScan none = FindNextDay(calendar_.Page(0), 0, start, last, QStringLiteral("zeppelin"));
+    EXPECT_TRUE(none.status.ok());
+    EXPECT_FALSE(none.found);
+    EXPECT_TRUE(none.dayInRange);
 }
 
 TEST_F(Scanning, DaysOfTheRangeWithoutTheTextAreMetButNotFound) {
