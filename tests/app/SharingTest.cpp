@@ -276,6 +276,33 @@ TEST_F(Sharing, OnTheSummaryNoLockIsTakenAndEditingEnds) {
 // Another program writing the file for a moment: the save waits it out.
 // Held longer: nothing is lost, the lock stays, the user is told, and the
 // window is back within the bound.
+// A page lock asked for while another program keeps the file busy past the
+// retry bound is not taken, and the user is told; once the file is free the
+// next try takes it.
+TEST_F(Sharing, ALockOnAFileBusyPastTheBoundIsNotTakenAndSaysSo) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    RichTextBox* cell = Cell(program, 2);
+    std::thread longer = HoldFileFor(2600);
+    dialogs.ExpectMessage(QStringLiteral("File Locking Notice"),
+                          QStringLiteral("The calendar file is busy just now. Please try again in "
+                                         "a moment."),
+                          MessageStyle::Information, DialogAnswer::Ok);
+    QElapsedTimer clock;
+    clock.start();
+    Click(cell, Qt::RightButton);
+    const qint64 spent = clock.elapsed();
+    dialogs.Verify();
+    EXPECT_LT(spent, 2600) << "back before the other program let go";
+    EXPECT_FALSE(program.State().EditingLocked);
+    longer.join();
+    EXPECT_EQ(LockRow(0).value, 0);
+
+    Click(cell, Qt::RightButton);
+    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_EQ(LockRow(0).value, 1);
+}
+
 TEST_F(Sharing, ABusyFileNeverLosesTheTexts) {
     ScriptedDialogs& dialogs = Script();
     Program& program = StartProgram(dialogs);
