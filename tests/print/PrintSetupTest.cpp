@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -297,5 +298,21 @@ TEST_F(PrintSetupDialog, EditsInProgressAreSavedBeforePrinting) {
     EXPECT_FALSE(state.EditingLocked);
     if (PdfReader::Available()) {
         EXPECT_EQ(PdfReader::Find(words, QStringLiteral("TypedJustNow")).size(), 1u);
+    }
+}
+
+// The system's own list: where no printer is installed (a machine without
+// CUPS queues) the PDF printer stands in and is current; where printers are
+// installed, each is listed once with the default first.
+TEST(PrinterListFromSystem, OffersThePdfPrinterWhereNoneIsInstalled) {
+    const PrinterList list = PrinterList::FromSystem();
+    ASSERT_FALSE(list.Printers.empty());
+    EXPECT_EQ(list.Current, list.Printers.front().Name);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        ASSERT_EQ(list.Printers.size(), 1u);
+        EXPECT_EQ(list.Printers.front().Name, PrinterList::PdfPrinter().Name);
+    } else {
+        EXPECT_EQ(list.Printers.size(),
+                  static_cast<std::size_t>(QPrinterInfo::availablePrinters().size()));
     }
 }
