@@ -144,6 +144,8 @@ bool Program::Start() {
     OpenCalendarDatabase();
     if (ended_)
         return false;
+    if (!state_.DatabaseOpen)
+        ReportStartCalendarNotOpened();
     settings_->ApplyOpenedCalendarSettings();
     if (ended_)
         return false;
@@ -268,6 +270,7 @@ bool Program::OpenCalendarDatabase() {
     const OpenResult result = state_.CalendarDatabase.Open(
         state_.SourcePath, state_.DatabaseSearchTried, ports_.Settings().DefaultDatabaseBox());
     state_.CurrentPageTable = &state_.PageTables(0);
+    lastOpenStatus_ = result.status;
     switch (result.branch) {
     case OpenBranch::Opened:
         state_.DatabaseOpen = true;
@@ -317,6 +320,23 @@ bool Program::SearchForCalendar() {
     ports_.ViewWindow().RefreshViews();
     ports_.ViewWindow().FocusCurrentDate();
     return opened;
+}
+
+void Program::ReportStartCalendarNotOpened() {
+    // The described start goes on without a word when the file is there but
+    // does not open; the user would see empty pages and lose nothing, but
+    // could not tell why nothing is saved.
+    const QString path = QDir::toNativeSeparators(state_.SourcePath);
+    const QString text =
+        lastOpenStatus_.code == EngineError::RowBusy
+            ? QStringLiteral("The calendar ") + path +
+                  QStringLiteral(" is busy: another program is writing it just now. Please open "
+                                 "it again in a moment from the File menu.")
+            : QStringLiteral("The file ") + path +
+                  QStringLiteral(" could not be opened as a calendar: it is damaged or not a "
+                                 "calendar file. Please open or create another calendar from the "
+                                 "File menu.");
+    dialogs_.Message(QStringLiteral("File Open Error"), text, MessageStyle::Critical);
 }
 
 void Program::EndAfterFatalError() {

@@ -113,11 +113,20 @@ private:
     // The two ways an open that found no calendar goes on.
     bool SearchForCalendar();
     void EndAfterFatalError();
+    // The default calendar could not be opened at start (and was not
+    // missing): the user is told, and opens another from the File menu.
+    void ReportStartCalendarNotOpened();
     // The upgrade link was followed: the program ends as on Exit.
     void EndAfterUpgradeLink();
     // Locks (ProgramLocks.cpp).
     void WaitForAccess();
     LockOutcome TakeWaitedRow();
+    // Right after a lock: reopens and reads the texts on show again; when
+    // they cannot all be read, gives the lock back (false).
+    bool ReloadAfterLock(bool pageRow);
+    // Opens the calendar again when an earlier reopen left it closed; false
+    // (the user told when the file is busy) when it still cannot be opened.
+    bool EnsureCalendarOpen();
     void ReportBusyFile();
 
     ProgramOptions options_;
@@ -126,6 +135,7 @@ private:
     Ports ports_;
     PrinterList printers_;
     bool ended_ = false;
+    EngineStatus lastOpenStatus_; // of the last OpenCalendarDatabase
     // The lock row this program has taken and not given back: a page 0 to
     // 9, 10 for the whole database, -1 for none. Only that row is ever
     // freed, so a lock of another user is never cleared by mistake.

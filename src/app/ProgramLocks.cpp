@@ -51,8 +51,22 @@ void Program::ReportBusyFile() {
                      MessageStyle::Information);
 }
 
+bool Program::EnsureCalendarOpen() {
+    // Every lock command reopens the calendar after it; a reopen that met
+    // the file busy past the retry bound left it closed. The next command
+    // that needs the file opens it again instead of failing without a word.
+    if (state_.DatabaseOpen)
+        return true;
+    ReopenCalendarDatabase();
+    if (state_.DatabaseOpen)
+        return true;
+    if (!ended_ && lastOpenStatus_.code == EngineError::RowBusy)
+        ReportBusyFile();
+    return false;
+}
+
 void Program::LockCalendarForEdit() {
-    if (ended_)
+    if (ended_ || !EnsureCalendarOpen())
         return;
     Database& db = state_.CalendarDatabase.Db();
     const int slot = state_.CurrentSlot;
@@ -90,9 +104,8 @@ void Program::LockCalendarForEdit() {
             return;
         state_.EditingLocked = true;
         ports_.MainWindow().SetLockControls(true, true);
-        // What other users saved before the lock was taken.
-        ReopenCalendarDatabase();
-        ports_.ViewWindow().RefreshDayCells();
+        if (!ReloadAfterLock(true))
+            ReportBusyFile();
         return;
     case LockOutcome::Busy:
         ReportBusyFile();
@@ -118,15 +131,37 @@ LockOutcome Program::TakeWaitedRow() {
     Hold(slot);
     state_.EditingLocked = true;
     ports_.MainWindow().SetLockControls(true, false);
-    ReopenCalendarDatabase();
-    if (AppState::IsPageSlot(slot))
-        ports_.ViewWindow().RefreshDayCells();
+    // A page whose texts cannot be read again is given back: the wait goes
+    // on as for a row being written, and takes it again at the next try.
+    if (!ReloadAfterLock(AppState::IsPageSlot(slot)))
+        return LockOutcome::Busy;
     return LockOutcome::Taken;
+}
+
+bool Program::ReloadAfterLock(bool pageRow) {
+    // What other users saved before the lock was taken. The texts on show
+    // are what the next save writes back, so a cell that kept an older text
+    // because the file stayed busy would be saved over theirs: then the lock
+    // goes back at once, before anything is typed.
+    ReopenCalendarDatabase();
+    if (state_.DatabaseOpen && ports_.ViewWindow().RefreshDayCells())
+        return true;
+    if (!state_.DatabaseOpen)
+        ReopenCalendarDatabase(); // the row can only be freed in an open file
+    if (pageRow)
+        UnlockCalendar();
+    else
+        UnlockDatabase();
+    return false;
 }
 
 void Program::UnlockCalendar() {
     if (ended_)
         return;
+    // A reopen that met the file busy past the retry bound left it closed;
+    // the row can only be freed in an open file.
+    if (!state_.DatabaseOpen)
+        ReopenCalendarDatabase();
     ShowLastModifiedTips();
     Database& db = state_.CalendarDatabase.Db();
     if (state_.SharedDatabase) {
@@ -145,7 +180,7 @@ void Program::UnlockCalendar() {
 }
 
 void Program::LockDatabase() {
-    if (ended_ || !state_.SharedDatabase)
+    if (ended_ || !state_.SharedDatabase || !EnsureCalendarOpen())
         return;
     Database& db = state_.CalendarDatabase.Db();
     const LockAttempt result =
@@ -171,8 +206,8 @@ void Program::LockDatabase() {
         Hold(kDatabaseRow);
         state_.EditingLocked = true;
         ports_.MainWindow().SetLockControls(true, false);
-        ReopenCalendarDatabase();
-        ports_.ViewWindow().RefreshDayCells();
+        if (!ReloadAfterLock(false))
+            ReportBusyFile();
         return;
     case LockOutcome::Busy:
         ReportBusyFile();
@@ -202,6 +237,8 @@ void Program::UnlockAllFiles() {
 }
 
 bool Program::LockSelectedCalendars(const PageSelection& pages) {
+    if (ended_ || !EnsureCalendarOpen())
+        return false;
     Database& db = state_.CalendarDatabase.Db();
     const LockAttempt result = RetryWhileBusy(
         [&] { return ::LockSelectedCalendars(db, pages, state_.UserID, state_.SharedDatabase); });
@@ -236,6 +273,8 @@ bool Program::LockSelectedCalendars(const PageSelection& pages) {
 }
 
 void Program::ReleaseSelectedCalendars(const PageSelection& pages) {
+    if (!state_.DatabaseOpen && !ended_)
+        ReopenCalendarDatabase(); // as for UnlockCalendar
     Database& db = state_.CalendarDatabase.Db();
     PageSelection release = pages;
     if (state_.SharedDatabase) {

@@ -140,9 +140,10 @@ public:
     virtual double SpaceWidthTwips() const { return 0; }
 
     // Day texts between the cells and the current page. SaveDayCells
-    // reports whether everything was stored.
+    // reports whether everything was stored, RefreshDayCells (the re-read
+    // right after a lock) whether every text on show was read again.
     virtual bool SaveDayCells() { return true; }
-    virtual void RefreshDayCells() {}
+    virtual bool RefreshDayCells() { return true; }
 
     // The ToDo list of the Day page.
     virtual void FillToDoList() {}

@@ -78,13 +78,14 @@ EngineStatus ReadChangedDayCellsOnce(PageTable& page, std::span<const DayCell> c
                                      std::vector<LoadedRow>& loaded) {
     result.assign(cells.size(), CellRefresh{});
     loaded.clear();
-    EngineStatus busy;
+    EngineStatus failed;
     ReadTransaction reading(*page.Db());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         EngineStatus status;
         std::optional<DayRow> row = page.Find(DateKeyFromBox(cells[i].keyText), false, &status);
-        if (status.code == EngineError::RowBusy && busy.ok())
-            busy = status;
+        // A busy file is what the caller retries; any failure is told.
+        if (!status.ok() && (failed.ok() || status.code == EngineError::RowBusy))
+            failed = status;
         if (!status.ok())
             continue;
         if (!row) {
@@ -96,30 +97,36 @@ EngineStatus ReadChangedDayCellsOnce(PageTable& page, std::span<const DayCell> c
         if (cells[i].stamp != 0 && row->stamp == cells[i].stamp)
             continue;
         if (const EngineStatus text = page.LoadText(*row); !text.ok()) {
-            if (text.code == EngineError::RowBusy && busy.ok())
-                busy = text;
+            if (failed.ok() || text.code == EngineError::RowBusy)
+                failed = text;
             continue;
         }
         result[i].action = RefreshAction::Load;
         result[i].rtf = row->text;
         loaded.push_back(LoadedRow{i, row->rowid, row->stamp});
     }
-    return busy;
+    return failed;
 }
 
 } // namespace
 
 std::vector<CellRefresh> ReadChangedDayCells(PageTable& page, std::span<const DayCell> cells,
-                                             std::vector<LoadedRow>& loaded) {
+                                             std::vector<LoadedRow>& loaded, EngineStatus* status) {
     std::vector<CellRefresh> result(cells.size());
     loaded.clear();
-    if (!page.IsOpen())
+    if (!page.IsOpen()) {
+        if (status)
+            *status = EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
         return result;
+    }
     // This read runs right after a lock is taken, and the next save writes
     // back what the cells show: a cell left with its old text because the
     // file was held this moment would be saved over what the others wrote.
     // So a busy file is read again for a short while, as every write is.
-    RetryWhileBusy([&] { return ReadChangedDayCellsOnce(page, cells, result, loaded); });
+    const EngineStatus read =
+        RetryWhileBusy([&] { return ReadChangedDayCellsOnce(page, cells, result, loaded); });
+    if (status)
+        *status = read;
     return result;
 }
 
@@ -149,9 +156,10 @@ void StampLoadedRows(PageTable& page, std::span<const LoadedRow> loaded, std::sp
         cells[cell].stamp = stamp;
 }
 
-std::vector<CellRefresh> RefreshDayCells(PageTable& page, std::span<DayCell> cells, float stamp) {
+std::vector<CellRefresh> RefreshDayCells(PageTable& page, std::span<DayCell> cells, float stamp,
+                                         EngineStatus* status) {
     std::vector<LoadedRow> loaded;
-    std::vector<CellRefresh> result = ReadChangedDayCells(page, cells, loaded);
+    std::vector<CellRefresh> result = ReadChangedDayCells(page, cells, loaded, status);
     StampLoadedRows(page, loaded, cells, stamp);
     return result;
 }

@@ -42,9 +42,13 @@ struct CellRefresh {
 // Decides for every cell whether it is current. A row whose stamp differs
 // from the cell's (or any row when the cell's stamp is 0) is loaded and
 // stamped with `stamp`, so that every other program showing that date reloads
-// it at its next refresh. Failing steps are skipped: such a cell is kept.
+// it at its next refresh. Failing steps are skipped: such a cell is kept, and
+// `status` (optional) tells why. A refresh whose reading failed has not
+// brought the cells up to date: a caller about to let the user edit them
+// must not go on.
 // It is the two steps below, one after the other.
-std::vector<CellRefresh> RefreshDayCells(PageTable& page, std::span<DayCell> cells, float stamp);
+std::vector<CellRefresh> RefreshDayCells(PageTable& page, std::span<DayCell> cells, float stamp,
+                                         EngineStatus* status = nullptr);
 
 // The rows a refresh loaded, with the stamp each carried when it was read.
 struct LoadedRow {
@@ -55,7 +59,8 @@ struct LoadedRow {
 
 // Step one, reading only: what each cell must do, and the rows it loaded.
 std::vector<CellRefresh> ReadChangedDayCells(PageTable& page, std::span<const DayCell> cells,
-                                             std::vector<LoadedRow>& loaded);
+                                             std::vector<LoadedRow>& loaded,
+                                             EngineStatus* status = nullptr);
 // Step two: stamps the loaded rows with `stamp`, each only while it still
 // carries the stamp it was read with. A row another program wrote in between
 // keeps that program's stamp, and its cell keeps the stamp of the text it

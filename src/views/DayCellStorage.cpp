@@ -3,6 +3,7 @@
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
+#include "store/BusyRetry.h"
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
 #include "views/MonthPage.h"
@@ -47,12 +48,15 @@ private:
 
 } // namespace
 
-void LoadDayTexts(PageTable* page, std::span<const DayCellRef> cells) {
+EngineStatus LoadDayTexts(PageTable* page, std::span<const DayCellRef> cells) {
     // Each date is looked up once: the three edit panels and the month cell
     // of the current day all show the same date.
     std::vector<std::pair<QDate, std::optional<QString>>> texts;
     texts.reserve(cells.size());
-    {
+    const auto readAll = [&]() -> EngineStatus {
+        texts.clear();
+        if (page == nullptr || !page->IsOpen())
+            return EngineStatus::Fail(EngineError::Other, QStringLiteral("no page open"));
         ReadBatch batch(page);
         for (const DayCellRef& cell : cells) {
             if (!cell.date.isValid())
@@ -62,14 +66,17 @@ void LoadDayTexts(PageTable* page, std::span<const DayCellRef> cells) {
                 known = known || date == cell.date;
             if (known)
                 continue;
-            std::optional<QString> text;
-            if (page != nullptr && page->IsOpen()) {
-                if (std::optional<DayRow> row = page->Find(MakeDateKey(cell.date), true))
-                    text = row->text;
-            }
-            texts.emplace_back(cell.date, std::move(text));
+            EngineStatus status;
+            std::optional<DayRow> row = page->Find(MakeDateKey(cell.date), true, &status);
+            // A file another program holds this moment is read again as a
+            // whole (below), not passed over date by date.
+            if (!status.ok())
+                return status;
+            texts.emplace_back(cell.date, row ? std::optional<QString>(row->text) : std::nullopt);
         }
-    }
+        return EngineStatus::Ok();
+    };
+    const EngineStatus status = RetryWhileBusy(readAll);
     for (const DayCellRef& cell : cells) {
         const std::optional<QString>* text = nullptr;
         for (const auto& entry : texts)
@@ -80,6 +87,7 @@ void LoadDayTexts(PageTable* page, std::span<const DayCellRef> cells) {
         else
             ClearText(cell.box);
     }
+    return status;
 }
 
 EngineStatus SaveWeekCells(AppState& state, WeekPage& week) {
@@ -129,10 +137,10 @@ EngineStatus SaveMonthPanel(AppState& state, MonthPage& month) {
     return status;
 }
 
-void RefreshWeekCells(AppState& state, WeekPage& week) {
+EngineStatus RefreshWeekCells(AppState& state, WeekPage& week) {
     PageTable* page = state.CurrentPageTable;
     if (page == nullptr || !page->IsOpen())
-        return;
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("no page open"));
     const std::vector<DayCellRef> refs = week.DayCells();
     std::vector<DayCell> cells;
     std::vector<std::size_t> index;
@@ -145,7 +153,9 @@ void RefreshWeekCells(AppState& state, WeekPage& week) {
         cells.push_back(cell);
         index.push_back(i);
     }
-    const std::vector<CellRefresh> actions = RefreshDayCells(*page, cells, StampNow(state));
+    EngineStatus status;
+    const std::vector<CellRefresh> actions =
+        RefreshDayCells(*page, cells, StampNow(state), &status);
     for (std::size_t n = 0; n < cells.size(); ++n) {
         RichTextBox* box = refs[index[n]].box;
         switch (actions[n].action) {
@@ -160,6 +170,7 @@ void RefreshWeekCells(AppState& state, WeekPage& week) {
         }
         state.CellStamps[index[n]] = cells[n].stamp;
     }
+    return status;
 }
 
 void FillSummaryCells(AppState& state, WeekPage& week) {

@@ -675,7 +675,7 @@ bool TabForm::SavePanel(EditPanel& panel) {
     return false;
 }
 
-void TabForm::RefreshDayCells() {
+bool TabForm::RefreshDayCells() {
     // This runs right after a lock was taken, and what the cells show now is
     // what the next save writes back. A cached stamp only tells the second
     // of the last write: another program that saved, posted or replaced on
@@ -683,12 +683,13 @@ void TabForm::RefreshDayCells() {
     // and a cell that kept its old text would write it back over theirs. So
     // every week cell reads its row again; a text already on show is not set
     // again, and the carets stay where the user put them.
+    bool read = true;
     if (!SummaryShown()) {
         std::vector<std::pair<int, int>> selections; // anchor, position
         for (RichTextBox* box : week_->DayTextBox)
             selections.emplace_back(box->textCursor().anchor(), box->textCursor().position());
         state_.CellStamps.fill(0);
-        RefreshWeekCells(state_, *week_);
+        read = RefreshWeekCells(state_, *week_).ok();
         for (std::size_t i = 0; i < week_->DayTextBox.size(); ++i) {
             RichTextBox* box = week_->DayTextBox[i];
             QTextCursor caret = box->textCursor();
@@ -708,9 +709,10 @@ void TabForm::RefreshDayCells() {
     std::vector<int> carets;
     for (const DayCellRef& panel : panels)
         carets.push_back(panel.box->textCursor().position());
-    LoadDayTexts(state_.CurrentPageTable, panels);
+    read = LoadDayTexts(state_.CurrentPageTable, panels).ok() && read;
     for (std::size_t i = 0; i < panels.size(); ++i)
         panels[i].box->setSelStart(carets[i]);
+    return read;
 }
 
 void TabForm::ShowEditPanels(const QDate& date) {

@@ -100,7 +100,7 @@ public:
     // Reloads what changed since it was read: the week cells by their
     // stamps, and the three edit panels (a lock was just taken, so they must
     // show what other users saved before).
-    void RefreshDayCells() override;
+    bool RefreshDayCells() override;
     // The three edit panels show `date`: keys, labels and texts together,
     // so a panel never shows one day's text under another day's key.
     void ShowEditPanels(const QDate& date);

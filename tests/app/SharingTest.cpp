@@ -15,6 +15,7 @@
 #include "views/YearPage.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
@@ -301,6 +302,52 @@ TEST_F(Sharing, ALockOnAFileBusyPastTheBoundIsNotTakenAndSaysSo) {
     Click(cell, Qt::RightButton);
     EXPECT_TRUE(program.State().EditingLocked);
     EXPECT_EQ(LockRow(0).value, 1);
+}
+
+// A reopen that met the file busy past the retry bound leaves the calendar
+// closed: the next lock command opens it again, says so while it still
+// cannot, and takes the page once the file is free.
+TEST_F(Sharing, ALockAfterAReopenThatFailedOpensTheCalendarAgain) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    RichTextBox* cell = Cell(program, 2);
+    program.CloseCalendarDatabase(); // as a reopen that could not open leaves it
+    std::thread longer = HoldFileFor(2600);
+    dialogs.ExpectMessage(QStringLiteral("File Locking Notice"),
+                          QStringLiteral("The calendar file is busy just now. Please try again in "
+                                         "a moment."),
+                          MessageStyle::Information, DialogAnswer::Ok);
+    Click(cell, Qt::RightButton);
+    dialogs.Verify();
+    EXPECT_FALSE(program.State().EditingLocked);
+    longer.join();
+
+    Click(cell, Qt::RightButton);
+    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_EQ(LockRow(0).value, 1);
+}
+
+// A start while another program keeps the calendar busy past the retry
+// bound says so, instead of showing empty pages without a word.
+TEST_F(Sharing, AStartOnAFileBusyPastTheBoundSaysSo) {
+    ScriptedDialogs& dialogs = Script();
+    std::thread longer = HoldFileFor(2600);
+    dialogs.ExpectMessage(QStringLiteral("File Open Error"),
+                          QStringLiteral("The calendar ") +
+                              QDir::toNativeSeparators(CalendarPath()) +
+                              QStringLiteral(" is busy: another program is writing it just now. "
+                                             "Please open it again in a moment from the File "
+                                             "menu."),
+                          MessageStyle::Critical, DialogAnswer::Ok);
+    Program& program = StartProgram(dialogs);
+    dialogs.Verify();
+    longer.join();
+    EXPECT_EQ(endCalls, 0);
+    // Once the other program has let go, the page can be taken.
+    Click(Cell(program, 2), Qt::RightButton);
+    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_TRUE(program.State().EditingLocked);
 }
 
 TEST_F(Sharing, ABusyFileNeverLosesTheTexts) {

@@ -39,6 +39,9 @@
 namespace {
 
 const QString kNotACalendar = QStringLiteral(" could not be opened as a calendar.");
+const QString kNotOpenedAtStart = QStringLiteral(
+    " could not be opened as a calendar: it is damaged or not a calendar file. Please open or "
+    "create another calendar from the File menu.");
 const QString kSaveError =
     QStringLiteral("Your entries could not be saved because the calendar file is busy or cannot "
                    "be written. Nothing has been lost: your entries are still on the screen and "
@@ -127,8 +130,9 @@ BadCase CalendarCase(Damage damage, Route route) {
     c.damage = DamageText(damage);
     const bool refused = Refused(damage);
     if (route == Route::Start)
-        c.outcome = refused ? QStringLiteral("no message (first open failure is silent); no "
-                                             "calendar open; typing gives \"Data Save Error\"")
+        c.outcome = refused ? QStringLiteral("\"File Open Error\": \"The file ... could not be "
+                                             "opened as a calendar: ...\"; no calendar open; "
+                                             "typing gives \"Data Save Error\"")
                             : QStringLiteral("opens normally");
     else if (route == Route::FileOpen)
         c.outcome = refused ? QStringLiteral("\"Open Existing Calendar\": \"The file ... could "
@@ -167,6 +171,11 @@ BadCase CalendarCase(Damage damage, Route route) {
     c.act = [damage, route, refused, target](BadInput& t) {
         ScriptedDialogs& dialogs = t.Script();
         const QString path = t.Path(target);
+        if (route == Route::Start && refused)
+            dialogs.ExpectMessage(QStringLiteral("File Open Error"),
+                                  QStringLiteral("The file ") + QDir::toNativeSeparators(path) +
+                                      kNotOpenedAtStart,
+                                  MessageStyle::Critical, DialogAnswer::Ok);
         Program& program = t.Run(dialogs);
         dialogs.Verify();
         EXPECT_EQ(t.endCalls, 0);

@@ -100,6 +100,26 @@ TEST_F(BusyFile, TheReadAfterALockWaitsOutAShortHold) {
     EXPECT_EQ(LinesOf(result[0].rtf), QStringList{QStringLiteral("theirs")});
 }
 
+// Held past the retry bound, the read after a lock says it could not bring
+// the cells up to date (the program then gives the lock back before anything
+// is typed): cells kept with an older text would be saved over the others'.
+TEST_F(BusyFile, TheReadAfterALockHeldPastTheBoundSaysSo) {
+    CalendarDatabase calendar;
+    ASSERT_EQ(calendar.Open(path_, false).branch, OpenBranch::Opened);
+    std::vector<DayCell> cells(1);
+    cells[0].keyText = DayKey(0);
+    std::thread holder = HoldFile(path_, 2600);
+    EngineStatus status;
+    const std::vector<CellRefresh> result = RefreshDayCells(calendar.Page(0), cells, 300, &status);
+    holder.join();
+    EXPECT_EQ(status.code, EngineError::RowBusy);
+    EXPECT_EQ(result[0].action, RefreshAction::Keep);
+
+    cells[0].stamp = 0;
+    RefreshDayCells(calendar.Page(0), cells, 400, &status);
+    EXPECT_TRUE(status.ok()) << status.message.toStdString();
+}
+
 // A search whose scan met the held file ended the page there without a
 // word: the days after it were never shown or replaced.
 TEST_F(BusyFile, ASearchWaitsOutAShortHold) {

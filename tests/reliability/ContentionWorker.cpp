@@ -100,7 +100,8 @@ private:
 
     LockAttempt WaitForAccess(int slot);
     void Reopen();
-    void RefreshCells(int slot);
+    bool RefreshCells(int slot);
+    bool EnsureOpen();
     void VerifyMine(int slot);
     void Type(int slot);
     bool Save(int slot);
@@ -172,6 +173,8 @@ void Worker::Edit() {
                 cell.stamp = 0;
         shownPage_ = slot;
     }
+    if (!EnsureOpen())
+        return;
     LockAttempt attempt = Timed("LockCalendarForEdit", 1, [&] {
         return RetryWhileBusy([&] {
             return ::LockCalendarForEdit(Db(), slot, user_, QDateTime::currentDateTime(), true);
@@ -196,9 +199,18 @@ void Worker::Edit() {
     }
     ++counts_[QStringLiteral("locks taken")];
     CheckIn(slot);
-    // What other users saved before the lock was taken.
+    // What other users saved before the lock was taken. Cells that could
+    // not all be read again would be saved over the others' texts: the
+    // program gives the lock back at once and says so.
     Reopen();
-    RefreshCells(slot);
+    if (!RefreshCells(slot)) {
+        ++counts_[QStringLiteral("re-reads after a lock given up")];
+        if (!calendar_.IsOpen())
+            Reopen();
+        CheckOut(slot);
+        Unlock(slot);
+        return;
+    }
     VerifyMine(slot);
     Type(slot);
     // Texts that cannot be saved stay on show and the program keeps the
@@ -255,13 +267,29 @@ void Worker::Reopen() {
                   .arg(result.status.message));
 }
 
+// A reopen that met the file busy past the retry bound left the calendar
+// closed: the program's next lock command opens it again first, and says so
+// when it still cannot.
+bool Worker::EnsureOpen() {
+    if (calendar_.IsOpen())
+        return true;
+    Reopen();
+    if (calendar_.IsOpen())
+        return true;
+    ++counts_[QStringLiteral("busy reported")];
+    return false;
+}
+
 // The view window's refresh right after a lock: every week cell reads its
 // row again (a cached stamp tells only the second of the last write).
-void Worker::RefreshCells(int slot) {
+bool Worker::RefreshCells(int slot) {
     std::vector<DayCell>& cells = cells_[static_cast<std::size_t>(slot)];
     for (DayCell& cell : cells)
         cell.stamp = 0;
-    const std::vector<CellRefresh> actions = RefreshDayCells(Page(slot), cells, StampNow());
+    EngineStatus status;
+    const std::vector<CellRefresh> actions = Timed("RefreshDayCells", 1, [&] {
+        return RefreshDayCells(Page(slot), cells, StampNow(), &status);
+    });
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (actions[i].action == RefreshAction::Clear) {
             cells[i].rtf.clear();
@@ -271,6 +299,7 @@ void Worker::RefreshCells(int slot) {
             cells[i].plainTextEmpty = LinesOf(cells[i].rtf).isEmpty();
         }
     }
+    return status.ok();
 }
 
 // Right after the lock: the cells must show all this worker saved and posted.
@@ -360,6 +389,8 @@ void Worker::Unlock(int slot) {
 }
 
 bool Worker::LockPages(const PageSelection& pages) {
+    if (!EnsureOpen())
+        return false;
     const LockAttempt attempt = Timed("LockSelectedCalendars", 1, [&] {
         return RetryWhileBusy([&] { return ::LockSelectedCalendars(Db(), pages, user_, true); });
     });
