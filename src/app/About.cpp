@@ -65,25 +65,24 @@ About::About(LinkOpener opener, QWidget* parent) : QDialog(parent) {
     Label6 = label("Label6", 2400, 1980, 4395, 255, 8.25, Align::Centre);
 
     HyperLinkLabel2 =
-        new HyperLinkLabel(QStringLiteral("Email: Plannora 2000"),
-                           QUrl(QLatin1String(ProgramInfo::MakerMailAddress)), opener, this);
+        new LinkLabel(QStringLiteral("Email: Plannora 2000"),
+                      QUrl(QLatin1String(ProgramInfo::MakerMailAddress)), opener, this);
     place(HyperLinkLabel2, "HyperLinkLabel2", 3120, 2280, 3015, 255);
-    HyperLinkLabel1 =
-        new HyperLinkLabel(QStringLiteral("Visit Plannora 2000 on the web"),
-                           QUrl(QLatin1String(ProgramInfo::MakerHomePage)), opener, this);
+    HyperLinkLabel1 = new LinkLabel(QStringLiteral("Visit Plannora 2000 on the web"),
+                                    QUrl(QLatin1String(ProgramInfo::MakerHomePage)), opener, this);
     place(HyperLinkLabel1, "HyperLinkLabel1", 2880, 2640, 3495, 255);
     HyperLinkLabel3 =
-        new HyperLinkLabel(QStringLiteral("Upgrade Plannora 2000"),
-                           QUrl(QLatin1String(ProgramInfo::MakerDownloadPage)), opener, this);
+        new LinkLabel(QStringLiteral("Upgrade Plannora 2000"),
+                      QUrl(QLatin1String(ProgramInfo::MakerDownloadPage)), opener, this);
     place(HyperLinkLabel3, "HyperLinkLabel3", 2880, 3000, 3495, 255);
-    for (HyperLinkLabel* link : {HyperLinkLabel1, HyperLinkLabel2, HyperLinkLabel3}) {
+    for (LinkLabel* link : {HyperLinkLabel1, HyperLinkLabel2, HyperLinkLabel3}) {
         QFont font(link == HyperLinkLabel3 ? QStringLiteral("MS Sans Serif")
                                            : QStringLiteral("Comic Sans MS"));
         font.setPointSizeF(8.25);
         font.setUnderline(true);
         link->setFont(font);
     }
-    connect(HyperLinkLabel3, &HyperLinkLabel::Followed, this, &About::UpgradeFollowed);
+    connect(HyperLinkLabel3, &LinkLabel::followed, this, &About::UpgradeFollowed);
 
     Command1 = new QPushButton(QStringLiteral("&Cancel"), this);
     place(Command1, "Command1", 600, 2400, 1335, 375);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HyperLinkLabel.h"
+#include "controls/LinkLabel.h"
 
 #include <QDialog>
 
@@ -26,12 +26,12 @@ public:
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;                  // comments of the version information
-    QLabel* Label8 = nullptr;                  // "for "
-    HyperLinkLabel* HyperLinkLabel1 = nullptr; // home page
-    HyperLinkLabel* HyperLinkLabel2 = nullptr; // e-mail
-    HyperLinkLabel* HyperLinkLabel3 = nullptr; // download page
-    QPushButton* Command1 = nullptr;           // &Cancel
+    QLabel* Label7 = nullptr;             // comments of the version information
+    QLabel* Label8 = nullptr;             // "for "
+    LinkLabel* HyperLinkLabel1 = nullptr; // home page
+    LinkLabel* HyperLinkLabel2 = nullptr; // e-mail
+    LinkLabel* HyperLinkLabel3 = nullptr; // download page
+    QPushButton* Command1 = nullptr;      // &Cancel
 
 signals:
     // The upgrade link was followed: the program ends.

@@ -1,5 +1,6 @@
 #include "app/FileCommands.h"
 
+#include "app/CalendarTarget.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/Ports.h"
@@ -9,24 +10,11 @@
 
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace {
 
 const QString kUnused = QStringLiteral("Unused");
-
-// True when both paths name one file, however they are spelled (another
-// folder spelling, a link to it, a second hard link).
-bool SameFile(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    std::error_code error;
-    const bool same = std::filesystem::equivalent(std::filesystem::path(a.toStdString()),
-                                                  std::filesystem::path(b.toStdString()), error);
-    return !error && same;
-}
 
 } // namespace
 
@@ -49,17 +37,8 @@ std::optional<QString> FileCommands::AskForTarget(const QString& title, bool sav
         if (!chosen)
             return std::nullopt;
         const QString& path = *chosen;
-        // Any file called BlankDB.mdb is taken for the template, in whatever
-        // folder; so is the template itself under another spelling.
-        if (path.endsWith(QLatin1String("BlankDB.mdb")) ||
-            SameFile(path, BlankTemplatePath(state_))) {
-            dialogs_.Message(QStringLiteral("Illegal File Name"),
-                             QStringLiteral("The file named ") + path +
-                                 QStringLiteral(" is your master blank database. You must use a "
-                                                "different name."),
-                             MessageStyle::Information);
+        if (RefusedAsTemplate(state_, dialogs_, path))
             continue;
-        }
         // A copy onto the calendar it is made from would first replace the
         // very file it reads.
         if (refuseSource && SameFile(path, state_.SourcePath)) {
@@ -70,13 +49,7 @@ std::optional<QString> FileCommands::AskForTarget(const QString& title, bool sav
                              MessageStyle::Information);
             continue;
         }
-        if (QFileInfo::exists(path) &&
-            dialogs_.Message(
-                QStringLiteral("Data Loss Warning"),
-                QStringLiteral("A file named ") + path +
-                    QStringLiteral(" already exists. Creating a new file with the same name will "
-                                   "erase the data in the existing file. Do you wish to continue?"),
-                MessageStyle::CriticalYesNo) != DialogAnswer::Yes)
+        if (!MayReplace(state_, dialogs_, path))
             continue;
         return path;
     }

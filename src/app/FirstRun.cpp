@@ -1,5 +1,6 @@
 #include "app/FirstRun.h"
 
+#include "app/CalendarTarget.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/Ports.h"
@@ -31,21 +32,7 @@ QString AskForFirstCalendar(AppState& state, Dialogs& dialogs) {
             continue;
         }
         const QString& path = *chosen;
-        if (path.endsWith(QLatin1String("BlankDB.mdb"))) {
-            dialogs.Message(QStringLiteral("Illegal File Name"),
-                            QStringLiteral("The file named ") + path +
-                                QStringLiteral(" is your master blank database. You must use a "
-                                               "different name."),
-                            MessageStyle::Information);
-            continue;
-        }
-        if (state.FileSystem.FileExists(path) &&
-            dialogs.Message(
-                QStringLiteral("Data Loss Warning"),
-                QStringLiteral("A file named ") + path +
-                    QStringLiteral(" already exists. Creating a new file with the same name will "
-                                   "erase the data in the existing file. Do you wish to continue?"),
-                MessageStyle::CriticalYesNo) != DialogAnswer::Yes)
+        if (RefusedAsTemplate(state, dialogs, path) || !MayReplace(state, dialogs, path))
             continue;
         return path;
     }

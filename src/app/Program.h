@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HyperLinkLabel.h"
+#include "controls/LinkLabel.h"
 #include "print/PrinterList.h"
 #include "state/AppState.h"
 #include "state/Ports.h"

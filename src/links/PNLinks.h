@@ -1,6 +1,6 @@
 #pragma once
 
-#include "links/LinkLabel.h"
+#include "controls/LinkLabel.h"
 
 #include <QWidget>
 

@@ -1,6 +1,7 @@
 #include "settings/CalendarSettings.h"
 
 #include "controls/RichTextBox.h"
+#include "settings/SetupFonts.h"
 #include "settings/UserOptions.h"
 #include "settings/UserSetup.h"
 #include "state/AppState.h"
@@ -29,33 +30,6 @@ constexpr qint32 kWhite = 0xFFFFFF;
 bool IsUnused(const CalendarSetupRow* row) {
     return !row || row->MenuCaption == kUnused;
 }
-
-std::optional<double> Number(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-// The font fields of page or task `i`, from its row.
-struct FontFields {
-    std::array<QString, 10>& name;
-    std::array<double, 10>& size;
-    std::array<qint32, 10>& color;
-    std::array<int, 10>& bold;
-    std::array<int, 10>& italic;
-    std::array<int, 10>& strikethru;
-    std::array<int, 10>& underline;
-
-    void Read(std::size_t i, const CalendarSetupRow& row) {
-        name[i] = row.FONTNAME;
-        size[i] = row.FONTSIZE;
-        color[i] = static_cast<qint32>(row.FONTCOLOR);
-        bold[i] = row.FONTBOLD;
-        italic[i] = row.FONTITALIC;
-        strikethru[i] = row.FONTSTRIKETHRU;
-        underline[i] = row.FONTUNDERLINE;
-    }
-};
 
 void ApplySelectionFont(RichTextBox* box, const AppState& state) {
     if (!box)
@@ -124,9 +98,7 @@ void CalendarSettings::Apply(bool calendarOpened) {
                    : nullptr;
     };
 
-    FontFields pageFonts{state_.PageFontName,     state_.PageFontSize,   state_.PageFontColor,
-                         state_.PageFontBold,     state_.PageFontItalic, state_.PageFontStrikethru,
-                         state_.PageFontUnderline};
+    const FontFields pageFonts = PageFonts(state_);
     for (int i = 0; i < 10; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         const CalendarSetupRow* page = row(SetupRows::FirstPage + i);
@@ -151,9 +123,7 @@ void CalendarSettings::Apply(bool calendarOpened) {
 
     ops.ShowLastModifiedTips();
 
-    FontFields taskFonts{state_.TaskFontName,     state_.TaskFontSize,   state_.TaskFontColor,
-                         state_.TaskFontBold,     state_.TaskFontItalic, state_.TaskFontStrikethru,
-                         state_.TaskFontUnderline};
+    const FontFields taskFonts = TaskFonts(state_);
     for (int i = 0; i < 10; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         const CalendarSetupRow* task = row(SetupRows::FirstTask + i);
@@ -183,16 +153,16 @@ void CalendarSettings::Apply(bool calendarOpened) {
     };
     if (auto name = value(SetupRows::DefaultFontName))
         state_.DefaultFontName = *name;
-    if (auto size = value(SetupRows::DefaultFontSize); size && Number(*size))
-        state_.DefaultFontSize = static_cast<int>(std::lround(*Number(*size)));
+    if (auto size = value(SetupRows::DefaultFontSize); size && SetupNumber(*size))
+        state_.DefaultFontSize = static_cast<int>(std::lround(*SetupNumber(*size)));
     const std::array<bool*, 4> flags = {&state_.DefaultFontBold, &state_.DefaultFontItalic,
                                         &state_.DefaultFontUnderline,
                                         &state_.DefaultFontStrikethru};
     for (int k = 0; k < 4; ++k)
         if (auto flag = value(SetupRows::DefaultFontBold + k))
             *flags[static_cast<std::size_t>(k)] = TruthFromText(*flag);
-    if (auto color = value(SetupRows::DefaultFontColor); color && Number(*color))
-        state_.DefaultFontColor = static_cast<qint32>(*Number(*color));
+    if (auto color = value(SetupRows::DefaultFontColor); color && SetupNumber(*color))
+        state_.DefaultFontColor = static_cast<qint32>(*SetupNumber(*color));
     if (auto shared = value(SetupRows::Shared))
         state_.SharedDatabase = TruthFromText(*shared);
 

@@ -1,6 +1,7 @@
 #include "settings/UserSetup.h"
 
 #include "controls/RichTextBox.h"
+#include "settings/SetupFonts.h"
 #include "settings/UserOptions.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
@@ -32,43 +33,6 @@ const QString kUnused = QLatin1String(ProgramFiles::kUnused);
 const QString kSample = QStringLiteral("Sample Text");
 constexpr qint32 kWhite = 0xFFFFFF;
 constexpr qint32 kBlack = 0;
-
-std::optional<double> Number(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-// The font fields of the pages or of the tasks.
-struct FontFields {
-    std::array<QString, 10>& name;
-    std::array<double, 10>& size;
-    std::array<qint32, 10>& color;
-    std::array<int, 10>& bold;
-    std::array<int, 10>& italic;
-    std::array<int, 10>& strikethru;
-    std::array<int, 10>& underline;
-
-    void Write(std::size_t i, CalendarSetupRow& row) const {
-        row.FONTNAME = name[i];
-        row.FONTSIZE = size[i];
-        row.FONTCOLOR = color[i];
-        row.FONTBOLD = bold[i];
-        row.FONTITALIC = italic[i];
-        row.FONTSTRIKETHRU = strikethru[i];
-        row.FONTUNDERLINE = underline[i];
-    }
-};
-
-FontFields PageFonts(AppState& s) {
-    return {s.PageFontName,   s.PageFontSize,       s.PageFontColor,    s.PageFontBold,
-            s.PageFontItalic, s.PageFontStrikethru, s.PageFontUnderline};
-}
-
-FontFields TaskFonts(AppState& s) {
-    return {s.TaskFontName,   s.TaskFontSize,       s.TaskFontColor,    s.TaskFontBold,
-            s.TaskFontItalic, s.TaskFontStrikethru, s.TaskFontUnderline};
-}
 
 // -1 / 0 as the settings rows keep truth values; the list keeps 1 / 0.
 QString Truth(const QCheckBox* box) {
@@ -296,7 +260,7 @@ void UserSetup::DefaultFontChanged() {
     sample->setText(kSample);
     sample->selectAll();
     sample->setSelFontName(o.Combo1->currentText());
-    if (const auto size = Number(o.Combo2->currentText()); size && std::lround(*size) > 0)
+    if (const auto size = SetupNumber(o.Combo2->currentText()); size && std::lround(*size) > 0)
         sample->setSelFontSize(static_cast<qreal>(std::lround(*size)));
     sample->setSelBold(o.Check1->isChecked());
     sample->setSelItalic(o.Check2->isChecked());
@@ -466,7 +430,7 @@ void UserSetup::Ok() {
 
     state_.SharedDatabase = o.Check5->isChecked();
     main.SetSharedControlsVisible(state_.SharedDatabase);
-    if (const auto wait = Number(o.Text15->text()))
+    if (const auto wait = SetupNumber(o.Text15->text()))
         state_.WaitTime = *wait;
     SaveUserSetup();
 
@@ -582,7 +546,7 @@ void UserSetup::SaveUserSetup() {
     };
     value(SetupRows::DefaultFontName) = o.Combo1->currentText();
     // A size such as "8.25" is kept as a whole number of points.
-    if (const auto size = Number(o.Combo2->currentText()))
+    if (const auto size = SetupNumber(o.Combo2->currentText()))
         value(SetupRows::DefaultFontSize) = QString::number(std::lround(*size));
     const std::array<QCheckBox*, 4> effects = {o.Check1, o.Check2, o.Check3, o.Check4};
     for (int k = 0; k < 4; ++k)

@@ -1,4 +1,4 @@
-#include "links/LinkLabel.h"
+#include "controls/LinkLabel.h"
 #include "links/LinksUnits.h"
 
 #include <gtest/gtest.h>

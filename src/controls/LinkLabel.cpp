@@ -1,12 +1,11 @@
-#include "app/HyperLinkLabel.h"
+#include "controls/LinkLabel.h"
 
 #include "controls/DesktopColor.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-HyperLinkLabel::HyperLinkLabel(const QString& text, const QUrl& url, LinkOpener opener,
-                               QWidget* parent)
+LinkLabel::LinkLabel(const QString& text, const QUrl& url, LinkOpener opener, QWidget* parent)
     : QLabel(parent), url_(url), opener_(std::move(opener)) {
     // Plain text: the caption is shown as written, never read as markup.
     setTextFormat(Qt::PlainText);
@@ -15,64 +14,64 @@ HyperLinkLabel::HyperLinkLabel(const QString& text, const QUrl& url, LinkOpener 
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setToolTip(url_.toString());
-    ApplyColor();
+    applyColor();
 }
 
-qint32 HyperLinkLabel::LinkColor() const {
+QColor LinkLabel::linkColor() const {
     if (pressed_)
-        return PressedColor;
-    return visited_ ? VisitedColor : NormalColor;
+        return DesktopColor::toQColor(PressedColor);
+    return DesktopColor::toQColor(visited_ ? VisitedColor : NormalColor);
 }
 
-void HyperLinkLabel::mousePressEvent(QMouseEvent* event) {
+void LinkLabel::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QLabel::mousePressEvent(event);
         return;
     }
-    SetPressed(true);
+    setPressed(true);
     event->accept();
 }
 
-void HyperLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !pressed_) {
         QLabel::mouseReleaseEvent(event);
         return;
     }
-    SetPressed(false);
+    setPressed(false);
     event->accept();
     // Like a button: letting go outside the text takes the click back.
     if (rect().contains(event->position().toPoint()))
-        Follow();
+        follow();
 }
 
-void HyperLinkLabel::keyPressEvent(QKeyEvent* event) {
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
-        Follow();
+        follow();
         return;
     default:
         QLabel::keyPressEvent(event);
     }
 }
 
-void HyperLinkLabel::Follow() {
+void LinkLabel::follow() {
     if (opener_)
         opener_(url_);
     visited_ = true;
-    ApplyColor();
-    emit Followed(url_);
+    applyColor();
+    emit followed(url_);
 }
 
-void HyperLinkLabel::SetPressed(bool pressed) {
+void LinkLabel::setPressed(bool pressed) {
     pressed_ = pressed;
-    ApplyColor();
+    applyColor();
 }
 
-void HyperLinkLabel::ApplyColor() {
+void LinkLabel::applyColor() {
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, DesktopColor::toQColor(LinkColor()));
+    p.setColor(QPalette::WindowText, linkColor());
     setPalette(p);
 }

@@ -13,7 +13,7 @@ using LinkOpener = std::function<bool(const QUrl&)>;
 // button is held on it, purple once it has been followed. It opens its own
 // address when clicked (or when Space or Enter is pressed while it has the
 // focus) and then reports that it was followed.
-class HyperLinkLabel : public QLabel {
+class LinkLabel : public QLabel {
     Q_OBJECT
 public:
     // Desktop colour numbers.
@@ -21,18 +21,18 @@ public:
     static constexpr qint32 PressedColor = 255;      // red
     static constexpr qint32 VisitedColor = 0x800080; // purple
 
-    HyperLinkLabel(const QString& text, const QUrl& url, LinkOpener opener,
-                   QWidget* parent = nullptr);
+    LinkLabel(const QString& text, const QUrl& url, LinkOpener opener, QWidget* parent = nullptr);
 
-    QUrl Url() const { return url_; }
-    bool Visited() const { return visited_; }
-    // The colour the text is drawn in right now, a desktop colour number.
-    qint32 LinkColor() const;
+    QUrl url() const { return url_; }
+    bool isVisited() const { return visited_; }
+    bool isPressed() const { return pressed_; }
+    // The colour the text is drawn in right now.
+    QColor linkColor() const;
     // What a click does: opens the address and reports it.
-    void Follow();
+    void follow();
 
 signals:
-    void Followed(const QUrl& url);
+    void followed(const QUrl& url);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -40,8 +40,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void SetPressed(bool pressed);
-    void ApplyColor();
+    void setPressed(bool pressed);
+    void applyColor();
 
     QUrl url_;
     LinkOpener opener_;
