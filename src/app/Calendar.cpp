@@ -2,6 +2,7 @@
 
 #include "app/MainCommands.h"
 #include "controls/Twips.h"
+#include "controls/WindowText.h"
 #include "state/AppState.h"
 
 #include <QCloseEvent>
@@ -171,8 +172,11 @@ void Calendar::RemoveTrayIcon() {
 
 QAction* Calendar::MenuItem(QMenu* menu, const QString& caption, const QString& shortcut) {
     auto* action = new QAction(caption, this);
-    if (caption == QLatin1String("-"))
+    if (caption == QLatin1String("-")) {
+        // A separator is a line; a text would be drawn on it.
+        action->setText(QString());
         action->setSeparator(true);
+    }
     if (!shortcut.isEmpty())
         action->setShortcut(QKeySequence(shortcut));
     menu->addAction(action);
@@ -409,13 +413,16 @@ void Calendar::SetNavigationStyle(NavigationStyle style) {
     Buttons[ToolbarButton::Shift]->setVisible(shiftShown);
     // Week and month views drop down to other steps; the day and year views
     // have plain buttons.
+    // A button without a menu draws no arrow.
+    const QToolButton::ToolButtonPopupMode mode =
+        shiftShown ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup;
     if (QToolButton* back = ButtonWidget(ToolbarButton::GoBackward)) {
         back->setMenu(shiftShown ? backMenu_ : nullptr);
-        back->setPopupMode(QToolButton::MenuButtonPopup);
+        back->setPopupMode(mode);
     }
     if (QToolButton* forward = ButtonWidget(ToolbarButton::GoForward)) {
         forward->setMenu(shiftShown ? forwardMenu_ : nullptr);
-        forward->setPopupMode(QToolButton::MenuButtonPopup);
+        forward->setPopupMode(mode);
     }
     BackItems[0]->setVisible(style == NavigationStyle::Week);
     ForwardItems[0]->setVisible(style == NavigationStyle::Week);
@@ -487,13 +494,14 @@ void Calendar::SetNumberedItems(QMenu* menu, std::array<QAction*, 10>& items,
         delete items[i];
         items[i] = nullptr;
     }
+    // The captions are the user's own: an "&" in them is shown as typed.
     if (captions[0])
-        items[0]->setText(*captions[0]);
+        items[0]->setText(LiteralAmpersands(*captions[0]));
     for (int i = 1; i < 10; ++i) {
         const auto& caption = captions[static_cast<std::size_t>(i)];
         if (!caption)
             continue;
-        QAction* item = menu->addAction(*caption);
+        QAction* item = menu->addAction(LiteralAmpersands(*caption));
         if (tasks)
             connect(item, &QAction::triggered, this, [this, i] { commands_->TaskClick(i); });
         else

@@ -1,5 +1,6 @@
 #include "app/HelpWindow.h"
 
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -7,6 +8,8 @@
 namespace {
 
 const QUrl kHelpPage(QStringLiteral("qrc:/help/PN2000.html"));
+// Pixels kept free around the window for its frame.
+constexpr int kFrameAllowance = 80;
 
 } // namespace
 
@@ -36,6 +39,20 @@ void HelpWindow::ShowTopic(const QString& topic) {
         Browser->scrollToAnchor(QStringLiteral("Contents"));
     else
         Browser->scrollToAnchor(anchor);
+    if (!placed_) {
+        // The first time on the screen of the main window, whole: the size
+        // it was made with where the screen has room, in the middle of it.
+        placed_ = true;
+        const QScreen* screen =
+            parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+        if (screen != nullptr) {
+            const QRect area = screen->availableGeometry();
+            // Room for the title bar and the borders the window manager adds.
+            const QSize room(area.width() - kFrameAllowance, area.height() - kFrameAllowance);
+            resize(size().boundedTo(room));
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
     show();
     raise();
     activateWindow();

@@ -16,4 +16,7 @@ public:
     void ShowTopic(const QString& topic);
 
     QTextBrowser* Browser = nullptr;
+
+private:
+    bool placed_ = false;
 };

@@ -341,8 +341,8 @@ void Program::ReportStartCalendarNotOpened() {
 
 void Program::EndAfterFatalError() {
     dialogs_.Message(QStringLiteral("Fatal Error"),
-                     QStringLiteral("Cannot find any database. Please locate with Windows "
-                                    "Explorer or another program and restart this program. This "
+                     QStringLiteral("Cannot find any database. Please locate it with the file "
+                                    "manager or another program and restart this program. This "
                                     "program will now terminate."),
                      MessageStyle::Critical);
     ResetRecentDatabases(FileListPath(state_), state_.StartDatabasePath);

@@ -1,6 +1,7 @@
 #include "app/QtDialogs.h"
 
 #include "controls/DesktopColor.h"
+#include "controls/WindowText.h"
 #include "settings/FileFind.h"
 #include "settings/Password.h"
 
@@ -9,7 +10,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -84,6 +88,13 @@ int QtDialogs::Message(const QString& caption, const QString& text, int style) {
     box.setDefaultButton(buttons[defaultIndex].first);
     // Escape gives the answer of the last button (Cancel, or No).
     box.setEscapeButton(buttons.back().first);
+    // A short text makes a narrow box; the window manager would cut its
+    // title short ("Chang… Name"). The box sizes itself from its layout,
+    // so the room is a row of its own.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleBarWidth(&box, caption), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const auto& [button, answer] : buttons)
@@ -93,10 +104,18 @@ int QtDialogs::Message(const QString& caption, const QString& text, int style) {
 }
 
 QString QtDialogs::Input(const QString& caption, const QString& prompt, const QString& proposed) {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(DialogParent(), caption, prompt, QLineEdit::Normal, proposed, &ok);
-    return ok ? answer : QString();
+    QInputDialog dialog(DialogParent());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(proposed);
+    // Wide enough for the window manager to show the whole title. The
+    // dialog sizes itself from its layout, so the text box takes the width.
+    if (auto* box = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins =
+            dialog.layout() != nullptr ? dialog.layout()->contentsMargins() : QMargins();
+        box->setMinimumWidth(TitleBarWidth(&dialog, caption) - margins.left() - margins.right());
+    }
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 std::optional<QString> QtDialogs::AskForFile(const FileDialogRequest& request, bool save) {

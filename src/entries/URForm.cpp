@@ -6,6 +6,7 @@
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
 #include "controls/TypingFormat.h"
+#include "controls/WindowText.h"
 #include "entries/DateSeries.h"
 #include "state/AppState.h"
 #include "state/StateOperations.h"
@@ -252,7 +253,7 @@ void URForm::Activate() {
 void URForm::SetPageCaptions() {
     for (std::size_t i = 0; i < Check1.size(); ++i) {
         const QString& caption = state_.PageFormCaptions[i];
-        Check1[i]->setText(caption);
+        Check1[i]->setText(LiteralAmpersands(caption));
         Check1[i]->setHidden(caption.isEmpty());
     }
 }

@@ -5,8 +5,10 @@
 
 #include "controls/RichTextBox.h"
 #include "controls/Twips.h"
+#include "controls/WindowText.h"
 #include "entries/EntryPosting.h"
 #include "state/AppState.h"
+#include "state/DateLabelSamples.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -16,6 +18,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -249,6 +252,13 @@ void URForm::PlaceDateControls(int shift) {
     Place(Label8, 6165 - shift, 1890, 240, 225);
     Place(Label2, 7920 - shift, 1890, 240, 225);
     Place(Label5, 8160 - shift, 1890, 240, 225);
+
+    // The dates between the spinners on the ends of their boxes.
+    const QStringList samples = DateLabelSamples();
+    for (auto [box, leftSpinner, rightSpinner] : {std::tuple{DateTextBox, &UpDown1, &UpDown8},
+                                                  std::tuple{EndDateTextBox, &UpDown11, &UpDown12}})
+        FitTextBetween(box, leftSpinner->Box->geometry().right() + 1 - box->x(),
+                       box->geometry().right() + 1 - rightSpinner->Box->x(), samples);
 }
 
 void URForm::SetFormWidth(int twips) {

@@ -21,6 +21,13 @@ namespace {
 
 const QColor kGrey(0xC0, 0xC0, 0xC0); // day numbers of the months around
 constexpr int kLineWidth = 4;         // printer pixels
+// The red line under the last whole line of a cut cell, in twips: thick
+// enough to be seen at a glance.
+constexpr int kCutLineWidth = 20;
+// Twips between the footer line and a second footer line below it.
+constexpr int kFooterLineGap = 60;
+// Headings are never set smaller than this to fit their column.
+constexpr double kSmallestHeading = 6;
 
 // Where the text of a laid-out document must stop to stay within `limit`
 // (pixels from its top): the top of the first line that reaches below it,
@@ -56,10 +63,13 @@ Cut FindCut(QTextDocument& doc, qreal limit) {
 PagePrinter::PagePrinter(AppState& state, Dialogs& dialogs, Ports& ports)
     : state_(state), dialogs_(dialogs), ports_(ports) {}
 
-QString PagePrinter::Title() const {
-    return state_.RecentNames[0] + QStringLiteral(" - ") +
-           state_.PageFormCaptions[static_cast<std::size_t>(state_.ShownPageSlot())] +
-           QStringLiteral(" - ") +
+QString PagePrinter::Title(PrintPeriod period) const {
+    // The summary shows every page, so its title names no page of its own.
+    const QString page =
+        period == PrintPeriod::Summary
+            ? QStringLiteral("Summary")
+            : state_.PageFormCaptions[static_cast<std::size_t>(state_.ShownPageSlot())];
+    return state_.RecentNames[0] + QStringLiteral(" - ") + page + QStringLiteral(" - ") +
            QLocale().toString(state_.ShownDate, QStringLiteral("MMMM yyyy"));
 }
 
@@ -117,6 +127,21 @@ void PagePrinter::DrawCentred(const QString& text, double x, double centreY) {
     DrawText(text, x - TextWidth(text) / 2, centreY - TextHeight() / 2);
 }
 
+void PagePrinter::DrawHeading(const QString& text, double x, double centreY, double columnWidth) {
+    // A heading stays inside its column: where the locale's date or
+    // weekday is too long for a narrow column (seven days on portrait
+    // paper), it is set smaller, 60 twips clear of each line.
+    const QFont font = painter_.font();
+    const double room = columnWidth - 120;
+    QFont fitted = font;
+    while (TextWidth(text) > room && fitted.pointSizeF() > kSmallestHeading) {
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+        painter_.setFont(fitted);
+    }
+    DrawCentred(text, x, centreY);
+    painter_.setFont(font);
+}
+
 void PagePrinter::ShowStrip(int weekStartDay) {
     state_.WeekStartDay = weekStartDay;
     // The "Shift" button offers the other strip, as always.
@@ -155,15 +180,43 @@ void PagePrinter::RenderCellText(RichTextBox* box, const TwipsRect& rect) {
     context.palette.setColor(QPalette::Text, Qt::black);
     doc->documentLayout()->draw(&painter_, context);
     painter_.restore();
+
+    if (cut.firstCharacter >= 0) {
+        // The cell shows where its text was cut: a red line across it, just
+        // under the last line printed.
+        QPen red(Qt::red);
+        red.setWidthF(Px(kCutLineWidth));
+        red.setCapStyle(Qt::FlatCap);
+        painter_.save();
+        painter_.setPen(red);
+        const double y = Px(rect.top) + std::min(cut.bottom + Px(kCutLineWidth), height);
+        painter_.drawLine(QPointF(Px(rect.left), y), QPointF(Px(rect.right), y));
+        painter_.restore();
+    }
 }
 
 void PagePrinter::Footer(int footerY, int centreX, int gridRight) {
     SetFont(10);
+    ViewWindowPort& view = ports_.ViewWindow();
+    const QString modified = view.PageTabToolTip(view.SelectedPageTab());
+    const QString printed =
+        QStringLiteral("Printed ") + LocaleDateTimeText(state_.Now(), QLocale());
+    painter_.setPen(Qt::black);
+    DrawText(modified, 360, footerY);
+    DrawText(printed, gridRight - TextWidth(printed), footerY);
     if (state_.PrintOverflow) {
-        painter_.setPen(Qt::red);
         const QString warning =
             QStringLiteral("Some cells contain too much data to show on this format.");
-        DrawText(warning, centreX - TextWidth(warning) / 2, footerY);
+        // Centred on the footer line where it stands clear of the two notes
+        // beside it; on narrower paper (portrait) it would cover them, and
+        // takes the line below instead.
+        const double left = centreX - TextWidth(warning) / 2;
+        const double right = left + TextWidth(warning);
+        const double gap = 120;
+        const bool fits = (modified.isEmpty() || left >= 360 + TextWidth(modified) + gap) &&
+                          right <= gridRight - TextWidth(printed) - gap;
+        painter_.setPen(Qt::red);
+        DrawText(warning, left, fits ? footerY : footerY + TextHeight() + kFooterLineGap);
         painter_.setPen(Qt::black);
         dialogs_.Message(QStringLiteral("Printing Overflow Warning"),
                          QStringLiteral("You have selected a print format that does not provide "
@@ -171,17 +224,11 @@ void PagePrinter::Footer(int footerY, int centreX, int gridRight) {
                                         "printed page. Try selecting a larger format."),
                          MessageStyle::Information);
     }
-    painter_.setPen(Qt::black);
-    ViewWindowPort& view = ports_.ViewWindow();
-    DrawText(view.PageTabToolTip(view.SelectedPageTab()), 360, footerY);
-    const QString printed =
-        QStringLiteral("Printed ") + LocaleDateTimeText(state_.Now(), QLocale());
-    DrawText(printed, gridRight - TextWidth(printed), footerY);
 }
 
 bool PagePrinter::PrintWeekPage(QPrinter& printer, PrintPeriod period, int paperCode,
                                 int orientation) {
-    const QString title = Title();
+    const QString title = Title(period);
     SaveEdits();
     const bool twoWeeks = period == PrintPeriod::TwoWeeks;
     const WeekPageLayout page(PaperAreaOrLegal(paperCode, orientation), state_.PrintWeekDays,
@@ -210,14 +257,14 @@ bool PagePrinter::PrintWeekPage(QPrinter& printer, PrintPeriod period, int paper
     ShowStrip(2);
     for (int band = 0; band < page.Bands(); ++band)
         for (int i = 0; i < 5; ++i)
-            DrawCentred(view.DateTextBoxText(5 * band + i), page.HeadingCentreX(i),
-                        page.HeadingCentreY(band));
+            DrawHeading(view.DateTextBoxText(5 * band + i), page.HeadingCentreX(i),
+                        page.HeadingCentreY(band), page.columnWidth);
     if (page.weekDays == 7) {
         ShowStrip(4);
         for (int band = 0; band < page.Bands(); ++band)
             for (int i = 3; i < 5; ++i)
-                DrawCentred(view.DateTextBoxText(5 * band + i), page.HeadingCentreX(i + 2),
-                            page.HeadingCentreY(band));
+                DrawHeading(view.DateTextBoxText(5 * band + i), page.HeadingCentreX(i + 2),
+                            page.HeadingCentreY(band), page.columnWidth);
         ShowStrip(2);
     }
 
@@ -246,7 +293,7 @@ bool PagePrinter::PrintWeekPage(QPrinter& printer, PrintPeriod period, int paper
 }
 
 bool PagePrinter::PrintMonthPage(QPrinter& printer, int paperCode, int orientation) {
-    const QString title = Title();
+    const QString title = Title(PrintPeriod::Month);
     SaveEdits();
     ViewWindowPort& view = ports_.ViewWindow();
     const MonthPageLayout page(PaperAreaOrLegal(paperCode, orientation), state_.PrintWeekDays,
@@ -262,7 +309,8 @@ bool PagePrinter::PrintMonthPage(QPrinter& printer, int paperCode, int orientati
     DrawText(title, page.CentreX() - TextWidth(title) / 2, 0);
     SetFont(12);
     for (int c = 0; c < page.weekDays; ++c)
-        DrawCentred(view.DayofWeekBoxText(c), page.HeadingCentreX(c), page.HeadingCentreY());
+        DrawHeading(view.DayofWeekBoxText(c), page.HeadingCentreX(c), page.HeadingCentreY(),
+                    page.columnWidth);
 
     const QDate shown = state_.ShownDate;
     for (int r = 0; r < page.rows; ++r) {

@@ -34,8 +34,9 @@ public:
     // is left over.
     void RenderCellText(RichTextBox* box, const TwipsRect& rect);
 
-    // The title of both pages: calendar, page caption and month.
-    QString Title() const;
+    // The title of both pages: calendar, page caption (or "Summary") and
+    // month.
+    QString Title(PrintPeriod period) const;
 
 private:
     bool BeginPage(QPrinter& printer);
@@ -47,6 +48,9 @@ private:
     void DrawText(const QString& text, double x, double y);
     // Text centred on x, its middle on y.
     void DrawCentred(const QString& text, double x, double centreY);
+    // A column heading centred the same way, made smaller where the
+    // column is too narrow for it.
+    void DrawHeading(const QString& text, double x, double centreY, double columnWidth);
     double TextWidth(const QString& text) const;
     double TextHeight() const;
     void SetFont(int points, bool bold = true);

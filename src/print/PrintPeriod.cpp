@@ -1,5 +1,7 @@
 #include "print/PrintPeriod.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 PrintPeriod PeriodFromFlags(bool oneWeek, bool twoWeeks, bool month, bool summary) {
@@ -65,4 +67,12 @@ QString PdfFileName(const QString& calendarName, PrintPeriod period, const QDate
             c = QLatin1Char(' ');
     }
     return name;
+}
+
+QString PdfCopyFileName(const QString& pdfFile, int copy) {
+    if (copy <= 1 || pdfFile.isEmpty())
+        return pdfFile;
+    const QFileInfo info(pdfFile);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(" (%1).").arg(copy) +
+                               info.suffix());
 }

@@ -30,3 +30,6 @@ std::vector<std::vector<QDate>> WeekPageDays(const QDate& firstDay, int weekDays
 // "Team Plans - December 2026.pdf", "Team Plans - Week of 7 December
 // 2026.pdf". Characters a file name cannot hold become blanks.
 QString PdfFileName(const QString& calendarName, PrintPeriod period, const QDate& shownDate);
+// The file of copy `copy` (from 1) printed to `pdfFile`: the file itself,
+// then "Name (2).pdf", "Name (3).pdf", ... beside it.
+QString PdfCopyFileName(const QString& pdfFile, int copy);

@@ -482,11 +482,25 @@ std::optional<QString> PrintSetup::AskPdfFile() {
     request.Filter = QStringLiteral("PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*");
     request.DefaultExtension = QStringLiteral(".pdf");
     const std::optional<QString> file = dialogs_.SaveFile(request);
-    // The file dialog leaves replacing a file to the program.
-    if (file && QFileInfo::exists(*file) &&
-        dialogs_.Message(QStringLiteral("Print to File"),
-                         QStringLiteral("A file named ") + QDir::toNativeSeparators(*file) +
-                             QStringLiteral(" already exists. Do you want to replace it?"),
+    if (!file)
+        return std::nullopt;
+    // The file dialog leaves replacing a file to the program: the file
+    // chosen and the files of the further copies beside it.
+    QStringList existing;
+    for (int copy = 1; copy <= std::max(1, state_.PrintCopies); ++copy) {
+        const QString copyFile = PdfCopyFileName(*file, copy);
+        if (QFileInfo::exists(copyFile))
+            existing << QDir::toNativeSeparators(copyFile);
+    }
+    if (existing.isEmpty())
+        return file;
+    const QString question =
+        existing.size() == 1
+            ? QStringLiteral("A file named ") + existing.front() +
+                  QStringLiteral(" already exists. Do you want to replace it?")
+            : QStringLiteral("Files named ") + existing.join(QStringLiteral(", ")) +
+                  QStringLiteral(" already exist. Do you want to replace them?");
+    if (dialogs_.Message(QStringLiteral("Print to File"), question,
                          MessageStyle::QuestionYesNoDefaultNo) != DialogAnswer::Yes)
         return std::nullopt;
     return file;
@@ -508,16 +522,11 @@ void PrintSetup::PrintPages() {
         pdfFile = *file;
     }
     ViewWindowPort& view = ports_.ViewWindow();
-    const QString documentName = pages_.Title();
+    const QString documentName = pages_.Title(period);
     for (int copy = 1; copy <= state_.PrintCopies; ++copy) {
         state_.PrintOverflow = false;
         // A PDF copy is a file of its own: "Name.pdf", "Name (2).pdf", ...
-        QString file = pdfFile;
-        if (copy > 1 && !pdfFile.isEmpty()) {
-            const QFileInfo info(pdfFile);
-            file = info.dir().filePath(info.completeBaseName() +
-                                       QStringLiteral(" (%1).").arg(copy) + info.suffix());
-        }
+        const QString file = PdfCopyFileName(pdfFile, copy);
         const std::unique_ptr<QPrinter> job = printer_.NewJob(file, documentName);
         bool printed = false;
         if (IsWeekPage(period)) {

@@ -3,6 +3,8 @@
 #include "search/Search.h"
 
 #include "controls/RichTextBox.h"
+#include "controls/Twips.h"
+#include "controls/WindowText.h"
 #include "search/SearchRules.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
@@ -101,7 +103,7 @@ void Search::OpenSearch() {
     for (std::size_t i = 0; i < Check1.size(); ++i) {
         const QString& caption = state_.PageFormCaptions[i];
         if (!caption.isEmpty())
-            Check1[i]->setText(caption);
+            Check1[i]->setText(LiteralAmpersands(caption));
         Check1[i]->setHidden(caption.isEmpty());
         Check1[i]->setEnabled(true);
     }
@@ -112,7 +114,12 @@ void Search::OpenSearch() {
 }
 
 void Search::Activate() {
-    DayTextBox->setRightMargin(static_cast<int>(state_.TextRightMargin));
+    // The box is narrower than a day cell: wrapped at the cell's margin,
+    // its lines would run out sideways; it wraps at its own width then.
+    const int margin = static_cast<int>(state_.TextRightMargin);
+    const bool fits =
+        Twips::toPixels(margin, DayTextBox->logicalDpiX()) <= DayTextBox->contentsRect().width();
+    DayTextBox->setRightMargin(fits ? margin : 0);
     ShowDates();
     SearchTextBox->setFocus(Qt::OtherFocusReason);
 }

@@ -4,6 +4,8 @@
 
 #include "controls/RichTextBox.h"
 #include "controls/Twips.h"
+#include "controls/WindowText.h"
+#include "state/DateLabelSamples.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -11,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace {
 
@@ -143,6 +147,13 @@ void Search::PlaceControls() {
         Place(SpinnerLabels[static_cast<std::size_t>(c)], columns[c], 810, 240, 225);
         Place(SpinnerLabels[static_cast<std::size_t>(c + 4)], columns[c], 3810, 240, 225);
     }
+    // The dates between the spinners on the ends of their boxes.
+    const QStringList samples = DateLabelSamples();
+    for (auto [box, leftSpinner, rightSpinner] :
+         {std::tuple{StartDateTextBox, &StartDay, &StartWeek},
+          std::tuple{EndDateTextBox, &EndDay, &EndWeek}})
+        FitTextBetween(box, leftSpinner->Box->geometry().right() + 1 - box->x(),
+                       box->geometry().right() + 1 - rightSpinner->Box->x(), samples);
 
     Place(FindNext, 3480, 1200, 1575, 420);
     Place(Replace, 3480, 1800, 1575, 420);

@@ -1,10 +1,13 @@
 #include "settings/Password.h"
 
+#include "controls/WindowText.h"
 #include "settings/TwipsGeometry.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 Password::Password(QWidget* parent) : KeyPreviewDialog(parent) {
     setObjectName(QStringLiteral("Password"));
@@ -36,6 +39,9 @@ Password::Password(QWidget* parent) : KeyPreviewDialog(parent) {
 
 QString Password::Ask(const QString& caption, const QString& label) {
     setWindowTitle(caption);
+    // Wider than designed where the title would not fit the title bar.
+    setFixedWidth(
+        std::max(TwipsRect(this, 0, 0, 3435, 1455).width(), TitleBarWidth(this, caption)));
     if (!label.isEmpty())
         Label1->setText(label);
     Text1->clear();

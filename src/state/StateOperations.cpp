@@ -1,6 +1,7 @@
 #include "state/StateOperations.h"
 
 #include "state/AppState.h"
+#include "state/DateLabelSamples.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
 
@@ -89,6 +90,14 @@ QDate DateFromLabel(const QString& label) {
     const qsizetype comma = label.indexOf(QStringLiteral(",  "));
     const QString datePart = (comma < 0 ? label : label.mid(comma + 3)).trimmed();
     return locale.toDate(datePart, WideShortDateFormat(locale));
+}
+
+QStringList DateLabelSamples() {
+    QStringList samples;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 22; day <= 28; ++day)
+            samples << DateLabel(QDate(2026, month, day));
+    return samples;
 }
 
 bool IsSundayFirst(const AppState& state) {

@@ -124,17 +124,27 @@ void DayPage::SelectToDoRow(int row) {
 
 void DayPage::LayOut(const ViewGeometry& g) {
     DayEdit.LayOut(g);
+    SetBackground(Calendar2, state_.PanelColor);
+    PlaceDayControls(g);
+    ColorToDoPanel();
+}
+
+void DayPage::PlaceControls(const ViewGeometry& g) {
+    DayEdit.Place(g);
+    PlaceDayControls(g);
+}
+
+void DayPage::PlaceDayControls(const ViewGeometry& g) {
     // The date picker keeps the size it asks for.
     const QSize calendarPixels = Calendar2->sizeHint();
     const int width = Twips::fromPixels(calendarPixels.width(), logicalDpiX());
     const int height = Twips::fromPixels(calendarPixels.height(), logicalDpiY());
     const QRect dateBox = TwipsGeometry(DayEdit.DateBox);
     PlaceTwips(Calendar2, g.panelWidth - 125 - width, dateBox.top() - 50, width, height);
-    SetBackground(Calendar2, state_.PanelColor);
-    LayOutToDoPanel(g);
+    PlaceToDoPanel(g);
 }
 
-void DayPage::LayOutToDoPanel(const ViewGeometry& g) {
+void DayPage::PlaceToDoPanel(const ViewGeometry& g) {
     const QRect calendar = TwipsGeometry(Calendar2);
     const QRect text = TwipsGeometry(DayEdit.TextBox);
     const QRect dateBox = TwipsGeometry(DayEdit.DateBox);
@@ -172,6 +182,17 @@ void DayPage::LayOutToDoPanel(const ViewGeometry& g) {
     PlaceTwips(Label2, gridLeft, gridTop + gridHeight + 175, gridWidth, 255);
     const int text4Top = gridTop + gridHeight + 175 + 300;
     PlaceTwips(Text4, gridLeft, text4Top, gridWidth, g.panelHeight - text4Top - 135);
+
+    // The widths of the four columns.
+    const double unit = (gridWidth - 50) / 10.0;
+    const std::array<double, 4> widths{0.5 * unit, 0.5 * unit, 2.5 * unit, 6.5 * unit};
+    for (int column = 0; column < 4; ++column) {
+        const int twips = static_cast<int>(std::lround(widths[static_cast<std::size_t>(column)]));
+        ToDoGrid->setColumnWidth(column, std::max(1, Twips::toPixels(twips, logicalDpiX())));
+    }
+}
+
+void DayPage::ColorToDoPanel() {
     SetBackground(Text4, state_.ActiveCellColor);
     QPalette p = Text4->palette();
     p.setColor(QPalette::Text, DesktopColor::toQColor(state_.HeadingColor));
@@ -181,16 +202,12 @@ void DayPage::LayOutToDoPanel(const ViewGeometry& g) {
                                                       Check2, Check3, Check4})
         SetBackground(w, state_.PanelColor);
 
-    // The heading row and the widths of the four columns.
-    const double unit = (gridWidth - 50) / 10.0;
-    const std::array<double, 4> widths{0.5 * unit, 0.5 * unit, 2.5 * unit, 6.5 * unit};
+    // The heading row.
     const std::array<const char*, 4> headings{"C", "Pri.", "Due Date", "Short Description"};
     SetBackground(ToDoGrid, state_.PanelColor);
     for (int column = 0; column < 4; ++column) {
-        const auto c = static_cast<std::size_t>(column);
-        const int twips = static_cast<int>(std::lround(widths[c]));
-        ToDoGrid->setColumnWidth(column, std::max(1, Twips::toPixels(twips, logicalDpiX())));
-        auto* item = new QTableWidgetItem(QString::fromLatin1(headings[c]));
+        auto* item =
+            new QTableWidgetItem(QString::fromLatin1(headings[static_cast<std::size_t>(column)]));
         item->setBackground(DesktopColor::toQColor(state_.HeadingColor));
         item->setForeground(DesktopColor::toQColor(state_.ActiveCellColor));
         item->setTextAlignment(column < 2 ? (Qt::AlignLeft | Qt::AlignBottom)

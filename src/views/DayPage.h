@@ -43,6 +43,7 @@ public:
     ~DayPage() override;
 
     void LayOut(const ViewGeometry& geometry) override;
+    void PlaceControls(const ViewGeometry& geometry) override;
     void FillDates() override;
     std::vector<DayCellRef> TextCells() const override { return {DayEdit.Cell()}; }
 
@@ -76,7 +77,11 @@ public:
     QPushButton* SSCommand6 = nullptr;
 
 private:
-    void LayOutToDoPanel(const ViewGeometry& geometry);
+    // Calendar2 and the ToDo panel at their places (every resize).
+    void PlaceDayControls(const ViewGeometry& geometry);
+    void PlaceToDoPanel(const ViewGeometry& geometry);
+    // Their colours and the grid's heading row (once).
+    void ColorToDoPanel();
 
     // Goes before the controls it watches.
     std::unique_ptr<ToDoPanel> toDo_;

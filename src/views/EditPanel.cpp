@@ -32,18 +32,20 @@ EditPanel::EditPanel(AppState& state, QWidget* parent, const QString& prefix,
 }
 
 void EditPanel::LayOut(const ViewGeometry& g) {
-    const int dateHeight = 400;
-    PlaceTwips(DateBox, 120, 120, g.editWidth, dateHeight);
     QPalette p = DateBox->palette();
     p.setColor(QPalette::WindowText, DesktopColor::toQColor(state_.ActiveCellColor));
     DateBox->setPalette(p);
     SetBackground(DateBox, state_.DateHeaderColor);
+    SetBackground(TextBox, state_.EditAreaColor);
+    Place(g);
+}
 
+void EditPanel::Place(const ViewGeometry& g) {
+    const int dateHeight = 400;
+    PlaceTwips(DateBox, 120, 120, g.editWidth, dateHeight);
     PlaceTwips(TextBox, 120, 240 + dateHeight, g.editWidth,
                g.tabHeight - (1120 + dateHeight + g.tabRowHeight));
-    SetBackground(TextBox, state_.EditAreaColor);
     TextBox->setRightMargin(g.textRightMargin);
-
     PlaceTwips(Button, 120, g.tabHeight - (g.tabRowHeight + 360 + 400), g.editWidth, 400);
 }
 

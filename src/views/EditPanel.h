@@ -21,8 +21,11 @@ public:
     // MonthEditTextBox); `buttonName` is the button's (SSCommand1..3).
     EditPanel(AppState& state, QWidget* parent, const QString& prefix, const QString& buttonName);
 
-    // Date box, text box and button at their places on the panel.
+    // Colours, then Place.
     void LayOut(const ViewGeometry& geometry);
+    // Date box, text box and button at their places on the panel, and the
+    // text box's right margin; nothing else changes (a resize runs it again).
+    void Place(const ViewGeometry& geometry);
     // Label and key of `date`; the text stays for the look-up.
     void ShowDate(const QDate& date);
     const QDate& Date() const { return date_; }

@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kHeadingHeight = 300;
 constexpr int kNumberStrip = 225;
+// The day numbers of the month on show: black and large enough to read on
+// the lavender strip (the strip's own white at 6 points could hardly be
+// read); today's stays red.
+constexpr double kDayNumberPoints = 7.5;
+constexpr qint32 kDayNumberColor = 0;
 
 std::size_t At(int k) {
     return static_cast<std::size_t>(k);
@@ -40,6 +45,16 @@ MonthPage::MonthPage(AppState& state, QWidget* parent)
 
 void MonthPage::LayOut(const ViewGeometry& g) {
     MonthEdit.LayOut(g);
+    PlaceShape1(g);
+}
+
+void MonthPage::PlaceControls(const ViewGeometry& g) {
+    MonthEdit.Place(g);
+    PlaceShape1(g);
+    LayoutMonthGrid();
+}
+
+void MonthPage::PlaceShape1(const ViewGeometry& g) {
     const QRect dateBox = TwipsGeometry(MonthEdit.DateBox);
     const int editWidth = TwipsGeometry(MonthEdit.TextBox).width();
     fullShape1Width_ = g.tabWidth - (480 + editWidth) - 60;
@@ -152,8 +167,8 @@ void MonthPage::WriteDayNumber(int cell, int day, qint32 color) {
     shown = {day, color};
     RichTextBox* box = MonthDateBox[At(cell)];
     QTextCharFormat format;
-    format.setFontPointSize(6);
-    format.setFontWeight(QFont::Normal);
+    format.setFontPointSize(kDayNumberPoints);
+    format.setFontWeight(QFont::Bold);
     format.setForeground(DesktopColor::toQColor(color));
     box->clear();
     box->setCurrentCharFormat(format);
@@ -185,7 +200,7 @@ void MonthPage::FillDates() {
         const bool isToday = date == today;
         if (isToday)
             state_.MonthCellIndex = k;
-        WriteDayNumber(k, day, isToday ? 255 : state_.ActiveCellColor);
+        WriteDayNumber(k, day, isToday ? 255 : kDayNumberColor);
         SetBackground(MonthTextBox[At(k)], state_.EditAreaColor);
         SetTabStop(MonthTextBox[At(k)], true);
     }

@@ -19,6 +19,7 @@ public:
     MonthPage(AppState& state, QWidget* parent);
 
     void LayOut(const ViewGeometry& geometry) override;
+    void PlaceControls(const ViewGeometry& geometry) override;
     void FillDates() override;
     std::vector<DayCellRef> TextCells() const override;
 
@@ -51,6 +52,7 @@ public:
     std::array<RichTextBox*, 42> MonthTextBox{};
 
 private:
+    void PlaceShape1(const ViewGeometry& geometry);
     void WriteHeadings(bool sundayFirst);
     void WriteDayNumber(int cell, int day, qint32 color);
 

@@ -2,6 +2,7 @@
 
 #include "controls/RichTextBox.h"
 #include "controls/Twips.h"
+#include "controls/WindowText.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
@@ -45,11 +46,19 @@ enum Page { DayPageIndex = 0, WeekPageIndex = 1, MonthPageIndex = 2, YearPageInd
 // tab whose page is not known carry this instead.
 constexpr int kNoSlot = -1;
 
+// The smallest view window, in twips (600 x 400 pixels on a common screen).
+constexpr int kMinimumWidth = 9000;
+constexpr int kMinimumHeight = 6000;
+
 } // namespace
 
 TabForm::TabForm(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* parent)
     : QWidget(parent), state_(state), dialogs_(dialogs), ports_(ports) {
     setObjectName(QStringLiteral("TabForm"));
+    // Below this the five day columns and the Day page's panels no longer
+    // fit beside each other.
+    setMinimumSize(Twips::toPixels(kMinimumWidth, logicalDpiX()),
+                   Twips::toPixels(kMinimumHeight, logicalDpiY()));
 
     TabStrip1 = new QTabBar(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
@@ -107,17 +116,13 @@ TabForm::~TabForm() {
 
 // --- Layout ------------------------------------------------------------------
 
-void TabForm::LayOutViewWindow() {
+ViewGeometry TabForm::PlaceViewWindow() {
     // The window itself fills the main window; everything else is placed
-    // from its size at this moment, in twips.
+    // from its size, in twips.
     const int formWidth = Twips::fromPixels(width(), logicalDpiX());
     const int formHeight = Twips::fromPixels(height(), logicalDpiY());
     PlaceTwips(TabStrip1, 20, 0, formWidth, 335);
     PlaceTwips(SSTab1, 0, 335, formWidth, formHeight - 1000);
-    SetBackground(SSTab1, state_.PanelColor);
-    // Both stay hidden until the first fill is done.
-    TabStrip1->hide();
-    SSTab1->hide();
 
     ViewGeometry g;
     g.tabWidth = formWidth;
@@ -129,8 +134,18 @@ void TabForm::LayOutViewWindow() {
     const double shape2Width = g.tabWidth - 480;
     state_.TextRightMargin = (shape2Width / 5 - 325) * state_.RightMarginFactor;
     g.textRightMargin = static_cast<int>(state_.TextRightMargin);
-    for (ViewPanel* panel : SSPanel1) {
+    for (ViewPanel* panel : SSPanel1)
         PlaceTwips(panel, 120, 120, g.panelWidth, g.panelHeight);
+    return g;
+}
+
+void TabForm::LayOutViewWindow() {
+    const ViewGeometry g = PlaceViewWindow();
+    SetBackground(SSTab1, state_.PanelColor);
+    // Both stay hidden until the first fill is done.
+    TabStrip1->hide();
+    SSTab1->hide();
+    for (ViewPanel* panel : SSPanel1) {
         SetBackground(panel, state_.PanelColor);
         SetBackground(panel->parentWidget(), state_.PanelColor);
     }
@@ -145,6 +160,22 @@ void TabForm::LayOutViewWindow() {
     // program's clock, not the calendar widget's own).
     SetPickerDate(state_.ShownDate);
     laidOut_ = true;
+}
+
+void TabForm::RelayOutViewWindow() {
+    // Windows on a Linux desktop are resized and tiled all the time: the
+    // start layout's rules run again for the new size, and everything the
+    // views show stays as it is.
+    if (!laidOut_)
+        return;
+    const ViewGeometry g = PlaceViewWindow();
+    for (ViewPanel* panel : SSPanel1)
+        panel->PlaceControls(g);
+}
+
+void TabForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    RelayOutViewWindow();
 }
 
 void TabForm::CreateWeekCells() {
@@ -350,7 +381,8 @@ void TabForm::InsertPageTab(int position, const QString& caption) {
     const QSignalBlocker quiet(TabStrip1);
     selectedTab_ = -1;
     const int index = std::clamp(position - 1, 0, TabStrip1->count());
-    TabStrip1->insertTab(index, caption);
+    // The caption is the user's page title: an "&" in it shows as typed.
+    TabStrip1->insertTab(index, LiteralAmpersands(caption));
     // The tab remembers its page: the first page with this caption that no
     // other tab shows yet. The summary tab (and an unknown caption) has none.
     int slot = kNoSlot;
@@ -379,7 +411,7 @@ QString TabForm::PageTabToolTip(int position) const {
 }
 
 QString TabForm::SelectedPageTabCaption() const {
-    return TabStrip1->tabText(TabStrip1->currentIndex());
+    return TabCaption(TabStrip1->currentIndex());
 }
 
 void TabForm::SelectPageTab(int position) {
@@ -401,13 +433,17 @@ int TabForm::PageTabPosition(int slot) const {
     return 0;
 }
 
+QString TabForm::TabCaption(int index) const {
+    return WithoutDoubledAmpersands(TabStrip1->tabText(index));
+}
+
 int TabForm::SlotOfTab(int index) const {
     const QVariant data = TabStrip1->tabData(index);
     if (data.isValid() && data.toInt() != kNoSlot)
         return data.toInt();
     if (data.isValid())
         return kNoSlot; // the summary tab
-    const QString caption = TabStrip1->tabText(index);
+    const QString caption = TabCaption(index);
     for (int n = 0; n < 10; ++n)
         if (!caption.isEmpty() && state_.PageFormCaptions[static_cast<std::size_t>(n)] == caption)
             return n;
@@ -443,7 +479,7 @@ void TabForm::TabStrip1Click() {
     main.SetViewItemEnabled(1, true);
     main.SetViewItemEnabled(2, true);
 
-    state_.SelectedTabCaption = TabStrip1->tabText(index);
+    state_.SelectedTabCaption = TabCaption(index);
     const int slot = SlotOfTab(index);
     if (!SummaryTabSelected()) {
         // A tab names a page; one whose page cannot be told keeps the page

@@ -17,7 +17,9 @@ class EditPanelEditing;
 class MonthCellEditing;
 class MonthPage;
 class QTabBar;
+class QResizeEvent;
 class QTabWidget;
+struct ViewGeometry;
 class ViewPanel;
 class WeekCellEditing;
 class WeekPage;
@@ -34,8 +36,11 @@ public:
     TabForm(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* parent = nullptr);
     ~TabForm() override;
 
-    // --- Layout (once at start, from the window's size at that moment) ---
+    // --- Layout (at start, and again for every new size of the window) ---
     void LayOutViewWindow() override;
+    // The start layout's places and sizes for the window's size now; what
+    // the views show, their colours and arrangements stay.
+    void RelayOutViewWindow();
     void CreateWeekCells();
     void CreateMonthCells();
     void CreateYearCalendars();
@@ -144,16 +149,22 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The handlers of a click on a page tab and of a change of view page.
     void TabStrip1Click();
     void SSTab1Click(int page);
 
+    // The tab strip, the tab control and its panels for the window's size;
+    // fixes TextRightMargin and returns the sizes the pages are laid out by.
+    ViewGeometry PlaceViewWindow();
     // The selected page tab is the "Summary" tab.
     bool SummaryTabSelected() const;
     EngineStatus SaveEditedTexts();
     int SlotOfTab(int index) const;
+    // The caption of a page tab as the user typed it.
+    QString TabCaption(int index) const;
     void MoveTo(const QDate& date);
     void ShowWeekShiftState();
     void ShowMonthShiftState();

@@ -89,7 +89,9 @@ RichTextBox* CreateCellBox(QWidget* parent, const QString& name) {
     auto* box = new RichTextBox(parent);
     box->setObjectName(name);
     box->setTabChangesFocus(true);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A day text taller than its cell can be scrolled to: nothing it holds
+    // is out of reach, whatever the size of the window.
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setFrameStyle(QFrame::Box | QFrame::Plain);
     box->setLineWidth(1);
@@ -121,6 +123,7 @@ void ClearText(RichTextBox* box) {
 
 RichTextBox* CreateLabelBox(QWidget* parent, const QString& name) {
     RichTextBox* box = CreateCellBox(parent, name);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setFrameStyle(QFrame::NoFrame);
     box->setReadOnly(true);
     box->setUndoRedoEnabled(false);

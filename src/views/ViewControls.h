@@ -32,8 +32,9 @@ qint32 Background(const QWidget* widget);
 void SetTabStop(QWidget* widget, bool tabStop);
 bool IsTabStop(const QWidget* widget);
 
-// A rich-text box used as a cell of a view: no scroll bars, Tab moves on,
-// no undo history for what the program writes into it.
+// A rich-text box used as a cell of a view: a vertical scroll bar only when
+// the text overflows, Tab moves on, no undo history for what the program
+// writes into it.
 RichTextBox* CreateCellBox(QWidget* parent, const QString& name);
 // A rich-text box used as a label (date boxes, day numbers, headings): it
 // never takes the focus itself.

@@ -38,8 +38,13 @@ class ViewPanel : public QFrame {
 public:
     ViewPanel(AppState& state, int index, QWidget* parent);
 
-    // Places the page's controls; run once by the start layout.
+    // Places the page's controls and gives them their colours; run once by
+    // the start layout.
     virtual void LayOut(const ViewGeometry& geometry) = 0;
+    // Places the controls again for a new size of the window, by the same
+    // rules: only places and sizes change, never colours, texts, what is on
+    // show or which arrangement (one or two weeks, five or seven days).
+    virtual void PlaceControls(const ViewGeometry& geometry) = 0;
     // Dates, labels and colours for AppState.ShownDate; boxes whose text
     // will be looked up are emptied.
     virtual void FillDates() = 0;

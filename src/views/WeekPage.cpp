@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kDateBoxHeight = 350;
+constexpr qint32 kLaterDateColor = 0;
 
 } // namespace
 
@@ -34,7 +35,25 @@ void WeekPage::LayOut(const ViewGeometry& g) {
     CreateWeekCells();
 }
 
+void WeekPage::PlaceControls(const ViewGeometry& g) {
+    const bool twoWeeks = TwoWeeksShown();
+    PlaceTwips(Shape2, 120, 120, g.tabWidth - 480, g.tabHeight - (g.tabRowHeight + 480));
+    PlaceWeekCells();
+    if (!twoWeeks)
+        ShowOneWeek();
+}
+
 void WeekPage::CreateWeekCells() {
+    PlaceWeekCells();
+    for (std::size_t n = 0; n < 10; ++n) {
+        SetBackground(DateTextBox[n], state_.DateHeaderColor);
+        SetBackground(DayTextBox[n], state_.EditAreaColor);
+        DateTextBox[n]->show();
+        DayTextBox[n]->show();
+    }
+}
+
+void WeekPage::PlaceWeekCells() {
     const QRect frame = TwipsGeometry(Shape2);
     const int width = frame.width() / 5 / 15 * 15;
     const int height = (frame.height() - 2 * kDateBoxHeight) / 2 / 15 * 15;
@@ -48,11 +67,7 @@ void WeekPage::CreateWeekCells() {
         const int top = frame.top() + row * (kDateBoxHeight + height);
         PlaceTwips(DateTextBox[n], left, top, width, kDateBoxHeight);
         PlaceTwips(DayTextBox[n], left, top + kDateBoxHeight, width, height);
-        SetBackground(DateTextBox[n], state_.DateHeaderColor);
-        SetBackground(DayTextBox[n], state_.EditAreaColor);
         DayTextBox[n]->setRightMargin(static_cast<int>(state_.TextRightMargin));
-        DateTextBox[n]->show();
-        DayTextBox[n]->show();
     }
 }
 
@@ -95,10 +110,11 @@ void WeekPage::FillDates() {
         const QDate date = WeekCellDate(start, i);
         dates_[n] = date;
         // Days gone by in the heading colour, today marked, days to come
-        // fainter.
+        // in black: the panel's grey on the lavender label could hardly be
+        // read.
         const qint32 color = date < today    ? state_.ActiveCellColor
                              : date == today ? state_.MarkedDateColor
-                                             : state_.PanelColor;
+                                             : kLaterDateColor;
         if (labels_[n].first == date && labels_[n].second == color)
             continue; // the same days again: the labels stand
         labels_[n] = {date, color};

@@ -16,6 +16,7 @@ public:
     WeekPage(AppState& state, QWidget* parent);
 
     void LayOut(const ViewGeometry& geometry) override;
+    void PlaceControls(const ViewGeometry& geometry) override;
     void FillDates() override;
     // The week cells take their texts by the change-stamp rules instead.
     std::vector<DayCellRef> TextCells() const override { return {}; }
@@ -39,6 +40,9 @@ public:
     std::array<RichTextBox*, 10> DayTextBox{};
 
 private:
+    // The ten cells' places and right margins, and WeekCellHeight.
+    void PlaceWeekCells();
+
     std::array<QDate, 10> dates_;
     // The date and colour each label shows.
     std::array<std::pair<QDate, qint32>, 10> labels_{};

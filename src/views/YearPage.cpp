@@ -15,6 +15,9 @@ std::size_t At(int i) {
     return static_cast<std::size_t>(i);
 }
 
+// Twips between two month calendars, across and down.
+constexpr int kYearGap = 120;
+
 // A month calendar that shows its month with no day marked: the selection
 // goes to a day far outside the six weeks on show.
 void ShowMonthOnly(QCalendarWidget* calendar, int year, int month) {
@@ -57,30 +60,45 @@ void YearPage::LayOut(const ViewGeometry& g) {
     YearEdit.LayOut(g);
 }
 
+void YearPage::PlaceControls(const ViewGeometry& g) {
+    geometry_ = g;
+    YearEdit.Place(g);
+    PlaceYearCalendars();
+}
+
 void YearPage::CreateYearCalendars() {
-    const ViewGeometry& g = geometry_;
-    const int editWidth = TwipsGeometry(YearEdit.TextBox).width();
-    const int width = (g.panelWidth - (300 + editWidth)) / 4 + 50;
-    const int height = (g.panelHeight - 810) / 3 + 100;
+    PlaceYearCalendars();
     const QLocale locale;
     for (int i = 0; i < 12; ++i) {
-        const int row = i / 4;
-        const int column = i % 4;
-        const int top = 250 + row * (150 + height);
-        const int left = 270 + editWidth + (width - 50) * column - 100;
-        QCalendarWidget* calendar = Calendar1[At(i)];
-        PlaceTwips(calendar, left, top, width, height);
-        SetBackground(calendar, state_.PanelColor);
-        calendar->show();
+        SetBackground(Calendar1[At(i)], state_.PanelColor);
+        Calendar1[At(i)]->show();
         QLabel* label = Text2[At(i)];
-        const int labelWidth = 3 * (width - 120) / 7;
-        PlaceTwips(label, left + (width - labelWidth) / 2, top - 150, labelWidth, 250);
         SetBackground(label, state_.PanelColor);
         label->setText(locale.monthName(i + 1, QLocale::LongFormat));
         label->show();
         label->raise();
     }
     SetFirstDayOfWeek(IsSundayFirst(state_) ? Qt::Sunday : Qt::Monday);
+}
+
+void YearPage::PlaceYearCalendars() {
+    const ViewGeometry& g = geometry_;
+    const int editWidth = TwipsGeometry(YearEdit.TextBox).width();
+    // Twelve months in three rows of four, over the room the older layout
+    // gave them, with a gap between neighbours (the older layout let them
+    // overlap, and their day rows ran into each other) and the last row
+    // ending inside the panel (it reached 40 twips below).
+    const int width = (g.panelWidth - (300 + editWidth) - 3 * kYearGap) / 4;
+    const int height = (g.panelHeight - 810 - 2 * kYearGap) / 3 + 80;
+    for (int i = 0; i < 12; ++i) {
+        const int row = i / 4;
+        const int column = i % 4;
+        const int top = 250 + row * (150 + kYearGap + height);
+        const int left = 170 + editWidth + (width + kYearGap) * column;
+        PlaceTwips(Calendar1[At(i)], left, top, width, height);
+        const int labelWidth = 3 * (width - 120) / 7;
+        PlaceTwips(Text2[At(i)], left + (width - labelWidth) / 2, top - 150, labelWidth, 250);
+    }
 }
 
 void YearPage::SetFirstDayOfWeek(Qt::DayOfWeek day) {

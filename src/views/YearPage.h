@@ -16,6 +16,7 @@ public:
     YearPage(AppState& state, QWidget* parent);
 
     void LayOut(const ViewGeometry& geometry) override;
+    void PlaceControls(const ViewGeometry& geometry) override;
     void FillDates() override;
     std::vector<DayCellRef> TextCells() const override { return {YearEdit.Cell()}; }
 
@@ -38,5 +39,7 @@ signals:
     void DayClicked(const QDate& date);
 
 private:
+    void PlaceYearCalendars();
+
     ViewGeometry geometry_;
 };

@@ -5,11 +5,15 @@
 #include "state/StateOperations.h"
 #include "store/CalendarSetup.h"
 #include "store/LockRows.h"
+#include "views/TabForm.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
 #include <QToolButton>
 
 namespace {
@@ -78,7 +82,8 @@ TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
          "Go forward one week."},
         {2, "Month", true, "June 2024", true, true, false, "Go back one month.",
          "Go forward one month."},
-        {3, "Year", false, "2024", false, false, false, "Go back one year.", "Go forward one year."},
+        {3, "Year", false, "2024", false, false, false, "Go back one year.",
+         "Go forward one year."},
         {4, "ToDo", false, "Wed,  6/12/2024", false, false, false, "Go back one day.",
          "Go forward one day."},
     };
@@ -99,6 +104,11 @@ TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
         EXPECT_EQ(calendar.Buttons[2]->isVisible(), c.shiftShown);
         EXPECT_EQ(ButtonWidget(program, 5)->menu() != nullptr, c.dropDown);
         EXPECT_EQ(ButtonWidget(program, 6)->menu() != nullptr, c.dropDown);
+        // No drop-down arrow without a menu.
+        EXPECT_EQ(ButtonWidget(program, 5)->popupMode() == QToolButton::MenuButtonPopup,
+                  c.dropDown);
+        EXPECT_EQ(ButtonWidget(program, 6)->popupMode() == QToolButton::MenuButtonPopup,
+                  c.dropDown);
         EXPECT_EQ(calendar.BackItems[0]->isVisible(), c.oneWeekOffered);
         EXPECT_EQ(calendar.ForwardItems[0]->isVisible(), c.oneWeekOffered);
         EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QLatin1String(c.backTip));
@@ -194,6 +204,37 @@ TEST_F(MainWindow, ClosingKeepsTheViewForTheNextStart) {
         program.MainWindow()->close();
         EXPECT_EQ(endCalls, ends + 1);
     }
+}
+
+// Separators are lines, and the user's page titles show as typed: an "&"
+// is no keyboard mark ("R&D" must not show as "RD").
+TEST_F(MainWindow, MenusAndTabsShowTheirTextsAsTyped) {
+    {
+        CalendarDatabase calendar;
+        ASSERT_EQ(calendar.Open(CalendarPath(), false).branch, OpenBranch::Opened);
+        std::vector<CalendarSetupRow> rows;
+        ASSERT_TRUE(ReadCalendarSetup(calendar, rows).ok());
+        rows[1].MenuCaption = QStringLiteral("R&D");
+        rows[1].FormCaption = QStringLiteral("R&D Plans");
+        ASSERT_TRUE(WriteCalendarSetup(calendar, rows).ok());
+    }
+    Program& program = Started();
+    Calendar& calendar = *program.MainWindow();
+    for (QMenu* menu : calendar.menuBar()->findChildren<QMenu*>())
+        for (QAction* item : menu->actions())
+            if (item->isSeparator())
+                EXPECT_TRUE(item->text().isEmpty()) << menu->title().toStdString();
+
+    // A menu item's shown text is its text less the keyboard marks.
+    EXPECT_EQ(calendar.mnuSelectCalendar[1]->iconText(), QStringLiteral("R&D"));
+    auto* view = qobject_cast<TabForm*>(calendar.centralWidget());
+    ASSERT_NE(view, nullptr);
+    // Qt shows a doubled "&" as one.
+    EXPECT_EQ(view->TabStrip1->tabText(1), QStringLiteral("R&&D Plans"));
+    view->SelectPageTab(2);
+    EXPECT_EQ(view->SelectedPageTabCaption(), QStringLiteral("R&D Plans"));
+    EXPECT_EQ(program.State().CurrentSlot, 1);
+    EXPECT_EQ(calendar.windowTitle(), QStringLiteral("My Calendar - R&D Plans"));
 }
 
 TEST_F(MainWindow, SelectCalendarSavesTheEditedPageBeforeSwitching) {

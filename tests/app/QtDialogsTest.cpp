@@ -1,6 +1,7 @@
 #include "app/QtDialogs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
@@ -49,4 +50,32 @@ TEST(QtDialogs, MessageStylesGiveTheirAnswers) {
                         : iconBits == 32 ? QStringLiteral("question")
                                          : QStringLiteral("information"));
     }
+}
+
+// A short question under a long title: the box is wide enough for the
+// window manager to show the whole title ("Chang… Name" before).
+TEST(QtDialogs, MessageAndInputBoxesAreAsWideAsTheirTitles) {
+    const QString caption = QStringLiteral("Change User Name of This Calendar");
+    QtDialogs dialogs({});
+    int width = 0;
+    int needed = 0;
+    const auto measure = [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        // The title in bold, and room for the icon and three buttons.
+        QFont bold = box->font();
+        bold.setBold(true);
+        needed = QFontMetrics(bold).horizontalAdvance(caption) + 100;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
+    };
+    QTimer::singleShot(0, measure);
+    dialogs.Message(caption, QStringLiteral("Done."), 64);
+    EXPECT_GE(width, needed);
+    width = needed = 0;
+    QTimer::singleShot(0, measure);
+    dialogs.Input(caption, QStringLiteral("Name"), QString());
+    EXPECT_GE(width, needed);
+    EXPECT_GT(needed, 200);
 }

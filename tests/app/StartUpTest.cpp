@@ -177,9 +177,9 @@ TEST_F(StartUp, ACalendarFoundNowhereEndsTheProgram) {
     dialogs.ExpectFileSearch(QStringLiteral("File Open Error"),
                              Path(QStringLiteral("Nowhere.mdb")));
     dialogs.ExpectMessage(QStringLiteral("Fatal Error"),
-                          QStringLiteral("Cannot find any database. Please locate with Windows "
-                                         "Explorer or another program and restart this program. "
-                                         "This program will now terminate."),
+                          QStringLiteral("Cannot find any database. Please locate it with the "
+                                         "file manager or another program and restart this "
+                                         "program. This program will now terminate."),
                           MessageStyle::Critical, DialogAnswer::Ok);
     Program& program = NewProgram(dialogs);
     EXPECT_FALSE(program.Start());

@@ -1,6 +1,7 @@
 // The Universal and Repeating Entries form in the running program: opened
 // from the Edit menu, driven through its controls, posting and purging on the
 // calendar file.
+#include "TextBetween.h"
 #include "TypingFixture.h"
 
 #include "app/Calendar.h"
@@ -19,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -563,4 +565,19 @@ TEST_F(PurgeForm, AfterCancelExitTheNextEntryOpensInTheEntryLayoutOnPageZero) {
     const PageSelection pages = again.CheckedPages();
     EXPECT_EQ(std::count(pages.begin(), pages.end(), true), 1);
     EXPECT_TRUE(pages[0]);
+}
+
+// The C locale's dates are long ("Wed,  12 Jun 2024"): in the entry form
+// and in the purge form each date stands whole between the spinners on the
+// ends of its box.
+TEST_F(PurgeForm, DatesStandBetweenTheSpinnersInBothLayouts) {
+    QLocale::setDefault(QLocale::c());
+    Program& program = Start();
+    EditMenu(program, EditItem::RepeatingEntry);
+    URForm& entry = Form(program);
+    ExpectTextBetween(entry.DateTextBox, entry.UpDown1.Box, entry.UpDown8.Box);
+    entry.Command3->click();
+    URForm& purge = OpenPurge(program);
+    ExpectTextBetween(purge.DateTextBox, purge.UpDown1.Box, purge.UpDown8.Box);
+    ExpectTextBetween(purge.EndDateTextBox, purge.UpDown11.Box, purge.UpDown12.Box);
 }

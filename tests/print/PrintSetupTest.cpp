@@ -288,6 +288,26 @@ TEST_F(PrintSetupDialog, PdfPrinterAsksForTheFileInTheProgramFolder) {
     EXPECT_FALSE(setup->isVisible());
 }
 
+// The further copies go to files of their own beside the chosen one; those
+// are not replaced without asking either.
+TEST_F(PrintSetupDialog, TheFilesOfFurtherCopiesAreReplacedOnlyWhenTheUserSaysSo) {
+    setup->SetPdfFileForJobs({});
+    OpenPrintSetup();
+    setup->UpDown1Up->click();
+    ASSERT_EQ(state.PrintCopies, 2);
+    const QString file = dir.filePath(QStringLiteral("Plans.pdf"));
+    const QString second = dir.filePath(QStringLiteral("Plans (2).pdf"));
+    WriteFile(second, "kept");
+    dialogs.ExpectSaveFile(QStringLiteral("Print to File"), file);
+    dialogs.ExpectMessage(QStringLiteral("Print to File"),
+                          QStringLiteral("A file named ") + second +
+                              QStringLiteral(" already exists. Do you want to replace it?"),
+                          MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
+    setup->Command2->click();
+    EXPECT_EQ(ReadFile(second), QByteArray("kept"));
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
 TEST_F(PrintSetupDialog, EditsInProgressAreSavedBeforePrinting) {
     OpenPrintSetup();
     setup->Option7->click();

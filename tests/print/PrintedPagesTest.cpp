@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -223,6 +224,9 @@ TEST_F(PrintedPages, SummaryWeekShowsEveryPage) {
     ExpectInColumn(words, QStringLiteral("HomeSunday"), 6, 7);
     const QString text = PdfReader::LayoutText(Out());
     EXPECT_TRUE(text.contains(QStringLiteral("Home Calendar...")));
+    // The title names the summary, not one of the pages it shows.
+    EXPECT_TRUE(text.contains(QStringLiteral("Team Plans - Summary - December 2024")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Work Calendar - December")));
     // One week only.
     EXPECT_TRUE(PdfReader::Find(words, QStringLiteral("12/16/2024")).empty());
 }
@@ -320,4 +324,107 @@ TEST_F(PrintedPages, A4PortraitMonth) {
     ASSERT_EQ(mid.size(), 1u);
     EXPECT_EQ(ColumnAt(mid[0].box.center().x(), column, 7), 2);
     EXPECT_EQ(state.PrintAreaWidth, 11906 - 1620);
+}
+
+namespace {
+
+// Two words' boxes overlap (boxes that only touch do not).
+bool Overlap(const QRectF& a, const QRectF& b) {
+    return a.adjusted(0.5, 0.5, -0.5, -0.5).intersects(b.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+// Red pixels of the rendered page inside a box given in points.
+int RedPixels(const QImage& image, const QRectF& points, int dpi) {
+    const QRect box(QPointF(points.topLeft() * dpi / 72).toPoint(),
+                    QPointF(points.bottomRight() * dpi / 72).toPoint());
+    int red = 0;
+    for (int y = std::max(0, box.top()); y <= std::min(image.height() - 1, box.bottom()); ++y)
+        for (int x = std::max(0, box.left()); x <= std::min(image.width() - 1, box.right()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+        }
+    return red;
+}
+
+} // namespace
+
+// On portrait paper the footer line is too short for the overflow warning
+// between the page's "Last modified" note and the printing time: the
+// warning stands below them, and the cut cell shows a red line.
+TEST_F(PrintedPages, OnPortraitPaperTheOverflowWarningStandsClearOfTheFooterNotes) {
+    QString body;
+    for (int line = 1; line <= 120; ++line)
+        body += QStringLiteral("Line%1\\par ").arg(line);
+    Store(0, QDate(2024, 12, 10), body);
+    StorePlain(0, QDate(2024, 12, 12), QStringLiteral("ShortThursday"));
+    OpenPrintSetup();
+    setup->Option1->click();
+    setup->Option3->click();
+    setup->Option8->click();
+    setup->Option6->click();
+    dialogs.ExpectMessageContaining(QStringLiteral("Printing Overflow Warning"),
+                                    QStringLiteral("larger format"), DialogAnswer::Ok);
+    const auto words = PrintAndRead();
+
+    std::vector<PdfReader::Word> warning;
+    for (const char* part : {"Some", "cells", "contain", "too", "much", "data", "format."})
+        for (const auto& w : PdfReader::FindExact(words, QString::fromLatin1(part)))
+            warning.push_back(w);
+    ASSERT_GE(warning.size(), 7u);
+    std::vector<PdfReader::Word> notes;
+    for (const char* part : {"Last", "modified", "12/10/2024", "9:00", "AM", "by", "Pat", "Printed",
+                             "12/11/2024", "10:00"})
+        for (const auto& w : PdfReader::FindExact(words, QString::fromLatin1(part)))
+            notes.push_back(w);
+    ASSERT_GE(notes.size(), 10u);
+    for (const auto& w : warning)
+        for (const auto& n : notes)
+            EXPECT_FALSE(Overlap(w.box, n.box))
+                << w.text.toStdString() << " covers " << n.text.toStdString();
+
+    // The red line in Tuesday's cell (column 1 of the first band), none in
+    // Thursday's.
+    const int column = static_cast<int>(std::lround(10620 / 7.0));
+    const double bandBottom = PointsOf(540 + 13860 / 2);
+    auto cellBox = [&](int c) {
+        return QRectF(QPointF(PointsOf(360 + c * column), PointsOf(1080)),
+                      QPointF(PointsOf(360 + (c + 1) * column), bandBottom))
+            .adjusted(2, 2, -2, -2);
+    };
+    const QImage image = PdfReader::Render(Out(), 150);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(RedPixels(image, cellBox(1), 150), 0);
+    EXPECT_EQ(RedPixels(image, cellBox(3), 150), 0);
+}
+
+// Seven days on Letter portrait make narrow columns, and the C locale's
+// dates ("Mon,  9 Dec 2024") are long: every heading stays in its column.
+TEST_F(PrintedPages, WeekHeadingsStayInsideNarrowColumns) {
+    QLocale::setDefault(QLocale::c());
+    // The labels are written anew for other days only: a week later, then
+    // back.
+    state.CurrentDate = state.ShownDate = state.Today().addDays(7);
+    form->RefreshViews();
+    state.CurrentDate = state.ShownDate = state.Today();
+    form->RefreshViews();
+    OpenPrintSetup();
+    setup->Option1->click();
+    setup->Option3->click();
+    setup->Option7->click();
+    setup->Option6->click();
+    const auto words = PrintAndRead();
+
+    const int column = static_cast<int>(std::lround(10620 / 7.0));
+    int months = 0;
+    for (const PdfReader::Word& w : words) {
+        const double middle = w.box.center().y();
+        if (middle < PointsOf(540) || middle > PointsOf(1080))
+            continue;
+        months += w.text == QStringLiteral("Dec") ? 1 : 0;
+        const int c = ColumnAt(w.box.center().x(), column, 7);
+        ASSERT_GE(c, 0) << w.text.toStdString();
+        EXPECT_GT(w.box.left(), PointsOf(360 + c * column)) << w.text.toStdString();
+        EXPECT_LT(w.box.right(), PointsOf(360 + (c + 1) * column)) << w.text.toStdString();
+    }
+    EXPECT_EQ(months, 7); // "Mon,  9 Dec 2024" and the six days after it
 }

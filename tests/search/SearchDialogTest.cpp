@@ -1,6 +1,7 @@
 // Search and Replace in the running program: opened from the Edit menu,
 // driven through its buttons, reading and writing the calendar file; and two
 // programs sharing a calendar while one of them searches.
+#include "TextBetween.h"
 #include "TypingFixture.h"
 
 #include "app/Calendar.h"
@@ -14,15 +15,20 @@
 #include "views/TabForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace {
 
@@ -109,6 +115,27 @@ TEST_F(SearchDialog, OpensModallyOnTheCurrentDateWithThePagesInUse) {
     EXPECT_EQ(program.State().RangeEndDate, QDate(2024, 7, 12));
     search.StartWeek.Down->click();
     EXPECT_EQ(search.StartFileTextBox->text(), QStringLiteral("06-05-2024"));
+}
+
+// The C locale's dates are long ("Wed,  12 Jun 2024"): each date stands
+// whole between the spinners on the ends of its box. The day box is
+// narrower than a day cell of a wide window and wraps at its own width, with
+// no sideways scroll bar.
+TEST_F(SearchDialog, DatesStandBetweenTheSpinnersAndTheDayWrapsInItsBox) {
+    QLocale::setDefault(QLocale::c());
+    Program& program = Start();
+    program.State().TextRightMargin = 6000;
+    Search& search = Open(program);
+    for (auto [box, left, right] :
+         {std::tuple{search.StartDateTextBox, &search.StartDay, &search.StartWeek},
+          std::tuple{search.EndDateTextBox, &search.EndDay, &search.EndWeek}}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        ExpectTextBetween(box, left->Box, right->Box);
+    }
+    search.DayTextBox->setPlainText(
+        QStringLiteral("A day text of many words that runs on well past the width of the box"));
+    QApplication::processEvents();
+    EXPECT_EQ(search.DayTextBox->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(SearchDialog, TwiceInOneDayThenTheNextDayThenTheEnd) {

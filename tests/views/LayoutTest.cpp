@@ -8,6 +8,7 @@
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -95,8 +97,87 @@ TEST_F(ViewTest, EditPanelsAndTheDayPage) {
     const QRect first = TwipsGeometry(year.Calendar1[0]);
     const QRect fifth = TwipsGeometry(year.Calendar1[4]);
     EXPECT_EQ(first.top(), 250);
-    EXPECT_EQ(fifth.top(), 400 + first.height());
+    // A gap between neighbours, across and down.
+    EXPECT_EQ(fifth.top(), 400 + 120 + first.height());
+    EXPECT_EQ(TwipsGeometry(year.Calendar1[1]).left(), first.left() + first.width() + 120);
     EXPECT_EQ(TwipsGeometry(year.Text2[0]).top(), first.top() - 150);
+}
+
+// The window is resized (a desktop tiles it, the user drags its edge): the
+// start layout's rules run again for the new size, and the views keep what
+// they show, their colours and their arrangements.
+TEST_F(ViewTest, EveryResizeLaysTheViewsOutAgainByTheStartRules) {
+    WeekPage& week = form->WeekView();
+    MonthPage& month = form->MonthView();
+    form->ShowOneWeek();
+    SetBackground(week.DayTextBox[2], state.ActiveCellColor);
+    state.MonthWeekDays = 5;
+    form->LayoutMonthGrid();
+    state.RightMarginFactor = 0.5;
+
+    for (const QSize size : {QSize(900, 640), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        form->resize(size);
+        const int formWidth = size.width() * 15; // twips at 96 dpi
+        const int formHeight = size.height() * 15;
+        EXPECT_EQ(TwipsGeometry(form->SSTab1), QRect(0, 335, formWidth, formHeight - 1000));
+        EXPECT_EQ(TwipsGeometry(form->TabStrip1).width(), formWidth);
+
+        // Week cells: five columns across the frame, still one week.
+        const QRect frame = TwipsGeometry(week.Shape2);
+        EXPECT_EQ(frame.width(), formWidth - 480);
+        const int width = frame.width() / 5 / 15 * 15;
+        EXPECT_EQ(frame.height(), 700 + 2 * state.WeekCellHeight);
+        EXPECT_DOUBLE_EQ(state.TextRightMargin, (frame.width() / 5.0 - 325) * 0.5);
+        for (std::size_t i = 0; i < 5; ++i) {
+            const QRect day = TwipsGeometry(week.DayTextBox[i]);
+            EXPECT_EQ(day.left(), 120 + width * static_cast<int>(i));
+            EXPECT_EQ(day.width(), width);
+            EXPECT_EQ(day.height(), frame.height() - 335);
+            EXPECT_FALSE(week.DayTextBox[i]->isHidden());
+            EXPECT_TRUE(week.DayTextBox[i + 5]->isHidden());
+            EXPECT_EQ(week.DayTextBox[i]->RightMargin(), static_cast<int>(state.TextRightMargin));
+        }
+        EXPECT_EQ(Background(week.DayTextBox[2]), state.ActiveCellColor);
+        EXPECT_EQ(Background(week.DayTextBox[1]), state.EditAreaColor);
+
+        // Edit panels a fifth of the tab control wide; the five-day month
+        // grid in the frame beside them.
+        const int editWidth = (formWidth - 480) / 5;
+        EXPECT_EQ(TwipsGeometry(month.MonthEdit.TextBox).width(), editWidth);
+        const QRect grid = TwipsGeometry(month.Shape1);
+        EXPECT_EQ(grid.left(), 240 + editWidth);
+        const int column = (formWidth - (480 + editWidth) - 60) / 5 / 15 * 15;
+        EXPECT_EQ(grid.width(), 5 * column);
+        EXPECT_EQ(TwipsGeometry(month.MonthTextBox[4]).width(), column);
+        EXPECT_TRUE(month.MonthTextBox[5]->isHidden());
+
+        // The Day page's date picker at the right edge, the year's last
+        // calendar inside its panel.
+        const QRect panel = TwipsGeometry(form->SSPanel1[0]);
+        const QRect picker = TwipsGeometry(form->DayView().Calendar2);
+        EXPECT_EQ(picker.left() + picker.width(), panel.width() - 125);
+        const QRect december = TwipsGeometry(form->YearView().Calendar1[11]);
+        EXPECT_LE(december.left() + december.width(), panel.width());
+        EXPECT_LE(december.top() + december.height(), panel.height());
+    }
+}
+
+// A day text taller than its cell can be scrolled to.
+TEST_F(ViewTest, ADayTextTallerThanItsCellGetsAScrollBar) {
+    QString tall;
+    for (int line = 0; line < 80; ++line)
+        tall += QStringLiteral("line %1\\par ").arg(line);
+    Store(0, state.Today(), tall);
+    Store(0, state.Today().addDays(1), QStringLiteral("short"));
+    form->RefreshViews();
+    QApplication::processEvents();
+    WeekPage& week = form->WeekView();
+    const int cell = week.CellOf(state.Today());
+    ASSERT_GE(cell, 0);
+    EXPECT_TRUE(week.DayTextBox[static_cast<std::size_t>(cell)]->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(
+        week.DayTextBox[static_cast<std::size_t>(cell + 1)]->verticalScrollBar()->isVisible());
 }
 
 TEST_F(ViewTest, TabStopsFollowTheView) {

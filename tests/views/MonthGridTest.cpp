@@ -228,7 +228,11 @@ TEST_F(MonthViewTest, TodayIsRedOnlyInTodaysMonthAndYear) {
     EXPECT_EQ(Number(today), "13");
     EXPECT_EQ(NumberColor(today), 255);
     EXPECT_EQ(state.MonthCellIndex, state.MonthFirstCell); // the current date's cell
-    EXPECT_EQ(NumberColor(today + 1), state.ActiveCellColor);
+    // The other days' numbers read clearly on their strip.
+    EXPECT_GE(Contrast(NumberColor(today + 1), state.DateHeaderColor), 4.5);
+    QTextCursor number(Month().MonthDateBox[At(today + 1)]->document());
+    number.setPosition(1);
+    EXPECT_GE(number.charFormat().fontPointSize(), 7);
     ShowMonth({2023, 3, 1}, 7);
     for (int k = 0; k < 42; ++k)
         EXPECT_NE(NumberColor(k), 255) << k;
@@ -243,7 +247,7 @@ TEST_F(MonthViewTest, NumbersAreRaisedAndTheActiveCellMarked) {
     RichTextBox* number = Month().MonthDateBox[At(k)];
     number->selectAll();
     EXPECT_EQ(number->SelCharOffset(), 15);
-    EXPECT_EQ(number->SelFontSize(), 6);
+    EXPECT_EQ(number->SelFontSize(), 7.5);
     EXPECT_EQ(Background(Month().MonthTextBox[At(k)]), state.ActiveCellColor);
     EXPECT_EQ(Background(number), state.ActiveDateColor);
     EXPECT_EQ(form->focusWidget(), Month().MonthTextBox[At(k)]);

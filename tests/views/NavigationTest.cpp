@@ -234,7 +234,8 @@ TEST_F(ViewTest, DateLabelsMarkTodayAndTheStripFollowsTheDate) {
     EXPECT_EQ(week.DateTextBox[2]->Text(), "Wed,  3/13/2024");
     EXPECT_EQ(labelColor(1), state.ActiveCellColor);
     EXPECT_EQ(labelColor(2), state.MarkedDateColor);
-    EXPECT_EQ(labelColor(3), state.PanelColor);
+    // Days to come read clearly on the label.
+    EXPECT_GE(Contrast(labelColor(3), state.DateHeaderColor), 4.5);
     EXPECT_EQ(week.DateTextBox[2]->SelAlignment(), 2);
 
     // Before any page tab fixed the print period, a weekend date turns the

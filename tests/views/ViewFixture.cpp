@@ -1,5 +1,6 @@
 #include "ViewFixture.h"
 
+#include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
 #include "richtext/RtfPlainText.h"
 #include "state/StateOperations.h"
@@ -7,7 +8,11 @@
 #include "store/DateKeys.h"
 #include "views/WeekPage.h"
 
+#include <QColor>
 #include <QLocale>
+
+#include <algorithm>
+#include <cmath>
 
 const QDateTime ViewTest::kNow(QDate(2024, 3, 13), QTime(10, 0));
 
@@ -111,4 +116,18 @@ QString ViewTest::CellText(int cell) {
 
 QDate ViewTest::CellDate(int cell) {
     return form->WeekView().DayDate(cell);
+}
+
+double Contrast(qint32 text, qint32 background) {
+    const auto luminance = [](qint32 color) {
+        const QColor c = DesktopColor::toQColor(color);
+        const auto channel = [](int value) {
+            const double v = value / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double a = luminance(text);
+    const double b = luminance(background);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }

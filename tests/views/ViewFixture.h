@@ -14,6 +14,10 @@
 #include <map>
 #include <memory>
 
+// The contrast of two desktop colours as readability guides measure it,
+// from 1 (the same) to 21 (black on white); 4.5 reads well at small sizes.
+double Contrast(qint32 text, qint32 background);
+
 // The main window as the view window sees it: records what it was told.
 class RecordingMainWindow : public MainWindowPort {
 public:

@@ -1,0 +1,89 @@
+#include "ProgramFixture.h"
+#include "XvfbSession.h"
+
+#include "app/Calendar.h"
+#include "app/HelpWindow.h"
+#include "app/MainMenus.h"
+#include "controls/RichTextBox.h"
+#include "views/MonthPage.h"
+#include "views/TabForm.h"
+#include "views/WeekPage.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+class WindowManager : public ProgramTest {
+protected:
+    void SetUp() override {
+        if (!XvfbSession::Unavailable().isEmpty())
+            GTEST_SKIP() << XvfbSession::Unavailable().toStdString();
+    }
+
+    // The program started on an installed folder, its window on show.
+    Program& Started(double view = 2) {
+        Install(QStringLiteral("Pat"), view);
+        Program& program = NewProgram(Script());
+        EXPECT_TRUE(program.Start());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(program.MainWindow()));
+        return program;
+    }
+
+    static QRect InView(QWidget* widget, QWidget* view) {
+        return QRect(widget->mapTo(view, QPoint(0, 0)), widget->size());
+    }
+};
+
+// The user drags the window smaller and larger (or a tiling desktop gives it
+// half the screen): the day cells fill the window anew, none is cut off.
+TEST_F(WindowManager, TheViewsAreLaidOutAgainWhenTheWindowIsResized) {
+    Program& program = Started();
+    Calendar* window = program.MainWindow();
+    auto* view = qobject_cast<TabForm*>(window->centralWidget());
+    ASSERT_NE(view, nullptr);
+
+    for (const QSize size : {QSize(960, 640), QSize(1300, 820), QSize(800, 600)}) {
+        SCOPED_TRACE(size.width());
+        ASSERT_TRUE(XvfbSession::ResizeWindow(window, size.width(), size.height()));
+        // The week: ten cells inside the window, the last column reaching
+        // (nearly) its right edge.
+        WeekPage& week = view->WeekView();
+        for (RichTextBox* cell : week.DayTextBox) {
+            const QRect box = InView(cell, view);
+            EXPECT_LE(box.right(), view->width());
+            EXPECT_LE(box.bottom(), view->height());
+        }
+        EXPECT_GE(InView(week.DayTextBox[4], view).right(), view->width() - 40);
+        EXPECT_GE(InView(week.DayTextBox[9], view).bottom(), view->height() - 120);
+
+        // The month grid the same way.
+        program.MainWindow()->mnuSelectView[ViewItem::Month]->trigger();
+        MonthPage& month = view->MonthView();
+        const QRect lastCell = InView(month.MonthTextBox[34], view);
+        EXPECT_LE(lastCell.right(), view->width());
+        EXPECT_GE(lastCell.right(), view->width() - 60);
+        EXPECT_LE(lastCell.bottom(), view->height());
+        program.MainWindow()->mnuSelectView[ViewItem::TwoWeeks]->trigger();
+    }
+}
+
+// Help Contents opens a window that the user sees whole.
+TEST_F(WindowManager, TheHelpWindowOpensOnTheScreen) {
+    Program& program = Started();
+    program.MainWindow()->mnuHelpIndex->trigger();
+    HelpWindow* help = program.Help();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    const QRect screen = help->screen()->availableGeometry();
+    // Placed by the window manager, frame and all.
+    ASSERT_TRUE(
+        XvfbSession::WaitFor([&] { return XvfbSession::FrameOf(help) != help->geometry(); }));
+    EXPECT_TRUE(screen.contains(XvfbSession::FrameOf(help)))
+        << "frame " << XvfbSession::FrameOf(help).top() << "+"
+        << XvfbSession::FrameOf(help).height() << " screen " << screen.height();
+}
+
+} // namespace
