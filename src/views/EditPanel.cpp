@@ -45,7 +45,9 @@ void EditPanel::Place(const ViewGeometry& g) {
     PlaceTwips(DateBox, 120, 120, g.editWidth, dateHeight);
     PlaceTwips(TextBox, 120, 240 + dateHeight, g.editWidth,
                g.tabHeight - (1120 + dateHeight + g.tabRowHeight));
-    TextBox->setRightMargin(g.textRightMargin);
+    // A new margin lays the whole text out again: only when it changed.
+    if (TextBox->RightMargin() != g.textRightMargin)
+        TextBox->setRightMargin(g.textRightMargin);
     PlaceTwips(Button, 120, g.tabHeight - (g.tabRowHeight + 360 + 400), g.editWidth, 400);
 }
 

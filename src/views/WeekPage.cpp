@@ -67,7 +67,10 @@ void WeekPage::PlaceWeekCells() {
         const int top = frame.top() + row * (kDateBoxHeight + height);
         PlaceTwips(DateTextBox[n], left, top, width, kDateBoxHeight);
         PlaceTwips(DayTextBox[n], left, top + kDateBoxHeight, width, height);
-        DayTextBox[n]->setRightMargin(static_cast<int>(state_.TextRightMargin));
+        // A new margin lays the whole text out again: only when it changed.
+        const int margin = static_cast<int>(state_.TextRightMargin);
+        if (DayTextBox[n]->RightMargin() != margin)
+            DayTextBox[n]->setRightMargin(margin);
     }
 }
 
