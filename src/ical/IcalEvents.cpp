@@ -80,6 +80,12 @@ void IcalEventImport::add(icalcomponent* component, IcalTimes& times) {
         series = series_.back().get();
     }
     icalproperty* rid = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
+    if (const QString unreadable = UnreadableValue(component, "RECURRENCE-ID");
+        rid == nullptr && !unreadable.isEmpty()) {
+        // Neither the event itself nor an instance we could name.
+        skip(*item, IcalSkipReason::IllegalDate, unreadable);
+        return;
+    }
     if (rid == nullptr) {
         if (series->master) {
             skip(*item, IcalSkipReason::Duplicate);
@@ -159,6 +165,11 @@ bool IcalEventImport::readTimes(Item& item) {
             skip(item, IcalSkipReason::IllegalDate, end.detail);
             return false;
         }
+        if (end.kind == IcalMoment::Kind::Missing) {
+            skip(item, IcalSkipReason::IllegalDate,
+                 FromIcal(icalproperty_get_value_as_string(dtend)));
+            return false;
+        }
         if (end.kind == IcalMoment::Kind::UnknownZone) {
             skip(item, IcalSkipReason::UnknownTimeZone, end.detail);
             return false;
@@ -176,6 +187,18 @@ bool IcalEventImport::readTimes(Item& item) {
             item.days = std::clamp<qint64>(seconds / 86400, 1, kMaxDays);
         else
             item.seconds = std::clamp<qint64>(seconds, 0, kMaxDays * 86400);
+    }
+    // A rule or a date list libical could not read would leave the event
+    // with the wrong instances.
+    if (const QString unreadable = UnreadableValue(c, "RRULE"); !unreadable.isEmpty()) {
+        skip(item, IcalSkipReason::RuleNotUnderstood, unreadable);
+        return false;
+    }
+    for (const char* property : {"EXDATE", "RDATE"}) {
+        if (const QString unreadable = UnreadableValue(c, property); !unreadable.isEmpty()) {
+            skip(item, IcalSkipReason::IllegalDate, unreadable);
+            return false;
+        }
     }
     const icalproperty_status status = icalcomponent_get_status(c);
     item.cancelled = status == ICAL_STATUS_CANCELLED;
@@ -349,6 +372,8 @@ bool IcalEventImport::instances(Series& series, std::vector<Instance>& out) {
 }
 
 void IcalEventImport::post(const Item& item, const IcalMoment& start, const QString& key) {
+    if (textsFull_)
+        return;
     QDate firstDay;
     QDate lastDay;
     QDateTime from;

@@ -7,6 +7,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -29,19 +30,24 @@ bool StartsWithNoCase(QByteArrayView text, const char* word) {
     return text.size() >= n && qstrnicmp(text.data(), word, static_cast<size_t>(n)) == 0;
 }
 
-// How deep BEGIN and END lines nest, counted as libical's parser counts them:
-// a line that starts with a blank continues the one before, and a line's
-// name ends at ':' or ';'. Stops counting past `limit`.
-int Nesting(QByteArrayView text, int limit) {
-    int depth = 0;
+// How BEGIN and END lines nest, counted as libical's parser counts them: a
+// line that starts with a blank continues the one before, and a line's name
+// ends at ':' or ';'. `open` is what is still open at the end: more than
+// nothing means the file was cut. Stops counting once deeper than `limit`.
+struct Shape {
     int deepest = 0;
+    int open = 0;
+};
+
+Shape ScanShape(QByteArrayView text, int limit) {
+    Shape shape;
     QByteArray name; // the start of the current logical line, up to ':' or ';'
     bool nameDone = false;
     auto finish = [&] {
         if (name.compare("BEGIN", Qt::CaseInsensitive) == 0)
-            deepest = std::max(deepest, ++depth);
+            shape.deepest = std::max(shape.deepest, ++shape.open);
         else if (name.compare("END", Qt::CaseInsensitive) == 0)
-            depth = std::max(0, depth - 1);
+            shape.open = std::max(0, shape.open - 1);
         name.clear();
         nameDone = false;
     };
@@ -57,7 +63,7 @@ int Nesting(QByteArrayView text, int limit) {
     };
     qsizetype pos = 0;
     bool first = true;
-    while (pos < text.size() && deepest <= limit) {
+    while (pos < text.size() && shape.deepest <= limit) {
         qsizetype end = text.indexOf('\n', pos);
         if (end < 0)
             end = text.size();
@@ -75,48 +81,46 @@ int Nesting(QByteArrayView text, int limit) {
         pos = end + 1;
     }
     finish();
-    return deepest;
+    return shape;
 }
 
-// Hands libical the text a line at a time, as its own string reader does,
-// through a parser of our own so that its state can be asked afterwards.
+// Hands libical the text a piece at a time. libical's own string reader
+// looks for the end of the line again for every piece of at most 80 bytes it
+// takes, which makes a long line quadratic (a 4 MB description took five
+// seconds, a 32 MB one would take minutes); this one remembers it.
 struct LineSource {
     const char* pos;
     const char* end;
+    const char* newline = nullptr; // the end of the current line, once found
 };
 
 char* NextLine(char* out, size_t size, void* data) {
     auto* source = static_cast<LineSource*>(data);
     if (source->pos >= source->end || size < 2)
         return nullptr;
-    const auto left = static_cast<size_t>(source->end - source->pos);
-    const void* newline = std::memchr(source->pos, '\n', left);
-    size_t n =
-        newline ? static_cast<size_t>(static_cast<const char*>(newline) - source->pos) + 1 : left;
-    n = std::min(n, size - 1);
+    if (source->newline == nullptr || source->newline < source->pos) {
+        const void* found =
+            std::memchr(source->pos, '\n', static_cast<size_t>(source->end - source->pos));
+        source->newline = found ? static_cast<const char*>(found) : source->end;
+    }
+    const auto toLineEnd = static_cast<size_t>(source->newline - source->pos) +
+                           (source->newline < source->end ? 1 : 0);
+    const size_t n = std::min(toLineEnd, size - 1);
     std::memcpy(out, source->pos, n);
     out[n] = '\0';
     source->pos += n;
     return out;
 }
 
-struct Parsed {
-    ComponentPtr root;
-    bool complete = false; // the last component that began also ended
-};
-
-Parsed Parse(const QByteArray& text) {
-    Parsed parsed;
+ComponentPtr Parse(const QByteArray& text) {
     icalparser* parser = icalparser_new();
     if (parser == nullptr)
-        return parsed;
+        return nullptr;
     LineSource source{text.constData(), text.constData() + text.size()};
     icalparser_set_gen_data(parser, &source);
-    parsed.root.reset(icalparser_parse(parser, NextLine));
-    const icalparser_state state = icalparser_get_state(parser);
-    parsed.complete = state != ICALPARSER_BEGIN_COMP && state != ICALPARSER_IN_PROGRESS;
+    ComponentPtr root(icalparser_parse(parser, NextLine));
     icalparser_free(parser);
-    return parsed;
+    return root;
 }
 
 IcalImportResult Failed(IcalImportError error, const QString& message) {
@@ -197,19 +201,22 @@ IcalImportResult ImportICalendar(QByteArrayView data, const IcalImportOptions& o
     // text file holds one.
     if (!looksLikeCalendar || data.contains('\0'))
         return Failed(IcalImportError::NotICalendar, notCalendar);
-    if (Nesting(data, kMaxNesting) > kMaxNesting)
+    const Shape shape = ScanShape(data, kMaxNesting);
+    if (shape.deepest > kMaxNesting)
         return Failed(IcalImportError::TooDeep,
                       QStringLiteral("The file nests its entries deeper than any calendar "
                                      "does; it is damaged or not an iCalendar file."));
-
-    const Parsed parsed = Parse(data.toByteArray());
-    if (!parsed.root || !parsed.complete)
+    // libical reads what it can of a cut file and drops a component that
+    // never ended; a calendar cut after some events would be imported in
+    // part without a word.
+    const ComponentPtr parsed = shape.open > 0 ? nullptr : Parse(data.toByteArray());
+    if (!parsed)
         return Failed(IcalImportError::Truncated,
                       QStringLiteral("The file ends before its calendar does; it may have been "
                                      "cut off while it was copied or downloaded. Nothing was "
                                      "imported."));
     std::vector<icalcomponent*> calendars;
-    icalcomponent* root = parsed.root.get();
+    icalcomponent* root = parsed.get();
     if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
         calendars.push_back(root);
     } else if (icalcomponent_isa(root) == ICAL_XROOT_COMPONENT) {

@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Readable failures: QString as its text.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 // Shared by the iCalendar tests: fixed zone, locale and range, so results do
 // not depend on the machine that runs them.
 namespace IcalTest {
