@@ -239,6 +239,9 @@ void IcalEventImport::run() {
 }
 
 void IcalEventImport::expand(Series& series) {
+    // Every component of this UID was skipped while the file was read.
+    if (!series.master && series.overrides.empty())
+        return;
     bool anySkip = false;
     auto skipped = [&](const Item& item, IcalSkipReason reason, const QString& detail = {}) {
         skip(item, reason, detail);

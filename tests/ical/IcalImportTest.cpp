@@ -160,6 +160,17 @@ TEST(IcalImport, MovedInstanceWithoutItsEvent) {
     EXPECT_EQ(result.texts[0].instance, QStringLiteral("20250310T090000Z"));
 }
 
+// Found by the fuzzer: every component of a UID skipped while the file was
+// read left an empty series behind, and the import crashed on it.
+TEST(IcalImport, OnlyAMovedInstanceThatCannotBeRead) {
+    const IcalImportResult result =
+        ImportICalendar(Calendar(Event("gone", "RECURRENCE-ID;TZID=Nowhere/Else:20250310T090000\n"
+                                               "DTSTART:20250311T090000Z")),
+                        Options());
+    EXPECT_TRUE(result.texts.empty());
+    EXPECT_EQ(Skips(result, IcalSkipReason::UnknownTimeZone), 1);
+}
+
 TEST(IcalImport, RdateWithAPeriodAndTheSameDayOnlyOnce) {
     const IcalImportResult result =
         ImportICalendar(Calendar(Event("p", "DTSTART:20250303T100000Z\nDURATION:PT1H\n"
