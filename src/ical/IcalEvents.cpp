@@ -113,16 +113,16 @@ void IcalEventImport::add(icalcomponent* component, IcalTimes& times) {
     series->overrides.push_back(std::move(item));
 }
 
-bool IcalEventImport::readTimes(Item& item) {
+IcalEventImport::Read IcalEventImport::readTimes(Item& item) {
     icalcomponent* c = item.component;
     if (item.texts.size() > options_.limits.maxTextChars) {
         skip(item, IcalSkipReason::TooLarge,
              QStringLiteral("%1 characters").arg(item.texts.size()));
-        return false;
+        return Read::Skipped;
     }
     if (item.texts.empty()) {
         skip(item, IcalSkipReason::NoText);
-        return false;
+        return Read::Skipped;
     }
     icalproperty* dtstart = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
     const icalvalue* value = dtstart ? icalproperty_get_value(dtstart) : nullptr;
@@ -131,21 +131,41 @@ bool IcalEventImport::readTimes(Item& item) {
         const QString unreadable = UnreadableValue(c, "DTSTART");
         skip(item, unreadable.isEmpty() ? IcalSkipReason::NoStartDate : IcalSkipReason::IllegalDate,
              unreadable);
-        return false;
+        return Read::Skipped;
     }
+    // A rule or a date list libical could not read would leave the event
+    // with the wrong instances.
+    if (const QString unreadable = UnreadableValue(c, "RRULE"); !unreadable.isEmpty()) {
+        skip(item, IcalSkipReason::RuleNotUnderstood, unreadable);
+        return Read::Skipped;
+    }
+    for (const char* property : {"EXDATE", "RDATE"}) {
+        if (const QString unreadable = UnreadableValue(c, property); !unreadable.isEmpty()) {
+            skip(item, IcalSkipReason::IllegalDate, unreadable);
+            return Read::Skipped;
+        }
+    }
+    item.repeats = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) != nullptr ||
+                   icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY) != nullptr;
     item.startValue = icalvalue_get_datetime(value);
+    // Most events of a long diary lie outside the chosen days: they are left
+    // there by their dates as written, without converting their times
+    // through a zone (which makes libical expand the zone's rules up to
+    // that year).
+    if (!item.repeats && FarOutside(c, item.startValue))
+        return Read::Outside;
     item.startZone = item.times->zoneOf(dtstart, item.startValue);
     item.start = item.times->moment(item.startValue, item.startZone);
     switch (item.start.kind) {
     case IcalMoment::Kind::Illegal:
         skip(item, IcalSkipReason::IllegalDate, item.start.detail);
-        return false;
+        return Read::Skipped;
     case IcalMoment::Kind::UnknownZone:
         skip(item, IcalSkipReason::UnknownTimeZone, item.start.detail);
-        return false;
+        return Read::Skipped;
     case IcalMoment::Kind::Missing:
         skip(item, IcalSkipReason::NoStartDate);
-        return false;
+        return Read::Skipped;
     default:
         break;
     }
@@ -157,22 +177,22 @@ bool IcalEventImport::readTimes(Item& item) {
     if (const QString unreadable = UnreadableValue(c, "DTEND");
         dtend == nullptr && !unreadable.isEmpty()) {
         skip(item, IcalSkipReason::IllegalDate, unreadable);
-        return false;
+        return Read::Skipped;
     }
     if (dtend != nullptr) {
         const IcalMoment end = item.times->read(dtend);
         if (end.kind == IcalMoment::Kind::Illegal) {
             skip(item, IcalSkipReason::IllegalDate, end.detail);
-            return false;
+            return Read::Skipped;
         }
         if (end.kind == IcalMoment::Kind::Missing) {
             skip(item, IcalSkipReason::IllegalDate,
                  FromIcal(icalproperty_get_value_as_string(dtend)));
-            return false;
+            return Read::Skipped;
         }
         if (end.kind == IcalMoment::Kind::UnknownZone) {
             skip(item, IcalSkipReason::UnknownTimeZone, end.detail);
-            return false;
+            return Read::Skipped;
         }
         if (item.start.isDate() && end.isDate()) {
             item.days = std::clamp<qint64>(item.start.date.daysTo(end.date), 1, kMaxDays);
@@ -188,23 +208,31 @@ bool IcalEventImport::readTimes(Item& item) {
         else
             item.seconds = std::clamp<qint64>(seconds, 0, kMaxDays * 86400);
     }
-    // A rule or a date list libical could not read would leave the event
-    // with the wrong instances.
-    if (const QString unreadable = UnreadableValue(c, "RRULE"); !unreadable.isEmpty()) {
-        skip(item, IcalSkipReason::RuleNotUnderstood, unreadable);
+    item.cancelled = icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED;
+    return Read::Ok;
+}
+
+bool IcalEventImport::FarOutside(icalcomponent* c, const icaltimetype& start) const {
+    const QDate first(start.year, start.month, start.day);
+    if (!first.isValid())
         return false;
-    }
-    for (const char* property : {"EXDATE", "RDATE"}) {
-        if (const QString unreadable = UnreadableValue(c, property); !unreadable.isEmpty()) {
-            skip(item, IcalSkipReason::IllegalDate, unreadable);
+    QDate last = first;
+    if (icalproperty* dtend = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
+        const icalvalue* value = icalproperty_get_value(dtend);
+        const icalvalue_kind kind = value ? icalvalue_isa(value) : ICAL_NO_VALUE;
+        if (kind != ICAL_DATE_VALUE && kind != ICAL_DATETIME_VALUE)
             return false;
-        }
+        const icaltimetype end = icalvalue_get_datetime(value);
+        const QDate endDate(end.year, end.month, end.day);
+        if (!endDate.isValid())
+            return false;
+        last = std::max(last, endDate);
+    } else if (icalproperty* d = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
+        last = first.addDays(std::clamp<qint64>(
+            DurationSeconds(icalproperty_get_duration(d)) / 86400 + 1, 0, kMaxDays));
     }
-    const icalproperty_status status = icalcomponent_get_status(c);
-    item.cancelled = status == ICAL_STATUS_CANCELLED;
-    item.repeats = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) != nullptr ||
-                   icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY) != nullptr;
-    return true;
+    // A zone moves a moment by little more than a day either way.
+    return last < options_.from.addDays(-2) || first > options_.to.addDays(2);
 }
 
 void IcalEventImport::run() {
@@ -249,8 +277,11 @@ void IcalEventImport::expand(Series& series) {
     };
     if (series.master) {
         Item& master = *series.master;
-        if (!readTimes(master)) {
+        const Read read = readTimes(master);
+        if (read == Read::Skipped) {
             anySkip = true;
+        } else if (read == Read::Outside) {
+            // Counted below when no moved instance brings it into the range.
         } else if (master.cancelled) {
             // A cancelled event takes its moved instances with it.
             skipped(master, IcalSkipReason::Cancelled);
@@ -271,8 +302,9 @@ void IcalEventImport::expand(Series& series) {
         }
     }
     for (const auto& o : series.overrides) {
-        if (!readTimes(*o)) {
-            anySkip = true;
+        const Read read = readTimes(*o);
+        if (read != Read::Ok) {
+            anySkip = anySkip || read == Read::Skipped;
             continue;
         }
         if (o->cancelled) {

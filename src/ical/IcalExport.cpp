@@ -44,7 +44,7 @@ QString DayTextUid(const QString& calendarHash, int page, const QDate& date) {
 
 // Dates an iCalendar DATE can hold.
 bool Exportable(const QDate& date) {
-    return date.isValid() && date.year() >= 1 && date.year() <= 9999;
+    return date.isValid() && date.year() >= kFirstYear && date.year() <= kLastYear;
 }
 
 icaltimetype DateValue(const QDate& date) {
@@ -166,7 +166,7 @@ private:
 };
 
 QByteArray ToDoComponent(const ToDoItem& item, const QString& toDoIdentity,
-                         const icaltimetype& stamp) {
+                         const icaltimetype& stamp, int& badDates) {
     ComponentPtr todo(icalcomponent_new_vtodo());
     icalcomponent* t = todo.get();
     AddText(t, icalproperty_new_uid, IcalToDoUid(toDoIdentity, item));
@@ -177,6 +177,8 @@ QByteArray ToDoComponent(const ToDoItem& item, const QString& toDoIdentity,
         AddText(t, icalproperty_new_description, description);
     if (Exportable(item.FDate))
         icalcomponent_add_property(t, icalproperty_new_due(DateValue(item.FDate)));
+    else if (item.FDate.isValid())
+        ++badDates; // the item goes without its due date
     icalcomponent_add_property(t, icalproperty_new_priority(IcalPriority::FromToDo(item.Priority)));
     icalcomponent_add_property(t, icalproperty_new_status(item.Complete ? ICAL_STATUS_COMPLETED
                                                                         : ICAL_STATUS_NEEDSACTION));
@@ -324,7 +326,7 @@ IcalExportResult ExportICalendar(const IcalExportInput& input, QIODevice& out) {
     if (!written)
         return result;
     for (const ToDoItem& item : input.toDoItems) {
-        if (!put(ToDoComponent(item, input.toDoIdentity, shared.stamp)))
+        if (!put(ToDoComponent(item, input.toDoIdentity, shared.stamp, result.badDates)))
             return result;
         ++result.toDos;
     }

@@ -49,8 +49,10 @@ struct IcalExportResult {
     QString error;      // why the export failed; the target is left as it was
     int journals = 0;   // day texts written
     int emptyTexts = 0; // day texts without text (formatting only), left out
-    int badDates = 0;   // day texts under a date no calendar can hold, left out
-    int toDos = 0;      // ToDo items written
+    // Day texts under a date no iCalendar file carries here (after the year
+    // 3000), left out; and ToDo items with such a due date, written without it.
+    int badDates = 0;
+    int toDos = 0; // ToDo items written
 };
 
 // Writes the iCalendar text to `out` as it is made, a few hundred day texts

@@ -80,7 +80,9 @@ private:
     void expand(Series& series);
     bool instances(Series& series, std::vector<Instance>& out);
     void post(const Item& item, const IcalMoment& start, const QString& key);
-    bool readTimes(Item& item);
+    enum class Read { Ok, Skipped, Outside };
+    Read readTimes(Item& item);
+    bool FarOutside(icalcomponent* component, const icaltimetype& start) const;
     void skip(const Item& item, IcalSkipReason reason, const QString& detail = {},
               bool listed = true);
 

@@ -185,10 +185,11 @@ bool IcalReadToDo(icalcomponent* component, IcalTimes& times, const IcalImportOp
         default:
             item.FDate = IcalUserTime(m, options.zone).date();
         }
-        // A time late on 31 December 9999 in another zone falls on a day no
-        // date field holds.
-        if (item.FDate.isValid() && (item.FDate.year() < 1 || item.FDate.year() > 9999))
-            return skip(IcalSkipReason::IllegalDate, m.detail);
+        // A time late on the last day of the last year in another zone
+        // falls on a day no date can carry.
+        if (item.FDate.isValid() &&
+            (item.FDate.year() < kFirstYear || item.FDate.year() > kLastYear))
+            return skip(IcalSkipReason::IllegalDate, item.FDate.toString(Qt::ISODate));
     } else if (const QString unreadable = UnreadableValue(component, "DUE");
                !unreadable.isEmpty()) {
         return skip(IcalSkipReason::IllegalDate, unreadable);

@@ -14,6 +14,12 @@ typedef struct icalrecur_iterator_impl icalrecur_iterator;
 
 namespace IcalSupport {
 
+// The years an iCalendar date can carry here: libical makes no DATE value
+// after the year 3000 (it writes a null time instead), so dates outside
+// these are neither written nor read.
+inline constexpr int kFirstYear = 1;
+inline constexpr int kLastYear = 3000;
+
 struct ComponentDeleter {
     void operator()(icalcomponent* component) const;
 };

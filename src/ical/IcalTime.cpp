@@ -12,6 +12,7 @@ namespace {
 // repeats every second would keep libical busy for hours, so such a zone is
 // not used (its times count as in an unknown zone).
 constexpr int kMaxObservances = 200;
+constexpr int kMaxObservanceRules = 8;
 constexpr int kMaxObservanceDates = 1000;
 
 bool Unset(const short* list) {
@@ -23,6 +24,7 @@ bool SaneTimezone(icaltimezone* zone) {
     if (definition == nullptr)
         return false;
     int observances = 0;
+    int rules = 0;
     for (icalcomponent* o = icalcomponent_get_first_component(definition, ICAL_ANY_COMPONENT);
          o != nullptr; o = icalcomponent_get_next_component(definition, ICAL_ANY_COMPONENT)) {
         if (++observances > kMaxObservances)
@@ -35,6 +37,8 @@ bool SaneTimezone(icaltimezone* zone) {
                 return false;
             if (kind != ICAL_RRULE_PROPERTY)
                 continue;
+            if (++rules > kMaxObservanceRules)
+                return false;
             const icalrecurrencetype rule = icalproperty_get_rrule(p);
             if (rule.freq != ICAL_YEARLY_RECURRENCE || !Unset(rule.by_second) ||
                 !Unset(rule.by_minute) || !Unset(rule.by_hour) || !Unset(rule.by_year_day) ||
@@ -67,7 +71,7 @@ QTimeZone NamedZone(const QString& tzid) {
 }
 
 bool ValidWallTime(const icaltimetype& value, QDate& date, QTime& time) {
-    if (value.year < 1 || value.year > 9999)
+    if (value.year < IcalSupport::kFirstYear || value.year > IcalSupport::kLastYear)
         return false;
     date = QDate(value.year, value.month, value.day);
     if (!date.isValid())
@@ -102,7 +106,8 @@ IcalZone IcalTimes::resolve(const QString& tzid) {
     zone.tzid = tzid;
     icaltimezone* defined =
         calendar_ ? icalcomponent_get_timezone(calendar_, tzid.toUtf8().constData()) : nullptr;
-    if (defined != nullptr && SaneTimezone(defined)) {
+    if (defined != nullptr && definedZones_ < kMaxDefinedZones && SaneTimezone(defined)) {
+        ++definedZones_;
         zone.kind = IcalZone::Kind::Defined;
         zone.defined = defined;
     } else if (defined == nullptr) {

@@ -69,8 +69,12 @@ public:
 private:
     IcalZone resolve(const QString& tzid);
 
+    // Each zone used costs an expansion of its rules; calendars use a few.
+    static constexpr int kMaxDefinedZones = 50;
+
     icalcomponent* calendar_;
     QHash<QString, IcalZone> zones_;
+    int definedZones_ = 0;
 };
 
 // The moment in the user's zone; a floating time is taken as it is written.

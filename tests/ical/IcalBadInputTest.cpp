@@ -88,7 +88,7 @@ TEST(IcalBadInput, ItemsSkippedWithTheirReason) {
                  Event("month13", "DTSTART:20251301T100000Z\r\n") +
                  Event("letters", "DTSTART:2025XX01T100000\r\n") +
                  Event("hour25", "DTSTART:20250303T250000\r\n") +
-                 Event("badend", "DTSTART:20250303T100000Z\r\nDTEND:2025-03-03\r\n") +
+                 Event("badend", "DTSTART:20250303T100000Z\r\nDTEND:soon\r\n") +
                  Event("nostart", "DESCRIPTION:no date\r\n") +
                  Event("zone", "DTSTART;TZID=Nowhere/Else:20250303T100000\r\n") +
                  Event("rule", "DTSTART;VALUE=DATE:20250303\r\nRRULE:FREQ=SOMETIMES\r\n") +

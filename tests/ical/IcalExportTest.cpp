@@ -206,12 +206,17 @@ TEST(IcalExport, DatesNoCalendarHoldsAreLeftOut) {
     IcalExportInput input;
     input.pages.push_back({0, QStringLiteral("Work"), {}});
     input.pages[0].days = {{QDate(), DayRtf(QStringLiteral("a"))},
-                           {QDate(10000, 1, 1), DayRtf(QStringLiteral("b"))},
-                           {QDate(2025, 1, 1), DayRtf(QStringLiteral("c"))}};
+                           {QDate(3001, 1, 1), DayRtf(QStringLiteral("b"))},
+                           {QDate(3000, 12, 31), DayRtf(QStringLiteral("c"))}};
+    // Found by the fuzzer: libical writes a null time for a date after the
+    // year 3000, which no reader takes back.
+    input.toDoItems = {{1, QDate(4050, 12, 2), 1, false, QStringLiteral("Far"), {}}};
     IcalExportResult result;
-    ParseWithLibical(ExportICalendarText(input, &result));
-    EXPECT_EQ(result.badDates, 2);
+    const Parsed parsed = ParseWithLibical(ExportICalendarText(input, &result));
+    EXPECT_EQ(result.badDates, 3);
     EXPECT_EQ(result.journals, 1);
+    ASSERT_EQ(parsed.toDos.size(), 1u);
+    EXPECT_EQ(parsed.toDos[0].count("DUE"), 0u);
 }
 
 // A device that fills up: the failure is reported, never taken for success.

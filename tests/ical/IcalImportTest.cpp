@@ -199,6 +199,9 @@ TEST(IcalImport, TimesOfLongEvents) {
         {"DTSTART;VALUE=DATE:20250303\nDTEND;VALUE=DATE:20250305", {"Item", "Item"}},
         {"DTSTART;VALUE=DATE:20250303\nDURATION:P3D", {"Item", "Item", "Item"}},
         {"DTSTART;VALUE=DATE:20250303", {"Item"}},
+        // Begun before the chosen days, reaching into them.
+        {"DTSTART;VALUE=DATE:20200101\nDTEND;VALUE=DATE:20250103", {"Item", "Item"}},
+        {"DTSTART:20241231T120000Z\nDURATION:P2D", {"Item", "\u201313:00 Item"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -316,6 +319,7 @@ TEST(IcalImport, Tasks) {
         "BEGIN:VTODO\nUID:5\nDUE;VALUE=DATE:20250601\nEND:VTODO\n"
         "BEGIN:VTODO\nUID:6\nSUMMARY:Two\\nlines\nLOCATION:Home\nDUE;VALUE=DATE:20250231\n"
         "END:VTODO\n"
+        "BEGIN:VTODO\nUID:8\nSUMMARY:Far\nDUE;VALUE=DATE:40501202\nEND:VTODO\n"
         "BEGIN:VTODO\nUID:7\nSUMMARY:Repeats\nRRULE:FREQ=WEEKLY\nEND:VTODO\n"
         "BEGIN:VTODO\nUID:7\nSUMMARY:Repeats\nRECURRENCE-ID:20250101T000000Z\nEND:VTODO");
     const IcalImportResult result = ImportICalendar(text, Options());
@@ -329,7 +333,8 @@ TEST(IcalImport, Tasks) {
     EXPECT_EQ(result.toDos[3].uid, QStringLiteral("7"));
     EXPECT_EQ(Skips(result, IcalSkipReason::Cancelled), 1);
     EXPECT_EQ(Skips(result, IcalSkipReason::NoText), 1);
-    EXPECT_EQ(Skips(result, IcalSkipReason::IllegalDate), 1);
+    // Feb 30th, and a year past any date libical writes.
+    EXPECT_EQ(Skips(result, IcalSkipReason::IllegalDate), 2);
     EXPECT_EQ(Skips(result, IcalSkipReason::Duplicate), 1);
 }
 
