@@ -457,7 +457,15 @@ void IcalEventImport::post(const Item& item, const IcalMoment& start, const QStr
         } else {
             text.allDay = true; // a whole day inside a longer event
         }
-        maker_.make(label, item.texts, text.rtf, text.plainText);
+        // The instances of a repeating event mostly look alike: the text
+        // made for the last one is used again when nothing differs.
+        if (&item != lastItem_ || label != lastLabel_) {
+            maker_.make(label, item.texts, lastRtf_, lastPlain_);
+            lastItem_ = &item;
+            lastLabel_ = label;
+        }
+        text.rtf = lastRtf_;
+        text.plainText = lastPlain_;
         result_.texts.push_back(std::move(text));
         ++textsOfSeries_;
     }

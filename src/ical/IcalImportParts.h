@@ -92,6 +92,10 @@ private:
     IcalDayTextMaker maker_;
     std::vector<std::unique_ptr<Series>> series_;
     QHash<QString, Series*> byUid_;
+    const Item* lastItem_ = nullptr; // the item and time label last made into a text
+    QString lastLabel_;
+    QString lastRtf_;
+    QString lastPlain_;
     int stepsLeft_ = 0;
     int textsOfSeries_ = 0;
     bool textsFull_ = false;
