@@ -69,17 +69,6 @@ icaltimetype UtcValue(const QDateTime& moment) {
     return value;
 }
 
-// The first line that holds more than blanks: what other calendars show as
-// the title of the day's note.
-QString FirstLine(const QString& plain) {
-    for (QStringView line : QStringView(plain).split(u'\n')) {
-        const QStringView trimmed = line.trimmed();
-        if (!trimmed.isEmpty())
-            return trimmed.toString();
-    }
-    return {};
-}
-
 // libical writes CATEGORIES as a list and escapes neither its commas nor its
 // semicolons, so a caption holding one would reach other programs as two
 // categories or a broken line; those become blanks.

@@ -43,9 +43,6 @@ struct IcalItemTexts {
 // when the component has none, so that it is the same at the next import).
 IcalItemTexts IcalReadTexts(icalcomponent* component);
 
-// The first line holding more than blanks, trimmed.
-QString IcalFirstLine(const QString& text);
-
 // Makes the RTF of one day of an event: the time (when it has one), the
 // summary in bold, the location and the description below. A description
 // that starts with the summary (as the program's own export writes a day's

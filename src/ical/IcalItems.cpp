@@ -55,15 +55,6 @@ void IcalSkipLog::add(IcalSkipReason reason, const QString& uid, const QString& 
         {reason, uid.left(kShown * 4), summary.left(kShown), detail.left(kShown)});
 }
 
-QString IcalFirstLine(const QString& text) {
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        const QStringView trimmed = line.trimmed();
-        if (!trimmed.isEmpty())
-            return trimmed.toString();
-    }
-    return {};
-}
-
 IcalItemTexts IcalReadTexts(icalcomponent* component) {
     IcalItemTexts texts;
     texts.summary = TextOf(component, ICAL_SUMMARY_PROPERTY);
@@ -118,7 +109,7 @@ void IcalDayTextMaker::make(const QString& timeLabel, const IcalItemTexts& texts
     const QString summary = QString(texts.summary).replace(u'\n', u' ').trimmed();
     const QStringList description =
         texts.description.isEmpty() ? QStringList() : texts.description.split(u'\n');
-    if (!summary.isEmpty() && IcalFirstLine(texts.description) == summary) {
+    if (!summary.isEmpty() && FirstLine(texts.description) == summary) {
         bool headingDone = false;
         for (const QString& l : description) {
             if (!headingDone && l.trimmed() == summary) {
@@ -160,7 +151,7 @@ bool IcalReadToDo(icalcomponent* component, IcalTimes& times, const IcalImportOp
     // The short description is one line of the list.
     item.ShortDesc = texts.summary.simplified();
     if (item.ShortDesc.isEmpty())
-        item.ShortDesc = IcalFirstLine(texts.description);
+        item.ShortDesc = FirstLine(texts.description);
     if (item.ShortDesc.isEmpty())
         return skip(IcalSkipReason::NoText);
     item.LongDesc = texts.description;

@@ -1,5 +1,6 @@
 #include "ical/IcalSupport.h"
 
+#include <QList>
 #include <QStringDecoder>
 
 #include <libical/ical.h>
@@ -46,6 +47,15 @@ QString UnreadableValue(icalcomponent* component, const char* property) {
         // property: 20231301": the value as written says most.
         const qsizetype colon = text.indexOf(QLatin1String(": "), at);
         return colon < 0 ? text : text.mid(colon + 2).trimmed();
+    }
+    return {};
+}
+
+QString FirstLine(const QString& text) {
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        const QStringView trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            return trimmed.toString();
     }
     return {};
 }

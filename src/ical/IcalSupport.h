@@ -54,6 +54,10 @@ QString FromIcal(const char* text);
 // where the error quotes it; empty when there is no such error.
 QString UnreadableValue(icalcomponent* component, const char* property);
 
+// The first line that holds more than blanks, trimmed: the summary of a
+// day's note.
+QString FirstLine(const QString& text);
+
 // Text as an iCalendar value can carry it: no control characters other than
 // tab and line feed (carriage returns end lines, the rest is not text).
 QString WithoutControls(const QString& text);

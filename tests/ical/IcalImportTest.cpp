@@ -29,6 +29,13 @@ std::vector<QDate> Dates(const IcalImportResult& result) {
     return dates;
 }
 
+std::vector<QString> PlainTexts(const IcalImportResult& result) {
+    std::vector<QString> texts;
+    for (const IcalImportedText& t : result.texts)
+        texts.push_back(t.plainText);
+    return texts;
+}
+
 int Skips(const IcalImportResult& result, IcalSkipReason reason) {
     return result.skipCounts[static_cast<std::size_t>(reason)];
 }
@@ -112,10 +119,7 @@ TEST(IcalImport, HourlyRuleKeepsItsHours) {
                                             "INTERVAL=7;COUNT=5")),
                         Options(QDate(2025, 1, 1), QDate(2025, 1, 1)));
     // 23:00Z on 31 December is midnight in Berlin; then every seven hours.
-    std::vector<QString> texts;
-    for (const IcalImportedText& t : result.texts)
-        texts.push_back(t.plainText);
-    EXPECT_EQ(texts,
+    EXPECT_EQ(PlainTexts(result),
               (std::vector<QString>{"00:00 Item", "07:00 Item", "14:00 Item", "21:00 Item"}));
 }
 
@@ -207,10 +211,7 @@ TEST(IcalImport, TimesOfLongEvents) {
         SCOPED_TRACE(c.lines);
         const IcalImportResult result =
             ImportICalendar(Calendar(Event("t", QLatin1String(c.lines))), Options());
-        std::vector<QString> texts;
-        for (const IcalImportedText& t : result.texts)
-            texts.push_back(t.plainText);
-        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(PlainTexts(result), c.texts);
     }
 }
 
@@ -221,10 +222,7 @@ TEST(IcalImport, TextsOfADayInOrder) {
                                  Event("early", "DTSTART:20250303T070000Z", "Early") + '\n' +
                                  Event("day", "DTSTART;VALUE=DATE:20250303", "Whole day")),
                         Options());
-    std::vector<QString> texts;
-    for (const IcalImportedText& t : result.texts)
-        texts.push_back(t.plainText);
-    EXPECT_EQ(texts, (std::vector<QString>{"Whole day", "08:00 Early", "16:00 Late"}));
+    EXPECT_EQ(PlainTexts(result), (std::vector<QString>{"Whole day", "08:00 Early", "16:00 Late"}));
 }
 
 TEST(IcalImport, TimeZonesByNameAndUnknownOnes) {
