@@ -99,8 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IcalExportResult exported;
     const QByteArray text = ExportICalendarText(input, &exported);
     require(exported.ok, "the export failed");
+    // The program's own bounds: the export may hold more entries than the
+    // small ones above allow.
     IcalImportOptions again = options;
-    again.limits.maxFileBytes = 64 * 1024 * 1024;
+    again.limits = IcalImportLimits();
     const IcalImportResult back = ImportICalendar(text, again);
     require(back.ok(), "the program's own export is refused");
     std::vector<QString> after;

@@ -120,7 +120,10 @@ enum class IcalImportError {
 struct IcalImportResult {
     IcalImportError error = IcalImportError::None;
     QString message;                     // for the user when error is not None
-    std::vector<IcalImportedText> texts; // by date, then all-day first, then by time
+    // By date, then all-day first, then by time. A day that gets several:
+    // posting each above the day's text, post them last to first so they
+    // read in this order.
+    std::vector<IcalImportedText> texts;
     std::vector<IcalImportedToDo> toDos; // in the file's order
     int days = 0;                        // different dates among `texts`
     int events = 0;                      // events and notes that gave at least one text
