@@ -1,0 +1,199 @@
+#include "ical/IcalHtml.h"
+
+#include <QColor>
+#include <QFont>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace {
+
+QString Family(const QTextCharFormat& format) {
+    QString family = format.fontFamilies().toStringList().value(0);
+    if (family.isEmpty())
+        family = format.property(QTextFormat::FontFamily).toString();
+    return family;
+}
+
+qreal Points(const QTextCharFormat& format) {
+    qreal points = format.fontPointSize();
+    if (points <= 0 && format.hasProperty(QTextFormat::FontPixelSize))
+        points = format.intProperty(QTextFormat::FontPixelSize) * 0.75;
+    return points;
+}
+
+QString PointText(qreal points) {
+    return QString::number(std::round(points * 10) / 10, 'g', 5) + QLatin1String("pt");
+}
+
+// A family name inside a style attribute: quoted, without what would end
+// the quote or the attribute.
+QString QuotedFamily(QString family) {
+    family.removeIf([](QChar c) {
+        return c == u'\'' || c == u'"' || c == u'<' || c == u'>' || c == u'&' || c == u';' ||
+               c.unicode() < 0x20;
+    });
+    return u'\'' + family + u'\'';
+}
+
+QString ColorOf(const QTextCharFormat& format, QTextFormat::Property property) {
+    if (!format.hasProperty(property))
+        return {};
+    const QBrush brush = format.brushProperty(property);
+    if (brush.style() == Qt::NoBrush)
+        return {};
+    return brush.color().name(QColor::HexRgb);
+}
+
+class Writer {
+public:
+    // The font of the first run is the text's own: most day texts are in
+    // one font, so most runs then need no style at all.
+    explicit Writer(const QTextDocument& document) : document_(document) {
+        const QFont font = document.defaultFont();
+        family_ = font.family();
+        points_ = font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (format.isImageFormat())
+                    continue;
+                if (const QString family = Family(format); !family.isEmpty())
+                    family_ = family;
+                if (const qreal points = Points(format); points > 0)
+                    points_ = points;
+                return;
+            }
+        }
+    }
+
+    QString write() {
+        out_.reserve(document_.characterCount() * 2 + 160);
+        out_ += QLatin1String("<html><head><style>p{margin:0}</style></head>"
+                              "<body><div style=\"font-family:") +
+                QuotedFamily(family_) + QLatin1String(";font-size:") + PointText(points_) +
+                QLatin1String(";white-space:pre-wrap\">");
+        for (QTextBlock block = document_.begin(); block.isValid(); block = block.next())
+            paragraph(block);
+        out_ += QLatin1String("</div></body></html>");
+        return out_;
+    }
+
+private:
+    void paragraph(const QTextBlock& block) {
+        const QTextBlockFormat format = block.blockFormat();
+        QString style;
+        const Qt::Alignment align = format.alignment() & Qt::AlignHorizontal_Mask;
+        if (align & Qt::AlignJustify)
+            style += QLatin1String("text-align:justify;");
+        else if (align & Qt::AlignHCenter)
+            style += QLatin1String("text-align:center;");
+        else if (align & Qt::AlignRight)
+            style += QLatin1String("text-align:right;");
+        margin(style, "margin-left", format.leftMargin());
+        margin(style, "margin-right", format.rightMargin());
+        margin(style, "text-indent", format.textIndent());
+        if (style.isEmpty())
+            out_ += QLatin1String("<p>");
+        else
+            out_ += QLatin1String("<p style=\"") + style + QLatin1String("\">");
+        bool any = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                continue;
+            run(fragment.text(), fragment.charFormat());
+            any = any || fragment.length() > 0;
+        }
+        // An empty paragraph still takes a line, as it does in the day cell.
+        if (!any)
+            out_ += QLatin1String("<br>");
+        out_ += QLatin1String("</p>");
+    }
+
+    static void margin(QString& style, const char* name, qreal pixels) {
+        if (pixels != 0)
+            style += QLatin1String(name) + u':' + QString::number(std::lround(pixels)) +
+                     QLatin1String("px;");
+    }
+
+    void run(const QString& text, const QTextCharFormat& format) {
+        QString style;
+        const QString family = Family(format);
+        if (!family.isEmpty() && family != family_)
+            style += QLatin1String("font-family:") + QuotedFamily(family) + u';';
+        const qreal points = Points(format);
+        if (points > 0 && std::abs(points - points_) > 0.01)
+            style += QLatin1String("font-size:") + PointText(points) + u';';
+        const QString color = ColorOf(format, QTextFormat::ForegroundBrush);
+        if (!color.isEmpty())
+            style += QLatin1String("color:") + color + u';';
+        const QString background = ColorOf(format, QTextFormat::BackgroundBrush);
+        if (!background.isEmpty())
+            style += QLatin1String("background-color:") + background + u';';
+        const bool bold = format.fontWeight() >= QFont::DemiBold;
+        const bool italic = format.fontItalic();
+        const bool underline = format.fontUnderline();
+        const bool strike = format.fontStrikeOut();
+        if (!style.isEmpty())
+            out_ += QLatin1String("<span style=\"") + style + QLatin1String("\">");
+        if (bold)
+            out_ += QLatin1String("<b>");
+        if (italic)
+            out_ += QLatin1String("<i>");
+        if (underline)
+            out_ += QLatin1String("<u>");
+        if (strike)
+            out_ += QLatin1String("<s>");
+        escaped(text);
+        if (strike)
+            out_ += QLatin1String("</s>");
+        if (underline)
+            out_ += QLatin1String("</u>");
+        if (italic)
+            out_ += QLatin1String("</i>");
+        if (bold)
+            out_ += QLatin1String("</b>");
+        if (!style.isEmpty())
+            out_ += QLatin1String("</span>");
+    }
+
+    void escaped(const QString& text) {
+        for (QChar c : text) {
+            switch (c.unicode()) {
+            case u'<':
+                out_ += QLatin1String("&lt;");
+                break;
+            case u'>':
+                out_ += QLatin1String("&gt;");
+                break;
+            case u'&':
+                out_ += QLatin1String("&amp;");
+                break;
+            case u'"':
+                out_ += QLatin1String("&quot;");
+                break;
+            case 0x2028: // a line break inside the paragraph
+                out_ += QLatin1String("<br>");
+                break;
+            case 0xFFFC: // an object's place holder
+                break;
+            default:
+                if (c.unicode() >= 0x20 || c == u'\t')
+                    out_ += c;
+            }
+        }
+    }
+
+    const QTextDocument& document_;
+    QString family_;
+    qreal points_ = 12.0;
+    QString out_;
+};
+
+} // namespace
+
+QString IcalHtml::write(const QTextDocument& document) {
+    return Writer(document).write();
+}
