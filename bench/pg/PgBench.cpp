@@ -34,9 +34,9 @@ enum Transport { kSocket = 0, kLoopback = 1 };
 
 struct Setup {
     std::unique_ptr<PgServer> server;
-    QString uri[2];      // by Transport; empty where not available
-    QString password;    // of the private server
-    QString sqlitePath;  // the same rows in a calendar file
+    QString uri[2];     // by Transport; empty where not available
+    QString password;   // of the private server
+    QString sqlitePath; // the same rows in a calendar file
     QTemporaryDir folder;
 };
 
@@ -64,7 +64,8 @@ QString LookUpSql(int page, bool withText) {
 
 bool Fill(QString* why) {
     PgConnection server;
-    EngineStatus status = server.Open({setup->uri[kSocket], setup->password});
+    EngineStatus status =
+        server.Open({.address = setup->uri[kSocket], .password = setup->password});
     if (status.ok())
         status = server.Exec(QStringLiteral("DROP SCHEMA IF EXISTS \"PnBench\" CASCADE; "
                                             "CREATE SCHEMA \"PnBench\""));
@@ -100,9 +101,9 @@ bool Fill(QString* why) {
         for (QDate day = kFirstDay; status.ok() && day < kFirstDay.addYears(kYears);
              day = day.addDays(1)) {
             const QString key = MakeDateKey(day);
-            const QByteArray rtf = GenerateDayRtf(static_cast<std::uint64_t>(day.toJulianDay()) *
-                                                      16 +
-                                                  static_cast<std::uint64_t>(page));
+            const QByteArray rtf =
+                GenerateDayRtf(static_cast<std::uint64_t>(day.toJulianDay()) * 16 +
+                               static_cast<std::uint64_t>(page));
             status = insert.Bind(1, key).Bind(2, 1.5).Bind(3, QString::fromUtf8(rtf)).Run();
             const QByteArray keyBytes = key.toUtf8();
             sqlite3_bind_text(add, 1, keyBytes.constData(), -1, SQLITE_TRANSIENT);
@@ -176,10 +177,15 @@ void BM_PgRawRoundTrip(benchmark::State& state) {
     }
     int day = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(RawFind(conn, "find", MakeDateKey(kFirstDay.addDays(day++ % 10000))));
+        benchmark::DoNotOptimize(
+            RawFind(conn, "find", MakeDateKey(kFirstDay.addDays(day++ % 10000))));
     PQfinish(conn);
 }
-BENCHMARK(BM_PgRawRoundTrip)->Arg(kSocket)->Arg(kLoopback)->ArgName("tcp")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PgRawRoundTrip)
+    ->Arg(kSocket)
+    ->Arg(kLoopback)
+    ->ArgName("tcp")
+    ->Unit(benchmark::kMicrosecond);
 
 // A month view's 42 look-ups (one in ten on page 0, the rest on page 3, as
 // the file's figure) in one read transaction, one statement each.
@@ -199,7 +205,8 @@ void BM_PgRawMonthLookups(benchmark::State& state) {
         RawExec(conn, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         std::size_t found = 0;
         for (int i = 0; i < 42; ++i)
-            found += RawFind(conn, i % 10 == 0 ? "find0" : "find3", keys[static_cast<std::size_t>(i)]);
+            found +=
+                RawFind(conn, i % 10 == 0 ? "find0" : "find3", keys[static_cast<std::size_t>(i)]);
         RawExec(conn, "COMMIT");
         if (found != 42)
             state.SkipWithError("a day is missing");
@@ -231,8 +238,8 @@ void BM_PgRawMonthLookupsPipelined(benchmark::State& state) {
             bytes.push_back(key.toUtf8());
         for (int i = 0; i < 42; ++i) {
             const char* value = bytes[static_cast<std::size_t>(i)].constData();
-            PQsendQueryPrepared(conn, i % 10 == 0 ? "find0" : "find3", 1, &value, nullptr,
-                                nullptr, 0);
+            PQsendQueryPrepared(conn, i % 10 == 0 ? "find0" : "find3", 1, &value, nullptr, nullptr,
+                                0);
         }
         PQpipelineSync(conn);
         std::size_t found = 0;
@@ -261,7 +268,7 @@ BENCHMARK(BM_PgRawMonthLookupsPipelined)
 void BM_PgRoundTrip(benchmark::State& state) {
     const QString& uri = setup->uri[state.range(0)];
     PgConnection server;
-    const EngineStatus opened = server.Open({uri, setup->password});
+    const EngineStatus opened = server.Open({.address = uri, .password = setup->password});
     if (!opened.ok()) {
         state.SkipWithError(opened.message.toUtf8().constData());
         return;
@@ -274,13 +281,17 @@ void BM_PgRoundTrip(benchmark::State& state) {
         benchmark::DoNotOptimize(st.Step());
     }
 }
-BENCHMARK(BM_PgRoundTrip)->Arg(kSocket)->Arg(kLoopback)->ArgName("tcp")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PgRoundTrip)
+    ->Arg(kSocket)
+    ->Arg(kLoopback)
+    ->ArgName("tcp")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PgMonthLookups(benchmark::State& state) {
     const QString& uri = setup->uri[state.range(0)];
     const bool withText = state.range(1) != 0;
     PgConnection server;
-    const EngineStatus opened = server.Open({uri, setup->password});
+    const EngineStatus opened = server.Open({.address = uri, .password = setup->password});
     if (!opened.ok()) {
         state.SkipWithError(opened.message.toUtf8().constData());
         return;
@@ -319,11 +330,12 @@ void BM_FileMonthLookups(benchmark::State& state) {
                     nullptr);
     sqlite3_stmt* find[2] = {nullptr, nullptr};
     for (int i = 0; i < 2; ++i) {
-        const QByteArray sql = QStringLiteral("SELECT rowid, FTIME%1 FROM Calendar%2 WHERE FDATE = ? "
-                                              "ORDER BY rowid LIMIT 1")
-                                   .arg(withText ? QStringLiteral(", TEXTONE") : QString())
-                                   .arg(kPages[i])
-                                   .toUtf8();
+        const QByteArray sql =
+            QStringLiteral("SELECT rowid, FTIME%1 FROM Calendar%2 WHERE FDATE = ? "
+                           "ORDER BY rowid LIMIT 1")
+                .arg(withText ? QStringLiteral(", TEXTONE") : QString())
+                .arg(kPages[i])
+                .toUtf8();
         sqlite3_prepare_v2(db, sql.constData(), -1, &find[i], nullptr);
     }
     int month = 0;
@@ -384,7 +396,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (!external.isEmpty()) {
         PgConnection server;
-        if (server.Open({external, QString()}).ok())
+        if (server.Open({.address = external, .password = QString()}).ok())
             server.Exec(QStringLiteral("DROP SCHEMA \"PnBench\" CASCADE"));
     }
     setup = nullptr;

@@ -45,9 +45,16 @@ TEST_F(PgTest, NotificationReachesAnotherConnectionWithItsPayload) {
 TEST_F(PgTest, RestartedServerIsReconnectedByTheNextCommand) {
     const QString channel = CalendarChannel(16385);
     const std::int64_t key = PageLockKey(16385, 0);
-    PgConnection first = Connect();
+    // The calendar's schema holds the table; the SQL names none.
+    PgConnection setup = Connect();
+    Exec(setup, QStringLiteral("DROP SCHEMA IF EXISTS \"Team Ä\" CASCADE"));
+    Exec(setup, QStringLiteral("CREATE SCHEMA \"Team Ä\""));
+    setup.Close();
+    PgConnectOptions options = Options();
+    options.schema = QStringLiteral("Team Ä");
+    PgConnection first;
+    ASSERT_TRUE(first.Open(options).ok());
     PgConnection second = Connect();
-    Exec(first, QStringLiteral("DROP TABLE IF EXISTS Kept"));
     Exec(first, QStringLiteral("CREATE TABLE Kept (rowid bigserial PRIMARY KEY, TEXTONE text)"));
     Exec(first, QStringLiteral("INSERT INTO Kept (TEXTONE) VALUES ('committed before')"));
     ASSERT_TRUE(first.Listen(channel).ok());

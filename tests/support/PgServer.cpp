@@ -233,6 +233,84 @@ bool PgServer::Configure(QString* why) {
     return true;
 }
 
+// A new cluster takes initdb about two seconds; a copy of one made before
+// takes a tenth of that. The first server of a machine keeps a pristine
+// copy of its cluster (with its superuser's password) in a folder only its
+// user can read; later ones copy it.
+QString PgServer::TemplateFolder() const {
+    QString base = asPostgresUser_ ? QStringLiteral("/tmp") : QDir::tempPath();
+    return base + QStringLiteral("/pn-pg-template-%1-%2").arg(::geteuid()).arg(qHash(bin_), 0, 16);
+}
+
+bool PgServer::CopyTemplate() {
+    const QString folder = TemplateFolder();
+    struct stat info {};
+    // Only a folder this user made and nobody else can reach is trusted.
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
+        return false;
+    QFile passwordFile(folder + QStringLiteral("/admin.pw"));
+    if (!QFile::exists(folder + QStringLiteral("/data/PG_VERSION")) ||
+        !passwordFile.open(QIODevice::ReadOnly))
+        return false;
+    adminPassword_ = QString::fromUtf8(passwordFile.readAll());
+    return !adminPassword_.isEmpty() &&
+           Spawn({QStringLiteral("cp"), QStringLiteral("-a"), folder + QStringLiteral("/data"),
+                  folder_ + QStringLiteral("/data")},
+                 folder_, folder_ + QStringLiteral("/cp.out")) == 0;
+}
+
+void PgServer::KeepAsTemplate() {
+    const QString folder = TemplateFolder();
+    QByteArray pattern = QFile::encodeName(folder + QStringLiteral(".XXXXXX"));
+    if (QFile::exists(folder) || !::mkdtemp(pattern.data()))
+        return;
+    const QString made = QFile::decodeName(pattern);
+    QFile passwordFile(made + QStringLiteral("/admin.pw"));
+    const bool kept =
+        passwordFile.open(QIODevice::WriteOnly) &&
+        passwordFile.write(adminPassword_.toUtf8()) == adminPassword_.toUtf8().size() &&
+        passwordFile.flush() &&
+        Spawn({QStringLiteral("cp"), QStringLiteral("-a"), folder_ + QStringLiteral("/data"),
+               made + QStringLiteral("/data")},
+              folder_, folder_ + QStringLiteral("/cp.out")) == 0;
+    passwordFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    passwordFile.close();
+    // Another test program may have kept one first: theirs stays.
+    if (!kept || ::rename(pattern.constData(), QFile::encodeName(folder).constData()) != 0)
+        QDir(made).removeRecursively();
+}
+
+bool PgServer::MakeCluster(QString* why) {
+    adminPassword_ = RandomPassword();
+    // initdb reads the superuser's password from a file only its user can read.
+    const QString passwordFile = folder_ + QStringLiteral("/admin.pw");
+    {
+        QFile file(passwordFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(adminPassword_.toUtf8()) < 0) {
+            *why = QStringLiteral("cannot write %1").arg(passwordFile);
+            return false;
+        }
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    if (asPostgresUser_ &&
+        ::chown(QFile::encodeName(passwordFile).constData(), ownerUid_, ownerGid_) != 0) {
+        *why = QStringLiteral("cannot give %1 to the postgres user").arg(passwordFile);
+        return false;
+    }
+    const bool made =
+        Tool(QStringLiteral("initdb"),
+             {QStringLiteral("-D"), folder_ + QStringLiteral("/data"), QStringLiteral("-U"),
+              QStringLiteral("pn_admin"), QStringLiteral("-A"), QStringLiteral("scram-sha-256"),
+              QStringLiteral("--pwfile=") + passwordFile, QStringLiteral("-E"),
+              QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
+             why);
+    QFile::remove(passwordFile);
+    if (made)
+        KeepAsTemplate();
+    return made;
+}
+
 bool PgServer::Start(QString* why) {
     QString ignored;
     if (!why)
@@ -255,33 +333,8 @@ bool PgServer::Start(QString* why) {
     if (!MakeFolder(why))
         return false;
     password_ = RandomPassword();
-    adminPassword_ = RandomPassword();
-
-    // initdb reads the superuser's password from a file only its user can read.
-    const QString passwordFile = folder_ + QStringLiteral("/admin.pw");
-    {
-        QFile file(passwordFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(adminPassword_.toUtf8()) < 0) {
-            *why = QStringLiteral("cannot write %1").arg(passwordFile);
-            return false;
-        }
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    if (asPostgresUser_ &&
-        ::chown(QFile::encodeName(passwordFile).constData(), ownerUid_, ownerGid_) != 0) {
-        *why = QStringLiteral("cannot give %1 to the postgres user").arg(passwordFile);
-        return false;
-    }
     const QString data = folder_ + QStringLiteral("/data");
-    const bool made =
-        Tool(QStringLiteral("initdb"),
-             {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("pn_admin"),
-              QStringLiteral("-A"), QStringLiteral("scram-sha-256"),
-              QStringLiteral("--pwfile=") + passwordFile, QStringLiteral("-E"),
-              QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
-             why);
-    QFile::remove(passwordFile);
-    if (!made || !Configure(why))
+    if (!(CopyTemplate() || MakeCluster(why)) || !Configure(why))
         return false;
     if (!Tool(QStringLiteral("pg_ctl"),
               {QStringLiteral("-D"), data, QStringLiteral("-l"),

@@ -56,6 +56,10 @@ public:
 private:
     bool Tool(const QString& tool, const QStringList& arguments, QString* why);
     bool MakeFolder(QString* why);
+    QString TemplateFolder() const;
+    bool CopyTemplate();
+    void KeepAsTemplate();
+    bool MakeCluster(QString* why);
     bool Configure(QString* why);
     bool CreateRoleAndDatabase(QString* why);
     QString SocketQuery() const;

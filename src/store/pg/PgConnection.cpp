@@ -150,6 +150,9 @@ EngineStatus PgSession::Connect() {
 
     EngineStatus status =
         Exec(QByteArrayLiteral("SET lock_timeout = ") + QByteArray::number(options.lockTimeoutMs));
+    if (status.ok() && !options.schema.isEmpty())
+        status =
+            Exec("SET search_path TO " + PgConnection::QuoteIdentifier(options.schema).toUtf8());
     // A new session listens where the old one did and takes its locks again.
     for (const QString& channel : std::as_const(channels)) {
         if (status.ok())
@@ -301,6 +304,10 @@ EngineStatus PgConnection::Open(const PgConnectOptions& options) {
     if (!options.password.isEmpty())
         s.secrets << options.password;
     s.shownAddress = ScrubSecrets(AddressWithoutPassword(options.address), s.secrets);
+    if (!options.schema.isEmpty() && QuoteIdentifier(options.schema).isEmpty())
+        return EngineStatus::Fail(
+            EngineError::InvalidPath,
+            QStringLiteral("'%1' is not a valid calendar name.").arg(options.schema));
     if (options.address.contains(QChar(u'\0')))
         return EngineStatus::Fail(
             EngineError::InvalidPath,

@@ -18,6 +18,10 @@ struct PgSession;
 struct PgConnectOptions {
     QString address; // postgresql://host/db?sslmode=verify-full, or host=... dbname=...
     QString password;
+    // The calendar's schema: every session looks up unqualified table names
+    // there (search_path), so the program's SQL names no schema. Empty: the
+    // server's default.
+    QString schema;
     QString applicationName = QStringLiteral("PN2000"); // unless the address names one
     // A row another program holds in an unfinished write for longer than
     // this reports RowBusy, as a busy file does.
