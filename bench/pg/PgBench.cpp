@@ -51,6 +51,13 @@ std::vector<QString> MonthKeys(QDate first) {
     return keys;
 }
 
+PgConnectOptions Login(const QString& address, const QString& password) {
+    PgConnectOptions options;
+    options.address = address;
+    options.password = password;
+    return options;
+}
+
 QDate MonthOf(int iteration) {
     return kFirstDay.addMonths(iteration % 300 + 30);
 }
@@ -64,8 +71,7 @@ QString LookUpSql(int page, bool withText) {
 
 bool Fill(QString* why) {
     PgConnection server;
-    EngineStatus status =
-        server.Open({.address = setup->uri[kSocket], .password = setup->password});
+    EngineStatus status = server.Open(Login(setup->uri[kSocket], setup->password));
     if (status.ok())
         status = server.Exec(QStringLiteral("DROP SCHEMA IF EXISTS \"PnBench\" CASCADE; "
                                             "CREATE SCHEMA \"PnBench\""));
@@ -268,7 +274,7 @@ BENCHMARK(BM_PgRawMonthLookupsPipelined)
 void BM_PgRoundTrip(benchmark::State& state) {
     const QString& uri = setup->uri[state.range(0)];
     PgConnection server;
-    const EngineStatus opened = server.Open({.address = uri, .password = setup->password});
+    const EngineStatus opened = server.Open(Login(uri, setup->password));
     if (!opened.ok()) {
         state.SkipWithError(opened.message.toUtf8().constData());
         return;
@@ -291,7 +297,7 @@ void BM_PgMonthLookups(benchmark::State& state) {
     const QString& uri = setup->uri[state.range(0)];
     const bool withText = state.range(1) != 0;
     PgConnection server;
-    const EngineStatus opened = server.Open({.address = uri, .password = setup->password});
+    const EngineStatus opened = server.Open(Login(uri, setup->password));
     if (!opened.ok()) {
         state.SkipWithError(opened.message.toUtf8().constData());
         return;
@@ -396,7 +402,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (!external.isEmpty()) {
         PgConnection server;
-        if (server.Open({.address = external, .password = QString()}).ok())
+        if (server.Open(Login(external, QString())).ok())
             server.Exec(QStringLiteral("DROP SCHEMA \"PnBench\" CASCADE"));
     }
     setup = nullptr;

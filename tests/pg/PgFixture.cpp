@@ -40,6 +40,13 @@ PgServer* TestServer(QString* why) {
     return slot.server.get();
 }
 
+PgConnectOptions Login(const QString& address, const QString& password) {
+    PgConnectOptions options;
+    options.address = address;
+    options.password = password;
+    return options;
+}
+
 void PgTest::SetUp() {
     QString why;
     server_ = TestServer(&why);
@@ -52,10 +59,7 @@ void PgTest::SetUp() {
 }
 
 PgConnectOptions PgTest::Options() const {
-    PgConnectOptions options;
-    options.address = server_->Uri();
-    options.password = server_->Password();
-    return options;
+    return Login(server_->Uri(), server_->Password());
 }
 
 PgConnection PgTest::Connect() {

@@ -13,6 +13,9 @@
 // CI always), or skip on a developer's machine with PN_PG_OPTIONAL=1.
 PgServer* TestServer(QString* why);
 
+// Options with an address and a password (given apart), the rest as the program has them.
+PgConnectOptions Login(const QString& address, const QString& password);
+
 class PgTest : public ::testing::Test {
 protected:
     void SetUp() override;

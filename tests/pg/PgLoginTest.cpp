@@ -20,7 +20,7 @@ TEST(PgServerTest, StartsAcceptsALoginAndStops) {
     }
     const QString folder = server.Folder();
     PgConnection connection;
-    PgConnectOptions options{.address = server.Uri(), .password = server.Password()};
+    const PgConnectOptions options = Login(server.Uri(), server.Password());
     ASSERT_TRUE(connection.Open(options).ok());
     PgStatement st = connection.Prepare(QStringLiteral("SELECT current_user, current_database()"));
     ASSERT_TRUE(st.Step()) << Text(st.status().message);
@@ -77,7 +77,7 @@ TEST_F(PgTest, LoginWithAndWithoutPassword) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PgConnection connection;
-        const EngineStatus status = connection.Open({.address = c.address, .password = c.password});
+        const EngineStatus status = connection.Open(Login(c.address, c.password));
         EXPECT_EQ(status.ok(), c.opens) << Text(status.message);
         EXPECT_EQ(status.code, c.code);
         if (c.opens)
@@ -96,7 +96,7 @@ TEST_F(PgTest, LoginWithAndWithoutPassword) {
 TEST_F(PgTest, RefusedLoginSaysWhy) {
     PgConnection connection;
     const EngineStatus status =
-        connection.Open({.address = Server().Uri(), .password = QStringLiteral("Wr0ngPassw0rd")});
+        connection.Open(Login(Server().Uri(), QStringLiteral("Wr0ngPassw0rd")));
     EXPECT_TRUE(status.message.contains(QStringLiteral("refused the login")))
         << Text(status.message);
     EXPECT_TRUE(status.message.contains(QStringLiteral("password authentication failed")))
