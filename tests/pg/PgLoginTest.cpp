@@ -93,6 +93,20 @@ TEST_F(PgTest, LoginWithAndWithoutPassword) {
     }
 }
 
+// In the keyword form a password with a blank in it, unquoted, falls apart;
+// neither part may be quoted back.
+TEST_F(PgTest, MalformedKeywordAddressHidesEveryPartOfThePassword) {
+    PgConnection connection;
+    const EngineStatus status =
+        connection.Open(Login(QStringLiteral("host=%1 port=5432 dbname=pn_test user=pn_tester "
+                                             "password=Wr0ng Passw0rd")
+                                  .arg(Server().Folder()),
+                              QString()));
+    EXPECT_EQ(status.code, EngineError::InvalidPath);
+    EXPECT_FALSE(status.message.contains(QStringLiteral("Wr0ng"))) << Text(status.message);
+    EXPECT_FALSE(status.message.contains(QStringLiteral("Passw0rd"))) << Text(status.message);
+}
+
 TEST_F(PgTest, RefusedLoginSaysWhy) {
     PgConnection connection;
     const EngineStatus status =
@@ -126,6 +140,9 @@ TEST(PgSecretsTest, AddressesLoseTheirPasswords) {
         {QStringLiteral("host=db user=ann password='a b\\'c' dbname=team"),
          QStringLiteral("host=db user=ann dbname=team"),
          {QStringLiteral("'a b\\'c'"), QStringLiteral("a b'c")}},
+        {QStringLiteral("host=db password=two words user=ann"),
+         QStringLiteral("host=db user=ann"),
+         {QStringLiteral("two words"), QStringLiteral("two"), QStringLiteral("words")}},
         {QStringLiteral("postgresql://ann@host/db"),
          QStringLiteral("postgresql://ann@host/db"),
          {}},

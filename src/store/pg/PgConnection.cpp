@@ -94,8 +94,13 @@ EngineStatus PgSession::Connect() {
         char* error = nullptr;
         PQconninfoOption* parsed = PQconninfoParse(address.constData(), &error);
         if (!parsed) {
-            const QString why = Scrub(QString::fromUtf8(error ? error : "out of memory").trimmed());
+            QString why = Scrub(QString::fromUtf8(error ? error : "out of memory").trimmed());
             PQfreemem(error);
+            // In the keyword form a password with a blank in it falls apart
+            // into words that libpq quotes back one by one: say nothing more.
+            if (!options.address.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive) &&
+                options.address.contains(QLatin1String("password")))
+                why = QStringLiteral("it cannot be read");
             return EngineStatus::Fail(
                 EngineError::InvalidPath,
                 QStringLiteral("'%1' is not a valid calendar server address: %2")
@@ -114,9 +119,14 @@ EngineStatus PgSession::Connect() {
     QByteArray password = options.password.toUtf8();
     const QByteArray applicationName = options.applicationName.toUtf8();
     const QByteArray connectTimeout = QByteArray::number(options.connectTimeoutSeconds);
-    std::vector<const char*> keywords = {"fallback_application_name", "connect_timeout", "dbname"};
-    std::vector<const char*> values = {applicationName.constData(), connectTimeout.constData(),
-                                       address.constData()};
+    // Over TCP a server that vanished (network gone, laptop closed) is
+    // noticed within about a minute instead of the system's two hours.
+    std::vector<const char*> keywords = {"fallback_application_name", "connect_timeout",
+                                         "keepalives_idle",           "keepalives_interval",
+                                         "keepalives_count",          "dbname"};
+    std::vector<const char*> values = {
+        applicationName.constData(), connectTimeout.constData(), "30", "10", "3",
+        address.constData()};
     if (!password.isEmpty()) {
         keywords.push_back("password");
         values.push_back(password.constData());

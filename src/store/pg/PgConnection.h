@@ -89,8 +89,9 @@ public:
     EngineStatus Unlisten(const QString& channel);
     EngineStatus Notify(const QString& channel, const QString& payload);
     // The session's socket, for a QSocketNotifier: readable means
-    // TakeNotifications has something (or the session ended). It changes
-    // when the session is opened again (see SessionNumber).
+    // TakeNotifications has something (or the session ended). Once that
+    // reports the session lost, the old socket stays readable: stop
+    // watching it, and watch the new one when SessionNumber has changed.
     int Socket() const;
     // Reads what the server sent without waiting; a session found ended
     // reports through `status`.

@@ -22,9 +22,11 @@ qsizetype AfterScheme(const QString& address) {
 }
 
 // The keyword form: password=secret or password='se cret' (with \' and \\).
+// An unquoted password with blanks falls apart into words without '=' after
+// it; they are taken as part of it (better one word too many hidden).
 const QRegularExpression& KeywordPassword() {
     static const QRegularExpression pattern(
-        QStringLiteral(R"((^|\s)password\s*=\s*('(?:[^'\\]|\\.)*'|\S+))"));
+        QStringLiteral(R"((^|\s)password\s*=\s*('(?:[^'\\]|\\.)*'|\S+(?:\s+[^\s=']+(?=\s|$))*))"));
     return pattern;
 }
 
@@ -109,6 +111,10 @@ QStringList PasswordsInAddress(const QString& address) {
             const QString raw = it.next().captured(2);
             add(raw);
             add(Unquoted(raw));
+            const QStringList words = raw.split(u' ', Qt::SkipEmptyParts);
+            if (words.size() > 1 && !raw.startsWith(u'\''))
+                for (const QString& word : words)
+                    add(word);
         }
     }
     secrets.removeDuplicates();
