@@ -239,7 +239,9 @@ bool PgServer::Configure(QString* why) {
 // user can read; later ones copy it.
 QString PgServer::TemplateFolder() const {
     QString base = asPostgresUser_ ? QStringLiteral("/tmp") : QDir::tempPath();
-    return base + QStringLiteral("/pn-pg-template-%1-%2").arg(::geteuid()).arg(qHash(bin_), 0, 16);
+    // The number changes with the way clusters are made here, so that a copy
+    // kept by an older version of this file is not used.
+    return base + QStringLiteral("/pn-pg-template1-%1-%2").arg(::geteuid()).arg(qHash(bin_), 0, 16);
 }
 
 bool PgServer::CopyTemplate() {
