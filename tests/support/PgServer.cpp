@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -56,8 +57,11 @@ int FreeLoopbackPort() {
     return port;
 }
 
-// Runs a program with its output in `outputFile`; the exit code, or -1.
-int Spawn(const QStringList& command, const QString& workingDir, const QString& outputFile) {
+// Starts a program with its output in `outputFile`; its pid, or -1. A
+// detached one runs in a session of its own, out of reach of whatever ends
+// the test program.
+pid_t Launch(const QStringList& command, const QString& workingDir, const QString& outputFile,
+             bool detached) {
     std::vector<QByteArray> args;
     for (const QString& part : command)
         args.push_back(QFile::encodeName(part));
@@ -92,10 +96,21 @@ int Spawn(const QStringList& command, const QString& workingDir, const QString& 
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     // The tools refuse to start in a folder their user cannot read.
     posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (detached)
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
+    posix_spawnattr_destroy(&attributes);
+    return rc == 0 ? pid : -1;
+}
+
+// Runs a program with its output in `outputFile`; the exit code, or -1.
+int Spawn(const QStringList& command, const QString& workingDir, const QString& outputFile) {
+    const pid_t pid = Launch(command, workingDir, outputFile, false);
+    if (pid < 0)
         return -1;
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
@@ -345,7 +360,25 @@ bool PgServer::Start(QString* why) {
               why))
         return false;
     running_ = true;
+    StartWatchdog();
     return CreateRoleAndDatabase(why);
+}
+
+// A test program that crashes or is killed never reaches Stop: a small
+// watchdog stops its server and removes the folder once the program is gone
+// (and ends by itself once Stop has removed the folder).
+void PgServer::StartWatchdog() {
+    QString stop = QStringLiteral("\"$3/pg_ctl\" -D \"$2/data\" -m immediate -w stop");
+    if (asPostgresUser_)
+        stop = QStringLiteral("runuser -u postgres -- ") + stop;
+    const QString script =
+        QStringLiteral("while kill -0 \"$1\" 2>/dev/null && [ -d \"$2\" ]; do sleep 1; done; "
+                       "if [ -d \"$2\" ]; then %1; rm -rf \"$2\"; fi")
+            .arg(stop);
+    watchdog_ =
+        Launch({QStringLiteral("sh"), QStringLiteral("-c"), script,
+                QStringLiteral("pn-pg-watchdog"), QString::number(::getpid()), folder_, bin_},
+               QStringLiteral("/"), QStringLiteral("/dev/null"), true);
 }
 
 bool PgServer::CreateRoleAndDatabase(QString* why) {
@@ -417,6 +450,11 @@ bool PgServer::Stop(QString* why) {
     if (!folder_.isEmpty()) {
         QDir(folder_).removeRecursively();
         folder_.clear();
+    }
+    if (watchdog_ > 0) {
+        ::kill(watchdog_, SIGTERM);
+        ::waitpid(watchdog_, nullptr, 0);
+        watchdog_ = -1;
     }
     return ok;
 }

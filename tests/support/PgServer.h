@@ -60,6 +60,7 @@ private:
     bool CopyTemplate();
     void KeepAsTemplate();
     bool MakeCluster(QString* why);
+    void StartWatchdog();
     bool Configure(QString* why);
     bool CreateRoleAndDatabase(QString* why);
     QString SocketQuery() const;
@@ -74,4 +75,5 @@ private:
     unsigned ownerUid_ = 0;
     unsigned ownerGid_ = 0;
     bool running_ = false;
+    int watchdog_ = -1; // pid
 };

@@ -90,7 +90,11 @@ EngineStatus PgSession::Connect() {
     needsPassword = false;
     lost = false;
     const QByteArray address = options.address.toUtf8();
-    {
+    // As libpq reads the address: a URI or keyword=value pairs; anything
+    // else is only the name of a database.
+    const bool connectionString = address.startsWith("postgresql://") ||
+                                  address.startsWith("postgres://") || address.contains('=');
+    if (connectionString) {
         char* error = nullptr;
         PQconninfoOption* parsed = PQconninfoParse(address.constData(), &error);
         if (!parsed) {
