@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -236,7 +237,11 @@ bool PgServer::Configure(QString* why) {
     // all the same), and little memory on a shared 2-core machine.
     conf += "fsync = off\nfull_page_writes = off\n";
     conf += "shared_buffers = 16MB\nmax_connections = 60\n";
+    conf += "max_parallel_workers_per_gather = 0\n";
     conf += "log_min_messages = warning\nlog_connections = off\n";
+    // Some sandboxes have no /dev/shm: shared memory in files of the cluster.
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isDir())
+        conf += "dynamic_shared_memory_type = mmap\n";
     QByteArray hba = "local all all scram-sha-256\n";
     if (options_.tcp)
         hba += "host all all 127.0.0.1/32 scram-sha-256\n";
