@@ -159,7 +159,13 @@ void InsertUnderline(RichTextBox& box, const TypingFont& font, double rightMargi
     ApplyTypingFormat(box, font, true);
     caret = box.textCursor();
     const int start = caret.position();
-    caret.insertText(QString(std::max(blanks, 0) + 6, QLatin1Char(' ')));
+    // Qt draws no line through blanks at the end of a line, so the blanks
+    // that fit the day's width are no-break blanks (the same blank in the
+    // text and to every other program, but drawn with its line); the six
+    // beyond the width stay ordinary ones that hang past the line's end
+    // instead of wrapping.
+    caret.insertText(QString(std::max(blanks, 0), QChar(QChar::Nbsp)) +
+                     QString(6, QLatin1Char(' ')));
     caret.setPosition(start, QTextCursor::KeepAnchor);
     QTextCharFormat rule;
     rule.setForeground(Qt::black);

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -56,22 +57,32 @@ public:
 
     void text(const RtfContext& ctx, const char* s, qsizetype n) {
         sync(ctx);
+        if (ruleOnly_)
+            noteRule(ctx, s, n);
         buffer_.append(QLatin1StringView(s, n));
     }
     void text(const RtfContext& ctx, const char16_t* s, qsizetype n) {
         sync(ctx);
+        if (ruleOnly_)
+            noteRule(ctx, s, n);
         buffer_.append(QStringView(s, n));
     }
     void ch(const RtfContext& ctx, char16_t c) {
         sync(ctx);
+        if (ruleOnly_)
+            noteRule(ctx, &c, 1);
         buffer_.append(QChar(c));
     }
     void paragraph(const RtfContext&) {
         flush();
         cursor_.insertBlock();
+        startRule();
     }
     void endParagraph(const RtfContext& ctx) {
         flush();
+        if (ruleOnly_ && ruleBlanks_ >= kRuleBlanks)
+            drawRule();
+        ruleOnly_ = false;
         cursor_.setBlockFormat(blockFormat(ctx.state.para));
     }
     bool full() const { return false; }
@@ -79,6 +90,7 @@ public:
     void object(const RtfContext& ctx, const RtfObjectData& object) {
         sync(ctx);
         flush();
+        ruleOnly_ = false;
         QTextCharFormat f = format_;
         f.setObjectType(RtfObjects::kObjectType);
         f.setProperty(RtfObjects::Verbatim, object.verbatim);
@@ -154,6 +166,7 @@ public:
         cell.setFormat(cellFormat(ctx, def, col));
         cursor_ = cell.firstCursorPosition();
         haveFormat_ = false;
+        startRule();
     }
 
     void endTable(const RtfContext&) {
@@ -177,6 +190,7 @@ public:
         cursor_.setPosition(table_->lastPosition() + 1);
         table_ = nullptr;
         haveFormat_ = false;
+        startRule();
     }
 
     void beginField(const RtfContext&, const RtfFieldData& data) {
@@ -227,6 +241,52 @@ private:
             }
         }
         haveFormat_ = true;
+    }
+
+    // A paragraph of nothing but struck-through blanks is a rule drawn with
+    // Insert Underline. Qt draws no line through blanks at the end of a
+    // line, so the blanks that make the rule show are read as no-break
+    // blanks (the same in the plain text); the last six, which older
+    // versions added past the day's width, stay blanks that hang past the
+    // line's end.
+    static constexpr int kRuleBlanks = 8;
+
+    void startRule() {
+        ruleOnly_ = true;
+        ruleBlanks_ = 0;
+    }
+
+    template <typename CharT> void noteRule(const RtfContext& ctx, const CharT* s, qsizetype n) {
+        if (!ctx.state.ch.strike) {
+            ruleOnly_ = false;
+            return;
+        }
+        for (qsizetype i = 0; i < n; ++i) {
+            if (s[i] != ' ') {
+                ruleOnly_ = false;
+                return;
+            }
+        }
+        ruleBlanks_ += n;
+    }
+
+    void drawRule() {
+        const QTextBlock block = cursor_.block();
+        const int count = static_cast<int>(ruleBlanks_) - 6;
+        if (block.length() - 1 != ruleBlanks_ || count <= 0)
+            return;
+        QTextCursor rule(cursor_);
+        rule.setPosition(block.position());
+        const QTextCharFormat format = formatAt(block.position() + 1);
+        rule.setPosition(block.position() + count, QTextCursor::KeepAnchor);
+        rule.insertText(QString(count, QChar(QChar::Nbsp)), format);
+        cursor_.setPosition(block.position() + block.length() - 1);
+    }
+
+    QTextCharFormat formatAt(int position) const {
+        QTextCursor c(cursor_);
+        c.setPosition(position);
+        return c.charFormat();
     }
 
     // The font and colour tables kept RTF may refer to, made once a text.
@@ -364,6 +424,8 @@ private:
     int runs_ = 0;
     bool haveFormat_ = false;
     std::optional<QByteArray> source_;
+    bool ruleOnly_ = true; // the paragraph so far is struck-through blanks only
+    qsizetype ruleBlanks_ = 0;
     // the field whose result is being read
     std::optional<RtfFieldData> field_;
     QString fieldId_;

@@ -4,6 +4,7 @@
 
 #include "controls/RichTextBox.h"
 #include "controls/Twips.h"
+#include "state/UnkeptContent.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -113,6 +114,7 @@ void Search::BuildControls() {
     DayTextBox->setReadOnly(true);
     DayTextBox->setTextInteractionFlags(Qt::NoTextInteraction);
     DayTextBox->setContextMenuPolicy(Qt::NoContextMenu);
+    GuardUnkeptContent(*DayTextBox, dialogs_);
     StartFileTextBox = Named(new QLineEdit(this), "StartFileTextBox");
     StartFileTextBox->hide();
     EndFileTextBox = Named(new QLineEdit(this), "EndFileTextBox");

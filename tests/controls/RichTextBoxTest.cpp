@@ -31,12 +31,22 @@ protected:
 
 TEST_F(RichTextBoxTest, TextRtfReadsAndWritesTheWholeText) {
     EXPECT_EQ(box.Text(), "plain bold it un st blue big\nsecond");
+    // Unchanged, the text is given back exactly as it was loaded (another
+    // program's RTF stays its own until the day is edited).
+    EXPECT_EQ(box.TextRTF(), kSample);
+    QTextCursor end = box.textCursor();
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("!"));
     const QString rtf = box.TextRTF();
     EXPECT_TRUE(rtf.startsWith(R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl)"));
     EXPECT_EQ(RtfPlainText::toPlainText(rtf), box.Text());
     RichTextBox other;
     other.setTextRTF(rtf);
     EXPECT_EQ(other.TextRTF(), rtf);
+    other.setSelStart(0);
+    other.setSelLength(5);
+    other.setSelBold(true); // a format change is a change too
+    EXPECT_NE(other.TextRTF(), rtf);
 }
 
 TEST_F(RichTextBoxTest, SelStartCollapsesAndSelLengthExtends) {
