@@ -111,12 +111,29 @@ public:
         afterWord_ = false;
         ch_ = RtfCharState{};
         ch_.font = deff_;
+        bool afterTable = false;
         for (const Block& b : blocks_) {
             if (const auto* p = std::get_if<Paragraph>(&b)) {
-                writeParagraph(*p);
+                if (afterTable) {
+                    // The text after a table in a group of its own, as
+                    // Writer writes it: older readers (unrtf) otherwise take
+                    // it for one more row.
+                    setPara(p->para);
+                    const RtfCharState outside = ch_;
+                    out_ += '{';
+                    afterWord_ = false;
+                    writeParagraph(*p);
+                    out_ += '}';
+                    ch_ = outside;
+                    afterWord_ = false;
+                } else {
+                    writeParagraph(*p);
+                }
                 word("par");
+                afterTable = false;
             } else {
                 writeTable(std::get<Table>(b));
+                afterTable = true;
             }
         }
         out_ += '}';
@@ -471,11 +488,15 @@ private:
 
     // --- writing ------------------------------------------------------------
 
-    void writeParagraph(const Paragraph& p) {
-        if (!samePara(p.para, para_)) {
-            writePara(p.para);
-            para_ = p.para;
+    void setPara(const RtfParaState& p) {
+        if (!samePara(p, para_)) {
+            writePara(p);
+            para_ = p;
         }
+    }
+
+    void writeParagraph(const Paragraph& p) {
+        setPara(p.para);
         int open = -1;
         RtfCharState outside;
         for (const Piece& piece : p.pieces) {
