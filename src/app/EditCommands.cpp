@@ -46,8 +46,10 @@ bool EditCommands::IsWeekCell(const RichTextBox* box) {
 bool EditCommands::MayChange(RichTextBox* box) {
     if (box == nullptr)
         return false;
+    // Last in each case: a day text holding what a rewrite would lose asks
+    // the user first (RichTextBox::MayChange).
     if (state_.EntryFormOpen)
-        return true; // the entry form's own box: it locks when it posts
+        return box->MayChange(); // the entry form's own box: it locks when it posts
     if (IsWeekCell(box)) {
         if (state_.ShowSummary && state_.SelectedTabCaption == QLatin1String("Summary")) {
             ShowSummaryWarning(dialogs_);
@@ -61,12 +63,12 @@ bool EditCommands::MayChange(RichTextBox* box) {
         // day saves it.
         if (!state_.EditingLocked)
             ports_.Ops().LockCalendarForEdit();
-        return true;
+        return box->MayChange();
     }
     // An edit panel: the command takes the lock, as a key typed there does.
     if (!state_.EditingLocked)
         ports_.Ops().LockCalendarForEdit();
-    return state_.EditingLocked;
+    return state_.EditingLocked && box->MayChange();
 }
 
 void EditCommands::Cut(RichTextBox* box) {

@@ -106,3 +106,17 @@ TEST_F(RichContent, WhatCannotBeKeptIsSaidBeforeTheFirstChange) {
     Type(cell, QStringLiteral("yz")); // asked once
     EXPECT_EQ(cell->Text(), shown + QStringLiteral("yz"));
 }
+
+TEST_F(RichContent, TheEditMenuAsksToo) {
+    StoreRtf(0, Day(12), kNested);
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    RichTextBox* cell = Cell(program, 2);
+    const QString shown = cell->Text();
+    Click(cell);
+    Main(program).mnuEditText[EditItem::SelectAll]->trigger();
+    dialogs.ExpectMessage(QStringLiteral("Data Loss Warning"), kNestedWarning,
+                          MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
+    Main(program).mnuEditText[EditItem::Delete]->trigger();
+    EXPECT_EQ(cell->Text(), shown);
+}

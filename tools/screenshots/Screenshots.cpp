@@ -18,6 +18,7 @@
 #include "entries/URForm.h"
 #include "print/PrintPreview.h"
 #include "print/PrintSetup.h"
+#include "search/Search.h"
 #include "settings/CalendarSettings.h"
 #include "settings/UserOptions.h"
 #include "state/Dialogs.h"
@@ -29,30 +30,29 @@
 #include "store/LockRows.h"
 #include "store/ToDoFile.h"
 #include "views/DayPage.h"
-#include "search/Search.h"
 #include "views/TabForm.h"
 #include "views/ToDoPanel.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QTextCursor>
-#include <QToolButton>
 #include <QApplication>
 #include <QBuffer>
-#include <QImage>
-#include <QPainter>
+#include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <functional>
@@ -143,22 +143,20 @@ QString PictureHex() {
 std::vector<std::pair<int, QString>> RichNotes() {
     const QString cell = QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
                                         "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10");
-    const QString row = QStringLiteral("\\trowd\\trgaph60") + cell +
-                        QStringLiteral("\\cellx900") + cell + QStringLiteral("\\cellx1900");
+    const QString row = QStringLiteral("\\trowd\\trgaph60") + cell + QStringLiteral("\\cellx900") +
+                        cell + QStringLiteral("\\cellx1900");
     return {
-        {kRichWeek,
-         Rtf(QStringLiteral("\\b Sales Q4\\b0\\par {\\*\\shppict{\\pict\\picw150\\pich72"
-                            "\\picwgoal2250\\pichgoal1080\\pngblip\n") +
-             PictureHex() + QStringLiteral("}}\\par December in orange\\par"))},
+        {kRichWeek, Rtf(QStringLiteral("\\b Sales Q4\\b0\\par {\\*\\shppict{\\pict\\picw150\\pich72"
+                                       "\\picwgoal2250\\pichgoal1080\\pngblip\n") +
+                        PictureHex() + QStringLiteral("}}\\par December in orange\\par"))},
         {kRichWeek + 3,
          Rtf(QStringLiteral("\\b Interviews\\b0\\par ") + row +
              QStringLiteral("\\pard\\intbl\\b Room\\b0\\cell\\b Time\\b0\\cell\\row") + row +
              QStringLiteral("\\pard\\intbl 4\\cell 10:00\\cell\\row") + row +
              QStringLiteral("\\pard\\intbl Hall\\cell 14:30\\cell\\row\\pard Bring CVs\\par"))},
-        {kRichWeek + 2,
-         Rtf(QStringLiteral("Workshop agenda: {\\field{\\*\\fldinst HYPERLINK "
-                            "\"https://example.org/agenda\"}{\\fldrslt {\\ul\\cf2 "
-                            "example.org/agenda}}}\\par Ctrl+click opens it\\par"))},
+        {kRichWeek + 2, Rtf(QStringLiteral("Workshop agenda: {\\field{\\*\\fldinst HYPERLINK "
+                                           "\"https://example.org/agenda\"}{\\fldrslt {\\ul\\cf2 "
+                                           "example.org/agenda}}}\\par Ctrl+click opens it\\par"))},
         {kRichWeek + 4, Rtf(QStringLiteral("Release notes due\\par"))},
     };
 }
