@@ -438,23 +438,6 @@ private:
     std::vector<int> widths_;   // right edges of the widest row's cells
 };
 
-// Parses only, for what a text would lose.
-class NullSink {
-public:
-    static constexpr bool kFormats = false;
-    static constexpr bool kCanStop = false;
-    template <typename CharT> void text(const RtfContext&, const CharT*, qsizetype) {}
-    void ch(const RtfContext&, char16_t) {}
-    void paragraph(const RtfContext&) {}
-    void endParagraph(const RtfContext&) {}
-    void object(const RtfContext&, const RtfObjectData&) {}
-    void beginCell(const RtfContext&, const RtfRowDef&, int) {}
-    void endTable(const RtfContext&) {}
-    void beginField(const RtfContext&, const RtfFieldData&) {}
-    void endField(const RtfContext&) {}
-    bool full() const { return false; }
-};
-
 QStringList describe(unsigned losses) {
     QStringList out;
     if (losses & RtfLossNestedTable)
@@ -500,8 +483,8 @@ QStringList insertAt(const CharT* data, qsizetype size, QTextCursor& cursor) {
 }
 
 template <typename CharT> QStringList unkeptIn(const CharT* data, qsizetype size) {
-    NullSink sink;
-    RtfParser<CharT, NullSink> parser(data, size, sink);
+    RtfQuietSink<false> sink;
+    RtfParser<CharT, RtfQuietSink<false>> parser(data, size, sink);
     parser.run();
     return describe(parser.losses());
 }

@@ -28,19 +28,7 @@ protected:
     }
 
     QByteArray Convert(const QString& input, const QString& to, const QString& extension) {
-        const QString profile = QUrl::fromLocalFile(dir_.filePath("profile")).toString();
-        const QStringList args = {"--headless",
-                                  "--norestore",
-                                  "-env:UserInstallation=" + profile,
-                                  "--convert-to",
-                                  to,
-                                  "--outdir",
-                                  dir_.path(),
-                                  input};
-        if (!ConverterSupport::run("libreoffice", args, dir_.path()).has_value())
-            return {};
-        return ConverterSupport::readFile(
-            dir_.filePath(QFileInfo(input).completeBaseName() + "." + extension));
+        return ConverterSupport::libreOfficeConvert(dir_.path(), input, to, extension);
     }
 
     QTemporaryDir dir_;

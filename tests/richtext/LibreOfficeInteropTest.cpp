@@ -28,22 +28,8 @@ protected:
         ASSERT_TRUE(dir_.isValid());
     }
 
-    // Converts `input` (a file in the temporary folder) and returns the
-    // converted file's content.
     QByteArray convert(const QString& input, const QString& to, const QString& extension) {
-        const QString profile = QUrl::fromLocalFile(dir_.filePath("profile")).toString();
-        const QStringList args = {"--headless",
-                                  "--norestore",
-                                  "-env:UserInstallation=" + profile,
-                                  "--convert-to",
-                                  to,
-                                  "--outdir",
-                                  dir_.path(),
-                                  input};
-        if (!ConverterSupport::run("libreoffice", args, dir_.path()).has_value())
-            return {};
-        const QString output = dir_.filePath(QFileInfo(input).completeBaseName() + "." + extension);
-        return ConverterSupport::readFile(output);
+        return ConverterSupport::libreOfficeConvert(dir_.path(), input, to, extension);
     }
 
     QTemporaryDir dir_;

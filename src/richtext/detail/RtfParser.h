@@ -1251,3 +1251,22 @@ private:
     int green_ = -1;
     int blue_ = -1;
 };
+
+// A sink that takes nothing, for what the parser finds on its own: the
+// tables of a text (with Formats, so font names are read) or what a text
+// would lose.
+template <bool Formats> class RtfQuietSink {
+public:
+    static constexpr bool kFormats = Formats;
+    static constexpr bool kCanStop = false;
+    template <typename CharT> void text(const RtfContext&, const CharT*, qsizetype) {}
+    void ch(const RtfContext&, char16_t) {}
+    void paragraph(const RtfContext&) {}
+    void endParagraph(const RtfContext&) {}
+    void object(const RtfContext&, const RtfObjectData&) {}
+    void beginCell(const RtfContext&, const RtfRowDef&, int) {}
+    void endTable(const RtfContext&) {}
+    void beginField(const RtfContext&, const RtfFieldData&) {}
+    void endField(const RtfContext&) {}
+    bool full() const { return false; }
+};

@@ -4,27 +4,6 @@
 
 namespace RtfTables {
 
-namespace {
-
-// Reads tables only: the text of a header has none.
-class TableSink {
-public:
-    static constexpr bool kFormats = true;
-    static constexpr bool kCanStop = false;
-    template <typename CharT> void text(const RtfContext&, const CharT*, qsizetype) {}
-    void ch(const RtfContext&, char16_t) {}
-    void paragraph(const RtfContext&) {}
-    void endParagraph(const RtfContext&) {}
-    void object(const RtfContext&, const RtfObjectData&) {}
-    void beginCell(const RtfContext&, const RtfRowDef&, int) {}
-    void endTable(const RtfContext&) {}
-    void beginField(const RtfContext&, const RtfFieldData&) {}
-    void endField(const RtfContext&) {}
-    bool full() const { return false; }
-};
-
-} // namespace
-
 void appendTableText(QByteArray& out, const QString& text) {
     for (QChar qc : text) {
         const char16_t c = qc.unicode();
@@ -74,8 +53,8 @@ QByteArray header(const RtfContext& context) {
 
 RtfContext parse(QByteArrayView header) {
     const QByteArray rtf = "{\\rtf1" + header.toByteArray() + "}";
-    TableSink sink;
-    RtfParser<char, TableSink> parser(rtf.constData(), rtf.size(), sink);
+    RtfQuietSink<true> sink;
+    RtfParser<char, RtfQuietSink<true>> parser(rtf.constData(), rtf.size(), sink);
     parser.run();
     return parser.context();
 }
