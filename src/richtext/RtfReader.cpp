@@ -456,7 +456,6 @@ template <typename CharT>
 QStringList readInto(const CharT* data, qsizetype size, QTextDocument& doc) {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false); // a fresh document needs no undo history
-    RtfObjects::install(doc);
     QTextCursor cursor(&doc);
     cursor.beginEditBlock();
     // Cleared inside the edit block, the whole text counts as one new

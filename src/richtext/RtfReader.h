@@ -14,7 +14,8 @@ class QTextDocument;
 // What it does not model but belongs to the text (a picture Qt cannot show,
 // an embedded object, a bookmark, another program's destination) becomes an
 // object character that keeps its RTF as written (see RtfObjects), so the
-// writer gives it back unchanged. Data about the document (styles, document
+// writer gives it back unchanged. (A document that shows them needs
+// RtfObjects::install; RichTextBox does that.) Data about the document (styles, document
 // properties) is left out, unknown words are ignored. Any input gives a
 // best-effort document: depth, length and table sizes are bounded and
 // nothing recurses.

@@ -151,9 +151,15 @@ private:
                 break;
             for (auto it = b.begin(); !it.atEnd() && !base_; ++it)
                 takeBase(it.fragment().charFormat());
-            if (QTextTable* t = QTextCursor(b).currentTable(); t != nullptr && !base_)
-                takeBase(t->cellAt(b.position()).format());
         }
+        // Table cells: only when the document has tables at all.
+        if (!base_ && hasTables(doc_.rootFrame()))
+            for (QTextBlock b = doc_.findBlock(start_); b.isValid() && !base_; b = b.next()) {
+                if (b.position() > end_)
+                    break;
+                if (QTextTable* t = QTextCursor(b).currentTable())
+                    takeBase(t->cellAt(b.position()).format());
+            }
         if (base_) {
             deff_ = std::max(0, base_->defaultFont);
             for (int i = 0; i < base_->fontSlots(); ++i) {
@@ -169,7 +175,11 @@ private:
             colors_.push_back(RtfColor{}); // index 0: the automatic colour
     }
 
+    static bool hasTables(QTextFrame* frame) { return !frame->childFrames().isEmpty(); }
+
     void takeBase(const QTextFormat& f) {
+        if (!f.hasProperty(RtfObjects::Source))
+            return;
         const QByteArray source = f.property(RtfObjects::Source).toByteArray();
         if (!source.isEmpty()) {
             baseSource_ = source;
@@ -411,6 +421,8 @@ private:
     // The field a run belongs to; a link made elsewhere becomes a new
     // HYPERLINK field.
     int fieldOf(const QTextCharFormat& fmt) {
+        if (!fmt.hasProperty(RtfObjects::FieldId) && !fmt.hasProperty(QTextFormat::AnchorHref))
+            return -1;
         QString id = fmt.stringProperty(RtfObjects::FieldId);
         QByteArray instruction;
         QByteArray prefix;

@@ -382,8 +382,10 @@ TEST(Pictures, JpegShownWmfAndEmfKeptAsABox) {
 
 TEST(Pictures, ShownInTheDocumentAndScaledToItsWidth) {
     QTextDocument doc;
-    RtfReader::read(wrap("x" + pictureGroup(pngBytes(40, 20, Qt::red))), doc);
     QTextDocument narrow;
+    RtfObjects::install(doc); // as every box that shows day texts does
+    RtfObjects::install(narrow);
+    RtfReader::read(wrap("x" + pictureGroup(pngBytes(40, 20, Qt::red))), doc);
     RtfReader::read(wrap("{\\pict\\picwgoal6000\\pichgoal3000\\pngblip " +
                          hexOf(pngBytes(400, 200, Qt::green)) + "}"),
                     narrow);

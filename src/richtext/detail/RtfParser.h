@@ -181,8 +181,11 @@ private:
         contentStarted_ = true;
         if (!tableOpen_ && !ctx_.state.para.inTable && !rowDefPending_)
             return;
-        if (cellOpen_)
-            return;
+        if (!cellOpen_)
+            tableContent(); // kept out of line: texts without tables never get here
+    }
+
+    [[gnu::noinline]] void tableContent() {
         if (!tablesOff_ && (ctx_.state.para.inTable || rowDefPending_))
             openCell();
         else
@@ -381,7 +384,7 @@ private:
     // Keeps the group being read as one object character (the sink gets its
     // RTF as written), or leaves it out past the limits. `last` extends the
     // kept bytes past the group (a picture's \nonshppict alternative).
-    void keepGroup(RtfObjectKind kind, bool starredWord = false) {
+    [[gnu::noinline]] void keepGroup(RtfObjectKind kind, bool starredWord = false) {
         ucSkip_ = 0;
         // A destination word in the outermost group would make the whole
         // text one object: it is skipped, as older versions did.
@@ -430,7 +433,8 @@ private:
         return after != nullptr ? after : end;
     }
 
-    void emitObject(RtfObjectKind kind, const KeptStart& start, const CharT* end) {
+    [[gnu::noinline]] void emitObject(RtfObjectKind kind, const KeptStart& start,
+                                      const CharT* end) {
         beforeContent();
         flushPar();
         ++items_;
@@ -450,7 +454,7 @@ private:
     // result is read as text that carries the field; a field whose result
     // shows nothing is kept whole as an object. A field inside a result is
     // kept whole too.
-    void startField() {
+    [[gnu::noinline]] void startField() {
         if (dest_ != Dest::Text || depth_ == 0) {
             startSkip();
             return;
@@ -471,7 +475,7 @@ private:
         dest_ = Dest::Muted;
     }
 
-    void fieldInstruction() {
+    [[gnu::noinline]] void fieldInstruction() {
         if (!field_ || depth_ != field_->depth + 1 || field_->resultStarted) {
             startSkip();
             return;
@@ -492,7 +496,7 @@ private:
         closeGroup();
     }
 
-    void fieldResult() {
+    [[gnu::noinline]] void fieldResult() {
         if (!field_ || depth_ != field_->depth + 1 || field_->resultStarted)
             return; // a result outside a field is read as text
         const CharT* start = groupStart();
@@ -510,7 +514,7 @@ private:
 
     // `cutOff`: the text ended inside the field, so there is no whole group
     // to keep.
-    void endFieldResult(bool cutOff = false) {
+    [[gnu::noinline]] void endFieldResult(bool cutOff = false) {
         FieldFrame frame = std::move(*field_);
         field_.reset();
         if (dest_ == Dest::Muted)
@@ -534,7 +538,7 @@ private:
     // Tables: \trowd starts a row definition (\cellx ends each cell's),
     // \intbl marks a paragraph as table content, \cell ends a cell and \row
     // a row. Content outside a table closes it.
-    void openCell() {
+    [[gnu::noinline]] void openCell() {
         if (!tableOpen_) {
             if (tableCells_ >= kMaxTableCells) {
                 losses_ |= RtfLossTableLimit;
@@ -579,7 +583,7 @@ private:
         ++cellIndex_;
     }
 
-    void closeTable() {
+    [[gnu::noinline]] void closeTable() {
         if (!tableOpen_)
             return;
         if (cellOpen_ && !pendingPar_)
@@ -595,7 +599,7 @@ private:
         return !tablesOff_ && (ctx_.state.para.inTable || rowDefPending_ || cellOpen_);
     }
 
-    void cellWord() {
+    [[gnu::noinline]] void cellWord() {
         if (dest_ != Dest::Text)
             return;
         if (!inTableContext()) {
@@ -612,7 +616,7 @@ private:
         endCell();
     }
 
-    void rowWord() {
+    [[gnu::noinline]] void rowWord() {
         if (dest_ != Dest::Text)
             return;
         if (!tableOpen_) {
@@ -628,7 +632,7 @@ private:
         rowDefPending_ = false;
     }
 
-    void rowDefinition() {
+    [[gnu::noinline]] void rowDefinition() {
         if (dest_ != Dest::Text)
             return;
         rowDefPending_ = true;
@@ -645,7 +649,7 @@ private:
     }
 
     // Words of a row definition that start a cell's part of it.
-    void noteCellWord(const char* word, int length) {
+    [[gnu::noinline]] void noteCellWord(const char* word, int length) {
         if (rowStart_ == nullptr || cellStart_ != nullptr || length < 2)
             return;
         if ((word[0] == 'c' && word[1] == 'l') ||
@@ -655,7 +659,7 @@ private:
 
     // The definition's bytes are split so that the row's words followed by
     // each cell's words give the definition back as it was written.
-    void cellBoundary(int right) {
+    [[gnu::noinline]] void cellBoundary(int right) {
         if (rowStart_ == nullptr)
             return;
         if constexpr (Sink::kFormats) {
@@ -759,7 +763,7 @@ private:
     // The word after \*: a destination a reader may ignore. Those the reader
     // knows are handled as such; the rest belong to the text and are kept,
     // except before the text starts, where they describe the document.
-    void starredGroup(RtfKeyword kw) {
+    [[gnu::noinline]] void starredGroup(RtfKeyword kw) {
         starred_ = false;
         ucSkip_ = 0;
         switch (kw) {
