@@ -1,6 +1,6 @@
 #include "richtext/RtfWriter.h"
-#include "RtfTestSupport.h"
 #include "richtext/RtfPlainText.h"
+#include "RtfTestSupport.h"
 
 #include <QTextBlock>
 
