@@ -46,8 +46,10 @@ bool EditCommands::IsWeekCell(const RichTextBox* box) {
 bool EditCommands::MayChange(RichTextBox* box) {
     if (box == nullptr)
         return false;
+    // Last in each case: a day text holding what a rewrite would lose asks
+    // the user first (RichTextBox::MayChange).
     if (state_.EntryFormOpen)
-        return true; // the entry form's own box: it locks when it posts
+        return box->MayChange(); // the entry form's own box: it locks when it posts
     if (IsWeekCell(box)) {
         if (state_.ShowSummary && state_.SelectedTabCaption == QLatin1String("Summary")) {
             ShowSummaryWarning(dialogs_);
@@ -61,12 +63,12 @@ bool EditCommands::MayChange(RichTextBox* box) {
         // day saves it.
         if (!state_.EditingLocked)
             ports_.Ops().LockCalendarForEdit();
-        return true;
+        return box->MayChange();
     }
     // An edit panel: the command takes the lock, as a key typed there does.
     if (!state_.EditingLocked)
         ports_.Ops().LockCalendarForEdit();
-    return state_.EditingLocked;
+    return state_.EditingLocked && box->MayChange();
 }
 
 void EditCommands::Cut(RichTextBox* box) {
@@ -159,7 +161,13 @@ void InsertUnderline(RichTextBox& box, const TypingFont& font, double rightMargi
     ApplyTypingFormat(box, font, true);
     caret = box.textCursor();
     const int start = caret.position();
-    caret.insertText(QString(std::max(blanks, 0) + 6, QLatin1Char(' ')));
+    // Qt draws no line through blanks at the end of a line, so the blanks
+    // that fit the day's width are no-break blanks (the same blank in the
+    // text and to every other program, but drawn with its line); the six
+    // beyond the width stay ordinary ones that hang past the line's end
+    // instead of wrapping.
+    caret.insertText(QString(std::max(blanks, 0), QChar(QChar::Nbsp)) +
+                     QString(6, QLatin1Char(' ')));
     caret.setPosition(start, QTextCursor::KeepAnchor);
     QTextCharFormat rule;
     rule.setForeground(Qt::black);

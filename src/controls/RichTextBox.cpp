@@ -2,13 +2,18 @@
 
 #include "controls/DesktopColor.h"
 #include "controls/Twips.h"
+#include "richtext/RtfObjects.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
+#include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -41,19 +46,69 @@ void InsertLaidOutAfresh(QTextCursor& c, const std::function<void(QTextCursor&)>
     c.setPosition(std::clamp(caret, 0, std::max(0, document->characterCount() - 1)));
 }
 
+// Keys that change the text when the box is editable.
+bool ChangesText(const QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
+        return key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste) ||
+               key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+               key->matches(QKeySequence::DeleteEndOfWord) ||
+               key->matches(QKeySequence::DeleteStartOfWord) ||
+               key->matches(QKeySequence::DeleteCompleteLine);
+    }
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    return !text.isEmpty() && text.front().isPrint();
+}
+
 } // namespace
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(true);
+    RtfObjects::install(*document());
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!loading_) {
+            unchanged_ = false;
+            loadedRtf_.clear();
+        }
+    });
 }
 
 QString RichTextBox::TextRTF() const {
+    if (unchanged_)
+        return loadedRtf_; // unchanged: what was loaded, to the byte
     return QString::fromLatin1(RtfWriter::write(*document()));
 }
 
 void RichTextBox::setTextRTF(const QString& rtf) {
-    RtfReader::read(rtf, *document());
+    loading_ = true;
+    unkept_ = RtfReader::read(rtf, *document());
     moveCursor(QTextCursor::Start);
+    loading_ = false;
+    loadedRtf_ = rtf;
+    unchanged_ = true;
+}
+
+bool RichTextBox::MayChange() {
+    if (unkept_.isEmpty() || !guard_)
+        return true;
+    if (refused_)
+        return false;
+    if (guard_(unkept_)) {
+        unkept_.clear();
+        return true;
+    }
+    // Asked once for the whole of the event that wanted the change.
+    refused_ = true;
+    QTimer::singleShot(0, this, [this] { refused_ = false; });
+    return false;
 }
 
 QString RichTextBox::SelRTF() const {
@@ -309,17 +364,58 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const {
     // LibreOffice and word processors look for either name.
     data->setData(QStringLiteral("text/rtf"), rtf);
     data->setData(QStringLiteral("text/richtext"), rtf);
+    // A picture alone also goes as an image, for programs that take no RTF.
+    const QImage picture =
+        RtfObjects::lonePicture(*document(), sel.selectionStart(), sel.selectionEnd());
+    if (!picture.isNull())
+        data->setImageData(picture);
     return data;
 }
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
     if (source == nullptr)
         return false;
-    return !rtfFormatOf(source).isEmpty() || source->hasText();
+    return !rtfFormatOf(source).isEmpty() || source->hasImage() || source->hasText();
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event) {
+    if (!isReadOnly() && ChangesText(event) && !MayChange()) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (!isReadOnly() && !event->commitString().isEmpty() && !MayChange()) {
+        event->accept();
+        return;
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+// With Ctrl held a link shows the pointing hand and a click opens it.
+void RichTextBox::mouseMoveEvent(QMouseEvent* event) {
+    const bool overLink = (event->modifiers() & Qt::ControlModifier) &&
+                          !anchorAt(event->position().toPoint()).isEmpty();
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    QTextEdit::mouseMoveEvent(event);
+}
+
+void RichTextBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        const QString href = anchorAt(event->position().toPoint());
+        if (!href.isEmpty() && !textCursor().hasSelection()) {
+            QDesktopServices::openUrl(QUrl::fromUserInput(href));
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::mouseReleaseEvent(event);
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
-    if (source == nullptr || isReadOnly())
+    if (source == nullptr || isReadOnly() || !MayChange())
         return;
     const qsizetype length = document()->characterCount();
     if (const QString format = rtfFormatOf(source); !format.isEmpty()) {
@@ -333,6 +429,17 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
                 RtfReader::insert(rtf, c);
             else
                 InsertLaidOutAfresh(c, [&rtf](QTextCursor& at) { RtfReader::insert(rtf, at); });
+            setTextCursor(c);
+            ensureCursorVisible();
+            return;
+        }
+    }
+    if (source->hasImage() && rtfFormatOf(source).isEmpty()) {
+        const QImage picture = qvariant_cast<QImage>(source->imageData());
+        if (!picture.isNull()) {
+            QTextCursor c = textCursor();
+            c.insertText(QString(QChar::ObjectReplacementCharacter),
+                         RtfObjects::pictureFormat(picture));
             setTextCursor(c);
             ensureCursorVisible();
             return;

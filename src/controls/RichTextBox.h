@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QStringList>
 #include <QTextEdit>
+
+#include <functional>
 
 // A rich-text edit box with the members of a rich-edit control, built on the
 // richtext codec: RTF in and out for the whole text and for the selection,
@@ -15,6 +18,13 @@
 //
 // setText() sets plain text (it hides QTextEdit::setText, which would guess
 // at HTML).
+//
+// The text keeps what the codec keeps (pictures, tables, links, other
+// programs' RTF); a text loaded with setTextRTF and not changed since gives
+// back exactly the RTF it was loaded from. Ctrl+click on a link opens it
+// through the desktop. When the loaded text holds something the codec cannot
+// keep (Unkept()), the change guard is asked before the user's first change
+// (typing, pasting, cutting); the change is refused when it says no.
 class RichTextBox : public QTextEdit {
     Q_OBJECT
 
@@ -23,6 +33,14 @@ public:
 
     QString TextRTF() const;
     void setTextRTF(const QString& rtf);
+    // What the text last loaded holds that a change would lose, in words
+    // for the user; empty almost always, and once a change was allowed.
+    const QStringList& Unkept() const { return unkept_; }
+    using ChangeGuard = std::function<bool(const QStringList& unkept)>;
+    void setChangeGuard(ChangeGuard guard) { guard_ = std::move(guard); }
+    // True when the text may be changed now: nothing would be lost, or the
+    // guard allowed it. A refusal holds for the rest of the current event.
+    bool MayChange();
     QString SelRTF() const;
     void setSelRTF(const QString& rtf);
 
@@ -72,6 +90,10 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     int lastPosition() const;
@@ -85,4 +107,10 @@ private:
     void applyRightMargin();
 
     int rightMargin_ = 0;
+    QString loadedRtf_; // the RTF shown, while unchanged_
+    bool unchanged_ = false;
+    bool loading_ = false;
+    QStringList unkept_;
+    ChangeGuard guard_;
+    bool refused_ = false;
 };

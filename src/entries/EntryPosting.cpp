@@ -48,6 +48,25 @@ QString EntryMerger::Above(const QString& dayRtf) const {
     return QString::fromLatin1(RtfWriter::write(doc));
 }
 
+QStringList UnkeptInPosting(CalendarDatabase& calendar, const PageSelection& pages,
+                            const QList<QDate>& dates) {
+    QStringList unkept;
+    for (const QDate& date : dates) {
+        const QString key = MakeDateKey(date);
+        for (int slot = 0; slot < static_cast<int>(pages.size()); ++slot) {
+            if (!pages[static_cast<std::size_t>(slot)])
+                continue;
+            const std::optional<DayRow> row = calendar.Page(slot).Find(key, true);
+            if (!row)
+                continue;
+            for (const QString& what : RtfReader::unkept(row->text))
+                if (!unkept.contains(what))
+                    unkept << what;
+        }
+    }
+    return unkept;
+}
+
 PostingResult PostEntryRows(CalendarDatabase& calendar, const PageSelection& pages,
                             const QList<QDate>& dates, const EntryMerger& merger, float stamp) {
     PostingResult result;

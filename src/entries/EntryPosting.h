@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextCharFormat>
 
 class CalendarDatabase;
@@ -46,5 +47,11 @@ struct PostingResult {
 // before it are committed and stay saved, and `posted` counts them. A busy
 // file is waited for a short while before the posting begins and when it
 // commits.
+// What the day texts a posting would change hold that PN2000 cannot keep
+// when it writes them again (RtfReader::unkept, over all of them); empty
+// almost always. Read before the posting, so the user can still say no.
+QStringList UnkeptInPosting(CalendarDatabase& calendar, const PageSelection& pages,
+                            const QList<QDate>& dates);
+
 PostingResult PostEntryRows(CalendarDatabase& calendar, const PageSelection& pages,
                             const QList<QDate>& dates, const EntryMerger& merger, float stamp);

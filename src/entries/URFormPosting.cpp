@@ -9,6 +9,7 @@
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
+#include "state/UnkeptContent.h"
 #include "store/BusyRetry.h"
 #include "store/DateKeys.h"
 #include "store/PageScan.h"
@@ -80,9 +81,17 @@ bool URForm::PostEntry() {
     const RepeatRule rule = CurrentRule();
     ops.ReopenCalendarDatabase();
 
+    const QList<QDate> dates = SeriesDates(rule);
+    // A day text that holds what a rewrite would lose is changed only when
+    // the user says so; otherwise nothing is posted.
+    if (!ConfirmUnkeptLoss(dialogs_, UnkeptInPosting(state_.CalendarDatabase, pages, dates))) {
+        ops.ReleaseSelectedCalendars(pages);
+        RefillAfterChange(tab);
+        return false;
+    }
     const EntryMerger merger(state_.EntryPlainText);
-    const PostingResult result = PostEntryRows(state_.CalendarDatabase, pages, SeriesDates(rule),
-                                               merger, MakeChangeStamp(state_.Now().time()));
+    const PostingResult result = PostEntryRows(state_.CalendarDatabase, pages, dates, merger,
+                                               MakeChangeStamp(state_.Now().time()));
     // The box now holds what was posted: the entry as plain text in the
     // box's own font.
     DayTextBox->clear();

@@ -1,6 +1,7 @@
 #include "print/PagePrinter.h"
 
 #include "controls/RichTextBox.h"
+#include "richtext/RtfObjects.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/Ports.h"
@@ -160,6 +161,7 @@ void PagePrinter::RenderCellText(RichTextBox* box, const TwipsRect& rect) {
     // measured at the printer's resolution and its lines wrap at the cell's
     // width.
     std::unique_ptr<QTextDocument> doc(box->document()->clone());
+    RtfObjects::install(*doc); // pictures and boxes are drawn on the page too
     doc->setDocumentMargin(0);
     doc->documentLayout()->setPaintDevice(painter_.device());
     doc->setTextWidth(Px(rect.Width()));

@@ -5,8 +5,12 @@
 namespace {
 
 // Writes straight into a buffer as long as the input: every character the
-// parser passes on consumes at least one input character, so the buffer
-// cannot overflow and needs no checks on the hot path.
+// parser passes on consumes at least one input character (an object its
+// whole group, a table cell's or table's end the control words before it),
+// so the buffer cannot overflow and needs no checks on the hot path.
+// What QTextDocument::toPlainText() gives for the rest: an object character
+// stays U+FFFC, and each table cell and the end of a table are a line feed
+// (the frame characters a QTextTable puts into the text).
 class PlainSink {
 public:
     static constexpr bool kFormats = false;
@@ -27,6 +31,11 @@ public:
     void ch(const RtfContext&, char16_t c) { *out_++ = map(c); }
     void paragraph(const RtfContext&) { *out_++ = u'\n'; }
     void endParagraph(const RtfContext&) {}
+    void object(const RtfContext&, const RtfObjectData&) { *out_++ = 0xFFFC; }
+    void beginCell(const RtfContext&, const RtfRowDef&, int) { *out_++ = u'\n'; }
+    void endTable(const RtfContext&) { *out_++ = u'\n'; }
+    void beginField(const RtfContext&, const RtfFieldData&) {}
+    void endField(const RtfContext&) {}
     bool full() const { return false; }
 
     char16_t* end() const { return out_; }
@@ -57,6 +66,11 @@ public:
     void ch(const RtfContext&, char16_t) { found_ = true; }
     void paragraph(const RtfContext&) { found_ = true; }
     void endParagraph(const RtfContext&) {}
+    void object(const RtfContext&, const RtfObjectData&) { found_ = true; }
+    void beginCell(const RtfContext&, const RtfRowDef&, int) { found_ = true; }
+    void endTable(const RtfContext&) { found_ = true; }
+    void beginField(const RtfContext&, const RtfFieldData&) {}
+    void endField(const RtfContext&) {}
     bool full() const { return found_; }
 
 private:
@@ -64,7 +78,8 @@ private:
 };
 
 template <typename CharT> QString plainText(const CharT* data, qsizetype size) {
-    QString out(size, Qt::Uninitialized);
+    // A few more for the end of a table left open at the end of the text.
+    QString out(size + 4, Qt::Uninitialized);
     auto* begin = reinterpret_cast<char16_t*>(out.data());
     PlainSink sink(begin);
     RtfParser<CharT, PlainSink> parser(data, size, sink);

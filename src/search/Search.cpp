@@ -284,6 +284,12 @@ void Search::ReplaceClick() {
         return;
     }
     ReadSearchTexts();
+    // A day holding what a rewrite would lose is changed only when the user
+    // says so; otherwise it stays as it is and the search goes on from here.
+    if (!DayTextBox->MayChange()) {
+        FindNext->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     const int start = selection.selectionStart();
     const int end = selection.selectionEnd();
     // The replacement takes the format of the first character it replaces,

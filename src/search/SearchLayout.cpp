@@ -6,6 +6,7 @@
 #include "controls/Twips.h"
 #include "controls/WindowText.h"
 #include "state/DateLabelSamples.h"
+#include "state/UnkeptContent.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -117,6 +118,7 @@ void Search::BuildControls() {
     DayTextBox->setReadOnly(true);
     DayTextBox->setTextInteractionFlags(Qt::NoTextInteraction);
     DayTextBox->setContextMenuPolicy(Qt::NoContextMenu);
+    GuardUnkeptContent(*DayTextBox, dialogs_);
     StartFileTextBox = Named(new QLineEdit(this), "StartFileTextBox");
     StartFileTextBox->hide();
     EndFileTextBox = Named(new QLineEdit(this), "EndFileTextBox");

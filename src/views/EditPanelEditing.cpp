@@ -4,6 +4,7 @@
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
 #include "state/Ports.h"
+#include "state/UnkeptContent.h"
 #include "views/DayPage.h"
 #include "views/EditPanel.h"
 #include "views/MonthPage.h"
@@ -24,6 +25,7 @@ EditPanelEditing::EditPanelEditing(AppState& state, Dialogs& dialogs, Ports& por
     : state_(state), dialogs_(dialogs), ports_(ports), form_(form) {
     for (Panel panel : {MonthPanel, YearPanel, DayPanel}) {
         EditPanel& p = PanelOf(panel);
+        GuardUnkeptContent(*p.TextBox, dialogs_);
         p.TextBox->installEventFilter(this);
         p.TextBox->viewport()->installEventFilter(this);
         p.DateBox->installEventFilter(this);

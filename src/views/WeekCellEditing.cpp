@@ -4,6 +4,7 @@
 #include "state/AppState.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
+#include "state/UnkeptContent.h"
 #include "views/TabForm.h"
 #include "views/TypingRules.h"
 #include "views/ViewControls.h"
@@ -17,6 +18,7 @@ WeekCellEditing::WeekCellEditing(AppState& state, Dialogs& dialogs, Ports& ports
     : state_(state), dialogs_(dialogs), ports_(ports), form_(form), week_(form.WeekView()) {
     for (int i = 0; i < 10; ++i) {
         RichTextBox* box = week_.DayTextBox[static_cast<std::size_t>(i)];
+        GuardUnkeptContent(*box, dialogs_);
         box->installEventFilter(this);
         box->viewport()->installEventFilter(this);
         week_.DateTextBox[static_cast<std::size_t>(i)]->viewport()->installEventFilter(this);

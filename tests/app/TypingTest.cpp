@@ -14,9 +14,11 @@
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -287,6 +289,30 @@ TEST_F(TypingTest, InsertUnderlineFromTheMenuWorksOnTheCell) {
     EXPECT_TRUE(rule.text().trimmed().isEmpty());
     EXPECT_GT(rule.text().size(), 6);
     EXPECT_TRUE(FormatBefore(cell, rule.position() + 1).fontStrikeOut());
+}
+
+// The rule was stored and typed but not drawn: Qt draws no line through
+// blanks at the end of a line.
+TEST_F(TypingTest, InsertUnderlineDrawsTheLineInTheCell) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    RichTextBox* cell = Cell(program, 2);
+    Click(cell);
+    Type(cell, QStringLiteral("Notes"));
+    Main(program).mnuEditText[EditItem::InsertUnderline]->trigger();
+    const QTextBlock rule = cell->document()->firstBlock().next();
+    ASSERT_TRUE(rule.isValid());
+    const QImage shot = cell->viewport()->grab().toImage();
+    const QRectF area = cell->document()->documentLayout()->blockBoundingRect(rule);
+    int longest = 0;
+    for (int y = std::max(0, int(area.top())); y < int(area.bottom()) && y < shot.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < shot.width(); ++x) {
+            run = qGray(shot.pixel(x, y)) < 80 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    EXPECT_GT(longest, shot.width() / 2) << "no line drawn across the cell";
 }
 
 TEST_F(TypingTest, FontColorStartsFromTheTaskAndCancelLeavesTheFormat) {

@@ -1,8 +1,10 @@
 #include "controls/RichTextBox.h"
+#include "RichDaySample.h"
 #include "richtext/RtfPlainText.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
@@ -31,12 +33,22 @@ protected:
 
 TEST_F(RichTextBoxTest, TextRtfReadsAndWritesTheWholeText) {
     EXPECT_EQ(box.Text(), "plain bold it un st blue big\nsecond");
+    // Unchanged, the text is given back exactly as it was loaded (another
+    // program's RTF stays its own until the day is edited).
+    EXPECT_EQ(box.TextRTF(), kSample);
+    QTextCursor end = box.textCursor();
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("!"));
     const QString rtf = box.TextRTF();
     EXPECT_TRUE(rtf.startsWith(R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl)"));
     EXPECT_EQ(RtfPlainText::toPlainText(rtf), box.Text());
     RichTextBox other;
     other.setTextRTF(rtf);
     EXPECT_EQ(other.TextRTF(), rtf);
+    other.setSelStart(0);
+    other.setSelLength(5);
+    other.setSelBold(true); // a format change is a change too
+    EXPECT_NE(other.TextRTF(), rtf);
 }
 
 TEST_F(RichTextBoxTest, SelStartCollapsesAndSelLengthExtends) {
@@ -259,3 +271,127 @@ TEST_F(RichTextBoxTest, CopyOffersTheRtfUnderBothNamesLibreOfficeReads) {
 }
 
 } // namespace
+
+namespace {
+
+// Takes the addresses the desktop would open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// The position of the first character of `word` on the box's viewport.
+QPoint pointOf(RichTextBox& box, const QString& word) {
+    const QTextCursor found = box.document()->find(word);
+    QTextCursor at(box.document());
+    at.setPosition(found.selectionStart() + 1);
+    return box.cursorRect(at).center();
+}
+
+} // namespace
+
+TEST(RichTextBoxContent, PicturesTablesAndLinksAreShownAndAnUnchangedTextGivenBack) {
+    RichTextBox box;
+    box.resize(400, 300);
+    box.setTextRTF(RichDay::Rtf());
+    RichDay::ExpectShown(*box.document());
+    EXPECT_EQ(box.Text(), RichDay::Plain());
+    EXPECT_EQ(box.TextRTF(), RichDay::Rtf());
+    QTextCursor end = box.textCursor();
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("!"));
+    RichDay::ExpectIntact(box.TextRTF());
+}
+
+TEST(RichTextBoxContent, CtrlClickOnALinkOpensItThroughTheDesktop) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    RichTextBox box;
+    box.resize(400, 300);
+    box.setTextRTF(RichDay::Rtf());
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QPoint link = pointOf(box, QStringLiteral("plan"));
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, link);
+    EXPECT_TRUE(catcher.opened.isEmpty()) << "a plain click only places the caret";
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, Qt::ControlModifier, link);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened[0], QUrl(QStringLiteral("https://example.org/plan")));
+}
+
+TEST(RichTextBoxContent, CopyAndPasteCarryPicturesTablesAndLinks) {
+    RichTextBox from;
+    from.setTextRTF(RichDay::Rtf());
+    from.selectAll();
+    from.copy();
+    RichTextBox to;
+    to.setText(QStringLiteral("x"));
+    to.moveCursor(QTextCursor::End);
+    to.paste();
+    RichDay::ExpectShown(*to.document());
+    RichDay::ExpectIntact(to.TextRTF());
+
+    // A picture alone also goes as an image, and an image comes in as a
+    // picture that is written as PNG.
+    const QTextCursor picture = from.document()->find(QString(QChar(0xFFFC)), 9);
+    ASSERT_FALSE(picture.isNull());
+    from.setTextCursor(picture);
+    from.copy();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(40, 20));
+    auto* image = new QMimeData;
+    QImage green(12, 8, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    image->setImageData(green);
+    QApplication::clipboard()->setMimeData(image);
+    RichTextBox pasted;
+    pasted.paste();
+    EXPECT_EQ(pasted.Text(), QString(QChar(0xFFFC)));
+    const QString rtf = pasted.TextRTF();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\pngblip")));
+    RichTextBox again;
+    again.setTextRTF(rtf);
+    QTextCursor first(again.document());
+    first.setPosition(1);
+    EXPECT_EQ(RtfObjects::image(first.charFormat()).pixelColor(1, 1), QColor(Qt::green));
+}
+
+TEST(RichTextBoxContent, AChangeThatWouldLoseSomethingAsksFirst) {
+    RichTextBox box;
+    int asked = 0;
+    bool answer = false;
+    box.setChangeGuard([&](const QStringList& unkept) {
+        ++asked;
+        EXPECT_EQ(unkept.size(), 1);
+        return answer;
+    });
+    const QString nested = QStringLiteral(
+        "{\\rtf1\\trowd\\cellx900\\pard\\intbl a\\itap2 b\\nestcell\\itap1\\cell\\row\\pard z}");
+    box.setTextRTF(nested);
+    ASSERT_EQ(box.Unkept().size(), 1);
+    box.moveCursor(QTextCursor::End);
+    const QString shown = box.Text();
+    QTest::keyClicks(&box, QStringLiteral("q"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(box.Text(), shown);
+    EXPECT_EQ(box.TextRTF(), nested);
+    QCoreApplication::processEvents(); // a refusal holds for one event only
+    answer = true;
+    QTest::keyClicks(&box, QStringLiteral("qr"));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(box.Text(), shown + QStringLiteral("qr"));
+    EXPECT_TRUE(box.Unkept().isEmpty());
+    // A text without such content never asks.
+    box.setTextRTF(RichDay::Rtf());
+    QTest::keyClicks(&box, QStringLiteral("s"));
+    EXPECT_EQ(asked, 2);
+}
+
+#include "RichTextBoxTest.moc"

@@ -1,6 +1,7 @@
 // Posting an entry onto pages and dates, and purging days, on a calendar made
 // by the program itself.
 #include "entries/EntryPosting.h"
+#include "RichDaySample.h"
 #include "entries/DateSeries.h"
 #include "richtext/RtfPlainText.h"
 #include "richtext/RtfReader.h"
@@ -67,6 +68,12 @@ TEST(EntryMerger, TheEntryGoesAboveAFormattedDayWhoseFormatsStayAsTheyWere) {
     // RTF counts sizes in half points: 8.25 is written as the nearest, 8.5.
     EXPECT_EQ(described.left(firstLine),
               QStringLiteral("[align 1]{Lunch with Tom|Arial 8.5b #000000}"));
+}
+
+TEST(EntryMerger, PicturesTablesAndLinksStayWholeBelowTheEntry) {
+    const QString merged = EntryMerger(QStringLiteral("Lunch")).Above(RichDay::Rtf());
+    RichDay::ExpectIntact(merged);
+    EXPECT_EQ(Plain(merged), QStringLiteral("Lunch\n") + RichDay::Plain());
 }
 
 TEST(EntryMerger, ADayWithoutTextGetsTheEntryAndAParagraphBreak) {
@@ -151,6 +158,20 @@ TEST_F(Posting, ThreePagesAndFourDatesMakeTwelveDayEntries) {
     EXPECT_EQ(Text(0, start), QStringLiteral("Audit\n"));
     EXPECT_EQ(Text(1, start.addDays(1)),
               QStringLiteral("Audit\nBudget review 9:00\ncentred struck"));
+}
+
+TEST_F(Posting, ADayHoldingWhatCannotBeKeptIsNamedBeforeThePosting) {
+    const QDate day(2024, 6, 12);
+    Store(0, day, RichDay::Rtf());
+    EXPECT_TRUE(UnkeptInPosting(calendar_, Pages({0, 1}), {day, day.addDays(1)}).isEmpty());
+    Store(1, day.addDays(1),
+          QStringLiteral("{\\rtf1\\trowd\\pard\\intbl a\\itap2 b\\nestcell\\itap1\\cell\\row}"));
+    EXPECT_EQ(UnkeptInPosting(calendar_, Pages({0, 1}), {day, day.addDays(1)}).size(), 1);
+    EXPECT_TRUE(UnkeptInPosting(calendar_, Pages({0}), {day, day.addDays(1)}).isEmpty());
+    const PostingResult result =
+        PostEntryRows(calendar_, Pages({0}), {day}, EntryMerger(QStringLiteral("Lunch")), 5);
+    ASSERT_TRUE(result.status.ok());
+    RichDay::ExpectIntact(Row(0, day)->text);
 }
 
 TEST_F(Posting, TheSameDateTwiceMergesTwice) {

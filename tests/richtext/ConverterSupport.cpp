@@ -1,9 +1,14 @@
 #include "ConverterSupport.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextCursor>
+#include <QUrl>
 
 bool ConverterSupport::onPath(const QString& program) {
     return !QStandardPaths::findExecutable(program).isEmpty();
@@ -66,4 +71,37 @@ std::optional<QTextCharFormat> ConverterSupport::formatOf(const QTextDocument& d
     QTextCursor c(found);
     c.setPosition(found.selectionStart() + 1);
     return c.charFormat();
+}
+
+QByteArray ConverterSupport::libreOfficeConvert(const QString& dir, const QString& input,
+                                                const QString& to, const QString& extension) {
+    const QString profile = QUrl::fromLocalFile(QDir(dir).filePath("profile")).toString();
+    const QStringList args = {"--headless",
+                              "--norestore",
+                              "-env:UserInstallation=" + profile,
+                              "--convert-to",
+                              to,
+                              "--outdir",
+                              dir,
+                              input};
+    if (!run("libreoffice", args, dir).has_value())
+        return {};
+    return readFile(QDir(dir).filePath(QFileInfo(input).completeBaseName() + "." + extension));
+}
+
+QByteArray ConverterSupport::writerRichDocument(const QString& dir) {
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    if (!picture.save(QDir(dir).filePath("red.png")))
+        return {};
+    const QByteArray html =
+        "<html><head><meta charset=\"utf-8\"></head><body>"
+        "<p>Before <a href=\"https://example.com/page?a=1\">a link</a> after.</p>"
+        "<p>Picture: <img src=\"red.png\" width=\"40\" height=\"20\"> end</p>"
+        "<table border=\"1\"><tr><td>one</td><td>two</td></tr>"
+        "<tr><td>three</td><td>four</td></tr></table><p>Last</p></body></html>";
+    const QString file = QDir(dir).filePath("writer.html");
+    if (!writeFile(file, html))
+        return {};
+    return libreOfficeConvert(dir, file, "rtf:Rich Text Format", "rtf");
 }

@@ -20,6 +20,16 @@ public:
     static bool writeFile(const QString& path, const QByteArray& data);
     static QByteArray readFile(const QString& path);
 
+    // Converts `input` with LibreOffice in a throw-away profile under `dir`;
+    // the converted file's content, or nothing.
+    static QByteArray libreOfficeConvert(const QString& dir, const QString& input,
+                                         const QString& to, const QString& extension);
+    // A document made by LibreOffice Writer (from HTML it reads) holding a
+    // picture (a red 40 x 20 PNG), a 2 x 2 table ("one" to "four") and a link
+    // to https://example.com/page?a=1, saved as RTF; empty when Writer
+    // failed.
+    static QByteArray writerRichDocument(const QString& dir);
+
     // The day text the interop tests write: one word per property.
     static void buildSample(QTextDocument& doc);
     // The format of the first character of `word` in `doc`.

@@ -18,6 +18,7 @@
 #include "entries/URForm.h"
 #include "print/PrintPreview.h"
 #include "print/PrintSetup.h"
+#include "search/Search.h"
 #include "settings/CalendarSettings.h"
 #include "settings/UserOptions.h"
 #include "state/Dialogs.h"
@@ -29,27 +30,29 @@
 #include "store/LockRows.h"
 #include "store/ToDoFile.h"
 #include "views/DayPage.h"
-#include "search/Search.h"
 #include "views/TabForm.h"
 #include "views/ToDoPanel.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QTextCursor>
-#include <QToolButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <functional>
@@ -109,6 +112,53 @@ QString Rtf(const QString& body) {
                           "{\\colortbl;\\red192\\green0\\blue0;\\red0\\green0\\blue192;"
                           "\\red0\\green128\\blue0;}\\f0\\fs20 ") +
            body + QStringLiteral("}");
+}
+
+// The week after the picture day on the team's page holds what other
+// programs put into day texts: a picture, a table and a link (Tuesday keeps
+// the retrospective of the notes above).
+constexpr int kRichPage = 2;
+constexpr int kRichWeek = 5; // days from the picture day to its Monday
+
+QString PictureHex() {
+    QImage chart(150, 72, QImage::Format_RGB32);
+    chart.fill(Qt::white);
+    QPainter p(&chart);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int heights[] = {22, 38, 30, 52, 60};
+    const QColor colors[] = {QColor(70, 110, 180), QColor(70, 110, 180), QColor(70, 110, 180),
+                             QColor(70, 110, 180), QColor(210, 90, 40)};
+    for (int i = 0; i < 5; ++i)
+        p.fillRect(10 + i * 27, 66 - heights[i], 20, heights[i], colors[i]);
+    p.setPen(QColor(90, 90, 90));
+    p.drawLine(4, 66, 146, 66);
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    chart.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toHex());
+}
+
+std::vector<std::pair<int, QString>> RichNotes() {
+    const QString cell = QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                                        "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10");
+    const QString row = QStringLiteral("\\trowd\\trgaph60") + cell + QStringLiteral("\\cellx900") +
+                        cell + QStringLiteral("\\cellx1900");
+    return {
+        {kRichWeek, Rtf(QStringLiteral("\\b Sales Q4\\b0\\par {\\*\\shppict{\\pict\\picw150\\pich72"
+                                       "\\picwgoal2250\\pichgoal1080\\pngblip\n") +
+                        PictureHex() + QStringLiteral("}}\\par December in orange\\par"))},
+        {kRichWeek + 3,
+         Rtf(QStringLiteral("\\b Interviews\\b0\\par ") + row +
+             QStringLiteral("\\pard\\intbl\\b Room\\b0\\cell\\b Time\\b0\\cell\\row") + row +
+             QStringLiteral("\\pard\\intbl 4\\cell 10:00\\cell\\row") + row +
+             QStringLiteral("\\pard\\intbl Hall\\cell 14:30\\cell\\row\\pard Bring CVs\\par"))},
+        {kRichWeek + 2, Rtf(QStringLiteral("Workshop agenda: {\\field{\\*\\fldinst HYPERLINK "
+                                           "\"https://example.org/agenda\"}{\\fldrslt {\\ul\\cf2 "
+                                           "example.org/agenda}}}\\par Ctrl+click opens it\\par"))},
+        {kRichWeek + 4, Rtf(QStringLiteral("Release notes due\\par"))},
+    };
 }
 
 // The ToDo list of the picture: a few items of different priorities and
@@ -207,6 +257,9 @@ bool BuildProgramFolder(const QString& folder) {
         if (!db.Page(n.page).Add(key, Rtf(QString::fromLatin1(n.body)), 36000).ok())
             return false;
     }
+    for (const auto& [day, rtf] : RichNotes())
+        if (!db.Page(kRichPage).Add(MakeDateKey(kNow.date().addDays(day)), rtf, 36000).ok())
+            return false;
     return FillToDoList(QDir(folder).filePath(QStringLiteral("ToDo.mdb")));
 }
 
@@ -306,6 +359,42 @@ int PrintPages(Program& program, Dialogs& dialogs, const QString& out, const QSt
     grab(preview, "print-preview.png");
     preview.CloseClick();
     return failures;
+}
+
+// The team's page, one week, the week after the picture day.
+void ShowRichWeek(Program& program) {
+    ViewMenu(program, 0);
+    ViewWindowPort& view = program.GetPorts().ViewWindow();
+    view.SelectPageTab(view.PageTabPosition(kRichPage));
+    view.PickDate(kNow.date().addDays(kRichWeek));
+    Settle();
+}
+
+// The same week printed on letter paper.
+int PrintRichWeek(Program& program, Dialogs& dialogs, const QString& pdfFolder) {
+    AppState& state = program.State();
+    PrinterList printers;
+    printers.Printers.push_back(PrinterList::PdfPrinter());
+    printers.Current = printers.Printers.front().Name;
+    PrintSetup setup(state, dialogs, program.GetPorts(), printers, program.MainWindow());
+    ShowRichWeek(program);
+    state.SavedWeekStartDay = state.WeekStartDay;
+    state.WeekStartDay = 2;
+    program.GetPorts().ViewWindow().RefreshViews();
+    setup.LoadPrintDefaults();
+    setup.Option1->click();
+    setup.Option4->click();
+    setup.Option7->click();
+    setup.Option6->click();
+    const QString path = QDir(pdfFolder).filePath(QStringLiteral("print-rich-week.pdf"));
+    setup.SetPdfFileForJobs(path);
+    setup.Command2->click();
+    if (!QFileInfo::exists(path)) {
+        std::fprintf(stderr, "could not print %s\n", qPrintable(path));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return 0;
 }
 
 // Types into the focused box key by key, as the keyboard would.
@@ -518,5 +607,16 @@ int main(int argc, char* argv[]) {
         QDir().mkpath(pdfFolder);
         failures += PrintPages(program, dialogs, out, pdfFolder);
     }
+    // Last, so the pictures above stay as they were.
+    ShowRichWeek(program);
+    const QString rich = QDir(out).filePath(QStringLiteral("rich-text-week.png"));
+    if (!program.MainWindow()->grab().save(rich)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(rich));
+        ++failures;
+    } else {
+        std::printf("%s\n", qPrintable(rich));
+    }
+    if (argc > 2)
+        failures += PrintRichWeek(program, dialogs, QString::fromLocal8Bit(argv[2]));
     return failures == 0 ? 0 : 1;
 }

@@ -22,12 +22,14 @@ struct RtfCharState {
 
 enum class RtfAlign : unsigned char { Left, Center, Right, Justify };
 
-// Paragraph properties; indents are twips.
+// Paragraph properties; indents are twips. inTable is \intbl: the paragraph
+// belongs to a table cell.
 struct RtfParaState {
     RtfAlign align = RtfAlign::Left;
     int leftIndent = 0;
     int rightIndent = 0;
     int firstIndent = 0;
+    bool inTable = false;
 };
 
 struct RtfGroupState {
@@ -71,6 +73,9 @@ public:
             return nullptr;
         return &fonts_[static_cast<std::size_t>(number)];
     }
+
+    // One more than the highest font number defined.
+    int fontSlots() const { return static_cast<int>(fonts_.size()); }
 
     void defineFont(int number, RtfFont f) {
         if (number < 0 || number > kMaxFontNumber)

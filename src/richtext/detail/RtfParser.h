@@ -3,17 +3,23 @@
 #include "richtext/detail/CodePage.h"
 #include "richtext/detail/RtfContext.h"
 #include "richtext/detail/RtfKeyword.h"
+#include "richtext/detail/RtfParts.h"
+#include "richtext/detail/RtfScan.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 // One pass over an RTF text, shared by the document reader and the plain-text
-// scanner so that both see exactly the same characters and paragraph breaks.
-// The Sink receives text and breaks; the parser keeps group state, tables,
-// code pages, \uc skipping and skipped destinations.
+// scanner so that both see exactly the same characters, paragraph breaks,
+// table cells and objects. The Sink receives them; the parser keeps group
+// state, font and colour tables, code pages, \uc skipping, skipped and kept
+// destinations, fields and the table structure. Every decision about what
+// becomes a cell, an object or text is made here, never in a sink, so the
+// plain text stays exactly the document's.
 //
 // Nothing here recurses: groups are a counter plus a bounded stack of saved
 // states, so a text nested 100 000 deep costs no more than a flat one. Beyond
@@ -30,7 +36,17 @@
 //   void ch(const RtfContext&, char16_t);                    // one character
 //   void paragraph(const RtfContext&);     // a new paragraph starts
 //   void endParagraph(const RtfContext&);  // the current paragraph ends
+//   void object(const RtfContext&, const RtfObjectData&); // one object character
+//   void beginCell(const RtfContext&, const RtfRowDef&, int index);
+//                                          // a table cell starts; index 0
+//                                          // starts a row (and the table)
+//   void endTable(const RtfContext&);      // the open table ends
+//   void beginField(const RtfContext&, const RtfFieldData&); // a field's
+//   void endField(const RtfContext&);      //   result starts and ends
 //   bool full() const;                     // only used when kCanStop
+//
+// A table takes the place of a pending paragraph break: its first cell
+// starts a block of its own, as the end of the table does for what follows.
 inline constexpr std::array<bool, 128> kRtfPlainAscii = [] {
     std::array<bool, 128> t{};
     for (int c = 0x20; c < 0x80; ++c)
@@ -44,10 +60,21 @@ public:
     static constexpr int kMaxUc = 16;
     static constexpr int kMaxFontNameLength = 256;
     static constexpr int kMaxParagraphs = 100000;
+    // A kept group (a picture, an object) of more RTF characters than this
+    // is left out: day texts are stored whole in one field and loaded with
+    // every view, so a day holds pictures of a few megabytes at most.
+    static constexpr qsizetype kMaxObjectSize = 8 * 1024 * 1024;
+    // Word processors allow 63 columns. Past kMaxGrowRows rows a table no
+    // longer widens (each new column touches every row before it), and past
+    // kMaxTableCells cells in a text the rest is read as tabs and lines.
+    static constexpr int kMaxColumns = 63;
+    static constexpr int kMaxGrowRows = 200;
+    static constexpr int kMaxTableCells = 10000;
 
     RtfParser(const CharT* data, qsizetype size, Sink& sink)
         : p_(data), end_(data + size), sink_(sink) {
         stack_.reserve(16);
+        starts_.reserve(16);
     }
 
     void run() {
@@ -76,20 +103,43 @@ public:
         }
         if (dest_ == Dest::FontTable)
             commitFont();
+        if (field_)
+            endFieldResult(true);
+        closeTable();
         // A final \par ends the last paragraph rather than opening an empty one.
         if (!pendingPar_)
             sink_.endParagraph(ctx_);
     }
 
     const RtfContext& context() const { return ctx_; }
+    // RtfLoss bits: what the text holds that a document cannot keep.
+    unsigned losses() const { return losses_; }
 
 private:
-    enum class Dest : unsigned char { Text, FontTable, ColorTable };
+    // Muted: inside a field but outside its result, where text does not show.
+    enum class Dest : unsigned char { Text, FontTable, ColorTable, Muted };
 
-    static constexpr bool isLetter(CharT c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    }
-    static constexpr bool isDigit(CharT c) { return c >= '0' && c <= '9'; }
+    // Where a kept group's bytes start: at its '{', unless the group showed
+    // text before the destination word ({\b x\field ...}); then at that word,
+    // and the kept bytes get a brace (and \*) of their own, so the text is
+    // not kept a second time.
+    struct KeptStart {
+        const CharT* from = nullptr;
+        const char* prefix = "";
+    };
+    struct FieldFrame {
+        qsizetype depth = 0;
+        KeptStart start;                    // where its group starts
+        const CharT* prefixStart = nullptr; // after \field
+        const CharT* prefixEnd = nullptr;   // the first inner group
+        RtfFieldData data;
+        bool resultStarted = false;
+        qsizetype itemsAtResult = 0;
+        qsizetype resultDepth = 0;
+    };
+
+    static constexpr bool isLetter(CharT c) { return RtfScan::isLetter(c); }
+    static constexpr bool isDigit(CharT c) { return RtfScan::isDigit(c); }
 
     // Characters that can be passed on as they stand, in a run.
     static bool isPlain(CharT c) {
@@ -125,9 +175,27 @@ private:
         }
     }
 
+    // Called before anything of the text reaches the sink: opens the table
+    // cell the content belongs to, or closes the table it does not.
+    void beforeContent() {
+        contentStarted_ = true;
+        if (!tableOpen_ && !ctx_.state.para.inTable && !rowDefPending_)
+            return;
+        if (!cellOpen_)
+            tableContent(); // kept out of line: texts without tables never get here
+    }
+
+    [[gnu::noinline]] void tableContent() {
+        if (!tablesOff_ && (ctx_.state.para.inTable || rowDefPending_))
+            openCell();
+        else
+            closeTable();
+    }
+
     void paragraphBreak() {
         if (dest_ != Dest::Text)
             return;
+        beforeContent();
         flushPar();
         if (paragraphs_ < kMaxParagraphs)
             sink_.endParagraph(ctx_);
@@ -144,7 +212,9 @@ private:
         }
         if (c < 0x20) {
             if (c == '\t') {
+                beforeContent();
                 flushPar();
+                ++items_;
                 sink_.ch(ctx_, c);
             } else if (c == '\n' || c == '\r') {
                 paragraphBreak();
@@ -157,7 +227,9 @@ private:
         }
         if (c == 0xFDD0 || c == 0xFDD1)
             return;
+        beforeContent();
         flushPar();
+        ++items_;
         sink_.ch(ctx_, c);
     }
 
@@ -190,7 +262,9 @@ private:
                 return;
         }
         if (dest_ == Dest::Text) {
+            beforeContent();
             flushPar();
+            ++items_;
             sink_.text(ctx_, s, p_ - s);
         } else {
             for (; s < p_; ++s)
@@ -226,27 +300,51 @@ private:
     void openGroup() {
         leadPending_ = false;
         ucSkip_ = 0;
+        starred_ = false;
         ++depth_;
         started_ = true;
-        if (depth_ <= kMaxTrackedDepth)
+        if (depth_ <= kMaxTrackedDepth) {
             stack_.push_back(ctx_.state);
+            starts_.push_back({p_ - 1, items_});
+        }
     }
 
     void closeGroup() {
         leadPending_ = false;
         ucSkip_ = 0;
+        starred_ = false;
         if (depth_ == 0)
             return; // an unbalanced brace; keep reading
         if (depth_ <= kMaxTrackedDepth && !stack_.empty()) {
             ctx_.state = stack_.back();
             stack_.pop_back();
+            starts_.pop_back();
             ++ctx_.charVersion;
         }
         --depth_;
-        if (dest_ != Dest::Text && depth_ < destDepth_)
+        if ((dest_ == Dest::FontTable || dest_ == Dest::ColorTable) && depth_ < destDepth_)
             endTable();
+        if (field_) {
+            if (depth_ < field_->depth)
+                endFieldResult();
+            else if (field_->resultStarted && depth_ < field_->resultDepth)
+                dest_ = Dest::Muted; // back in the field, past its result
+        }
         if (depth_ == 0 && started_)
             done_ = true; // what follows the outermost group is not part of the text
+    }
+
+    // The '{' of the group being read, when it is within the tracked depth.
+    const CharT* groupStart() const {
+        return depth_ <= kMaxTrackedDepth && !starts_.empty() ? starts_.back().brace : nullptr;
+    }
+
+    KeptStart keptStart(bool starredWord) const {
+        if (depth_ > kMaxTrackedDepth || starts_.empty())
+            return {};
+        if (starts_.back().items == items_)
+            return {starts_.back().brace, ""};
+        return {wordStart_, starredWord ? "{\\*" : "{"};
     }
 
     void startSkip() {
@@ -281,6 +379,306 @@ private:
                 }
             }
         }
+    }
+
+    // Keeps the group being read as one object character (the sink gets its
+    // RTF as written), or leaves it out past the limits. `last` extends the
+    // kept bytes past the group (a picture's \nonshppict alternative).
+    [[gnu::noinline]] void keepGroup(RtfObjectKind kind, bool starredWord = false) {
+        ucSkip_ = 0;
+        // A destination word in the outermost group would make the whole
+        // text one object: it is skipped, as older versions did.
+        if (dest_ != Dest::Text || depth_ <= 1) {
+            startSkip();
+            return;
+        }
+        const KeptStart start = keptStart(starredWord);
+        const CharT* end = RtfScan::groupEnd(p_, end_);
+        if (start.from == nullptr || end == nullptr) {
+            // Nested past the tracked depth, or cut off: there is no whole
+            // group to keep.
+            if (start.from == nullptr)
+                losses_ |= RtfLossDeepGroup;
+            startSkip();
+            return;
+        }
+        const CharT* last = end;
+        if (kind == RtfObjectKind::Picture)
+            last = alternativeEnd(end);
+        p_ = last;
+        closeGroup();
+        if (last - start.from > kMaxObjectSize) {
+            losses_ |= RtfLossLargeObject;
+            return;
+        }
+        emitObject(kind, start, last);
+    }
+
+    // Word processors write a picture twice: {\*\shppict{\pict ...}} and
+    // {\nonshppict{\pict ...}} for older readers. Both stay together.
+    const CharT* alternativeEnd(const CharT* end) const {
+        const CharT* p = end;
+        while (p < end_ && (*p == ' ' || *p == '\r' || *p == '\n'))
+            ++p;
+        constexpr char kWord[] = "{\\nonshppict";
+        constexpr qsizetype kLength = sizeof(kWord) - 1;
+        if (end_ - p <= kLength)
+            return end;
+        for (qsizetype i = 0; i < kLength; ++i)
+            if (p[i] != kWord[i])
+                return end;
+        if (isLetter(p[kLength]))
+            return end;
+        const CharT* after = RtfScan::groupEnd(p + 1, end_);
+        return after != nullptr ? after : end;
+    }
+
+    [[gnu::noinline]] void emitObject(RtfObjectKind kind, const KeptStart& start,
+                                      const CharT* end) {
+        beforeContent();
+        flushPar();
+        ++items_;
+        RtfObjectData object;
+        object.kind = kind;
+        if constexpr (Sink::kFormats) {
+            object.verbatim = QByteArray(start.prefix) + RtfScan::sevenBit(start.from, end);
+            if (kind == RtfObjectKind::Picture || kind == RtfObjectKind::Box)
+                object.picture = RtfScan::bestPicture(start.from, end);
+            else if (kind == RtfObjectKind::Field)
+                object.label = RtfScan::groupText(start.from, end).trimmed();
+        }
+        sink_.object(ctx_, object);
+    }
+
+    // A field: {\field{\*\fldinst HYPERLINK "..."}{\fldrslt text}}. The
+    // result is read as text that carries the field; a field whose result
+    // shows nothing is kept whole as an object. A field inside a result is
+    // kept whole too.
+    [[gnu::noinline]] void startField() {
+        if (dest_ != Dest::Text || depth_ == 0) {
+            startSkip();
+            return;
+        }
+        if (field_) {
+            keepGroup(RtfObjectKind::Field);
+            return;
+        }
+        const KeptStart start = keptStart(false);
+        if (start.from == nullptr) {
+            losses_ |= RtfLossDeepGroup;
+            return; // read on as text: the result shows, the instruction is lost
+        }
+        field_.emplace();
+        field_->depth = depth_;
+        field_->start = start;
+        field_->prefixStart = p_;
+        dest_ = Dest::Muted;
+    }
+
+    [[gnu::noinline]] void fieldInstruction() {
+        if (!field_ || depth_ != field_->depth + 1 || field_->resultStarted) {
+            startSkip();
+            return;
+        }
+        const CharT* start = groupStart();
+        const CharT* end = RtfScan::groupEnd(p_, end_);
+        if (start == nullptr || end == nullptr) {
+            startSkip();
+            return;
+        }
+        if (field_->prefixEnd == nullptr)
+            field_->prefixEnd = start;
+        if constexpr (Sink::kFormats) {
+            field_->data.instruction = RtfScan::sevenBit(start, end);
+            field_->data.instructionText = RtfScan::groupText(p_, end - 1).trimmed();
+        }
+        p_ = end;
+        closeGroup();
+    }
+
+    [[gnu::noinline]] void fieldResult() {
+        if (!field_ || depth_ != field_->depth + 1 || field_->resultStarted)
+            return; // a result outside a field is read as text
+        const CharT* start = groupStart();
+        if (field_->prefixEnd == nullptr)
+            field_->prefixEnd = start != nullptr ? start : p_;
+        if constexpr (Sink::kFormats)
+            field_->data.prefix =
+                RtfScan::sevenBit(field_->prefixStart, field_->prefixEnd).trimmed();
+        field_->resultStarted = true;
+        field_->itemsAtResult = items_;
+        field_->resultDepth = depth_;
+        dest_ = Dest::Text;
+        sink_.beginField(ctx_, field_->data);
+    }
+
+    // `cutOff`: the text ended inside the field, so there is no whole group
+    // to keep.
+    [[gnu::noinline]] void endFieldResult(bool cutOff = false) {
+        FieldFrame frame = std::move(*field_);
+        field_.reset();
+        if (dest_ == Dest::Muted)
+            dest_ = Dest::Text;
+        if (frame.resultStarted && items_ > frame.itemsAtResult) {
+            sink_.endField(ctx_);
+            return;
+        }
+        if (frame.resultStarted)
+            sink_.endField(ctx_);
+        // Nothing of it shows: keep the whole field as an object.
+        const CharT* end = p_;
+        if (end - frame.start.from > kMaxObjectSize) {
+            losses_ |= RtfLossLargeObject;
+            return;
+        }
+        if (!cutOff && dest_ == Dest::Text)
+            emitObject(RtfObjectKind::Field, frame.start, end);
+    }
+
+    // Tables: \trowd starts a row definition (\cellx ends each cell's),
+    // \intbl marks a paragraph as table content, \cell ends a cell and \row
+    // a row. Content outside a table closes it.
+    [[gnu::noinline]] void openCell() {
+        if (!tableOpen_) {
+            if (tableCells_ >= kMaxTableCells) {
+                losses_ |= RtfLossTableLimit;
+                tablesOff_ = true;
+                return;
+            }
+            if (!pendingPar_)
+                sink_.endParagraph(ctx_);
+            pendingPar_ = false;
+            tableOpen_ = true;
+            rows_ = 0;
+            columns_ = 0;
+            cellIndex_ = 0;
+        }
+        const bool widens = cellIndex_ >= columns_;
+        if (cellIndex_ > 0 && widens && (cellIndex_ >= kMaxColumns || rows_ > kMaxGrowRows)) {
+            // Too wide: the rest of the row stays in its last cell.
+            losses_ |= RtfLossTableLimit;
+            cellOpen_ = true;
+            put(u'\t');
+            return;
+        }
+        if (tableCells_ >= kMaxTableCells) {
+            losses_ |= RtfLossTableLimit;
+            tablesOff_ = true;
+            closeTable();
+            return;
+        }
+        if (cellIndex_ == 0)
+            ++rows_;
+        columns_ = std::max(columns_, cellIndex_ + 1);
+        ++tableCells_;
+        cellOpen_ = true;
+        sink_.beginCell(ctx_, rowDef_, cellIndex_);
+    }
+
+    void endCell() {
+        if (!pendingPar_)
+            sink_.endParagraph(ctx_);
+        pendingPar_ = false;
+        cellOpen_ = false;
+        ++cellIndex_;
+    }
+
+    [[gnu::noinline]] void closeTable() {
+        if (!tableOpen_)
+            return;
+        if (cellOpen_ && !pendingPar_)
+            sink_.endParagraph(ctx_);
+        cellOpen_ = false;
+        pendingPar_ = false;
+        tableOpen_ = false;
+        rowDefPending_ = false;
+        sink_.endTable(ctx_);
+    }
+
+    bool inTableContext() const {
+        return !tablesOff_ && (ctx_.state.para.inTable || rowDefPending_ || cellOpen_);
+    }
+
+    [[gnu::noinline]] void cellWord() {
+        if (dest_ != Dest::Text)
+            return;
+        if (!inTableContext()) {
+            put(u'\t'); // a cell without a table, as older versions read it
+            return;
+        }
+        if (!cellOpen_) {
+            beforeContent();
+            if (!cellOpen_) {
+                put(u'\t');
+                return;
+            }
+        }
+        endCell();
+    }
+
+    [[gnu::noinline]] void rowWord() {
+        if (dest_ != Dest::Text)
+            return;
+        if (!tableOpen_) {
+            if (inTableContext())
+                rowDefPending_ = false; // a row without cells
+            else
+                paragraphBreak();
+            return;
+        }
+        if (cellOpen_)
+            endCell();
+        cellIndex_ = 0;
+        rowDefPending_ = false;
+    }
+
+    [[gnu::noinline]] void rowDefinition() {
+        if (dest_ != Dest::Text)
+            return;
+        rowDefPending_ = true;
+        rowDef_ = RtfRowDef{};
+        cell_ = RtfCellDef{};
+        side_ = -1;
+        rowStart_ = wordStart_;
+        cellStart_ = nullptr;
+        lastCellEnd_ = nullptr;
+        if (tableOpen_ && cellOpen_)
+            endCell(); // a new row definition inside a row: the cell ends
+        if (tableOpen_)
+            cellIndex_ = 0;
+    }
+
+    // Words of a row definition that start a cell's part of it.
+    [[gnu::noinline]] void noteCellWord(const char* word, int length) {
+        if (rowStart_ == nullptr || cellStart_ != nullptr || length < 2)
+            return;
+        if ((word[0] == 'c' && word[1] == 'l') ||
+            (length == 5 && std::char_traits<char>::compare(word, "cellx", 5) == 0))
+            cellStart_ = wordStart_;
+    }
+
+    // The definition's bytes are split so that the row's words followed by
+    // each cell's words give the definition back as it was written.
+    [[gnu::noinline]] void cellBoundary(int right) {
+        if (rowStart_ == nullptr)
+            return;
+        if constexpr (Sink::kFormats) {
+            const CharT* start = lastCellEnd_;
+            if (rowDef_.cells.empty()) {
+                start = cellStart_ != nullptr ? cellStart_ : wordStart_;
+                rowDef_.words = RtfScan::sevenBit(rowStart_, start);
+            }
+            // Without the blank that ended \cellx: the writer puts its own.
+            const CharT* end = p_ > start && p_[-1] == ' ' ? p_ - 1 : p_;
+            cell_.words = RtfScan::sevenBit(start, end);
+        }
+        cell_.right = right;
+        if (rowDef_.cells.size() < static_cast<std::size_t>(kMaxColumns) * 2)
+            rowDef_.cells.push_back(std::move(cell_));
+        cell_ = RtfCellDef{};
+        side_ = -1;
+        cellStart_ = nullptr;
+        lastCellEnd_ = p_;
     }
 
     int readNumber() {
@@ -321,6 +719,7 @@ private:
     void control() {
         if (p_ >= end_)
             return;
+        wordStart_ = p_ - 1;
         const CharT c = *p_;
         if (!isLetter(c)) {
             ++p_;
@@ -345,10 +744,48 @@ private:
         }
         if (p_ < end_ && *p_ == ' ')
             ++p_;
-        if (length > 32)
+        if (length > 32) {
+            if (starred_)
+                starredGroup(RtfKeyword::Unknown);
             return;
+        }
         leadPending_ = false;
-        keyword(lookupRtfKeyword(word, length), hasParam, param);
+        if (rowStart_ != nullptr)
+            noteCellWord(word, length);
+        const RtfKeyword kw = lookupRtfKeyword(word, length);
+        if (starred_) {
+            starredGroup(kw);
+            return;
+        }
+        keyword(kw, hasParam, param);
+    }
+
+    // The word after \*: a destination a reader may ignore. Those the reader
+    // knows are handled as such; the rest belong to the text and are kept,
+    // except before the text starts, where they describe the document.
+    [[gnu::noinline]] void starredGroup(RtfKeyword kw) {
+        starred_ = false;
+        ucSkip_ = 0;
+        switch (kw) {
+        case RtfKeyword::Fldinst:
+            fieldInstruction();
+            return;
+        case RtfKeyword::Shppict:
+            keepGroup(RtfObjectKind::Picture, true);
+            return;
+        case RtfKeyword::KeepDestination:
+            keepGroup(RtfObjectKind::Hidden, true);
+            return;
+        case RtfKeyword::SkipDestination:
+            startSkip();
+            return;
+        default:
+            if (contentStarted_)
+                keepGroup(RtfObjectKind::Hidden, true);
+            else
+                startSkip();
+            return;
+        }
     }
 
     void symbol(CharT c) {
@@ -369,7 +806,15 @@ private:
             // A destination is never a fallback character: swallowing its
             // marker would show what it hides.
             ucSkip_ = 0;
-            startSkip();
+            const CharT* p = p_;
+            while (p < end_ && (*p == '\r' || *p == '\n' || *p == ' '))
+                ++p;
+            if (depth_ > 0 && end_ - p > 1 && *p == '\\' && isLetter(p[1])) {
+                p_ = p;
+                starred_ = true; // the next word decides
+            } else {
+                startSkip();
+            }
             return;
         }
         if (skipFallback())
@@ -424,7 +869,7 @@ private:
                 if (entryOpen_ && c >= 0x20 && entry_.name.size() < kMaxFontNameLength)
                     entry_.name.append(QChar(c));
             }
-        } else if (c == ';') {
+        } else if (dest_ == Dest::ColorTable && c == ';') {
             commitColor();
         }
     }
@@ -461,17 +906,49 @@ private:
     void keyword(RtfKeyword kw, bool hasParam, int n) {
         if (kw == RtfKeyword::Unknown)
             return;
-        if (kw == RtfKeyword::SkipDestination || kw == RtfKeyword::Fonttbl ||
-            kw == RtfKeyword::Colortbl)
+        switch (kw) {
+        case RtfKeyword::SkipDestination:
+        case RtfKeyword::KeepDestination:
+        case RtfKeyword::Fonttbl:
+        case RtfKeyword::Colortbl:
+        case RtfKeyword::Field:
+        case RtfKeyword::Fldinst:
+        case RtfKeyword::Fldrslt:
+        case RtfKeyword::Pict:
+        case RtfKeyword::Shppict:
+        case RtfKeyword::Nonshppict:
             ucSkip_ = 0; // destinations are never fallback characters
-        else if (skipFallback())
-            return;
+            break;
+        default:
+            if (skipFallback())
+                return;
+            break;
+        }
         const bool on = !hasParam || n != 0;
         RtfCharState& ch = ctx_.state.ch;
         RtfParaState& para = ctx_.state.para;
         switch (kw) {
         case RtfKeyword::SkipDestination:
             startSkip();
+            return;
+        case RtfKeyword::KeepDestination: {
+            const bool box = wordIs("object") || wordIs("shp");
+            keepGroup(box ? RtfObjectKind::Box : RtfObjectKind::Hidden);
+            return;
+        }
+        case RtfKeyword::Pict:
+        case RtfKeyword::Shppict:
+        case RtfKeyword::Nonshppict:
+            keepGroup(RtfObjectKind::Picture);
+            return;
+        case RtfKeyword::Field:
+            startField();
+            return;
+        case RtfKeyword::Fldinst:
+            fieldInstruction();
+            return;
+        case RtfKeyword::Fldrslt:
+            fieldResult();
             return;
         case RtfKeyword::Ansicpg:
             if (hasParam && n > 0 && n < 65536)
@@ -541,17 +1018,71 @@ private:
             return;
         case RtfKeyword::Pard:
             para = RtfParaState{};
+            if (dest_ == Dest::Text)
+                rowDefPending_ = false;
+            return;
+        case RtfKeyword::Intbl:
+            para.inTable = on;
+            return;
+        case RtfKeyword::Itap:
+            // Tables inside table cells are read as the cells' text.
+            if (n > 1)
+                losses_ |= RtfLossNestedTable;
+            para.inTable = n > 0;
+            return;
+        case RtfKeyword::Trowd:
+            rowDefinition();
+            return;
+        case RtfKeyword::Cellx:
+            cellBoundary(n);
+            return;
+        case RtfKeyword::Cell:
+            cellWord();
+            return;
+        case RtfKeyword::Row:
+            rowWord();
+            return;
+        case RtfKeyword::Nestcell:
+            losses_ |= RtfLossNestedTable;
+            put(u'\t');
+            return;
+        case RtfKeyword::Nestrow:
+            losses_ |= RtfLossNestedTable;
+            return;
+        case RtfKeyword::Clbrdrt:
+        case RtfKeyword::Clbrdrl:
+        case RtfKeyword::Clbrdrb:
+        case RtfKeyword::Clbrdrr:
+            if (rowStart_ != nullptr) {
+                side_ = static_cast<int>(kw) - static_cast<int>(RtfKeyword::Clbrdrt);
+                cell_.border[static_cast<std::size_t>(side_)].width = 15;
+            }
+            return;
+        case RtfKeyword::Brdrw:
+            if (side_ >= 0)
+                cell_.border[static_cast<std::size_t>(side_)].width = clampInt(n, 0, 1500);
+            return;
+        case RtfKeyword::Brdrnone:
+            if (side_ >= 0)
+                cell_.border[static_cast<std::size_t>(side_)].width = -1;
+            return;
+        case RtfKeyword::Brdrcf:
+            if (side_ >= 0)
+                cell_.border[static_cast<std::size_t>(side_)].color =
+                    clampInt(n, 0, RtfContext::kMaxColors);
+            return;
+        case RtfKeyword::Clcbpat:
+            if (rowStart_ != nullptr)
+                cell_.shading = clampInt(n, 0, RtfContext::kMaxColors);
             return;
         case RtfKeyword::Par:
         case RtfKeyword::Page:
-        case RtfKeyword::Row:
             paragraphBreak();
             return;
         case RtfKeyword::Line:
             put(0x2028);
             return;
         case RtfKeyword::Tab:
-        case RtfKeyword::Cell:
             put(u'\t');
             return;
         case RtfKeyword::Emdash:
@@ -592,6 +1123,16 @@ private:
         }
         if constexpr (Sink::kFormats)
             formatKeyword(kw, hasParam, n, on);
+    }
+
+    // The letters of the word just read, for the few keywords that share an
+    // entry but differ in how they show.
+    bool wordIs(const char* w) const {
+        const CharT* p = wordStart_ + 1;
+        for (; *w != '\0'; ++w, ++p)
+            if (p >= end_ || *p != *w)
+                return false;
+        return p >= end_ || !isLetter(*p);
     }
 
     void formatKeyword(RtfKeyword kw, bool hasParam, int n, bool on) {
@@ -668,6 +1209,12 @@ private:
     Sink& sink_;
     RtfContext ctx_;
     std::vector<RtfGroupState> stack_;
+    struct GroupStart {
+        const CharT* brace;
+        qsizetype items; // items_ when the group opened
+    };
+    std::vector<GroupStart> starts_;   // each tracked group's '{'
+    const CharT* wordStart_ = nullptr; // the backslash of the word being read
     qsizetype depth_ = 0;
     qsizetype skipDepth_ = 0;
     qsizetype destDepth_ = 0;
@@ -679,6 +1226,26 @@ private:
     bool pendingPar_ = false;
     bool leadPending_ = false;
     int paragraphs_ = 0;
+    bool starred_ = false;        // \* was read; the next word decides
+    bool contentStarted_ = false; // the text has begun (the header is behind)
+    unsigned losses_ = 0;
+    qsizetype items_ = 0; // characters and objects passed on so far
+    std::optional<FieldFrame> field_;
+    // tables
+    bool tableOpen_ = false;
+    bool cellOpen_ = false;
+    bool rowDefPending_ = false; // \trowd read, no \pard since
+    bool tablesOff_ = false;     // past the limits: cells read as tabs
+    int cellIndex_ = 0;
+    int rows_ = 0;
+    int columns_ = 0;
+    int tableCells_ = 0;
+    RtfRowDef rowDef_;
+    RtfCellDef cell_;
+    int side_ = -1; // the cell border side being described
+    const CharT* rowStart_ = nullptr;
+    const CharT* cellStart_ = nullptr;
+    const CharT* lastCellEnd_ = nullptr;
     // font table entry being read
     bool entryOpen_ = false;
     int entryNumber_ = 0;
@@ -687,4 +1254,23 @@ private:
     int red_ = -1;
     int green_ = -1;
     int blue_ = -1;
+};
+
+// A sink that takes nothing, for what the parser finds on its own: the
+// tables of a text (with Formats, so font names are read) or what a text
+// would lose.
+template <bool Formats> class RtfQuietSink {
+public:
+    static constexpr bool kFormats = Formats;
+    static constexpr bool kCanStop = false;
+    template <typename CharT> void text(const RtfContext&, const CharT*, qsizetype) {}
+    void ch(const RtfContext&, char16_t) {}
+    void paragraph(const RtfContext&) {}
+    void endParagraph(const RtfContext&) {}
+    void object(const RtfContext&, const RtfObjectData&) {}
+    void beginCell(const RtfContext&, const RtfRowDef&, int) {}
+    void endTable(const RtfContext&) {}
+    void beginField(const RtfContext&, const RtfFieldData&) {}
+    void endField(const RtfContext&) {}
+    bool full() const { return false; }
 };
