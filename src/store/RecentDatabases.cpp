@@ -92,6 +92,50 @@ EngineStatus UpdateRecentDatabases(const QString& fileListPath, const QString& s
     return status;
 }
 
+EngineStatus ForgetRecentDatabase(const QString& fileListPath, const QString& path,
+                                  RecentList& list) {
+    Database db;
+    RowSet rows;
+    EngineStatus status = OpenList(fileListPath, db, rows);
+    if (!status.ok())
+        return status;
+    const QString forgotten = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    RecentList l;
+    std::size_t kept = 0;
+    rows.MoveFirst();
+    for (int i = 0; i < 4; ++i) {
+        if (!rows.MoveNext())
+            return EngineStatus::Fail(EngineError::Other, QStringLiteral("No current record."));
+        const QString entry = rows.Field(QStringLiteral("DatabaseName")).toString();
+        if (entry.isEmpty() || IsUnused(entry) ||
+            QDir::cleanPath(QDir::fromNativeSeparators(entry)) == forgotten)
+            continue;
+        l.paths[kept++] = entry;
+    }
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (i >= kept)
+            l.paths[i] = kUnused;
+        l.names[i] = IsUnused(l.paths[i]) ? kUnused : DisplayName(l.paths[i]);
+    }
+
+    Transaction tx(db);
+    if (!tx.status().ok())
+        return tx.status();
+    rows.MoveFirst();
+    for (std::size_t i = 0; i < 4; ++i) {
+        rows.MoveNext();
+        rows.Edit();
+        rows.SetField(QStringLiteral("DatabaseName"), l.paths[i]);
+        status = rows.Update();
+        if (!status.ok())
+            return status;
+    }
+    status = tx.Commit();
+    if (status.ok())
+        list = l;
+    return status;
+}
+
 QStringList RecentMenuCaptions(const RecentList& list) {
     QStringList captions;
     for (int i = 0; i < 4; ++i) {

@@ -262,7 +262,8 @@ TEST_F(FileMenu, AFailedCopyReopensTheCalendarBefore) {
         ASSERT_EQ(db.Open(CalendarPath(), false).branch, OpenBranch::Opened);
         std::vector<CalendarSetupRow> rows;
         ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
-        rows[SetupRows::CalendarPassword - 1].FormCaption = HashPassword(QStringLiteral("Key"));
+        rows[SetupRows::CalendarPassword - 1].FormCaption =
+            HashPassword(QStringLiteral("Key"), PasswordHashCost::Cheapest());
         ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
     }
     const QString nowhere = Path(QStringLiteral("NoSuchFolder/New.mdb"));
@@ -347,7 +348,8 @@ TEST_F(FileMenu, UserSetupNeedsTheSetupPassword) {
         ASSERT_EQ(db.Open(CalendarPath(), false).branch, OpenBranch::Opened);
         std::vector<CalendarSetupRow> rows;
         ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
-        rows.back().FormCaption = HashPassword(QStringLiteral("Plan B"));
+        rows.back().FormCaption =
+            HashPassword(QStringLiteral("Plan B"), PasswordHashCost::Cheapest());
         ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
     }
     ScriptedDialogs& dialogs = Script();

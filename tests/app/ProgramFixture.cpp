@@ -45,6 +45,8 @@ ProgramOptions ProgramTest::Options(const QDateTime& now) {
     options.SingleInstance = false;
     options.EndProgram = [this] { ++endCalls; };
     options.Now = [now] { return now; };
+    // Cheap hashes: the interactive cost is checked once, in the store tests.
+    options.PasswordCost = PasswordHashCost::Cheapest();
     return options;
 }
 

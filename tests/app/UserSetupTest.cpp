@@ -307,8 +307,8 @@ TEST_F(UserSetupTest, ClearTextPasswordsInTheFileAreHashedAtTheNextSave) {
     dialogs.Verify();
 
     const std::vector<CalendarSetupRow> rows = SetupRows();
-    for (const QString& stored : {rows[SetupRows::CalendarPassword - 1].FormCaption,
-                                  rows.back().FormCaption})
+    for (const QString& stored :
+         {rows[SetupRows::CalendarPassword - 1].FormCaption, rows.back().FormCaption})
         EXPECT_TRUE(IsPasswordHash(stored));
     EXPECT_TRUE(
         PasswordMatches(rows[SetupRows::CalendarPassword - 1].FormCaption, calendarPassword));
@@ -350,8 +350,10 @@ TEST_F(UserSetupTest, ChangingAndRemovingPasswords) {
         ASSERT_EQ(db.Open(CalendarPath(), false).branch, OpenBranch::Opened);
         std::vector<CalendarSetupRow> rows;
         ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
-        rows[SetupRows::CalendarPassword - 1].FormCaption = HashPassword(QStringLiteral("Old"));
-        rows.back().FormCaption = HashPassword(QStringLiteral("Setup"));
+        rows[SetupRows::CalendarPassword - 1].FormCaption =
+            HashPassword(QStringLiteral("Old"), PasswordHashCost::Cheapest());
+        rows.back().FormCaption =
+            HashPassword(QStringLiteral("Setup"), PasswordHashCost::Cheapest());
         ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
     }
     ScriptedDialogs& dialogs = Script();
@@ -379,7 +381,8 @@ TEST_F(UserSetupTest, ChangingAndRemovingPasswords) {
     EXPECT_TRUE(program.State().OldCalendarPasswordVerified);
     TypePassword(dialogs, options.Text14, QStringLiteral("New"), QStringLiteral("New"));
     setup.LeaveCalendarPassword();
-    EXPECT_EQ(dialogs.LastPasswordLabel, QStringLiteral("Please enter the password again."));
+    EXPECT_EQ(dialogs.LastPasswordLabel, QStringLiteral("Please enter your password."))
+        << "the label goes back after the confirmation";
     options.Command1->click();
     dialogs.Verify();
     std::vector<CalendarSetupRow> rows = SetupRows();
@@ -417,7 +420,8 @@ TEST_F(UserSetupTest, BrowseOpensTheChosenDefaultCalendar) {
         ASSERT_EQ(db.Open(other, false).branch, OpenBranch::Opened);
         std::vector<CalendarSetupRow> rows;
         ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
-        rows[SetupRows::CalendarPassword - 1].FormCaption = HashPassword(QStringLiteral("Key"));
+        rows[SetupRows::CalendarPassword - 1].FormCaption =
+            HashPassword(QStringLiteral("Key"), PasswordHashCost::Cheapest());
         ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
     }
     ScriptedDialogs& dialogs = Script();

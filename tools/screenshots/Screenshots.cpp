@@ -18,6 +18,7 @@
 #include "entries/URForm.h"
 #include "print/PrintPreview.h"
 #include "print/PrintSetup.h"
+#include "search/Search.h"
 #include "settings/CalendarSettings.h"
 #include "settings/UserOptions.h"
 #include "state/Dialogs.h"
@@ -29,27 +30,26 @@
 #include "store/LockRows.h"
 #include "store/ToDoFile.h"
 #include "views/DayPage.h"
-#include "search/Search.h"
 #include "views/TabForm.h"
 #include "views/ToDoPanel.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QTextCursor>
-#include <QToolButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <functional>
@@ -81,7 +81,7 @@ public:
         Report("save file", r.Title);
         return std::nullopt;
     }
-    std::optional<FontChoice> Font(const FontChoice&) override {
+    std::optional<FontChoice> Font(const FontChoice&, bool) override {
         Report("font", {});
         return std::nullopt;
     }
@@ -89,6 +89,7 @@ public:
         Report("colour", {});
         return std::nullopt;
     }
+    void SetPasswordLabel(const QString&) override {}
     QString Password(const QString& caption, const QString&) override {
         Report("password", caption);
         return {};
