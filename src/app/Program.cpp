@@ -312,18 +312,7 @@ bool Program::SearchForCalendar() {
     DBListChange recent;
     recent.row = FileListRows::Recent1;
     recent.DatabaseName = path;
-    if (wasDefault) {
-        // The default calendar found in its new place is the default there:
-        // the next start opens it instead of asking again.
-        DBListChange first;
-        first.row = FileListRows::Default;
-        first.DatabaseName = path;
-        const DBListChange rows[] = {first, recent};
-        WriteDBList(FileListPath(state_), rows);
-        state_.StartDatabasePath = path;
-    } else {
-        WriteDBList(FileListPath(state_), recent);
-    }
+    WriteDBList(FileListPath(state_), recent);
     ports_.Settings().SetDefaultDatabaseBox(path);
     state_.SourcePath = path;
     state_.DefaultDatabasePath = path;
@@ -338,6 +327,17 @@ bool Program::SearchForCalendar() {
     const bool opened = OpenCalendarDatabase();
     if (ended_)
         return false;
+    if (opened && wasDefault) {
+        // The default calendar found in its new place is the default there:
+        // the next start opens it instead of asking again. (Only once it
+        // opens: a path that does not end the program with row 1 as read at
+        // start.)
+        DBListChange first;
+        first.row = FileListRows::Default;
+        first.DatabaseName = path;
+        WriteDBList(FileListPath(state_), first);
+        state_.StartDatabasePath = path;
+    }
     SelectCurrentPageTable(state_);
     SetMainCaption();
     ports_.ViewWindow().RefreshViews();
