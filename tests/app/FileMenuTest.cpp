@@ -56,6 +56,16 @@ protected:
         ASSERT_TRUE(db.Page(slot).Add(MakeDateKey(date), kRtf, 100).ok());
     }
     QString Caption(Program& program) { return program.MainWindow()->Caption(); }
+    // A second calendar, "Team", in DBList row 3 (the second recent item).
+    QString TeamInRowThree() {
+        const QString team = Path(QStringLiteral("DBases/Team.mdb"));
+        EXPECT_TRUE(CreateCalendarDatabase(team).ok());
+        DBListChange third;
+        third.row = 3;
+        third.DatabaseName = team;
+        SetRow(third);
+        return team;
+    }
 };
 
 // A file named BlankDB.mdb is refused in any folder; an existing file is
@@ -105,12 +115,7 @@ TEST_F(FileMenu, NewCalendarRefusesTheTemplateAndAsksBeforeReplacing) {
 // program ended.
 TEST_F(FileMenu, NewCalendarMakesAMissingTemplateAgain) {
     Install();
-    const QString team = Path(QStringLiteral("DBases/Team.mdb"));
-    ASSERT_TRUE(CreateCalendarDatabase(team).ok());
-    DBListChange third;
-    third.row = 3;
-    third.DatabaseName = team;
-    SetRow(third);
+    const QString team = TeamInRowThree();
     const QString blank = Path(QStringLiteral("DBases/BlankDB.mdb"));
     const QString target = Path(QStringLiteral("New.mdb"));
     ScriptedDialogs& dialogs = Script();
@@ -373,12 +378,7 @@ TEST_F(FileMenu, AFailedCopyReopensTheCalendarBefore) {
 // row 3. The page on show stays the page on show.
 TEST_F(FileMenu, TheSecondRecentItemOpensRowThree) {
     Install();
-    const QString team = Path(QStringLiteral("DBases/Team.mdb"));
-    ASSERT_TRUE(CreateCalendarDatabase(team).ok());
-    DBListChange third;
-    third.row = 3;
-    third.DatabaseName = team;
-    SetRow(third);
+    const QString team = TeamInRowThree();
     ScriptedDialogs& dialogs = Script();
     Program& program = Started(dialogs);
     ASSERT_NE(program.MainWindow()->mnuFile[14], nullptr);
