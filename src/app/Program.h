@@ -140,10 +140,10 @@ private:
     // (the user told when the file is busy) when it still cannot be opened.
     bool EnsureCalendarOpen();
     void ReportBusyFile();
-    // A lock row that could not be written for another reason than a busy
-    // file: the user is told why. A calendar file replaced at its path is
-    // opened again from there; then true, and the lock command tries once
-    // more.
+    // A lock row of a shared calendar that could not be written for another
+    // reason than a busy file: the user is told why. A calendar file
+    // replaced at its path is opened again from there; then true, and the
+    // lock command tries once more.
     bool ReportLockWriteFailure(const EngineStatus& status);
 
     ProgramOptions options_;

@@ -67,14 +67,18 @@ void Program::ReportBusyFile() {
 }
 
 bool Program::ReportLockWriteFailure(const EngineStatus& status) {
-    // Other failures (a file without its lock rows) are not the file's
-    // refusal to be written.
-    if (ended_ || status.code != EngineError::CannotWrite)
+    // On a calendar that is not shared no lock is needed to type: the row
+    // only records who began editing, when a cell is entered and at the
+    // first key. There a file that cannot be written is said when the texts
+    // are saved, once, not at every cell and key. Other failures (a file
+    // without its lock rows) are not the file's refusal to be written.
+    if (ended_ || !state_.SharedDatabase || status.code != EngineError::CannotWrite)
         return false;
     const QString path = QDir::toNativeSeparators(state_.CalendarDatabase.Path());
     const QString nothing =
         QStringLiteral(" Nothing can be locked or saved until it can be written again.");
-    switch (state_.CalendarDatabase.DiagnoseWriteFailure()) {
+    const WriteTrouble trouble = state_.CalendarDatabase.DiagnoseWriteFailure();
+    switch (trouble) {
     case WriteTrouble::Replaced:
         // Once only: a file replaced again at once is reported as it stands.
         if (!reopenedReplacedFile_) {
@@ -149,14 +153,11 @@ void Program::LockCalendarForEdit() {
     };
     if (!state_.SharedDatabase) {
         // Not shared: nothing is tested; the row records who began editing
-        // and when. A write that did not happen is not editing begun, and the
-        // user is told why.
+        // and when. A write that did not happen is not editing begun.
         const LockAttempt result = attempt(false);
         if (result.outcome == LockOutcome::Taken) {
             state_.EditingLocked = true;
-        } else if (result.outcome == LockOutcome::Busy) {
-            ReportBusyFile();
-        } else if (ReportLockWriteFailure(result.status)) {
+        } else if (result.outcome == LockOutcome::Failed && ReportLockWriteFailure(result.status)) {
             TryingAgain again(reopenedReplacedFile_);
             LockCalendarForEdit();
         }

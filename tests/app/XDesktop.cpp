@@ -59,10 +59,12 @@ bool XDesktop::StartDisplay() {
     const QString fixed = qEnvironmentVariable("PN_XVFB_DISPLAY");
     if (!fixed.isEmpty())
         arguments << (fixed.startsWith(QLatin1Char(':')) ? fixed : QLatin1Char(':') + fixed);
-    else
-        arguments << QStringLiteral("-displayfd") << QStringLiteral("1");
-    arguments << QStringLiteral("-screen") << QStringLiteral("0") << QStringLiteral("1280x800x24")
-              << QStringLiteral("-nolisten") << QStringLiteral("tcp");
+    // Xvfb writes the number of its display once it is ready for clients
+    // (the first free one, or the one asked for); one that is taken makes
+    // it end without a number, and no other server is ever talked to.
+    arguments << QStringLiteral("-displayfd") << QStringLiteral("1") << QStringLiteral("-screen")
+              << QStringLiteral("0") << QStringLiteral("1280x800x24") << QStringLiteral("-nolisten")
+              << QStringLiteral("tcp");
     xvfb->start(QStringLiteral("Xvfb"), arguments);
     if (!xvfb->waitForStarted(kStartMs)) {
         reason_ = QStringLiteral("Xvfb does not start");
@@ -70,27 +72,19 @@ bool XDesktop::StartDisplay() {
     }
     QProcess* started = xvfb.get();
     processes_.push_back(std::move(xvfb));
-    if (fixed.isEmpty()) {
-        // Xvfb writes the number it took, once it is ready for clients.
-        QElapsedTimer clock;
-        clock.start();
-        while (!started->canReadLine() && clock.elapsed() < kStartMs &&
-               started->state() == QProcess::Running)
-            started->waitForReadyRead(1000);
-        const QString number = QString::fromLatin1(started->readLine()).trimmed();
-        if (number.isEmpty()) {
-            reason_ = QStringLiteral("Xvfb did not start a display");
-            return false;
-        }
-        display_ = QLatin1Char(':') + number;
-    } else {
-        display_ = arguments.first();
-        if (!WaitFor(
-                [this] { return Xdotool({QStringLiteral("getdisplaygeometry")}).has_value(); })) {
-            reason_ = QStringLiteral("Xvfb did not start display %1 (in use?)").arg(display_);
-            return false;
-        }
+    QElapsedTimer clock;
+    clock.start();
+    while (!started->canReadLine() && clock.elapsed() < kStartMs &&
+           started->state() == QProcess::Running)
+        started->waitForReadyRead(1000);
+    const QString number = QString::fromLatin1(started->readLine()).trimmed();
+    if (number.isEmpty()) {
+        reason_ = fixed.isEmpty()
+                      ? QStringLiteral("Xvfb did not start a display")
+                      : QStringLiteral("Xvfb could not take display %1 (in use?)").arg(fixed);
+        return false;
     }
+    display_ = QLatin1Char(':') + number;
     return true;
 }
 
