@@ -56,8 +56,9 @@ public:
     QString Input(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> OpenFile(const FileDialogRequest&) override { return {}; }
     std::optional<QString> SaveFile(const FileDialogRequest&) override { return {}; }
-    std::optional<FontChoice> Font(const FontChoice&) override { return {}; }
+    std::optional<FontChoice> Font(const FontChoice&, bool) override { return {}; }
     std::optional<qint32> Color(qint32) override { return {}; }
+    void SetPasswordLabel(const QString&) override {}
     QString Password(const QString&, const QString&) override { return {}; }
     QString FileSearch(const QString&, const QString&, const QString&) override { return {}; }
 };

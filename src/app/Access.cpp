@@ -148,7 +148,8 @@ void Access::Tick() {
             break;
         }
         const LockOutcome outcome = takeRow_ ? takeRow_() : LockOutcome::Failed;
-        if (outcome == LockOutcome::Busy && busy.elapsed() < kBusyRetryBound.count())
+        if (outcome == LockOutcome::Busy &&
+            busy.elapsed() < state_.CalendarDatabase.BusyRetry().Bound.count())
             continue;
         if (outcome == LockOutcome::Taken)
             Proceed();

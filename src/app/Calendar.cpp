@@ -152,18 +152,19 @@ void Calendar::RestoreFromTray() {
 void Calendar::TrayActivated(QSystemTrayIcon::ActivationReason reason) {
     if (!state_.MinimizeToTray)
         return;
-    switch (reason) {
-    case QSystemTrayIcon::Trigger:
-        RestoreFromTray();
-        break;
-    case QSystemTrayIcon::Context:
-        RestoreFromTray();
-        mnuTitleFile->popup(QCursor::pos());
-        break;
-    default:
+    if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
         return;
-    }
-    ports_.ViewWindow().FocusCurrentDate();
+    const bool fileMenu = reason == QSystemTrayIcon::Context;
+    const QPoint at = QCursor::pos();
+    // This runs inside the icon's own mouse handling: hiding the icon there
+    // takes away the window that handling still works on (the program
+    // crashed on a right click). The restore runs once it has returned.
+    QTimer::singleShot(0, this, [this, fileMenu, at] {
+        RestoreFromTray();
+        if (fileMenu)
+            mnuTitleFile->popup(at);
+        ports_.ViewWindow().FocusCurrentDate();
+    });
 }
 
 void Calendar::RemoveTrayIcon() {

@@ -115,7 +115,7 @@ void EditCommands::FontColor(RichTextBox* box) {
     const AppState::FontSettings& last = state_.FontDialogFont;
     const FontChoice start{last.Name,   last.Size,      last.Color,     last.Bold,
                            last.Italic, last.Underline, last.Strikethru};
-    const std::optional<FontChoice> choice = dialogs_.Font(start);
+    const std::optional<FontChoice> choice = dialogs_.Font(start, true);
     if (choice) {
         if (!choice->Name.isEmpty())
             box->setSelFontName(choice->Name);

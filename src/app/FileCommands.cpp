@@ -5,9 +5,13 @@
 #include "state/Dialogs.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
+#include "store/CalendarDatabase.h"
+#include "store/CalendarFiles.h"
 #include "store/FileCopy.h"
 #include "store/FileList.h"
+#include "store/ProgramFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <vector>
@@ -74,8 +78,14 @@ bool FileCommands::OpenSwitched(const QString& path) {
     state_.SourcePath = path;
     ops.UpdateRecentDatabases();
     const bool opened = ops.OpenCalendarDatabase();
-    if (ops.ProgramEnded() || !opened)
+    if (ops.ProgramEnded())
         return false;
+    if (!opened) {
+        // The list names only calendars that open (the path last tried: the
+        // one a File Search gave, if there was one).
+        ops.ForgetFailedCalendar(state_.SourcePath);
+        return false;
+    }
     ports_.Settings().ApplyOpenedCalendarSettings();
     if (ops.ProgramEnded())
         return false;
@@ -107,13 +117,20 @@ void FileCommands::NewCalendar() {
     const bool accepted = state_.CalendarPasswordAccepted;
     CloseCurrentCalendar();
 
-    // The template is opened once so that its tables are up to date.
     const QString blank = BlankTemplatePath(state_);
-    state_.SourcePath = blank;
-    ops.OpenCalendarDatabase();
-    if (ops.ProgramEnded())
+    if (!TemplateAtHand(blank)) {
+        ReopenOriginal(original, accepted);
         return;
-    ops.CloseCalendarDatabase();
+    }
+    // The template is opened once so that its tables are up to date. It is
+    // not the calendar the user works in: a template that does not open is
+    // no calendar gone missing (no search for it, no end of the program);
+    // the copy made of it reports what is wrong.
+    {
+        CalendarDatabase upgraded;
+        upgraded.SetBusyRetry(state_.CalendarDatabase.BusyRetry());
+        upgraded.Open(blank, true);
+    }
     if (const EngineStatus copied = CopyFileReplacing(blank, *target); !copied.ok()) {
         dialogs_.Message(QStringLiteral("Create New Calendar"),
                          QStringLiteral("The calendar ") + *target +
@@ -125,6 +142,37 @@ void FileCommands::NewCalendar() {
     state_.CurrentSlot = 0;
     if (!OpenSwitched(*target) && !ops.ProgramEnded())
         ReopenOriginal(original, accepted);
+}
+
+bool FileCommands::TemplateAtHand(const QString& blank) {
+    if (QFileInfo::exists(blank))
+        return true;
+    // Made again as at start, where the folder allows it.
+    const QString shown = QDir::toNativeSeparators(blank);
+    const EngineStatus made = EnsureBlankTemplate(state_.ProgramFolder);
+    if (made.ok() && QFileInfo::exists(blank)) {
+        dialogs_.Message(QStringLiteral("Create New Calendar"),
+                         QStringLiteral("The template ") + shown +
+                             QStringLiteral(", which every new calendar is copied from, was "
+                                            "missing. It has been made again with the settings "
+                                            "it was delivered with."),
+                         MessageStyle::Information);
+        return true;
+    }
+    const QString folder = QFileInfo(blank).absolutePath();
+    QString why = FolderWriteProblem(folder);
+    if (why.isEmpty())
+        why = FolderWriteProblem(state_.ProgramFolder);
+    if (why.isEmpty())
+        why = made.message;
+    dialogs_.Message(QStringLiteral("Create New Calendar"),
+                     QStringLiteral("The template ") + shown +
+                         QStringLiteral(", which every new calendar is copied from, is missing, "
+                                        "and it cannot be made again in ") +
+                         QDir::toNativeSeparators(folder) + QStringLiteral(": ") + why +
+                         QStringLiteral(". No calendar has been created."),
+                     MessageStyle::Critical);
+    return false;
 }
 
 void FileCommands::OpenCalendar() {

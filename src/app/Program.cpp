@@ -7,6 +7,7 @@
 #include "app/HelpWindow.h"
 #include "app/MainCommands.h"
 #include "app/UserIdentity.h"
+#include "controls/FontSubstitutes.h"
 #include "controls/Twips.h"
 #include "entries/URForm.h"
 #include "print/PrintPreview.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLockFile>
@@ -53,6 +55,9 @@ int StartPage(const QString& viewName) {
 Program::Program(ProgramOptions options, Dialogs& dialogs)
     : options_(std::move(options)), dialogs_(dialogs) {
     ports_.SetOps(this);
+    InstallFontSubstitutes();
+    state_.CalendarDatabase.SetBusyRetry(options_.BusyRetry);
+    state_.PasswordCost = options_.PasswordCost;
 }
 
 Program::~Program() {
@@ -112,7 +117,9 @@ bool Program::Start() {
     ViewWindowPort& view = ports_.ViewWindow();
 
     UpkeepProgramFolder(state_.ProgramFolder);
-    EnsureDeliveredFiles(state_.ProgramFolder);
+    if (const EngineStatus delivered = EnsureDeliveredFiles(state_.ProgramFolder);
+        !delivered.ok() && !ReportProgramFolderNotWritable(delivered))
+        return false;
 
     state_.CurrentDate = state_.Today();
     state_.ShownDate = state_.CurrentDate;
@@ -290,6 +297,11 @@ bool Program::OpenCalendarDatabase() {
 
 bool Program::SearchForCalendar() {
     state_.DatabaseSearchTried = true;
+    // Whether the calendar gone missing is the one every start opens.
+    const QString missing =
+        state_.SourcePath.isEmpty() ? ports_.Settings().DefaultDatabaseBox() : state_.SourcePath;
+    const bool wasDefault = !missing.isEmpty() &&
+                            QDir::cleanPath(missing) == QDir::cleanPath(state_.DefaultDatabasePath);
     const QString path = dialogs_.FileSearch(
         QStringLiteral("File Open Error"),
         QStringLiteral("Cannot find ") + state_.SourcePath +
@@ -315,6 +327,17 @@ bool Program::SearchForCalendar() {
     const bool opened = OpenCalendarDatabase();
     if (ended_)
         return false;
+    if (opened && wasDefault) {
+        // The default calendar found in its new place is the default there:
+        // the next start opens it instead of asking again. (Only once it
+        // opens: a path that does not end the program with row 1 as read at
+        // start.)
+        DBListChange first;
+        first.row = FileListRows::Default;
+        first.DatabaseName = path;
+        WriteDBList(FileListPath(state_), first);
+        state_.StartDatabasePath = path;
+    }
     SelectCurrentPageTable(state_);
     SetMainCaption();
     ports_.ViewWindow().RefreshViews();
@@ -337,6 +360,32 @@ void Program::ReportStartCalendarNotOpened() {
                                  "calendar file. Please open or create another calendar from the "
                                  "File menu.");
     dialogs_.Message(QStringLiteral("File Open Error"), text, MessageStyle::Critical);
+}
+
+bool Program::ReportProgramFolderNotWritable(const EngineStatus& status) {
+    // Without its list of calendars the program cannot start at all; a
+    // missing ToDo list or template is said, and the program goes on.
+    const QString folder = QDir::toNativeSeparators(state_.ProgramFolder);
+    QString why = FolderWriteProblem(state_.ProgramFolder);
+    if (why.isEmpty())
+        why = FolderWriteProblem(DatabasesFolder(state_));
+    if (why.isEmpty())
+        why = status.message;
+    const bool canGoOn = QFileInfo::exists(FileListPath(state_));
+    dialogs_.Message(
+        QStringLiteral("Program Folder Error"),
+        QStringLiteral("The program folder ") + folder + QStringLiteral(" cannot be written: ") +
+            why +
+            QStringLiteral(". Plannora 2000 keeps its list of calendars (FileList.mdb), its ToDo "
+                           "list (ToDo.mdb) and the template of new calendars "
+                           "(DBases/BlankDB.mdb) there, and cannot make the ones that are "
+                           "missing. Please make the folder writable, or start the program with "
+                           "another folder (PN2000 --folder FOLDER).") +
+            (canGoOn ? QString() : QStringLiteral(" This program will now terminate.")),
+        MessageStyle::Critical);
+    if (!canGoOn)
+        EndProgram();
+    return canGoOn;
 }
 
 void Program::EndAfterFatalError() {
@@ -368,6 +417,19 @@ void Program::ReopenCalendarDatabase() {
 void Program::UpdateRecentDatabases() {
     RecentList list;
     if (!::UpdateRecentDatabases(FileListPath(state_), state_.SourcePath, list).ok())
+        return;
+    state_.RecentPaths = list.paths;
+    state_.RecentNames = list.names;
+    ports_.MainWindow().SetRecentItems(RecentMenuCaptions(list));
+}
+
+void Program::ForgetFailedCalendar(const QString& path) {
+    // A file another program held past the retry bound is a calendar all
+    // the same; one that is gone or not a calendar has no place in the list.
+    if (lastOpenStatus_.code == EngineError::RowBusy)
+        return;
+    RecentList list;
+    if (!::ForgetRecentDatabase(FileListPath(state_), path, list).ok())
         return;
     state_.RecentPaths = list.paths;
     state_.RecentNames = list.names;

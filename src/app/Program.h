@@ -4,6 +4,8 @@
 #include "print/PrinterList.h"
 #include "state/AppState.h"
 #include "state/Ports.h"
+#include "store/Database.h"
+#include "store/Passwords.h"
 
 #include <QString>
 
@@ -48,6 +50,11 @@ struct ProgramOptions {
     LinkOpener OpenLink;
     // Whether the desktop has a notification area; the default asks it.
     std::function<bool()> TrayAvailable;
+    // How long commands keep trying the calendar file while another program
+    // writes it; tests shorten the bound and hear of every busy try.
+    BusyRetrySettings BusyRetry;
+    // What a new password's hash costs; tests make cheap ones.
+    PasswordHashCost PasswordCost = PasswordHashCost::Interactive();
 };
 
 // One run of PN2000: owns the state, the windows and the ports between them,
@@ -85,6 +92,7 @@ public:
     void CloseCalendarDatabase() override;
     void ReopenCalendarDatabase() override;
     void UpdateRecentDatabases() override;
+    void ForgetFailedCalendar(const QString& path) override;
     void SetMainCaption() override;
     bool LeaveEditState() override;
     void LockCalendarForEdit() override;
@@ -116,6 +124,10 @@ private:
     // The default calendar could not be opened at start (and was not
     // missing): the user is told, and opens another from the File menu.
     void ReportStartCalendarNotOpened();
+    // The delivered files could not all be made in the program folder: the
+    // user is told which folder and why. False (the program ended) when the
+    // list of calendars itself is missing.
+    bool ReportProgramFolderNotWritable(const EngineStatus& status);
     // The upgrade link was followed: the program ends as on Exit.
     void EndAfterUpgradeLink();
     // Locks (ProgramLocks.cpp).
@@ -128,6 +140,11 @@ private:
     // (the user told when the file is busy) when it still cannot be opened.
     bool EnsureCalendarOpen();
     void ReportBusyFile();
+    // A lock row of a shared calendar that could not be written for another
+    // reason than a busy file: the user is told why. A calendar file
+    // replaced at its path is opened again from there; then true, and the
+    // lock command tries once more.
+    bool ReportLockWriteFailure(const EngineStatus& status);
 
     ProgramOptions options_;
     Dialogs& dialogs_;
@@ -135,7 +152,8 @@ private:
     Ports ports_;
     PrinterList printers_;
     bool ended_ = false;
-    EngineStatus lastOpenStatus_; // of the last OpenCalendarDatabase
+    EngineStatus lastOpenStatus_;       // of the last OpenCalendarDatabase
+    bool reopenedReplacedFile_ = false; // a lock command is trying again
     // The lock row this program has taken and not given back: a page 0 to
     // 9, 10 for the whole database, -1 for none. Only that row is ever
     // freed, so a lock of another user is never cleared by mistake.

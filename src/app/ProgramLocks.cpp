@@ -10,11 +10,26 @@
 #include "store/LockRows.h"
 #include "views/TypingRules.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 namespace {
 
 constexpr int kDatabaseRow = 10;
+
+// Marks the one more try of a lock command after its calendar file was found
+// replaced and opened again.
+class TryingAgain {
+public:
+    explicit TryingAgain(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TryingAgain() { flag_ = false; }
+    TryingAgain(const TryingAgain&) = delete;
+    TryingAgain& operator=(const TryingAgain&) = delete;
+
+private:
+    bool& flag_;
+};
 
 } // namespace
 
@@ -51,6 +66,65 @@ void Program::ReportBusyFile() {
                      MessageStyle::Information);
 }
 
+bool Program::ReportLockWriteFailure(const EngineStatus& status) {
+    // On a calendar that is not shared no lock is needed to type: the row
+    // only records who began editing, when a cell is entered and at the
+    // first key. There a file that cannot be written is said when the texts
+    // are saved, once, not at every cell and key. Other failures (a file
+    // without its lock rows) are not the file's refusal to be written.
+    if (ended_ || !state_.SharedDatabase || status.code != EngineError::CannotWrite)
+        return false;
+    const QString path = QDir::toNativeSeparators(state_.CalendarDatabase.Path());
+    const QString nothing =
+        QStringLiteral(" Nothing can be locked or saved until it can be written again.");
+    const WriteTrouble trouble = state_.CalendarDatabase.DiagnoseWriteFailure();
+    switch (trouble) {
+    case WriteTrouble::Replaced:
+        // Once only: a file replaced again at once is reported as it stands.
+        if (!reopenedReplacedFile_) {
+            dialogs_.Message(QStringLiteral("File Locking Notice"),
+                             QStringLiteral("The calendar file ") + path +
+                                 QStringLiteral(" was replaced while the program was running "
+                                                "(deleted and put back, or written over by "
+                                                "another program). It has been opened again "
+                                                "from there."),
+                             MessageStyle::Information);
+            ReopenCalendarDatabase();
+            return state_.DatabaseOpen;
+        }
+        dialogs_.Message(QStringLiteral("File Locking Notice"),
+                         QStringLiteral("The calendar file ") + path +
+                             QStringLiteral(" keeps being replaced by another program, so it "
+                                            "cannot be locked just now. Please try again in a "
+                                            "moment."),
+                         MessageStyle::Critical);
+        return false;
+    case WriteTrouble::Gone:
+        dialogs_.Message(QStringLiteral("File Locking Notice"),
+                         QStringLiteral("The calendar file ") + path +
+                             QStringLiteral(" is no longer there: it was moved or deleted while "
+                                            "the program was running. Nothing can be locked or "
+                                            "saved until it is back. Put it back, or open it "
+                                            "where it is now from the File menu."),
+                         MessageStyle::Critical);
+        return false;
+    case WriteTrouble::ReadOnly:
+        dialogs_.Message(QStringLiteral("File Locking Notice"),
+                         QStringLiteral("The calendar file ") + path +
+                             QStringLiteral(" cannot be written: it is read-only.") + nothing,
+                         MessageStyle::Critical);
+        return false;
+    case WriteTrouble::Other:
+        dialogs_.Message(QStringLiteral("File Locking Notice"),
+                         QStringLiteral("The calendar file ") + path +
+                             QStringLiteral(" cannot be written (") + status.message +
+                             QStringLiteral(").") + nothing,
+                         MessageStyle::Critical);
+        return false;
+    }
+    return false;
+}
+
 bool Program::EnsureCalendarOpen() {
     // Every lock command reopens the calendar after it; a reopen that met
     // the file busy past the retry bound left it closed. The next command
@@ -74,13 +148,19 @@ void Program::LockCalendarForEdit() {
     // while: the window never freezes for long.
     const auto attempt = [&](bool shared) {
         return RetryWhileBusy(
-            [&] { return ::LockCalendarForEdit(db, slot, state_.UserID, state_.Now(), shared); });
+            [&] { return ::LockCalendarForEdit(db, slot, state_.UserID, state_.Now(), shared); },
+            db.BusyRetry());
     };
     if (!state_.SharedDatabase) {
         // Not shared: nothing is tested; the row records who began editing
         // and when. A write that did not happen is not editing begun.
-        if (attempt(false).outcome == LockOutcome::Taken)
+        const LockAttempt result = attempt(false);
+        if (result.outcome == LockOutcome::Taken) {
             state_.EditingLocked = true;
+        } else if (result.outcome == LockOutcome::Failed && ReportLockWriteFailure(result.status)) {
+            TryingAgain again(reopenedReplacedFile_);
+            LockCalendarForEdit();
+        }
         return;
     }
     if (state_.ShowSummary && state_.SelectedTabCaption == QLatin1String("Summary")) {
@@ -111,6 +191,10 @@ void Program::LockCalendarForEdit() {
         ReportBusyFile();
         return;
     case LockOutcome::Failed:
+        if (ReportLockWriteFailure(result.status)) {
+            TryingAgain again(reopenedReplacedFile_);
+            LockCalendarForEdit();
+        }
         return;
     }
 }
@@ -168,11 +252,11 @@ void Program::UnlockCalendar() {
         // Only a page row this program took is freed: after a refused lock
         // the row is another user's.
         if (const int row = HeldRow(); AppState::IsPageSlot(row)) {
-            RetryWhileBusy([&] { return ::UnlockCalendar(db, row); });
+            RetryWhileBusy([&] { return ::UnlockCalendar(db, row); }, db.BusyRetry());
             Hold(-1);
         }
     } else if (state_.SelectedTabCaption != QLatin1String("Summary")) {
-        RetryWhileBusy([&] { return ::UnlockCalendar(db, state_.CurrentSlot); });
+        RetryWhileBusy([&] { return ::UnlockCalendar(db, state_.CurrentSlot); }, db.BusyRetry());
     }
     // The summary page holds no lock of its own, but editing ends there too.
     state_.EditingLocked = false;
@@ -183,8 +267,8 @@ void Program::LockDatabase() {
     if (ended_ || !state_.SharedDatabase || !EnsureCalendarOpen())
         return;
     Database& db = state_.CalendarDatabase.Db();
-    const LockAttempt result =
-        RetryWhileBusy([&] { return ::LockDatabase(db, state_.UserID, state_.Now()); });
+    const LockAttempt result = RetryWhileBusy(
+        [&] { return ::LockDatabase(db, state_.UserID, state_.Now()); }, db.BusyRetry());
     switch (result.outcome) {
     case LockOutcome::Held: {
         state_.LockHeldSince = result.holder.lockTime;
@@ -213,6 +297,10 @@ void Program::LockDatabase() {
         ReportBusyFile();
         return;
     case LockOutcome::Failed:
+        if (ReportLockWriteFailure(result.status)) {
+            TryingAgain again(reopenedReplacedFile_);
+            LockDatabase();
+        }
         return;
     }
 }
@@ -222,7 +310,7 @@ void Program::UnlockDatabase() {
         return;
     if (HeldRow() == kDatabaseRow) {
         Database& db = state_.CalendarDatabase.Db();
-        RetryWhileBusy([&] { return ::UnlockDatabase(db); });
+        RetryWhileBusy([&] { return ::UnlockDatabase(db); }, db.BusyRetry());
         Hold(-1);
     }
     state_.EditingLocked = false;
@@ -231,7 +319,7 @@ void Program::UnlockDatabase() {
 
 void Program::UnlockAllFiles() {
     Database& db = state_.CalendarDatabase.Db();
-    RetryWhileBusy([&] { return ::UnlockAllFiles(db); });
+    RetryWhileBusy([&] { return ::UnlockAllFiles(db); }, db.BusyRetry());
     Hold(-1);
     heldPages_ = {};
 }
@@ -241,7 +329,8 @@ bool Program::LockSelectedCalendars(const PageSelection& pages) {
         return false;
     Database& db = state_.CalendarDatabase.Db();
     const LockAttempt result = RetryWhileBusy(
-        [&] { return ::LockSelectedCalendars(db, pages, state_.UserID, state_.SharedDatabase); });
+        [&] { return ::LockSelectedCalendars(db, pages, state_.UserID, state_.SharedDatabase); },
+        db.BusyRetry());
     switch (result.outcome) {
     case LockOutcome::Taken:
         // On a shared calendar these rows are now this program's until it
@@ -267,6 +356,10 @@ bool Program::LockSelectedCalendars(const PageSelection& pages) {
         ReportBusyFile();
         return false;
     case LockOutcome::Failed:
+        if (ReportLockWriteFailure(result.status)) {
+            TryingAgain again(reopenedReplacedFile_);
+            return LockSelectedCalendars(pages);
+        }
         return false;
     }
     return false;
@@ -287,7 +380,8 @@ void Program::ReleaseSelectedCalendars(const PageSelection& pages) {
         if (std::none_of(release.begin(), release.end(), [](bool page) { return page; }))
             return;
     }
-    if (!RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(db, release); }).ok())
+    if (!RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(db, release); }, db.BusyRetry())
+             .ok())
         return; // still held: a later release tries again
     for (std::size_t i = 0; i < release.size(); ++i)
         heldPages_[i] = heldPages_[i] && !release[i];

@@ -184,12 +184,23 @@ QDate LastDayOfMonth(const QDate& d) {
     return d.addDays(DaysInMonth(d.month(), d.year()) - d.day());
 }
 
-QList<QDate> SeriesDates(const RepeatRule& rule) {
+QList<QDate> SeriesDates(const RepeatRule& rule, int* leftOut) {
     QList<QDate> dates;
+    if (leftOut)
+        *leftOut = 0;
     QDate date = FirstSeriesDate(rule);
     if (!date.isValid())
         return dates;
     const int count = std::clamp(rule.Count, 1, MaxSeriesCount);
+    // Every rule moves forward, so the first date past the last day the
+    // calendar keeps ends the series: that date and all after it are left out.
+    const auto stop = [&] {
+        if (leftOut)
+            *leftOut = count - static_cast<int>(dates.size());
+        return dates;
+    };
+    if (date > LastSeriesDay)
+        return stop();
     dates.reserve(count);
     dates.append(date);
     // The month-end rule carries its running month end here instead of
@@ -204,6 +215,8 @@ QList<QDate> SeriesDates(const RepeatRule& rule) {
         }
         if (!date.isValid())
             break;
+        if (date > LastSeriesDay)
+            return stop();
         dates.append(date);
     }
     return dates;

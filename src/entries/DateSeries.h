@@ -21,6 +21,10 @@
 inline constexpr int MaxSeriesCount = 32767;
 inline constexpr int MaxSeriesEvery = 32767;
 
+// The last day a calendar keeps: its keys have four-digit years, so a date
+// after it would be stored under a key that nothing reads again.
+inline const QDate LastSeriesDay{9999, 12, 31};
+
 // Sunday = 1 ... Saturday = 7; 0 for an invalid date.
 int SeriesWeekday(const QDate& d);
 
@@ -39,5 +43,6 @@ QDate LastDayOfMonth(const QDate& d);
 
 // All dates of the series in posting order: Count of them, with Count raised
 // to 1 if below and lowered to MaxSeriesCount if above. Empty when the start
-// date is invalid.
-QList<QDate> SeriesDates(const RepeatRule& rule);
+// date is invalid. The series stops before the first date after
+// LastSeriesDay; `leftOut`, when given, tells how many dates it left out.
+QList<QDate> SeriesDates(const RepeatRule& rule, int* leftOut = nullptr);

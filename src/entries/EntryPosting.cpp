@@ -76,11 +76,13 @@ PostingResult PostEntryRows(CalendarDatabase& calendar, const PageSelection& pag
         return result;
     Database& db = calendar.Db();
     std::optional<Transaction> tx;
-    result.status = RetryWhileBusy([&] {
-        tx.reset();
-        tx.emplace(db);
-        return tx->status();
-    });
+    result.status = RetryWhileBusy(
+        [&] {
+            tx.reset();
+            tx.emplace(db);
+            return tx->status();
+        },
+        db.BusyRetry());
     if (!result.status.ok())
         return result;
 
@@ -103,7 +105,7 @@ PostingResult PostEntryRows(CalendarDatabase& calendar, const PageSelection& pag
         if (!failure.ok())
             break; // the rows before stay: they are committed below
     }
-    const EngineStatus committed = RetryWhileBusy([&] { return tx->Commit(); });
+    const EngineStatus committed = RetryWhileBusy([&] { return tx->Commit(); }, db.BusyRetry());
     if (!committed.ok()) {
         result.status = committed; // nothing reached the file
         return result;

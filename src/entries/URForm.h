@@ -168,6 +168,8 @@ private:
 
     // URFormPosting.cpp.
     void ReportPostingFailure(int posted, int total);
+    // A series that ran past the last day a calendar keeps.
+    void ReportDatesLeftOut(int posted, int leftOut);
     void RefillAfterChange(int tab);
 
     AppState& state_;

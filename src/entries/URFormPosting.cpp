@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTextCursor>
 
@@ -81,7 +82,8 @@ bool URForm::PostEntry() {
     const RepeatRule rule = CurrentRule();
     ops.ReopenCalendarDatabase();
 
-    const QList<QDate> dates = SeriesDates(rule);
+    int leftOut = 0;
+    const QList<QDate> dates = SeriesDates(rule, &leftOut);
     // A day text that holds what a rewrite would lose is changed only when
     // the user says so; otherwise nothing is posted.
     if (!ConfirmUnkeptLoss(dialogs_, UnkeptInPosting(state_.CalendarDatabase, pages, dates))) {
@@ -102,6 +104,8 @@ bool URForm::PostEntry() {
     ops.ReleaseSelectedCalendars(pages);
     if (!result.status.ok())
         ReportPostingFailure(result.posted, result.total);
+    else if (leftOut > 0)
+        ReportDatesLeftOut(static_cast<int>(dates.size()), leftOut);
     RefillAfterChange(tab);
     return result.status.ok();
 }
@@ -115,6 +119,20 @@ void URForm::ReportPostingFailure(int posted, int total) {
                          .arg(posted)
                          .arg(total),
                      MessageStyle::Critical);
+}
+
+void URForm::ReportDatesLeftOut(int posted, int leftOut) {
+    const QString last = QLocale().toString(LastSeriesDay, WideShortDateFormat(QLocale()));
+    dialogs_.Message(QStringLiteral("Repeating Entry"),
+                     QStringLiteral("The series runs past %1, the last day a calendar keeps. The "
+                                    "entry was posted on %2 %3; the %4 %5 after %1 %6 left out.")
+                         .arg(last)
+                         .arg(posted)
+                         .arg(posted == 1 ? QStringLiteral("date") : QStringLiteral("dates"))
+                         .arg(leftOut)
+                         .arg(leftOut == 1 ? QStringLiteral("date") : QStringLiteral("dates"))
+                         .arg(leftOut == 1 ? QStringLiteral("was") : QStringLiteral("were")),
+                     MessageStyle::Information);
 }
 
 void URForm::RefillAfterChange(int tab) {
@@ -175,10 +193,12 @@ void URForm::PurgeCalendarData() {
     // touched, his least of all.
     if (!ops.LockSelectedCalendars(pages))
         return;
-    const EngineStatus status = RetryWhileBusy([&] {
-        return PurgeDayEntries(state_.CalendarDatabase, pages, state_.RangeStartDate,
-                               state_.RangeEndDate);
-    });
+    const EngineStatus status = RetryWhileBusy(
+        [&] {
+            return PurgeDayEntries(state_.CalendarDatabase, pages, state_.RangeStartDate,
+                                   state_.RangeEndDate);
+        },
+        state_.CalendarDatabase.BusyRetry());
     ops.ReleaseSelectedCalendars(pages);
     if (!status.ok())
         dialogs_.Message(QStringLiteral("Data Purge Error"),

@@ -322,7 +322,7 @@ bool Search::SaveShownDay() {
     const QString rtf = DayTextBox->TextRTF();
     const float stamp = MakeChangeStamp(state_.Now().time());
     const EngineStatus status =
-        RetryWhileBusy([&] { return page.Update(currentRow_, rtf, stamp); });
+        RetryWhileBusy([&] { return page.Update(currentRow_, rtf, stamp); }, page.BusyRetry());
     if (status.ok())
         return true;
     dialogs_.Message(QStringLiteral("Data Save Error"),

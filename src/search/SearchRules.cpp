@@ -214,35 +214,37 @@ DayScan FindNextDay(PageTable& page, std::int64_t afterRowid, const QDate& first
     // the days after it would never be shown or replaced.
     bool dayInRange = false;
     ScanStop stop;
-    RetryWhileBusy([&] {
-        dayInRange = false;
-        found.reset();
-        BatchMatcher matcher(searchText);
-        RowBatch batch;
-        std::size_t batchRows = kFirstBatchRows;
-        stop = ScanPageRows(page, afterRowid, [&](const ScannedRow& row) {
-            const QDate date = KeyDate(row.key);
-            if (!date.isValid() || date < first || date > last)
+    RetryWhileBusy(
+        [&] {
+            dayInRange = false;
+            found.reset();
+            BatchMatcher matcher(searchText);
+            RowBatch batch;
+            std::size_t batchRows = kFirstBatchRows;
+            stop = ScanPageRows(page, afterRowid, [&](const ScannedRow& row) {
+                const QDate date = KeyDate(row.key);
+                if (!date.isValid() || date < first || date > last)
+                    return false;
+                dayInRange = true;
+                batch.Add(row.rowid, date, row.text);
+                if (batch.rows.size() < batchRows && batch.bytes.size() < kMostBatchBytes)
+                    return false;
+                batchRows = std::min(batchRows * 2, kMostBatchRows);
+                if (const std::optional<BatchMatch> hit = matcher.Push(batch)) {
+                    take(matcher.Pending(), *hit);
+                    return true;
+                }
                 return false;
-            dayInRange = true;
-            batch.Add(row.rowid, date, row.text);
-            if (batch.rows.size() < batchRows && batch.bytes.size() < kMostBatchBytes)
-                return false;
-            batchRows = std::min(batchRows * 2, kMostBatchRows);
-            if (const std::optional<BatchMatch> hit = matcher.Push(batch)) {
-                take(matcher.Pending(), *hit);
-                return true;
+            });
+            if (stop.status.ok() && !found) {
+                if (const std::optional<BatchMatch> hit = matcher.Push(batch))
+                    take(matcher.Pending(), *hit);
+                else if (const std::optional<BatchMatch> last = matcher.Finish())
+                    take(matcher.Pending(), *last);
             }
-            return false;
-        });
-        if (stop.status.ok() && !found) {
-            if (const std::optional<BatchMatch> hit = matcher.Push(batch))
-                take(matcher.Pending(), *hit);
-            else if (const std::optional<BatchMatch> last = matcher.Finish())
-                take(matcher.Pending(), *last);
-        }
-        return stop.status;
-    });
+            return stop.status;
+        },
+        page.BusyRetry());
     scan.dayInRange = dayInRange;
     scan.status = stop.status;
     if (stop.status.ok())

@@ -34,6 +34,19 @@ const QString kSample = QStringLiteral("Sample Text");
 constexpr qint32 kWhite = 0xFFFFFF;
 constexpr qint32 kBlack = 0;
 
+// What User Setup accepts. A waiting time is counted in whole seconds by the
+// Waiting for Access dialog, and past an hour nobody waits at a calendar; a
+// default font outside these sizes cannot be read in a day cell (a huge one
+// draws only boxes).
+constexpr double kLeastWaitTime = 1;
+constexpr double kMostWaitTime = 3600;
+constexpr double kLeastFontSize = 6;
+constexpr double kMostFontSize = 72;
+
+bool InRange(const std::optional<double>& value, double least, double most) {
+    return value && std::isfinite(*value) && *value >= least && *value <= most;
+}
+
 // -1 / 0 as the settings rows keep truth values; the list keeps 1 / 0.
 QString Truth(const QCheckBox* box) {
     return TruthText(box->isChecked());
@@ -227,7 +240,7 @@ void UserSetup::ChooseFont(bool task, int i) {
     start.Italic = current.italic();
     start.Underline = current.underline();
     start.Strikethru = current.strikeOut();
-    const std::optional<FontChoice> chosen = dialogs_.Font(start);
+    const std::optional<FontChoice> chosen = dialogs_.Font(start, false);
     if (!chosen)
         return;
     QFont font(chosen->Name);
@@ -254,8 +267,41 @@ void UserSetup::ChooseFont(bool task, int i) {
         (task ? options_.Text3 : options_.Text1)[slot + 1]->setFocus();
 }
 
+bool UserSetup::FontSizeInRange(const QString& text) {
+    if (InRange(SetupNumber(text), kLeastFontSize, kMostFontSize))
+        return true;
+    dialogs_.Message(QStringLiteral("User Setup"),
+                     QStringLiteral("The font size must be a number of points from %1 to %2.")
+                         .arg(kLeastFontSize)
+                         .arg(kMostFontSize),
+                     MessageStyle::Information);
+    options_.SSTab1->setCurrentIndex(0);
+    options_.Combo2->setFocus();
+    return false;
+}
+
+bool UserSetup::NumbersInRange() {
+    UserOptions& o = options_;
+    if (!InRange(SetupNumber(o.Text15->text()), kLeastWaitTime, kMostWaitTime)) {
+        dialogs_.Message(QStringLiteral("User Setup"),
+                         QStringLiteral("The waiting time must be a number of seconds from %1 to "
+                                        "%2 (one hour).")
+                             .arg(kLeastWaitTime)
+                             .arg(kMostWaitTime),
+                         MessageStyle::Information);
+        o.SSTab1->setCurrentIndex(0);
+        o.Text15->setFocus();
+        o.Text15->selectAll();
+        return false;
+    }
+    return FontSizeInRange(o.Combo2->currentText());
+}
+
 void UserSetup::DefaultFontChanged() {
     UserOptions& o = options_;
+    // A size out of range is not drawn: the sample would show only boxes.
+    if (!FontSizeInRange(o.Combo2->currentText()))
+        return;
     RichTextBox* sample = o.RichTextBox1;
     sample->setText(kSample);
     sample->selectAll();
@@ -309,6 +355,10 @@ QString UserSetup::ConfirmNewPassword(QLineEdit* box) {
     const QString typed = box->text();
     const QString again = dialogs_.Password(QStringLiteral("Confirm Password"),
                                             QStringLiteral("Please enter the password again."));
+    // The next prompt (Setup Password, Calendar Password) asks for the
+    // password, not for it again: also after a mismatch, which ends this
+    // confirmation as much as a match does.
+    dialogs_.SetPasswordLabel(QStringLiteral("Please enter your password."));
     // The typed password leaves the box either way: only its hash is kept.
     box->clear();
     if (again != typed) {
@@ -321,7 +371,7 @@ QString UserSetup::ConfirmNewPassword(QLineEdit* box) {
     }
     box->setPlaceholderText(QStringLiteral("new password entered"));
     options_.Command1->setFocus();
-    return HashPassword(typed);
+    return HashPassword(typed, state_.PasswordCost);
 }
 
 void UserSetup::LeaveSetupPassword() {
@@ -411,6 +461,9 @@ void UserSetup::Ok() {
     ViewWindowPort& view = ports_.ViewWindow();
     Operations& ops = ports_.Ops();
     SettingsPort& settings = ports_.Settings();
+    // Nothing is saved while a number is out of range: the dialog stays.
+    if (!NumbersInRange())
+        return;
 
     if (!newSetupHash_.isEmpty())
         state_.SetupPassword = newSetupHash_;
@@ -426,7 +479,7 @@ void UserSetup::Ok() {
     // as the same password, but from now on as its hash.
     for (QString* stored : {&state_.SetupPassword, &state_.CalendarPassword})
         if (!stored->isEmpty() && !IsPasswordHash(*stored))
-            *stored = HashPassword(*stored);
+            *stored = HashPassword(*stored, state_.PasswordCost);
 
     state_.SharedDatabase = o.Check5->isChecked();
     main.SetSharedControlsVisible(state_.SharedDatabase);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/CalendarDatabase.h"
+#include "store/Passwords.h"
 #include "store/ToDoFile.h"
 
 #include <QDate>
@@ -80,6 +81,8 @@ struct AppState {
     QString CalendarPassword;
     QString PasswordToConfirm;
     QString PasswordEntered;
+    // What a new password's hash costs (the program's own addition).
+    PasswordHashCost PasswordCost = PasswordHashCost::Interactive();
     bool PasswordFailedOnce = false;
     bool CalendarPasswordAccepted = false;
     bool OldCalendarPasswordVerified = false;

@@ -235,6 +235,9 @@ public:
     // made current again: what every command that changed data runs.
     virtual void ReopenCalendarDatabase() {}
     virtual void UpdateRecentDatabases() {}
+    // After the last open of `path` failed: the path leaves the recent list
+    // (rows 2 to 5 and the File menu), unless the file was only busy.
+    virtual void ForgetFailedCalendar(const QString& /*path*/) {}
     // Main window caption: the database's name, " - ", the page's caption.
     virtual void SetMainCaption() {}
 

@@ -5,6 +5,11 @@
 #include "store/CalendarUpgrades.h"
 #include "store/DateKeys.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
 namespace {
 
 OpenResult Failed(const EngineStatus& status, bool searchTried) {
@@ -24,6 +29,21 @@ OpenResult Failed(const EngineStatus& status, bool searchTried) {
 }
 
 } // namespace
+
+WriteTrouble CalendarDatabase::DiagnoseWriteFailure() const {
+    const QString& path = db_.Path();
+    // The engine refuses every write to a file that is no longer the one at
+    // its path; what is at the path now tells which way it went.
+    if (db_.FileHasMoved())
+        return QFileInfo::exists(path) ? WriteTrouble::Replaced : WriteTrouble::Gone;
+    if (!path.isEmpty() && !QFileInfo::exists(path))
+        return WriteTrouble::Gone;
+    // Asked of the system, not read from the permission bits: it also
+    // answers for an immutable file, and for the superuser.
+    if (!path.isEmpty() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return WriteTrouble::ReadOnly;
+    return WriteTrouble::Other;
+}
 
 PageTable& CalendarDatabase::Page(int slot) {
     if (slot < 0 || slot >= CalendarLayout::kPageCount)
@@ -45,10 +65,12 @@ OpenResult CalendarDatabase::Open(const QString& requestedPath, bool searchTried
     // later save, lock and posting failing) until some command reopened it,
     // and every lock taken reopens the calendar.
     OpenResult result;
-    RetryWhileBusy([&] {
-        result = OpenOnce(requestedPath, searchTried, defaultPath);
-        return result.status;
-    });
+    RetryWhileBusy(
+        [&] {
+            result = OpenOnce(requestedPath, searchTried, defaultPath);
+            return result.status;
+        },
+        db_.BusyRetry());
     return result;
 }
 

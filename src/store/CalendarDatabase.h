@@ -20,6 +20,15 @@ struct OpenResult {
     bool upgraded = false; // one of the layout upgrades ran
 };
 
+// What keeps the open calendar file from being written, as far as the file
+// system tells, once a write failed for another reason than a busy file.
+enum class WriteTrouble {
+    Gone,     // the file at the path is gone (moved or deleted)
+    Replaced, // another file is at the path now (a copy put back, a file renamed over it)
+    ReadOnly, // the file cannot be written (read-only, immutable)
+    Other,    // none of these: the engine's message tells
+};
+
 // The open calendar database: the file, its ten page tables and CalendarSetup.
 // Every command that changes data closes and reopens it so that other
 // programs' committed changes show; reopening is a file open, a few schema
@@ -35,6 +44,12 @@ public:
     const QString& Path() const { return db_.Path(); }
 
     Database& Db() { return db_; }
+    // How long every command on this calendar tries a busy file (kept
+    // across Close and Open).
+    const BusyRetrySettings& BusyRetry() const { return db_.BusyRetry(); }
+    void SetBusyRetry(BusyRetrySettings retry) { db_.SetBusyRetry(std::move(retry)); }
+    // Why a write to the open file failed (not for a busy file).
+    WriteTrouble DiagnoseWriteFailure() const;
     PageTable& Page(int slot);
     RowSet& SetupTable() { return setup_; }
 

@@ -36,6 +36,10 @@ EngineStatus CreateFileList(const QString& path);
 // ToDo.mdb with the ToDoList table and a first item.
 EngineStatus CreateToDoDatabase(const QString& path);
 
+// DBases/BlankDB.mdb in the program folder, made with its folder when it is
+// missing; one that exists is left as it is.
+EngineStatus EnsureBlankTemplate(const QString& programFolder);
+
 // Creates FileList.mdb, ToDo.mdb and DBases/BlankDB.mdb in the program folder
 // when they are missing (a new installation). Files that exist are never
 // replaced. Returns the first failure, having tried all three.

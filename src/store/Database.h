@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,6 +22,24 @@ enum class FieldType { Text, Memo, Single, Integer, Date };
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;
+};
+
+// How long a command keeps trying a file that another program is writing.
+// Each try already waits out the engine's short busy timeout, so a commit of
+// another program (a few milliseconds, longer on a network folder) is ridden
+// out without the user noticing, and a file held longer gives up well before
+// the window could be taken for frozen.
+inline constexpr std::chrono::milliseconds kBusyRetryBound{2000};
+
+// The busy retry of the commands on one file: carried by the file's Database
+// (and set through the CalendarDatabase that owns it), so that each program
+// has its own. Tests shorten the bound, and learn through OnBusy that a try
+// met the file busy (to let go of a file they hold, at that moment and not
+// after a guessed time).
+struct BusyRetrySettings {
+    std::chrono::milliseconds Bound = kBusyRetryBound;
+    // Called after every try that found the file busy, before the next one.
+    std::function<void()> OnBusy;
 };
 
 // An open database file (RAII over sqlite3*). Files are opened without the
@@ -69,6 +90,15 @@ public:
 
     sqlite3* Handle() const { return db_; }
 
+    // The busy retry of commands on this file; it outlives Close and Open.
+    const BusyRetrySettings& BusyRetry() const { return retry_; }
+    void SetBusyRetry(BusyRetrySettings retry) { retry_ = std::move(retry); }
+
+    // True when the open file is no longer the file at its path: deleted,
+    // renamed, or replaced by another file (a copy put back, a file written
+    // over it by rename). The engine then refuses every write.
+    bool FileHasMoved() const;
+
 private:
     EngineStatus OpenWith(const QString& path, int flags);
     void ClearCache();
@@ -76,6 +106,7 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     std::unordered_map<std::string, std::shared_ptr<StatementSlot>> cache_;
+    BusyRetrySettings retry_;
 };
 
 // A write transaction. It begins IMMEDIATE so that the write lock is taken up

@@ -123,8 +123,8 @@ std::vector<CellRefresh> ReadChangedDayCells(PageTable& page, std::span<const Da
     // back what the cells show: a cell left with its old text because the
     // file was held this moment would be saved over what the others wrote.
     // So a busy file is read again for a short while, as every write is.
-    const EngineStatus read =
-        RetryWhileBusy([&] { return ReadChangedDayCellsOnce(page, cells, result, loaded); });
+    const EngineStatus read = RetryWhileBusy(
+        [&] { return ReadChangedDayCellsOnce(page, cells, result, loaded); }, page.BusyRetry());
     if (status)
         *status = read;
     return result;

@@ -19,6 +19,11 @@ PageTable::PageTable(Database& db, int slot) : db_(&db), slot_(slot), name_(Page
     deleteSql_ = QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE rowid = ?");
 }
 
+const BusyRetrySettings& PageTable::BusyRetry() const {
+    static const BusyRetrySettings defaults;
+    return db_ ? db_->BusyRetry() : defaults;
+}
+
 std::optional<DayRow> PageTable::Find(const QString& key, bool withText, EngineStatus* status) {
     if (status)
         *status = EngineStatus::Ok();

@@ -26,6 +26,8 @@ public:
     int Slot() const { return slot_; }
     const QString& Name() const { return name_; }
     Database* Db() const { return db_; }
+    // The busy retry of the file the table is in (the defaults when none).
+    const BusyRetrySettings& BusyRetry() const;
 
     // The row of `key`; nullopt with an ok status when there is none.
     std::optional<DayRow> Find(const QString& key, bool withText, EngineStatus* status = nullptr);

@@ -76,7 +76,8 @@ EngineStatus LoadDayTexts(PageTable* page, std::span<const DayCellRef> cells) {
         }
         return EngineStatus::Ok();
     };
-    const EngineStatus status = RetryWhileBusy(readAll);
+    static const BusyRetrySettings noPage;
+    const EngineStatus status = RetryWhileBusy(readAll, page ? page->BusyRetry() : noPage);
     for (const DayCellRef& cell : cells) {
         const std::optional<QString>* text = nullptr;
         for (const auto& entry : texts)

@@ -673,7 +673,8 @@ void TabForm::ShowMonthShiftState() {
 // --- Day texts -------------------------------------------------------------------
 
 bool TabForm::SaveDayCells() {
-    const EngineStatus status = RetryWhileBusy([this] { return SaveEditedTexts(); });
+    const EngineStatus status =
+        RetryWhileBusy([this] { return SaveEditedTexts(); }, state_.CalendarDatabase.BusyRetry());
     if (status.ok())
         return true;
     ReportSaveFailure(dialogs_);
@@ -695,7 +696,8 @@ EngineStatus TabForm::SaveEditedTexts() {
 }
 
 bool TabForm::SaveMonthEditCell() {
-    const EngineStatus status = RetryWhileBusy([this] { return SaveMonthPanel(state_, *month_); });
+    const EngineStatus status = RetryWhileBusy([this] { return SaveMonthPanel(state_, *month_); },
+                                               state_.CalendarDatabase.BusyRetry());
     if (status.ok())
         return true;
     ReportSaveFailure(dialogs_);
@@ -704,7 +706,8 @@ bool TabForm::SaveMonthEditCell() {
 
 bool TabForm::SavePanel(EditPanel& panel) {
     const EngineStatus status =
-        RetryWhileBusy([this, &panel] { return SavePanelCell(state_, panel.Cell()); });
+        RetryWhileBusy([this, &panel] { return SavePanelCell(state_, panel.Cell()); },
+                       state_.CalendarDatabase.BusyRetry());
     if (status.ok())
         return true;
     ReportSaveFailure(dialogs_);

@@ -150,6 +150,7 @@ TEST_F(AboutTray, NoIconWithoutTheOption) {
     EXPECT_FALSE(program.State().DatabaseOpen) << "closed while minimised";
     // Clicks on an icon that is not there do nothing.
     window->TrayActivated(QSystemTrayIcon::Trigger);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(window->isMinimized());
     window->showNormal();
     EXPECT_TRUE(program.State().DatabaseOpen);
@@ -179,9 +180,13 @@ TEST_F(AboutTray, TheIconStandsInForTheMinimisedWindow) {
     EXPECT_TRUE(window->isHidden());
     EXPECT_FALSE(program.State().DatabaseOpen);
     window->TrayActivated(QSystemTrayIcon::MiddleClick);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(window->isHidden());
 
+    // The restore runs after the icon's own handling has returned.
     window->TrayActivated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window->isHidden()) << "not inside the icon's handler";
+    QCoreApplication::processEvents();
     EXPECT_FALSE(window->isHidden());
     EXPECT_FALSE(window->isMinimized());
     EXPECT_FALSE(window->TrayIcon()->isVisible());
@@ -192,6 +197,7 @@ TEST_F(AboutTray, TheIconStandsInForTheMinimisedWindow) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(window->isHidden());
     window->TrayActivated(QSystemTrayIcon::Context);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(window->isHidden());
     EXPECT_FALSE(window->TrayIcon()->isVisible());
     EXPECT_TRUE(program.State().DatabaseOpen);

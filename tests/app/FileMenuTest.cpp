@@ -56,6 +56,16 @@ protected:
         ASSERT_TRUE(db.Page(slot).Add(MakeDateKey(date), kRtf, 100).ok());
     }
     QString Caption(Program& program) { return program.MainWindow()->Caption(); }
+    // A second calendar, "Team", in DBList row 3 (the second recent item).
+    QString TeamInRowThree() {
+        const QString team = Path(QStringLiteral("DBases/Team.mdb"));
+        EXPECT_TRUE(CreateCalendarDatabase(team).ok());
+        DBListChange third;
+        third.row = 3;
+        third.DatabaseName = team;
+        SetRow(third);
+        return team;
+    }
 };
 
 // A file named BlankDB.mdb is refused in any folder; an existing file is
@@ -97,6 +107,74 @@ TEST_F(FileMenu, NewCalendarRefusesTheTemplateAndAsksBeforeReplacing) {
     EXPECT_EQ(Rows()[0].DatabaseName, CalendarPath()) << "the default calendar stays";
     EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::FirstRecent]->text(),
               QStringLiteral("&1  Old"));
+}
+
+// The template gone from DBases: New Calendar says so and makes it again as
+// the start does, then goes on. It used to take the template for a missing
+// calendar: File Search, then "Fatal Error", the recent list reset and the
+// program ended.
+TEST_F(FileMenu, NewCalendarMakesAMissingTemplateAgain) {
+    Install();
+    const QString team = TeamInRowThree();
+    const QString blank = Path(QStringLiteral("DBases/BlankDB.mdb"));
+    const QString target = Path(QStringLiteral("New.mdb"));
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Started(dialogs);
+    ASSERT_TRUE(QFile::remove(blank)); // while the program runs
+    dialogs.ExpectSaveFile(QStringLiteral("Create New Calendar"), target);
+    dialogs.ExpectMessage(QStringLiteral("Create New Calendar"),
+                          QStringLiteral("The template ") + blank +
+                              QStringLiteral(", which every new calendar is copied from, was "
+                                             "missing. It has been made again with the settings "
+                                             "it was delivered with."),
+                          MessageStyle::Information, DialogAnswer::Ok);
+    Click(program, FileItem::NewCalendar);
+    dialogs.Verify();
+    EXPECT_EQ(endCalls, 0);
+    EXPECT_TRUE(QFileInfo::exists(blank));
+    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(program.State().SourcePath, target);
+    const std::vector<DBListRow> rows = Rows();
+    EXPECT_EQ(rows[0].DatabaseName, CalendarPath());
+    EXPECT_EQ(rows[1].DatabaseName, target);
+    EXPECT_EQ(rows[2].DatabaseName, CalendarPath());
+    EXPECT_EQ(rows[3].DatabaseName, team) << "the recent list is kept";
+}
+
+// Where the template cannot be made again (its folder is read-only), the
+// user is told why and the calendar before stays open; the recent list and
+// the program are kept.
+TEST_F(FileMenu, NewCalendarWithoutATemplateThatCanBeMadeSaysSo) {
+    Install();
+    const QString blank = Path(QStringLiteral("DBases/BlankDB.mdb"));
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Started(dialogs);
+    ASSERT_TRUE(QFile::remove(blank));
+    if (!MakeReadOnly(Path(QStringLiteral("DBases"))))
+        GTEST_SKIP() << "no folder can be made read-only here (root without mount)";
+    const std::vector<DBListRow> before = Rows();
+    dialogs.ExpectSaveFile(QStringLiteral("Create New Calendar"), Path(QStringLiteral("New.mdb")));
+    dialogs
+        .ExpectMessageContaining(QStringLiteral("Create New Calendar"),
+                                 QStringLiteral("The template ") + blank +
+                                     QStringLiteral(", which every new calendar is copied from, "
+                                                    "is missing, and it cannot be made again "
+                                                    "in ") +
+                                     Path(QStringLiteral("DBases")) + QStringLiteral(": "),
+                                 DialogAnswer::Ok)
+        .style = MessageStyle::Critical;
+    Click(program, FileItem::NewCalendar);
+    dialogs.Verify();
+    EXPECT_TRUE(dialogs.Log().back().endsWith(QStringLiteral(". No calendar has been created.")))
+        << dialogs.Log().back().toStdString();
+    EXPECT_EQ(endCalls, 0);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("New.mdb"))));
+    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(program.State().SourcePath, CalendarPath());
+    const std::vector<DBListRow> after = Rows();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].DatabaseName, before[i].DatabaseName) << i;
 }
 
 // Cancel leaves everything as it was: the calendar on show stays open.
@@ -158,6 +236,12 @@ TEST_F(FileMenu, AFileThatIsNoCalendarReopensTheOneBefore) {
     EXPECT_TRUE(program.State().DatabaseOpen);
     EXPECT_EQ(Caption(program), QStringLiteral("My Calendar - Work Calendar"));
     EXPECT_EQ(endCalls, 0);
+    // The recent list names only calendars that open.
+    for (const DBListRow& row : Rows())
+        EXPECT_NE(row.DatabaseName, text);
+    EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::FirstRecent]->text(),
+              QStringLiteral("&1  My Calendar"));
+    EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::FirstRecent + 1], nullptr);
 }
 
 // Rename copies: the old file stays as it was and the program goes on with
@@ -262,7 +346,8 @@ TEST_F(FileMenu, AFailedCopyReopensTheCalendarBefore) {
         ASSERT_EQ(db.Open(CalendarPath(), false).branch, OpenBranch::Opened);
         std::vector<CalendarSetupRow> rows;
         ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
-        rows[SetupRows::CalendarPassword - 1].FormCaption = HashPassword(QStringLiteral("Key"));
+        rows[SetupRows::CalendarPassword - 1].FormCaption =
+            HashPassword(QStringLiteral("Key"), PasswordHashCost::Cheapest());
         ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
     }
     const QString nowhere = Path(QStringLiteral("NoSuchFolder/New.mdb"));
@@ -293,12 +378,7 @@ TEST_F(FileMenu, AFailedCopyReopensTheCalendarBefore) {
 // row 3. The page on show stays the page on show.
 TEST_F(FileMenu, TheSecondRecentItemOpensRowThree) {
     Install();
-    const QString team = Path(QStringLiteral("DBases/Team.mdb"));
-    ASSERT_TRUE(CreateCalendarDatabase(team).ok());
-    DBListChange third;
-    third.row = 3;
-    third.DatabaseName = team;
-    SetRow(third);
+    const QString team = TeamInRowThree();
     ScriptedDialogs& dialogs = Script();
     Program& program = Started(dialogs);
     ASSERT_NE(program.MainWindow()->mnuFile[14], nullptr);
@@ -333,6 +413,11 @@ TEST_F(FileMenu, AFailedRecentItemReopensTheCalendarBefore) {
     EXPECT_EQ(program.State().SourcePath, CalendarPath());
     EXPECT_TRUE(program.State().DatabaseOpen);
     EXPECT_EQ(endCalls, 0);
+    // The broken file leaves the recent list (and the File menu).
+    const std::vector<DBListRow> rows = Rows();
+    EXPECT_EQ(rows[1].DatabaseName, CalendarPath());
+    EXPECT_EQ(rows[2].DatabaseName, QStringLiteral("Unused"));
+    EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::FirstRecent + 1], nullptr);
 }
 
 // The Setup/Purge password guards User Setup: two wrong entries go back to
@@ -347,7 +432,8 @@ TEST_F(FileMenu, UserSetupNeedsTheSetupPassword) {
         ASSERT_EQ(db.Open(CalendarPath(), false).branch, OpenBranch::Opened);
         std::vector<CalendarSetupRow> rows;
         ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
-        rows.back().FormCaption = HashPassword(QStringLiteral("Plan B"));
+        rows.back().FormCaption =
+            HashPassword(QStringLiteral("Plan B"), PasswordHashCost::Cheapest());
         ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
     }
     ScriptedDialogs& dialogs = Script();

@@ -26,7 +26,7 @@ TEST_F(SetupPasswordCheck, TwoWrongEntriesGoBack) {
         QStringList typed;
         bool goesOn;
     };
-    const QString hash = HashPassword(QStringLiteral("Plan B"));
+    const QString hash = HashPassword(QStringLiteral("Plan B"), PasswordHashCost::Cheapest());
     const Case cases[] = {
         {"no password, not shared", false, {}, {}, true},
         {"no password, shared", true, {}, {}, true},

@@ -3,6 +3,39 @@
 #include "store/CalendarFiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <unistd.h>
+
+ProgramTest::~ProgramTest() {
+    // The programs go first: they may hold files in the folders.
+    programs_.clear();
+    for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it)
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), *it});
+    for (const QString& folder : readOnly_)
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::ExeOther);
+}
+
+bool ProgramTest::MakeReadOnly(const QString& folder) {
+    if (::geteuid() != 0) {
+        if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                               QFile::ExeGroup | QFile::ReadOther |
+                                               QFile::ExeOther))
+            return false;
+        readOnly_.push_back(folder);
+        return true;
+    }
+    // Permission bits do not stop root; a read-only bind mount does.
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), folder, folder}) != 0)
+        return false;
+    mounts_.push_back(folder);
+    return QProcess::execute(
+               QStringLiteral("mount"),
+               {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), folder, folder}) == 0;
+}
 
 void ProgramTest::Install(const QString& userId, double view, const QString& monthDays) {
     ASSERT_TRUE(EnsureDeliveredFiles(Folder()).ok());
@@ -45,6 +78,8 @@ ProgramOptions ProgramTest::Options(const QDateTime& now) {
     options.SingleInstance = false;
     options.EndProgram = [this] { ++endCalls; };
     options.Now = [now] { return now; };
+    // Cheap hashes: the interactive cost is checked once, in the store tests.
+    options.PasswordCost = PasswordHashCost::Cheapest();
     return options;
 }
 

@@ -16,6 +16,8 @@
 // dialogs, a fixed clock and the single-instance check off.
 class ProgramTest : public ::testing::Test {
 protected:
+    ~ProgramTest() override;
+
     // Wednesday 12 June 2024 and Saturday 15 June 2024, mid-morning.
     static QDateTime Wednesday() { return {QDate(2024, 6, 12), QTime(10, 0)}; }
     static QDateTime Saturday() { return {QDate(2024, 6, 15), QTime(10, 0)}; }
@@ -41,8 +43,17 @@ protected:
     Program& NewProgram(Dialogs& dialogs, const QDateTime& now = Wednesday());
     Program& NewProgram(Dialogs& dialogs, ProgramOptions options);
 
+    // `folder` made read-only for the rest of the test, root included: by
+    // its permissions for a user, by a read-only bind mount onto itself for
+    // root. False where neither can be done (the test then skips).
+    bool MakeReadOnly(const QString& folder);
+
     int endCalls = 0;
     QTemporaryDir folder_;
     std::vector<std::unique_ptr<ScriptedDialogs>> dialogs_;
     std::vector<std::unique_ptr<Program>> programs_;
+
+private:
+    std::vector<QString> readOnly_; // chmod'ed folders
+    std::vector<QString> mounts_;   // read-only bind mounts
 };

@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -284,19 +283,16 @@ TEST_F(Sharing, ALockOnAFileBusyPastTheBoundIsNotTakenAndSaysSo) {
     ScriptedDialogs& dialogs = Script();
     Program& program = StartProgram(dialogs);
     RichTextBox* cell = Cell(program, 2);
-    std::thread longer = HoldFileFor(2600);
+    // The other program lets go only once this one has given up.
+    FileHold longer(CalendarPath());
     dialogs.ExpectMessage(QStringLiteral("File Locking Notice"),
                           QStringLiteral("The calendar file is busy just now. Please try again in "
                                          "a moment."),
                           MessageStyle::Information, DialogAnswer::Ok);
-    QElapsedTimer clock;
-    clock.start();
     Click(cell, Qt::RightButton);
-    const qint64 spent = clock.elapsed();
     dialogs.Verify();
-    EXPECT_LT(spent, 2600) << "back before the other program let go";
     EXPECT_FALSE(program.State().EditingLocked);
-    longer.join();
+    longer.Release();
     EXPECT_EQ(LockRow(0).value, 0);
 
     Click(cell, Qt::RightButton);
@@ -312,7 +308,7 @@ TEST_F(Sharing, ALockAfterAReopenThatFailedOpensTheCalendarAgain) {
     Program& program = StartProgram(dialogs);
     RichTextBox* cell = Cell(program, 2);
     program.CloseCalendarDatabase(); // as a reopen that could not open leaves it
-    std::thread longer = HoldFileFor(2600);
+    FileHold longer(CalendarPath());
     dialogs.ExpectMessage(QStringLiteral("File Locking Notice"),
                           QStringLiteral("The calendar file is busy just now. Please try again in "
                                          "a moment."),
@@ -320,7 +316,7 @@ TEST_F(Sharing, ALockAfterAReopenThatFailedOpensTheCalendarAgain) {
     Click(cell, Qt::RightButton);
     dialogs.Verify();
     EXPECT_FALSE(program.State().EditingLocked);
-    longer.join();
+    longer.Release();
 
     Click(cell, Qt::RightButton);
     EXPECT_TRUE(program.State().DatabaseOpen);
@@ -332,7 +328,9 @@ TEST_F(Sharing, ALockAfterAReopenThatFailedOpensTheCalendarAgain) {
 // bound says so, instead of showing empty pages without a word.
 TEST_F(Sharing, AStartOnAFileBusyPastTheBoundSaysSo) {
     ScriptedDialogs& dialogs = Script();
-    std::thread longer = HoldFileFor(2600);
+    // Held until the start has given up and said so: never a race of a
+    // fixed hold against the retry bound.
+    FileHold longer(CalendarPath());
     dialogs.ExpectMessage(QStringLiteral("File Open Error"),
                           QStringLiteral("The calendar ") +
                               QDir::toNativeSeparators(CalendarPath()) +
@@ -342,7 +340,7 @@ TEST_F(Sharing, AStartOnAFileBusyPastTheBoundSaysSo) {
                           MessageStyle::Critical, DialogAnswer::Ok);
     Program& program = StartProgram(dialogs);
     dialogs.Verify();
-    longer.join();
+    longer.Release();
     EXPECT_EQ(endCalls, 0);
     // Once the other program has let go, the page can be taken.
     Click(Cell(program, 2), Qt::RightButton);
@@ -358,30 +356,28 @@ TEST_F(Sharing, ABusyFileNeverLosesTheTexts) {
     ClickAtEnd(cell);
     Type(cell, QStringLiteral(" first"));
 
-    std::thread brief = HoldFileFor(600);
-    QElapsedTimer clock;
-    clock.start();
-    Key(cell, Qt::Key_Tab);
-    brief.join();
-    EXPECT_LT(clock.elapsed(), 2500);
+    {
+        FileHold brief(CalendarPath());
+        LetGoAtFirstBusyTry(program, brief);
+        Key(cell, Qt::Key_Tab);
+        EXPECT_FALSE(brief.Held()) << "the save met the file busy and waited";
+    }
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text first"));
     EXPECT_EQ(LockRow(0).value, 0);
+    UseShortBusyBound(program);
 
     Click(cell, Qt::RightButton);
     ClickAtEnd(cell);
     Type(cell, QStringLiteral(" second"));
-    std::thread longer = HoldFileFor(2600);
+    FileHold longer(CalendarPath());
     dialogs.ExpectMessageContaining(QStringLiteral("Data Save Error"),
                                     QStringLiteral("Nothing has been lost"), DialogAnswer::Ok);
-    clock.restart();
     Key(cell, Qt::Key_Tab);
-    const qint64 spent = clock.elapsed();
     dialogs.Verify();
-    EXPECT_LT(spent, 2600) << "back before the other program let go";
     EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("old text first second"));
     EXPECT_TRUE(cell->hasFocus()) << "the day is not left";
     EXPECT_TRUE(program.State().EditingLocked);
-    longer.join();
+    longer.Release();
     EXPECT_EQ(LockRow(0).value, 1);
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text first"));
 
@@ -436,9 +432,10 @@ TEST_F(Sharing, TheLockButtonTakesAndGivesBackThePageInTheMonthView) {
 TEST_F(Sharing, ALockRowBeingWrittenForAMomentIsTakenAfterAll) {
     ScriptedDialogs& dialogs = Script();
     Program& program = StartProgram(dialogs);
-    std::thread brief = HoldFileFor(500);
+    FileHold brief(CalendarPath());
+    LetGoAtFirstBusyTry(program, brief);
     Click(Cell(program, 2), Qt::RightButton);
-    brief.join();
+    EXPECT_FALSE(brief.Held()) << "the lock met the row busy and tried again";
     EXPECT_TRUE(program.State().EditingLocked);
     EXPECT_EQ(LockRow(0).value, 1);
 }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -166,8 +167,40 @@ TEST_F(StartUp, AMovedCalendarIsFoundWithFileSearch) {
     EXPECT_EQ(program.MainWindow()->mnuFile[13]->text(), QStringLiteral("&1  Moved"));
     std::vector<DBListRow> rows = Rows();
     EXPECT_EQ(rows[1].DatabaseName, moved);
-    EXPECT_EQ(rows[0].DatabaseName, CalendarPath()); // the default stays until User Setup
+    // The default calendar found in its new place is the default there: the
+    // next start opens it without asking again.
+    EXPECT_EQ(rows[0].DatabaseName, moved);
     EXPECT_EQ(endCalls, 0);
+    ScriptedDialogs& next = Script();
+    Program& again = NewProgram(next);
+    ASSERT_TRUE(again.Start());
+    next.Verify();
+    EXPECT_EQ(again.State().SourcePath, moved);
+    EXPECT_TRUE(again.State().DatabaseOpen);
+}
+
+// A program folder that cannot be written at the first start: the user is
+// told which folder and why, and the program ends (it cannot keep its list
+// of calendars). It used to say only "Cannot find . Please check ...".
+TEST_F(StartUp, AnUnwritableProgramFolderIsNamed) {
+    ScriptedDialogs& dialogs = Script();
+    if (!MakeReadOnly(Folder()))
+        GTEST_SKIP() << "no folder can be made read-only here (root without mount)";
+    dialogs
+        .ExpectMessageContaining(QStringLiteral("Program Folder Error"),
+                                 QStringLiteral("The program folder ") + Folder() +
+                                     QStringLiteral(" cannot be written: "),
+                                 DialogAnswer::Ok)
+        .style = MessageStyle::Critical;
+    Program& program = NewProgram(dialogs);
+    EXPECT_FALSE(program.Start());
+    dialogs.Verify();
+    const QString text = dialogs.Log().back();
+    EXPECT_TRUE(text.contains(QStringLiteral("(PN2000 --folder FOLDER)"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("This program will now terminate.")))
+        << text.toStdString();
+    EXPECT_EQ(endCalls, 1);
+    EXPECT_FALSE(QFileInfo::exists(FileList()));
 }
 
 TEST_F(StartUp, ACalendarFoundNowhereEndsTheProgram) {

@@ -12,7 +12,6 @@
 
 #include <QTest>
 #include <QTextDocument>
-#include <atomic>
 #include <chrono>
 
 void TypingTest::SetUp() {
@@ -43,6 +42,7 @@ Program& TypingTest::StartProgram(ScriptedDialogs& dialogs, const QString& user,
     options.Beep = [beeps] { ++*beeps; };
     lockFolders_.push_back(std::make_unique<QTemporaryDir>());
     options.InstanceLockFolder = lockFolders_.back()->path();
+    options.BusyRetry.Bound = kShortBusyBound;
     Program& program = NewProgram(dialogs, options);
     beeps_[&program] = beeps;
     EXPECT_TRUE(program.Start());
@@ -134,21 +134,40 @@ LockRowInfo TypingTest::LockRow(int row) {
                                                : LockRowInfo{};
 }
 
-std::thread TypingTest::HoldFileFor(int ms) {
-    // 0 starting, 1 holding, 2 could not take the file.
-    auto state = std::make_shared<std::atomic<int>>(0);
-    std::thread holder([path = CalendarPath(), ms, state] {
-        Database other;
-        if (!other.Open(path).ok() || !other.Exec(QStringLiteral("BEGIN EXCLUSIVE")).ok()) {
-            *state = 2;
-            return;
-        }
-        *state = 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        other.Exec(QStringLiteral("COMMIT"));
-    });
-    while (*state == 0)
-        std::this_thread::yield();
-    EXPECT_EQ(*state, 1) << "the other program could not take the file";
-    return holder;
+FileHold::FileHold(const QString& path) {
+    held_ = db_.Open(path).ok() && db_.Exec(QStringLiteral("BEGIN EXCLUSIVE")).ok();
+    EXPECT_TRUE(held_) << "the other program could not take the file";
+}
+
+FileHold::~FileHold() {
+    *self_ = nullptr;
+    Release();
+}
+
+std::function<void()> FileHold::Releaser() const {
+    return [self = self_] {
+        if (*self)
+            (*self)->Release();
+    };
+}
+
+void FileHold::Release() {
+    if (!held_)
+        return;
+    db_.Exec(QStringLiteral("COMMIT"));
+    db_.Close();
+    held_ = false;
+}
+
+void TypingTest::UseShortBusyBound(Program& program) {
+    BusyRetrySettings retry;
+    retry.Bound = kShortBusyBound;
+    program.State().CalendarDatabase.SetBusyRetry(std::move(retry));
+}
+
+void TypingTest::LetGoAtFirstBusyTry(Program& program, FileHold& hold) {
+    BusyRetrySettings retry = program.State().CalendarDatabase.BusyRetry();
+    retry.Bound = std::chrono::minutes(5);
+    retry.OnBusy = hold.Releaser();
+    program.State().CalendarDatabase.SetBusyRetry(std::move(retry));
 }

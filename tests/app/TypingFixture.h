@@ -2,6 +2,7 @@
 
 #include "ProgramFixture.h"
 
+#include "store/Database.h"
 #include "store/LockRows.h"
 
 #include <QDate>
@@ -9,13 +10,36 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
-#include <thread>
 
 class Calendar;
 class RichTextBox;
 class TabForm;
+
+// Another program writing the calendar: a connection of its own holds the
+// file in an exclusive transaction from construction until Release. It runs
+// on the test's own thread, so a test lets go at a moment the program
+// signals (a busy try, a message shown, a command returned), never after a
+// guessed time.
+class FileHold {
+public:
+    explicit FileHold(const QString& path);
+    ~FileHold();
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+    void Release();
+    bool Held() const { return held_; }
+    // Calls Release while this hold exists, nothing afterwards.
+    std::function<void()> Releaser() const;
+
+private:
+    Database db_;
+    bool held_ = false;
+    std::shared_ptr<FileHold*> self_ = std::make_shared<FileHold*>(this);
+};
 
 // Programs started on an installed folder whose calendar "My Calendar" may
 // be marked shared, driven as a user drives them: clicks and keys on the
@@ -31,13 +55,20 @@ protected:
     // A started Program on the folder, its window shown and active. `user`
     // overrides the installed user ID (a second computer); `clock`, when
     // given, is the program's clock (a test moves it). Each program has its
-    // own instance-lock folder; the wait ticks every 5 ms.
+    // own instance-lock folder; the wait ticks every 5 ms, and a busy file
+    // is given up after kShortBusyBound.
     Program& StartProgram(ScriptedDialogs& dialogs, const QString& user = {},
                           const QDateTime* clock = nullptr);
     int Beeps(const Program& program) const { return *beeps_.at(&program); }
-    // Another program writing the calendar: a connection of its own holds
-    // the file exclusively for `ms` milliseconds, on a thread of its own.
-    std::thread HoldFileFor(int ms);
+    // The busy-retry bound of the programs started here: a file held past it
+    // costs the suite little time.
+    static constexpr std::chrono::milliseconds kShortBusyBound{100};
+    // Another program that writes the calendar for a moment: `hold` ends at
+    // the first try of `program` that finds the file busy (its bound is made
+    // long enough never to be reached first).
+    static void LetGoAtFirstBusyTry(Program& program, FileHold& hold);
+    // Back to kShortBusyBound, with no hook.
+    static void UseShortBusyBound(Program& program);
     static void Activate(Program& program);
     static TabForm& View(Program& program);
     static Calendar& Main(Program& program);

@@ -164,6 +164,86 @@ TEST_F(UserSetupTest, TheDefaultFontSizeIsAWholeNumber) {
     EXPECT_TRUE(state.DatabaseOpen);
 }
 
+// The waiting time and the default font size take only numbers in their
+// ranges: anything else is refused with a message, the dialog stays open and
+// nothing is saved. (The waiting time took "nan", stored as NULL, "1e308"
+// and negatives; a font size of 99999 showed only boxes in the sample.)
+TEST_F(UserSetupTest, WaitingTimeAndFontSizeStayInTheirRanges) {
+    Install();
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Open(dialogs);
+    UserOptions& options = Options(program);
+    const QString waitRange =
+        QStringLiteral("The waiting time must be a number of seconds from 1 to 3600 (one hour).");
+    const QString sizeRange =
+        QStringLiteral("The font size must be a number of points from 6 to 72.");
+    struct Case {
+        QString wait;
+        QString size;
+        QString message;
+    };
+    const Case refused[] = {
+        {QStringLiteral("nan"), QStringLiteral("10"), waitRange},
+        {QStringLiteral("1e308"), QStringLiteral("10"), waitRange},
+        {QStringLiteral("-5"), QStringLiteral("10"), waitRange},
+        {QStringLiteral("0"), QStringLiteral("10"), waitRange},
+        {QStringLiteral("inf"), QStringLiteral("10"), waitRange},
+        {QStringLiteral("soon"), QStringLiteral("10"), waitRange},
+        {QStringLiteral("30"), QStringLiteral("99999"), sizeRange},
+        {QStringLiteral("30"), QStringLiteral("nan"), sizeRange},
+        {QStringLiteral("30"), QStringLiteral("2"), sizeRange},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE((c.wait + QLatin1Char(' ') + c.size).toStdString());
+        options.Text15->setText(c.wait);
+        options.Combo2->setCurrentText(c.size);
+        dialogs.ExpectMessage(QStringLiteral("User Setup"), c.message, MessageStyle::Information,
+                              DialogAnswer::Ok);
+        options.Command1->click();
+        dialogs.Verify();
+        EXPECT_TRUE(options.isVisible()) << "the dialog stays for the correction";
+        EXPECT_EQ(Rows()[0].Wait, 30) << "nothing saved";
+        EXPECT_EQ(SetupRows()[SetupRows::DefaultFontSize - 1].Color, QStringLiteral("10"));
+    }
+    // A size out of range is not drawn in the sample either.
+    options.Combo2->setCurrentText(QStringLiteral("99999"));
+    dialogs.ExpectMessage(QStringLiteral("User Setup"), sizeRange, MessageStyle::Information,
+                          DialogAnswer::Ok);
+    Setup(program).DefaultFontChanged();
+    dialogs.Verify();
+    EXPECT_LE(options.RichTextBox1->currentFont().pointSizeF(), 72);
+
+    options.Text15->setText(QStringLiteral("2.5"));
+    options.Combo2->setCurrentText(QStringLiteral("72"));
+    options.Command1->click();
+    dialogs.Verify();
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_EQ(program.State().WaitTime, 2.5);
+    EXPECT_EQ(Rows()[0].Wait, 2.5);
+    EXPECT_EQ(SetupRows()[SetupRows::DefaultFontSize - 1].Color, QStringLiteral("72"));
+}
+
+// After a new password is confirmed, the next prompt asks for the password,
+// not for it "again".
+TEST_F(UserSetupTest, APromptAfterAConfirmationAsksForThePassword) {
+    Install();
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Open(dialogs);
+    UserOptions& options = Options(program);
+    TypePassword(dialogs, options.Text13, QStringLiteral("Plan B"), QStringLiteral("Plan B"));
+    Setup(program).LeaveSetupPassword();
+    options.Command1->click();
+    dialogs.Verify();
+    ASSERT_FALSE(options.isVisible());
+    dialogs.ExpectPassword(QStringLiteral("Setup Password"), QStringLiteral("Plan B")).whileShown =
+        [&dialogs] {
+            EXPECT_EQ(dialogs.LastPasswordLabel, QStringLiteral("Please enter your password."));
+        };
+    program.MainWindow()->Commands().FileMenuClick(FileItem::UserSetup);
+    dialogs.Verify();
+    EXPECT_TRUE(options.isVisible());
+}
+
 // The right-margin spinner moves in steps of 5% between 25% and 100%.
 TEST_F(UserSetupTest, TheRightMarginSpinnerStopsAt25And100Percent) {
     Install();
@@ -307,8 +387,8 @@ TEST_F(UserSetupTest, ClearTextPasswordsInTheFileAreHashedAtTheNextSave) {
     dialogs.Verify();
 
     const std::vector<CalendarSetupRow> rows = SetupRows();
-    for (const QString& stored : {rows[SetupRows::CalendarPassword - 1].FormCaption,
-                                  rows.back().FormCaption})
+    for (const QString& stored :
+         {rows[SetupRows::CalendarPassword - 1].FormCaption, rows.back().FormCaption})
         EXPECT_TRUE(IsPasswordHash(stored));
     EXPECT_TRUE(
         PasswordMatches(rows[SetupRows::CalendarPassword - 1].FormCaption, calendarPassword));
@@ -350,8 +430,10 @@ TEST_F(UserSetupTest, ChangingAndRemovingPasswords) {
         ASSERT_EQ(db.Open(CalendarPath(), false).branch, OpenBranch::Opened);
         std::vector<CalendarSetupRow> rows;
         ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
-        rows[SetupRows::CalendarPassword - 1].FormCaption = HashPassword(QStringLiteral("Old"));
-        rows.back().FormCaption = HashPassword(QStringLiteral("Setup"));
+        rows[SetupRows::CalendarPassword - 1].FormCaption =
+            HashPassword(QStringLiteral("Old"), PasswordHashCost::Cheapest());
+        rows.back().FormCaption =
+            HashPassword(QStringLiteral("Setup"), PasswordHashCost::Cheapest());
         ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
     }
     ScriptedDialogs& dialogs = Script();
@@ -379,7 +461,8 @@ TEST_F(UserSetupTest, ChangingAndRemovingPasswords) {
     EXPECT_TRUE(program.State().OldCalendarPasswordVerified);
     TypePassword(dialogs, options.Text14, QStringLiteral("New"), QStringLiteral("New"));
     setup.LeaveCalendarPassword();
-    EXPECT_EQ(dialogs.LastPasswordLabel, QStringLiteral("Please enter the password again."));
+    EXPECT_EQ(dialogs.LastPasswordLabel, QStringLiteral("Please enter your password."))
+        << "the label goes back after the confirmation";
     options.Command1->click();
     dialogs.Verify();
     std::vector<CalendarSetupRow> rows = SetupRows();
@@ -417,7 +500,8 @@ TEST_F(UserSetupTest, BrowseOpensTheChosenDefaultCalendar) {
         ASSERT_EQ(db.Open(other, false).branch, OpenBranch::Opened);
         std::vector<CalendarSetupRow> rows;
         ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
-        rows[SetupRows::CalendarPassword - 1].FormCaption = HashPassword(QStringLiteral("Key"));
+        rows[SetupRows::CalendarPassword - 1].FormCaption =
+            HashPassword(QStringLiteral("Key"), PasswordHashCost::Cheapest());
         ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
     }
     ScriptedDialogs& dialogs = Script();

@@ -7,6 +7,7 @@
 #include "app/Calendar.h"
 #include "app/MainMenus.h"
 #include "controls/RichTextBox.h"
+#include "entries/DateSeries.h"
 #include "entries/URForm.h"
 #include "richtext/RtfPlainText.h"
 #include "state/StateOperations.h"
@@ -201,6 +202,39 @@ TEST_F(EntryForm, ARuleSwitchedOffPostsTheDateShownOnceAndComesBackWhenSwitchedO
     EXPECT_EQ(StoredText(0, Day(19)), QStringLiteral("B"));
     EXPECT_EQ(StoredText(0, Day(26)), QStringLiteral("B"));
     EXPECT_FALSE(HasRow(0, QDate(2024, 7, 3)));
+}
+
+// A series that runs past 31 December 9999 stops there: no key with a
+// five-digit year is written, and the user is told how many dates were
+// left out.
+TEST_F(EntryForm, ASeriesPastTheYear9999StopsThereAndSaysSo) {
+    Program& program = Start();
+    URForm& form = Open(program);
+    form.Check4->click();
+    form.Check6->click(); // every week
+    form.Text2->setFocus();
+    form.Text2->setText(QString::number(MaxSeriesEvery)); // 32767 weeks, about 628 years
+    form.Text1->setFocus();
+    form.Text1->setText(QStringLiteral("20"));
+    Enter(form, QStringLiteral("Far"));
+    ASSERT_EQ(program.State().RepeatEvery, MaxSeriesEvery);
+    ASSERT_EQ(program.State().RepeatCount, 20);
+    dialogs_.ExpectMessage(QStringLiteral("Repeating Entry"),
+                           QStringLiteral("The series runs past 12/31/9999, the last day a "
+                                          "calendar keeps. The entry was posted on 13 dates; the "
+                                          "7 dates after 12/31/9999 were left out."),
+                           MessageStyle::Information, DialogAnswer::Ok);
+    form.Command1->click();
+    dialogs_.Verify();
+    const QDate last = Day(12).addDays(12LL * 7 * MaxSeriesEvery);
+    EXPECT_EQ(StoredText(0, last), QStringLiteral("Far"));
+    Database db;
+    ASSERT_TRUE(db.Open(CalendarPath()).ok());
+    Statement rows =
+        db.Prepare(QStringLiteral("SELECT count(*), max(length(FDATE)) FROM Calendar0"));
+    ASSERT_TRUE(rows.Step());
+    EXPECT_EQ(rows.Integer(0), 13);
+    EXPECT_EQ(rows.Integer(1), 10) << "every key is MM-DD-YYYY";
 }
 
 TEST_F(EntryForm, TheLastDayOfMonthRuleKeepsTheStartOnMonthEnds) {
@@ -536,7 +570,8 @@ TEST_F(PurgeForm, APageLockedByAnotherUserStopsThePurgeAndStaysHis) {
 
 TEST_F(PurgeForm, TheSetupPasswordGuardsIt) {
     Program& program = Start();
-    program.State().SetupPassword = HashPassword(QStringLiteral("Plan B"));
+    program.State().SetupPassword =
+        HashPassword(QStringLiteral("Plan B"), PasswordHashCost::Cheapest());
     dialogs_.ExpectPassword(QStringLiteral("Setup Password"), QStringLiteral("plan b"));
     dialogs_.ExpectMessageContaining(QStringLiteral("Password Error"),
                                      QStringLiteral("The password is incorrect."),

@@ -267,7 +267,7 @@ TEST_F(Settings, CalendarPassword) {
         {"wrong case, then right", {"secret", "Secret"}, true, true},
         {"two wrong", {"secret", "SECRET"}, true, false},
     };
-    const QString stored = HashPassword(QStringLiteral("Secret"));
+    const QString stored = HashPassword(QStringLiteral("Secret"), PasswordHashCost::Cheapest());
     EditRows([&](auto& rows) { rows[28].FormCaption = stored; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,7 +384,7 @@ TEST_F(Settings, ProgramSettingsFillUserSetup) {
 // never put into User Setup's box, and neither is anything typed there
 // before the settings were applied again.
 TEST_F(Settings, TheSetupPasswordBoxStartsEmpty) {
-    const QString stored = HashPassword(QStringLiteral("Plan B"));
+    const QString stored = HashPassword(QStringLiteral("Plan B"), PasswordHashCost::Cheapest());
     EditRows([&stored](std::vector<CalendarSetupRow>& rows) { rows.back().FormCaption = stored; });
     Options().Text13->setText(QStringLiteral("typed"));
     Options().Text14->setText(QStringLiteral("typed"));

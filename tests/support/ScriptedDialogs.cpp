@@ -186,7 +186,8 @@ std::optional<QString> ScriptedDialogs::SaveFile(const FileDialogRequest& reques
     return e ? e->textAnswer : std::nullopt;
 }
 
-std::optional<FontChoice> ScriptedDialogs::Font(const FontChoice& start) {
+std::optional<FontChoice> ScriptedDialogs::Font(const FontChoice& start, bool withColor) {
+    LastFontWithColor = withColor;
     LastFontStart = start;
     const auto e = Take(Kind::Font, {}, start.Name, std::nullopt);
     return e ? e->fontAnswer : std::nullopt;

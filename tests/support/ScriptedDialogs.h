@@ -63,17 +63,20 @@ public:
     // the font a dialog started from, the proposed input).
     FileDialogRequest LastFileRequest;
     FontChoice LastFontStart;
+    bool LastFontWithColor = false;
     QString LastInputProposed;
-    QString LastPasswordLabel;
+    // As the Password dialog starts.
+    QString LastPasswordLabel = QStringLiteral("Please enter your password.");
     QString LastFileSearchPath;
 
     int Message(const QString& caption, const QString& text, int style) override;
     QString Input(const QString& caption, const QString& prompt, const QString& proposed) override;
     std::optional<QString> OpenFile(const FileDialogRequest& request) override;
     std::optional<QString> SaveFile(const FileDialogRequest& request) override;
-    std::optional<FontChoice> Font(const FontChoice& start) override;
+    std::optional<FontChoice> Font(const FontChoice& start, bool withColor) override;
     std::optional<qint32> Color(qint32 start) override;
     QString Password(const QString& caption, const QString& label) override;
+    void SetPasswordLabel(const QString& label) override { LastPasswordLabel = label; }
     QString FileSearch(const QString& caption, const QString& message,
                        const QString& path) override;
 

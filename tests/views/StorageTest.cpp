@@ -61,6 +61,11 @@ TEST_F(ViewTest, SaveAndRefreshRoundTripWithStamps) {
 }
 
 TEST_F(ViewTest, AFailedSaveKeepsTheCellTexts) {
+    // The save gives up on the held file soon: the test need not wait out
+    // the program's own bound.
+    BusyRetrySettings retry;
+    retry.Bound = std::chrono::milliseconds(100);
+    state.CalendarDatabase.SetBusyRetry(retry);
     form->DayTextBox(3)->setText(QStringLiteral("keep me"));
     // The user is told both times: the texts stay on show.
     for (int i = 0; i < 2; ++i)

@@ -84,7 +84,7 @@ public:
         Report("save file", r.Title);
         return std::nullopt;
     }
-    std::optional<FontChoice> Font(const FontChoice&) override {
+    std::optional<FontChoice> Font(const FontChoice&, bool) override {
         Report("font", {});
         return std::nullopt;
     }
@@ -92,6 +92,7 @@ public:
         Report("colour", {});
         return std::nullopt;
     }
+    void SetPasswordLabel(const QString&) override {}
     QString Password(const QString& caption, const QString&) override {
         Report("password", caption);
         return {};
