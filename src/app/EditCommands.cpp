@@ -48,6 +48,9 @@ bool EditCommands::MayChange(RichTextBox* box) {
         return false;
     if (state_.EntryFormOpen)
         return true; // the entry form's own box: it locks when it posts
+    // Days a fill could not read take no change until they are read.
+    if (!ports_.ViewWindow().ReadUnreadTexts())
+        return false;
     if (IsWeekCell(box)) {
         if (state_.ShowSummary && state_.SelectedTabCaption == QLatin1String("Summary")) {
             ShowSummaryWarning(dialogs_);

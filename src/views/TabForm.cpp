@@ -244,22 +244,65 @@ void TabForm::RefreshViews() {
 
     for (ViewPanel* panel : SSPanel1)
         panel->FillDates();
+    ReadTextsOnShow(true);
+}
+
+EngineStatus TabForm::ReadTextsOnShow(bool report) {
     std::vector<DayCellRef> cells;
     for (ViewPanel* panel : SSPanel1) {
         const std::vector<DayCellRef> more = panel->TextCells();
         cells.insert(cells.end(), more.begin(), more.end());
     }
-    LoadDayTexts(state_.CurrentPageTable, cells);
+    PageTable* page = state_.CurrentPageTable;
+    const bool open = page != nullptr && page->IsOpen();
+    EngineStatus status = LoadDayTexts(page, cells);
 
     if (SummaryShown()) {
         FillSummaryPage();
-    } else if (state_.CurrentPageTable != nullptr && state_.CurrentPageTable->IsOpen()) {
-        RefreshWeekCells(state_, *week_);
-    } else {
+    } else if (!open) {
         // No page open: nothing to show.
         for (RichTextBox* box : week_->DayTextBox)
             ClearText(box);
+    } else if (status.ok()) {
+        state_.CellStamps.fill(0);
+        status = RefreshWeekCells(state_, *week_);
     }
+    if (!open)
+        return status;
+    if (!status.ok())
+        MarkUnread(report);
+    else
+        textsUnread_ = false;
+    return status;
+}
+
+void TabForm::MarkUnread(bool report) {
+    // Boxes that kept the texts of the days shown before would show them
+    // under the new dates, and the next save would write them there.
+    textsUnread_ = true;
+    for (ViewPanel* panel : SSPanel1)
+        for (const DayCellRef& cell : panel->TextCells())
+            ClearText(cell.box);
+    for (EditPanel* panel : {&day_->DayEdit, &month_->MonthEdit, &year_->YearEdit})
+        ClearText(panel->TextBox);
+    for (RichTextBox* box : week_->DayTextBox)
+        ClearText(box);
+    if (report)
+        ReportReadFailure(dialogs_);
+}
+
+bool TabForm::ReadUnreadTexts() {
+    if (!textsUnread_)
+        return true;
+    // A reopen that met the file busy may have left the calendar closed.
+    if (state_.CurrentPageTable == nullptr || !state_.CurrentPageTable->IsOpen())
+        ports_.Ops().ReopenCalendarDatabase();
+    if (state_.CurrentPageTable == nullptr || !state_.CurrentPageTable->IsOpen()) {
+        ReportReadFailure(dialogs_);
+        return false;
+    }
+    ReadTextsOnShow(true);
+    return !textsUnread_;
 }
 
 void TabForm::FillSummaryPage() {
@@ -300,6 +343,18 @@ void TabForm::ShowViewPage(int page) {
     const QSignalBlocker quiet(SSTab1);
     SSTab1->setCurrentIndex(page);
     shownPage_ = page;
+    DropFocusIn(page);
+}
+
+bool TabForm::PageChangePending() const {
+    return shownPage_ >= 0 && SSTab1->currentIndex() != shownPage_;
+}
+
+void TabForm::DropFocusIn(int page) {
+    QWidget* focus = window()->focusWidget();
+    if (focus != nullptr && SSTab1->widget(page) != nullptr &&
+        SSTab1->widget(page)->isAncestorOf(focus))
+        focus->clearFocus();
 }
 
 void TabForm::ShowStartView() {
@@ -399,6 +454,36 @@ int TabForm::PageTabPosition(int slot) const {
         if (SlotOfTab(t) == slot)
             return t + 1;
     return 0;
+}
+
+void TabForm::ShowCurrentPageTab() {
+    const int tabs = TabStrip1->count();
+    if (tabs == 0)
+        return;
+    // The tabs were made afresh with their signals held, and the strip marks
+    // its first tab whatever page the views show and typing goes to.
+    int position = 0;
+    if (SummaryTabSelected()) {
+        for (int t = 0; t < tabs; ++t)
+            if (TabStrip1->tabText(t) == kSummary && SlotOfTab(t) == kNoSlot)
+                position = t + 1;
+    } else {
+        position = PageTabPosition(state_.CurrentSlot);
+    }
+    if (position > 0) {
+        {
+            const QSignalBlocker quiet(TabStrip1);
+            TabStrip1->setCurrentIndex(position - 1);
+        }
+        selectedTab_ = position - 1;
+        state_.SelectedTabCaption = TabStrip1->tabText(position - 1);
+        return;
+    }
+    // The page on show (or the summary) is no longer there: the page on
+    // show behind the summary, else the first page in use, chosen as a
+    // click on its tab chooses it (texts saved, the lock given back).
+    const int page = SummaryTabSelected() ? PageTabPosition(state_.CurrentSlot) : 0;
+    SelectPageTab(page > 0 ? page : 1);
 }
 
 int TabForm::SlotOfTab(int index) const {
@@ -554,6 +639,10 @@ void TabForm::SSTab1Click(int page) {
         return;
     }
     shownPage_ = page;
+    // The day selected before stays selected: the focus Qt gave a box of
+    // the new page (which shows the days of an earlier fill) goes, and the
+    // new page is filled around the current date.
+    DropFocusIn(page);
     ports_.Ops().CloseToDoDatabase();
     day_->Text4->clear();
     switch (page) {
@@ -565,7 +654,8 @@ void TabForm::SSTab1Click(int page) {
         state_.MonthViewActive = false;
         ports_.Ops().OpenToDoDatabase();
         FillToDoList();
-        state_.CurrentDate = state_.ShownDate = PickerDate();
+        SetPickerDate(state_.CurrentDate);
+        state_.ShownDate = state_.CurrentDate;
         RefreshViews();
         SetViewTabStops();
         // The long description of the item the fill selected (row 1 unless
@@ -619,6 +709,7 @@ void TabForm::SSTab1Click(int page) {
     default:
         return;
     }
+    state_.ShownDate = state_.CurrentDate;
     RefreshViews();
     SetViewTabStops();
     FocusCurrentDate();
@@ -645,6 +736,10 @@ bool TabForm::SaveDayCells() {
 }
 
 EngineStatus TabForm::SaveEditedTexts() {
+    // Days that could not be read show nothing of theirs, and nothing can
+    // have been typed into them.
+    if (textsUnread_)
+        return EngineStatus::Ok();
     if (SummaryTabSelected())
         return EngineStatus::Ok(); // the summary holds no texts of its own
     if (state_.MonthViewActive)
@@ -659,7 +754,8 @@ EngineStatus TabForm::SaveEditedTexts() {
 }
 
 bool TabForm::SaveMonthEditCell() {
-    const EngineStatus status = RetryWhileBusy([this] { return SaveMonthPanel(state_, *month_); });
+    const EngineStatus status = RetryWhileBusy(
+        [this] { return textsUnread_ ? EngineStatus::Ok() : SaveMonthPanel(state_, *month_); });
     if (status.ok())
         return true;
     ReportSaveFailure(dialogs_);
@@ -667,8 +763,9 @@ bool TabForm::SaveMonthEditCell() {
 }
 
 bool TabForm::SavePanel(EditPanel& panel) {
-    const EngineStatus status =
-        RetryWhileBusy([this, &panel] { return SavePanelCell(state_, panel.Cell()); });
+    const EngineStatus status = RetryWhileBusy([this, &panel] {
+        return textsUnread_ ? EngineStatus::Ok() : SavePanelCell(state_, panel.Cell());
+    });
     if (status.ok())
         return true;
     ReportSaveFailure(dialogs_);
@@ -683,6 +780,9 @@ bool TabForm::RefreshDayCells() {
     // and a cell that kept its old text would write it back over theirs. So
     // every week cell reads its row again; a text already on show is not set
     // again, and the carets stay where the user put them.
+    // Days left unread by a fill are read as a fill reads them.
+    if (textsUnread_)
+        return ReadTextsOnShow(false).ok();
     bool read = true;
     if (!SummaryShown()) {
         std::vector<std::pair<int, int>> selections; // anchor, position
@@ -721,9 +821,12 @@ void TabForm::ShowEditPanels(const QDate& date) {
     state_.WorkDateKey = MakeDateKey(date);
     for (EditPanel* panel : {&day_->DayEdit, &month_->MonthEdit, &year_->YearEdit})
         panel->ShowDate(date);
-    LoadDayTexts(state_.CurrentPageTable,
-                 std::vector<DayCellRef>{day_->DayEdit.Cell(), month_->MonthEdit.Cell(),
-                                         year_->YearEdit.Cell()});
+    PageTable* page = state_.CurrentPageTable;
+    const EngineStatus read =
+        LoadDayTexts(page, std::vector<DayCellRef>{day_->DayEdit.Cell(), month_->MonthEdit.Cell(),
+                                                   year_->YearEdit.Cell()});
+    if (!read.ok() && page != nullptr && page->IsOpen())
+        MarkUnread(true);
 }
 
 // --- Boxes -----------------------------------------------------------------------

@@ -188,6 +188,12 @@ void TabForm::ApplyFirstDayOfWeek() {
 }
 
 void TabForm::YearDayClicked(const QDate& date) {
+    // The year panel is saved before the move. When its text could not be
+    // saved as the calendar took the focus, the panel has the focus back
+    // (and the user has been told): the panel keeps its day.
+    if (state_.EditingLocked &&
+        (year_->YearEdit.TextBox->hasFocus() || !ports_.Ops().LeaveEditState()))
+        return;
     MoveTo(date);
 }
 

@@ -5,6 +5,8 @@
 #include "state/StateOperations.h"
 #include "store/CalendarSetup.h"
 #include "store/LockRows.h"
+#include "views/TabForm.h"
+#include "views/WeekPage.h"
 
 #include <QAction>
 #include <QFile>
@@ -78,7 +80,8 @@ TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
          "Go forward one week."},
         {2, "Month", true, "June 2024", true, true, false, "Go back one month.",
          "Go forward one month."},
-        {3, "Year", false, "2024", false, false, false, "Go back one year.", "Go forward one year."},
+        {3, "Year", false, "2024", false, false, false, "Go back one year.",
+         "Go forward one year."},
         {4, "ToDo", false, "Wed,  6/12/2024", false, false, false, "Go back one day.",
          "Go forward one day."},
     };
@@ -106,6 +109,31 @@ TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
     }
     EXPECT_TRUE(state.ToDoViewActive);
     EXPECT_TRUE(state.ToDoDatabase.IsOpen());
+}
+
+// One Week and Two Weeks show what they say from every view, whichever week
+// kind was shown before.
+TEST_F(MainWindow, TheWeekItemsShowTheirWeekKindFromEveryView) {
+    Program& program = Started();
+    Calendar& calendar = *program.MainWindow();
+    AppState& state = program.State();
+    const WeekPage& week = static_cast<TabForm&>(program.GetPorts().ViewWindow()).WeekView();
+    for (const int from : {ViewItem::Month, ViewItem::Year, ViewItem::DayToDo}) {
+        for (const int item : {ViewItem::OneWeek, ViewItem::TwoWeeks}) {
+            SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(item));
+            // The other week kind was on show before the view was left.
+            calendar.mnuSelectView[static_cast<std::size_t>(1 - item)]->trigger();
+            calendar.mnuSelectView[static_cast<std::size_t>(from)]->trigger();
+            calendar.mnuSelectView[static_cast<std::size_t>(item)]->trigger();
+            EXPECT_EQ(state.ViewName, item == ViewItem::OneWeek ? QStringLiteral("OneWeek")
+                                                                : QStringLiteral("TwoWeek"));
+            EXPECT_EQ(week.TwoWeeksShown(), item == ViewItem::TwoWeeks);
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(calendar.mnuSelectView[static_cast<std::size_t>(i)]->isChecked(),
+                          i == item)
+                    << i;
+        }
+    }
 }
 
 TEST_F(MainWindow, ShiftButtonAlwaysOffersWhatAClickSwitchesTo) {
