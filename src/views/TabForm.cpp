@@ -242,37 +242,83 @@ void TabForm::RefreshViews() {
             ShowWeekShiftState();
     }
 
-    for (ViewPanel* panel : SSPanel1)
-        panel->FillDates();
     ReadTextsOnShow(true);
 }
 
+int TabForm::PageOnShow() const {
+    return SummaryShown() ? WeekPageIndex : ViewPage();
+}
+
 EngineStatus TabForm::ReadTextsOnShow(bool report) {
-    std::vector<DayCellRef> cells;
-    for (ViewPanel* panel : SSPanel1) {
-        const std::vector<DayCellRef> more = panel->TextCells();
-        cells.insert(cells.end(), more.begin(), more.end());
-    }
+    // Only the page on show is filled now; the other pages are filled when
+    // they come on show, or when their boxes are asked for (printing reads
+    // them): a refill builds and lays out only what the user sees, and a
+    // page not on show keeps its earlier dates and texts together.
+    pagesBehind_.fill(true);
+    return FillPage(PageOnShow(), report);
+}
+
+void TabForm::EnsureFilled(int page) {
+    // Not while a fill runs (it may ask for boxes itself), and not while the
+    // view is unread: then the next step reads it, not whoever looks.
+    if (filling_ || textsUnread_ || page < 0 || page >= static_cast<int>(pagesBehind_.size()) ||
+        !pagesBehind_[static_cast<std::size_t>(page)])
+        return;
+    FillPage(page, true);
+}
+
+EngineStatus TabForm::FillPage(int page, bool report) {
+    const bool outer = !filling_;
+    filling_ = true;
+    pagesBehind_[static_cast<std::size_t>(page)] = false;
+    SSPanel1[static_cast<std::size_t>(page)]->FillDates();
+    const EngineStatus status = ReadPageTexts(page, report);
+    if (outer)
+        filling_ = false;
+    return status;
+}
+
+EngineStatus TabForm::ReadPageTexts(int shown, bool report) {
     PageTable* page = state_.CurrentPageTable;
     const bool open = page != nullptr && page->IsOpen();
-    EngineStatus status = LoadDayTexts(page, cells);
+    EngineStatus status =
+        LoadDayTexts(page, SSPanel1[static_cast<std::size_t>(shown)]->TextCells());
 
-    if (SummaryShown()) {
-        FillSummaryPage();
-    } else if (!open) {
-        // No page open: nothing to show.
-        for (RichTextBox* box : week_->DayTextBox)
-            ClearText(box);
-    } else if (status.ok()) {
-        state_.CellStamps.fill(0);
-        status = RefreshWeekCells(state_, *week_);
+    if (shown == WeekPageIndex) {
+        if (SummaryShown()) {
+            FillSummaryPage();
+        } else if (!open) {
+            // No page open: nothing to show.
+            for (RichTextBox* box : week_->DayTextBox)
+                ClearText(box);
+        } else if (status.ok()) {
+            state_.CellStamps.fill(0);
+            status = RefreshWeekCells(state_, *week_);
+        }
     }
     if (!open)
         return status;
-    if (!status.ok())
+    const bool onShow = shown == PageOnShow();
+    if (status.ok()) {
+        if (onShow)
+            textsUnread_ = false;
+        return status;
+    }
+    if (onShow) {
         MarkUnread(report);
-    else
-        textsUnread_ = false;
+        return status;
+    }
+    // A page filled for a reader while another is on show (where the user
+    // may be typing): only its own boxes are emptied, and it is filled
+    // again when next needed.
+    for (const DayCellRef& cell : SSPanel1[static_cast<std::size_t>(shown)]->TextCells())
+        ClearText(cell.box);
+    if (shown == WeekPageIndex)
+        for (RichTextBox* box : week_->DayTextBox)
+            ClearText(box);
+    pagesBehind_[static_cast<std::size_t>(shown)] = true;
+    if (report)
+        ReportReadFailure(dialogs_);
     return status;
 }
 
@@ -280,6 +326,7 @@ void TabForm::MarkUnread(bool report) {
     // Boxes that kept the texts of the days shown before would show them
     // under the new dates, and the next save would write them there.
     textsUnread_ = true;
+    pagesBehind_.fill(true);
     for (ViewPanel* panel : SSPanel1)
         for (const DayCellRef& cell : panel->TextCells())
             ClearText(cell.box);
@@ -340,10 +387,13 @@ void TabForm::SelectViewPage(int page) {
 void TabForm::ShowViewPage(int page) {
     if (page < 0 || page >= SSTab1->count())
         return;
-    const QSignalBlocker quiet(SSTab1);
-    SSTab1->setCurrentIndex(page);
+    {
+        const QSignalBlocker quiet(SSTab1);
+        SSTab1->setCurrentIndex(page);
+    }
     shownPage_ = page;
     DropFocusIn(page);
+    EnsureFilled(page);
 }
 
 bool TabForm::PageChangePending() const {
@@ -831,20 +881,27 @@ void TabForm::ShowEditPanels(const QDate& date) {
 
 // --- Boxes -----------------------------------------------------------------------
 
+// A box asked for from outside shows its day and text, also on a page that
+// is not on show (a page is filled when first needed).
+
 RichTextBox* TabForm::DayTextBox(int index) {
     if (index < 0 || index > 9)
         return nullptr;
+    EnsureFilled(WeekPageIndex);
     return week_->DayTextBox[static_cast<std::size_t>(index)];
 }
 
 RichTextBox* TabForm::MonthEditTextBox() {
+    EnsureFilled(MonthPageIndex);
     return month_->MonthEdit.TextBox;
 }
 
 RichTextBox* TabForm::DayEditTextBox() {
+    EnsureFilled(DayPageIndex);
     return day_->DayEdit.TextBox;
 }
 
 RichTextBox* TabForm::YearEditTextBox() {
+    EnsureFilled(YearPageIndex);
     return year_->YearEdit.TextBox;
 }

@@ -171,6 +171,14 @@ private:
     // cannot all be read, every box is emptied and the view marked unread.
     EngineStatus ReadTextsOnShow(bool report);
     void MarkUnread(bool report);
+    // The page whose boxes the user sees (the week page for the summary).
+    int PageOnShow() const;
+    // One page's dates, labels and texts for the current date; a page left
+    // behind by a refill is filled when it comes on show or its boxes are
+    // asked for.
+    EngineStatus FillPage(int page, bool report);
+    EngineStatus ReadPageTexts(int page, bool report);
+    void EnsureFilled(int page);
     EngineStatus SaveEditedTexts();
     int SlotOfTab(int index) const;
     void MoveTo(const QDate& date);
@@ -200,4 +208,8 @@ private:
     // wait for it): the change then skips the save and unlock.
     bool keepEditState_ = false;
     bool textsUnread_ = false;
+    // Pages not filled since the current date last changed: they still show
+    // the days (and texts) of an earlier fill.
+    std::array<bool, 4> pagesBehind_{};
+    bool filling_ = false;
 };

@@ -162,7 +162,8 @@ QDate TabForm::WorkDate() const {
     QDate date;
     if (state_.MonthViewActive)
         date = DateFromKey(state_.WorkDateKey);
-    else if (state_.CurrentDayCell >= 0 && state_.CurrentDayCell <= 9)
+    else if (ViewPage() == WeekPageIndex && state_.CurrentDayCell >= 0 &&
+             state_.CurrentDayCell <= 9)
         date = week_->DayDate(state_.CurrentDayCell);
     return date.isValid() ? date : state_.CurrentDate;
 }
