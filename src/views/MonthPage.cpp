@@ -158,11 +158,13 @@ void MonthPage::WriteDayNumber(int cell, int day, qint32 color) {
     // Raised a little (15 twips), so that the small number reads clear of
     // the strip's lower edge.
     format.setBaselineOffset(15 / 20.0 / kPoints * 100);
-    // The number replaces the one before in one edit: laid out once, and the
-    // box (a label) needs no caret placed.
+    // The number replaces the one before in one edit block: laid out once,
+    // at its end, and the box (a label) needs no caret placed.
     QTextCursor edit(MonthDateBox[At(cell)]->document());
+    edit.beginEditBlock();
     edit.select(QTextCursor::Document);
     edit.insertText(QString::number(day), format);
+    edit.endEditBlock();
 }
 
 void MonthPage::FillDates() {
