@@ -5,21 +5,26 @@
 // ./bench-data) and reused; the benchmarks work on a copy of it, because a
 // week refresh stamps the rows it loads.
 #include "LargeCalendar.h"
+#include "controls/RichTextBox.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
+#include "views/MonthPage.h"
 #include "views/TabForm.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -111,6 +116,52 @@ void BM_RefreshMonthView(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_RefreshMonthView)->Unit(benchmark::kMillisecond);
+
+// The floor of the month refill: what Qt itself needs to show the same
+// texts in the same boxes. 42 plain QTextEdits, placed, sized and wrapping as
+// the 42 month cells, are given the documents of the same 24 months, built
+// before the timing (copies of what the refill put into the cells), as the
+// refill above shows one month after another.
+void BM_MonthFloor(benchmark::State& st) {
+    ViewWindow w;
+    w.form->SelectViewPage(2);
+    MonthPage& month = w.form->MonthView();
+    constexpr int kMonths = 24;
+    std::vector<std::vector<std::unique_ptr<QTextDocument>>> documents(kMonths);
+    for (int m = 0; m < kMonths; ++m) {
+        w.state.CurrentDate = w.state.ShownDate = QDate(2015, 6, 17).addMonths(m);
+        w.form->RefreshViews();
+        for (RichTextBox* cell : month.MonthTextBox)
+            documents[static_cast<std::size_t>(m)].emplace_back(cell->document()->clone());
+    }
+    QWidget window;
+    window.resize(w.form->size());
+    std::vector<QTextEdit*> edits;
+    for (RichTextBox* cell : month.MonthTextBox) {
+        auto* edit = new QTextEdit(&window);
+        edit->setGeometry(QRect(cell->mapTo(w.form.get(), QPoint(0, 0)), cell->size()));
+        edit->setFrameStyle(cell->frameStyle());
+        edit->setVerticalScrollBarPolicy(cell->verticalScrollBarPolicy());
+        edit->setHorizontalScrollBarPolicy(cell->horizontalScrollBarPolicy());
+        edit->setLineWrapMode(cell->lineWrapMode());
+        edit->setLineWrapColumnOrWidth(cell->lineWrapColumnOrWidth());
+        edit->setReadOnly(true);
+        edit->setVisible(cell->isVisible());
+        edits.push_back(edit);
+    }
+    window.show();
+    QApplication::processEvents();
+    int step = 0;
+    for (auto _ : st) {
+        const auto& shown = documents[static_cast<std::size_t>(step++ % kMonths)];
+        for (std::size_t k = 0; k < edits.size(); ++k)
+            edits[k]->setDocument(shown[k].get());
+    }
+    // The documents outlive the boxes that show them.
+    for (QTextEdit* edit : edits)
+        edit->setDocument(nullptr);
+}
+BENCHMARK(BM_MonthFloor)->Unit(benchmark::kMillisecond);
 
 // Two weeks: every fill loads the ten cells and stamps their rows (one
 // write transaction), as after every move.

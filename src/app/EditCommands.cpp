@@ -50,6 +50,9 @@ bool EditCommands::MayChange(RichTextBox* box) {
     // the user first (RichTextBox::MayChange).
     if (state_.EntryFormOpen)
         return box->MayChange(); // the entry form's own box: it locks when it posts
+    // Days a fill could not read take no change until they are read.
+    if (!ports_.ViewWindow().ReadUnreadTexts())
+        return false;
     if (IsWeekCell(box)) {
         if (state_.ShowSummary && state_.SelectedTabCaption == QLatin1String("Summary")) {
             ShowSummaryWarning(dialogs_);

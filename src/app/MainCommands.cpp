@@ -280,6 +280,9 @@ void MainCommands::ShowWeekView(int index) {
     state_.MonthViewActive = false;
     state_.ViewName =
         index == ViewItem::OneWeek ? QStringLiteral("OneWeek") : QStringLiteral("TwoWeek");
+    // The week page, when it comes on show, returns to the week kind shown
+    // last: the kind chosen here is that kind now.
+    state_.LastViewName = state_.ViewName;
     main.SetTitleBox(DateLabel(state_.CurrentDate));
     main.CheckViewItem(index);
     main.SetShiftButton(ShiftButtonFor(state_));
@@ -325,10 +328,10 @@ void MainCommands::ViewMenuClick(int index) {
         ports_.Ops().OpenToDoDatabase();
         if (view.ViewPage() == 0)
             view.FillToDoList();
-        if (const QDate picked = view.PickerDate(); picked.isValid()) {
-            state_.ShownDate = picked;
-            state_.CurrentDate = picked;
-        }
+        // The day selected in the view left is the day the editor shows:
+        // the date picker follows it, not the other way round.
+        view.SetPickerDate(state_.CurrentDate);
+        state_.ShownDate = state_.CurrentDate;
         view.SelectViewPage(0);
         view.RefreshViews();
         break;

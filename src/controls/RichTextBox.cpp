@@ -88,9 +88,15 @@ QString RichTextBox::TextRTF() const {
 }
 
 void RichTextBox::setTextRTF(const QString& rtf) {
+    // The caret goes to the start inside the same edit as the text: the text
+    // is laid out once, at the end, and finding the caret's place costs
+    // nothing then (after the layout it would shape the first line again).
     loading_ = true;
+    QTextCursor edit(document());
+    edit.beginEditBlock();
     unkept_ = RtfReader::read(rtf, *document());
     moveCursor(QTextCursor::Start);
+    edit.endEditBlock();
     loading_ = false;
     loadedRtf_ = rtf;
     unchanged_ = true;

@@ -258,6 +258,11 @@ void CalendarSettings::Apply(bool calendarOpened) {
     if (!state_.SharedDatabase)
         UnlockAllFiles(state_.CalendarDatabase.Db());
 
+    // The same calendar again (User Setup, Unlock All Files): the tab of the
+    // page on show is marked again, or, when that page is no longer in use,
+    // the first page in use is chosen.
+    if (!calendarOpened)
+        view.ShowCurrentPageTab();
     view.RefreshViews();
     view.FocusCurrentDate();
 }

@@ -107,6 +107,10 @@ public:
     virtual void SelectPageTab(int /*position*/) {}
     // The position of the tab that shows page `slot`; 0 when no tab does.
     virtual int PageTabPosition(int /*slot*/) const { return 0; }
+    // After the tabs were made afresh: the tab of the page on show (or the
+    // summary tab) is the selected one again; a page no longer in use gives
+    // way to the first page in use, through the usual change of page.
+    virtual void ShowCurrentPageTab() {}
 
     // Navigation (each moves CurrentDate and ShownDate, refills and puts the
     // focus on the current date).
@@ -144,6 +148,11 @@ public:
     // right after a lock) whether every text on show was read again.
     virtual bool SaveDayCells() { return true; }
     virtual bool RefreshDayCells() { return true; }
+    // A fill that met the file busy leaves the day boxes empty and unread;
+    // ReadUnreadTexts reads them again and is false (the user told) while
+    // they still cannot be read: nothing may be typed into them until then.
+    virtual bool TextsUnread() const { return false; }
+    virtual bool ReadUnreadTexts() { return true; }
 
     // The ToDo list of the Day page.
     virtual void FillToDoList() {}

@@ -97,7 +97,7 @@ bool EditPanelEditing::PanelEvent(Panel panel, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        if (state_.EditingLocked)
+        if (state_.EditingLocked && !form_.TextsUnread())
             return false;
         event->ignore();
         return true;
@@ -107,7 +107,7 @@ bool EditPanelEditing::PanelEvent(Panel panel, QEvent* event) {
 }
 
 void EditPanelEditing::FocusIn(Panel panel, const QFocusEvent* event) {
-    if (WindowFocusChange(event) || panel == DayPanel)
+    if (WindowFocusChange(event) || form_.PageChangePending() || panel == DayPanel)
         return; // the day panel gets ready on a click (with the lock)
     EditPanel& p = PanelOf(panel);
     if (panel == MonthPanel) {
@@ -131,6 +131,9 @@ bool EditPanelEditing::HoldLock() {
 bool EditPanelEditing::KeyPress(Panel panel, QKeyEvent* key) {
     if (!ChangesText(key))
         return false; // moving about, selecting, Tab to the button
+    // A panel left empty by a read that failed takes nothing typed.
+    if (!form_.ReadUnreadTexts())
+        return true;
     // Nothing is typed without the lock; a key that cannot take it is lost
     // (the lock attempt has told the user who holds the calendar).
     if (!HoldLock())
@@ -142,6 +145,10 @@ bool EditPanelEditing::KeyPress(Panel panel, QKeyEvent* key) {
 
 bool EditPanelEditing::MousePress(Panel panel, QMouseEvent* mouse) {
     EditPanel& p = PanelOf(panel);
+    // A panel left empty by a read that failed is read before the click
+    // locks it for editing.
+    if (!form_.ReadUnreadTexts())
+        return true;
     const bool right = mouse->button() == Qt::RightButton;
     if (panel == DayPanel) {
         if (!state_.EditingLocked) {
@@ -205,7 +212,7 @@ void EditPanelEditing::SaveMonthChanges() {
         ->setFocus();
 }
 
-void EditPanelEditing::SaveYearChanges() {
+bool EditPanelEditing::StoreYearPanel() {
     EditPanel& year = PanelOf(YearPanel);
     EditPanel& month = PanelOf(MonthPanel);
     // The month panel shows the same day: it shows the same text.
@@ -213,11 +220,18 @@ void EditPanelEditing::SaveYearChanges() {
         month.TextBox->setTextRTF(year.TextBox->TextRTF());
     if (state_.EditingLocked || !state_.SharedDatabase) {
         if (!form_.SavePanel(year)) {
-            year.TextBox->setFocus();
-            return;
+            year.TextBox->setFocus(Qt::OtherFocusReason);
+            return false;
         }
         ports_.Ops().UnlockCalendar();
     }
+    return true;
+}
+
+void EditPanelEditing::SaveYearChanges() {
+    EditPanel& year = PanelOf(YearPanel);
+    if (!StoreYearPanel())
+        return;
     SetTabStop(year.TextBox, false);
     SetTabStop(year.Button, false);
     SetBackground(year.TextBox, state_.EditAreaColor);
@@ -245,16 +259,14 @@ void EditPanelEditing::SaveDayChanges() {
 }
 
 void EditPanelEditing::YearCalendarFocusIn(const QFocusEvent* event) {
-    if (WindowFocusChange(event))
+    if (WindowFocusChange(event) || form_.PageChangePending())
         return;
     EditPanel& year = PanelOf(YearPanel);
-    if (state_.EditingLocked && state_.StartDone) {
-        // Leaving the panel for a calendar ends its edit without saving; the
-        // panel shows again what is stored, so that nothing on show looks
-        // saved that is not.
-        ports_.Ops().UnlockCalendar();
-        form_.ShowEditPanels(year.Date());
-    }
+    // Leaving the panel for a calendar ends its edit: what was typed is saved
+    // first, as the day editor does. A text that cannot be saved keeps the
+    // panel, its day and the lock (the user has been told).
+    if (state_.EditingLocked && state_.StartDone && !StoreYearPanel())
+        return;
     SetTabStop(year.TextBox, false);
     SetTabStop(year.Button, false);
     SetBackground(year.TextBox, state_.EditAreaColor);

@@ -89,6 +89,10 @@ bool MonthCellEditing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         return KeyPress(static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonPress: {
+        // The press gave the cell the focus already; when the month panel's
+        // text could not be saved then, the panel keeps the focus and its day.
+        if (state_.EditingLocked)
+            return true;
         // The caret stays at the start: a month cell is never worked in.
         cell->setFocus(Qt::MouseFocusReason);
         cell->setSelStart(0);
@@ -126,17 +130,24 @@ bool MonthCellEditing::KeyPress(QKeyEvent* key) {
 }
 
 void MonthCellEditing::FocusIn(int k, const QFocusEvent* event) {
-    if (WindowFocusChange(event))
+    if (WindowFocusChange(event) || form_.PageChangePending())
         return;
+    // Leaving the panel for a cell ends its edit: what was typed there is
+    // saved first, as the day editor does. A text that cannot be saved keeps
+    // the panel, its day and the lock (the user has been told).
+    if (state_.EditingLocked && state_.StartDone) {
+        if (!form_.SaveMonthEditCell()) {
+            month_.MonthEdit.TextBox->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        ports_.Ops().UnlockCalendar();
+    }
     state_.MonthEditCell = k;
     if (!month_.InShownMonth(k))
         return; // a grey day: its click moves the grid
     form_.SetMonthCellsTabStops(true);
     SetBackground(month_.MonthEdit.DateBox, state_.DateHeaderColor);
     SetBackground(month_.MonthEdit.TextBox, state_.EditAreaColor);
-    // Leaving the panel for a cell ends its edit without saving.
-    if (state_.EditingLocked && state_.StartDone)
-        ports_.Ops().UnlockCalendar();
     if (state_.MonthViewActive) {
         const QDate date = month_.CellDate(k);
         if (date.isValid())
@@ -157,6 +168,10 @@ void MonthCellEditing::FocusOut(int k, const QFocusEvent* event) {
 }
 
 void MonthCellEditing::Click(int k) {
+    // The panel's text could not be saved when the cell was entered: the
+    // panel keeps its day.
+    if (state_.EditingLocked)
+        return;
     state_.MonthEditCell = k;
     const QDate date = month_.CellDate(k);
     if (!date.isValid())

@@ -165,18 +165,20 @@ void MonthPage::WriteDayNumber(int cell, int day, qint32 color) {
     if (shown.first == day && shown.second == color)
         return;
     shown = {day, color};
-    RichTextBox* box = MonthDateBox[At(cell)];
     QTextCharFormat format;
     format.setFontPointSize(kDayNumberPoints);
     format.setFontWeight(QFont::Bold);
     format.setForeground(DesktopColor::toQColor(color));
-    box->clear();
-    box->setCurrentCharFormat(format);
-    // Raised a little, so that the small number reads clear of the strip's
-    // lower edge.
-    box->setSelCharOffset(15);
-    box->insertPlainText(QString::number(day));
-    box->moveCursor(QTextCursor::Start);
+    // Raised a little (15 twips), so that the small number reads clear of
+    // the strip's lower edge.
+    format.setBaselineOffset(15 / 20.0 / kDayNumberPoints * 100);
+    // The number replaces the one before in one edit block: laid out once,
+    // at its end, and the box (a label) needs no caret placed.
+    QTextCursor edit(MonthDateBox[At(cell)]->document());
+    edit.beginEditBlock();
+    edit.select(QTextCursor::Document);
+    edit.insertText(QString::number(day), format);
+    edit.endEditBlock();
 }
 
 void MonthPage::FillDates() {
@@ -184,11 +186,13 @@ void MonthPage::FillDates() {
     const QDate today = state_.Today();
     // Every cell gets its number below; the texts of the cells that are
     // looked up are replaced by the look-up, the others are emptied here.
+    // Each box gets its colour once (a change of colour repaints it).
     for (int k = 0; k < 42; ++k) {
+        const bool inMonth = InShownMonth(k);
         SetBackground(MonthDateBox[At(k)], state_.DateHeaderColor);
-        SetBackground(MonthTextBox[At(k)], state_.PanelColor);
-        SetTabStop(MonthTextBox[At(k)], false);
-        if (!InShownMonth(k) && state_.CurrentMonthOnly)
+        SetBackground(MonthTextBox[At(k)], inMonth ? state_.EditAreaColor : state_.PanelColor);
+        SetTabStop(MonthTextBox[At(k)], inMonth);
+        if (!inMonth && state_.CurrentMonthOnly)
             ClearText(MonthTextBox[At(k)]);
     }
     const QDate monthStart = grid_.monthStart;
@@ -201,8 +205,6 @@ void MonthPage::FillDates() {
         if (isToday)
             state_.MonthCellIndex = k;
         WriteDayNumber(k, day, isToday ? 255 : kDayNumberColor);
-        SetBackground(MonthTextBox[At(k)], state_.EditAreaColor);
-        SetTabStop(MonthTextBox[At(k)], true);
     }
     // Days of the months before and after: grey numbers on grey cells.
     for (int k = grid_.firstCell - 1; k >= 0; --k)

@@ -273,24 +273,114 @@ void TabForm::RefreshViews() {
             ShowWeekShiftState();
     }
 
-    for (ViewPanel* panel : SSPanel1)
-        panel->FillDates();
-    std::vector<DayCellRef> cells;
-    for (ViewPanel* panel : SSPanel1) {
-        const std::vector<DayCellRef> more = panel->TextCells();
-        cells.insert(cells.end(), more.begin(), more.end());
-    }
-    LoadDayTexts(state_.CurrentPageTable, cells);
+    ReadTextsOnShow(true);
+}
 
-    if (SummaryShown()) {
-        FillSummaryPage();
-    } else if (state_.CurrentPageTable != nullptr && state_.CurrentPageTable->IsOpen()) {
-        RefreshWeekCells(state_, *week_);
-    } else {
-        // No page open: nothing to show.
+int TabForm::PageOnShow() const {
+    return SummaryShown() ? WeekPageIndex : ViewPage();
+}
+
+EngineStatus TabForm::ReadTextsOnShow(bool report) {
+    // Only the page on show is filled now; the other pages are filled when
+    // they come on show, or when their boxes are asked for (printing reads
+    // them): a refill builds and lays out only what the user sees, and a
+    // page not on show keeps its earlier dates and texts together.
+    pagesBehind_.fill(true);
+    return FillPage(PageOnShow(), report);
+}
+
+void TabForm::EnsureFilled(int page) {
+    // Not while a fill runs (it may ask for boxes itself), and not while the
+    // view is unread: then the next step reads it, not whoever looks.
+    if (filling_ || textsUnread_ || page < 0 || page >= static_cast<int>(pagesBehind_.size()) ||
+        !pagesBehind_[static_cast<std::size_t>(page)])
+        return;
+    FillPage(page, true);
+}
+
+EngineStatus TabForm::FillPage(int page, bool report) {
+    const bool outer = !filling_;
+    filling_ = true;
+    pagesBehind_[static_cast<std::size_t>(page)] = false;
+    SSPanel1[static_cast<std::size_t>(page)]->FillDates();
+    const EngineStatus status = ReadPageTexts(page, report);
+    if (outer)
+        filling_ = false;
+    return status;
+}
+
+EngineStatus TabForm::ReadPageTexts(int shown, bool report) {
+    PageTable* page = state_.CurrentPageTable;
+    const bool open = page != nullptr && page->IsOpen();
+    EngineStatus status =
+        LoadDayTexts(page, SSPanel1[static_cast<std::size_t>(shown)]->TextCells());
+
+    if (shown == WeekPageIndex) {
+        if (SummaryShown()) {
+            FillSummaryPage();
+        } else if (!open) {
+            // No page open: nothing to show.
+            for (RichTextBox* box : week_->DayTextBox)
+                ClearText(box);
+        } else if (status.ok()) {
+            state_.CellStamps.fill(0);
+            status = RefreshWeekCells(state_, *week_);
+        }
+    }
+    if (!open)
+        return status;
+    const bool onShow = shown == PageOnShow();
+    if (status.ok()) {
+        if (onShow)
+            textsUnread_ = false;
+        return status;
+    }
+    if (onShow) {
+        MarkUnread(report);
+        return status;
+    }
+    // A page filled for a reader while another is on show (where the user
+    // may be typing): only its own boxes are emptied, and it is filled
+    // again when next needed.
+    for (const DayCellRef& cell : SSPanel1[static_cast<std::size_t>(shown)]->TextCells())
+        ClearText(cell.box);
+    if (shown == WeekPageIndex)
         for (RichTextBox* box : week_->DayTextBox)
             ClearText(box);
+    pagesBehind_[static_cast<std::size_t>(shown)] = true;
+    if (report)
+        ReportReadFailure(dialogs_);
+    return status;
+}
+
+void TabForm::MarkUnread(bool report) {
+    // Boxes that kept the texts of the days shown before would show them
+    // under the new dates, and the next save would write them there.
+    textsUnread_ = true;
+    pagesBehind_.fill(true);
+    for (ViewPanel* panel : SSPanel1)
+        for (const DayCellRef& cell : panel->TextCells())
+            ClearText(cell.box);
+    for (EditPanel* panel : {&day_->DayEdit, &month_->MonthEdit, &year_->YearEdit})
+        ClearText(panel->TextBox);
+    for (RichTextBox* box : week_->DayTextBox)
+        ClearText(box);
+    if (report)
+        ReportReadFailure(dialogs_);
+}
+
+bool TabForm::ReadUnreadTexts() {
+    if (!textsUnread_)
+        return true;
+    // A reopen that met the file busy may have left the calendar closed.
+    if (state_.CurrentPageTable == nullptr || !state_.CurrentPageTable->IsOpen())
+        ports_.Ops().ReopenCalendarDatabase();
+    if (state_.CurrentPageTable == nullptr || !state_.CurrentPageTable->IsOpen()) {
+        ReportReadFailure(dialogs_);
+        return false;
     }
+    ReadTextsOnShow(true);
+    return !textsUnread_;
 }
 
 void TabForm::FillSummaryPage() {
@@ -328,9 +418,24 @@ void TabForm::SelectViewPage(int page) {
 void TabForm::ShowViewPage(int page) {
     if (page < 0 || page >= SSTab1->count())
         return;
-    const QSignalBlocker quiet(SSTab1);
-    SSTab1->setCurrentIndex(page);
+    {
+        const QSignalBlocker quiet(SSTab1);
+        SSTab1->setCurrentIndex(page);
+    }
     shownPage_ = page;
+    DropFocusIn(page);
+    EnsureFilled(page);
+}
+
+bool TabForm::PageChangePending() const {
+    return shownPage_ >= 0 && SSTab1->currentIndex() != shownPage_;
+}
+
+void TabForm::DropFocusIn(int page) {
+    QWidget* focus = window()->focusWidget();
+    if (focus != nullptr && SSTab1->widget(page) != nullptr &&
+        SSTab1->widget(page)->isAncestorOf(focus))
+        focus->clearFocus();
 }
 
 void TabForm::ShowStartView() {
@@ -435,6 +540,36 @@ int TabForm::PageTabPosition(int slot) const {
 
 QString TabForm::TabCaption(int index) const {
     return WithoutDoubledAmpersands(TabStrip1->tabText(index));
+}
+
+void TabForm::ShowCurrentPageTab() {
+    const int tabs = TabStrip1->count();
+    if (tabs == 0)
+        return;
+    // The tabs were made afresh with their signals held, and the strip marks
+    // its first tab whatever page the views show and typing goes to.
+    int position = 0;
+    if (SummaryTabSelected()) {
+        for (int t = 0; t < tabs; ++t)
+            if (TabCaption(t) == kSummary && SlotOfTab(t) == kNoSlot)
+                position = t + 1;
+    } else {
+        position = PageTabPosition(state_.CurrentSlot);
+    }
+    if (position > 0) {
+        {
+            const QSignalBlocker quiet(TabStrip1);
+            TabStrip1->setCurrentIndex(position - 1);
+        }
+        selectedTab_ = position - 1;
+        state_.SelectedTabCaption = TabCaption(position - 1);
+        return;
+    }
+    // The page on show (or the summary) is no longer there: the page on
+    // show behind the summary, else the first page in use, chosen as a
+    // click on its tab chooses it (texts saved, the lock given back).
+    const int page = SummaryTabSelected() ? PageTabPosition(state_.CurrentSlot) : 0;
+    SelectPageTab(page > 0 ? page : 1);
 }
 
 int TabForm::SlotOfTab(int index) const {
@@ -590,6 +725,10 @@ void TabForm::SSTab1Click(int page) {
         return;
     }
     shownPage_ = page;
+    // The day selected before stays selected: the focus Qt gave a box of
+    // the new page (which shows the days of an earlier fill) goes, and the
+    // new page is filled around the current date.
+    DropFocusIn(page);
     ports_.Ops().CloseToDoDatabase();
     day_->Text4->clear();
     switch (page) {
@@ -601,7 +740,8 @@ void TabForm::SSTab1Click(int page) {
         state_.MonthViewActive = false;
         ports_.Ops().OpenToDoDatabase();
         FillToDoList();
-        state_.CurrentDate = state_.ShownDate = PickerDate();
+        SetPickerDate(state_.CurrentDate);
+        state_.ShownDate = state_.CurrentDate;
         RefreshViews();
         SetViewTabStops();
         // The long description of the item the fill selected (row 1 unless
@@ -655,6 +795,7 @@ void TabForm::SSTab1Click(int page) {
     default:
         return;
     }
+    state_.ShownDate = state_.CurrentDate;
     RefreshViews();
     SetViewTabStops();
     FocusCurrentDate();
@@ -682,6 +823,10 @@ bool TabForm::SaveDayCells() {
 }
 
 EngineStatus TabForm::SaveEditedTexts() {
+    // Days that could not be read show nothing of theirs, and nothing can
+    // have been typed into them.
+    if (textsUnread_)
+        return EngineStatus::Ok();
     if (SummaryTabSelected())
         return EngineStatus::Ok(); // the summary holds no texts of its own
     if (state_.MonthViewActive)
@@ -696,8 +841,9 @@ EngineStatus TabForm::SaveEditedTexts() {
 }
 
 bool TabForm::SaveMonthEditCell() {
-    const EngineStatus status = RetryWhileBusy([this] { return SaveMonthPanel(state_, *month_); },
-                                               state_.CalendarDatabase.BusyRetry());
+    const EngineStatus status = RetryWhileBusy(
+        [this] { return textsUnread_ ? EngineStatus::Ok() : SaveMonthPanel(state_, *month_); },
+        state_.CalendarDatabase.BusyRetry());
     if (status.ok())
         return true;
     ReportSaveFailure(dialogs_);
@@ -705,9 +851,11 @@ bool TabForm::SaveMonthEditCell() {
 }
 
 bool TabForm::SavePanel(EditPanel& panel) {
-    const EngineStatus status =
-        RetryWhileBusy([this, &panel] { return SavePanelCell(state_, panel.Cell()); },
-                       state_.CalendarDatabase.BusyRetry());
+    const EngineStatus status = RetryWhileBusy(
+        [this, &panel] {
+            return textsUnread_ ? EngineStatus::Ok() : SavePanelCell(state_, panel.Cell());
+        },
+        state_.CalendarDatabase.BusyRetry());
     if (status.ok())
         return true;
     ReportSaveFailure(dialogs_);
@@ -722,6 +870,9 @@ bool TabForm::RefreshDayCells() {
     // and a cell that kept its old text would write it back over theirs. So
     // every week cell reads its row again; a text already on show is not set
     // again, and the carets stay where the user put them.
+    // Days left unread by a fill are read as a fill reads them.
+    if (textsUnread_)
+        return ReadTextsOnShow(false).ok();
     bool read = true;
     if (!SummaryShown()) {
         std::vector<std::pair<int, int>> selections; // anchor, position
@@ -760,27 +911,37 @@ void TabForm::ShowEditPanels(const QDate& date) {
     state_.WorkDateKey = MakeDateKey(date);
     for (EditPanel* panel : {&day_->DayEdit, &month_->MonthEdit, &year_->YearEdit})
         panel->ShowDate(date);
-    LoadDayTexts(state_.CurrentPageTable,
-                 std::vector<DayCellRef>{day_->DayEdit.Cell(), month_->MonthEdit.Cell(),
-                                         year_->YearEdit.Cell()});
+    PageTable* page = state_.CurrentPageTable;
+    const EngineStatus read =
+        LoadDayTexts(page, std::vector<DayCellRef>{day_->DayEdit.Cell(), month_->MonthEdit.Cell(),
+                                                   year_->YearEdit.Cell()});
+    if (!read.ok() && page != nullptr && page->IsOpen())
+        MarkUnread(true);
 }
 
 // --- Boxes -----------------------------------------------------------------------
 
+// A box asked for from outside shows its day and text, also on a page that
+// is not on show (a page is filled when first needed).
+
 RichTextBox* TabForm::DayTextBox(int index) {
     if (index < 0 || index > 9)
         return nullptr;
+    EnsureFilled(WeekPageIndex);
     return week_->DayTextBox[static_cast<std::size_t>(index)];
 }
 
 RichTextBox* TabForm::MonthEditTextBox() {
+    EnsureFilled(MonthPageIndex);
     return month_->MonthEdit.TextBox;
 }
 
 RichTextBox* TabForm::DayEditTextBox() {
+    EnsureFilled(DayPageIndex);
     return day_->DayEdit.TextBox;
 }
 
 RichTextBox* TabForm::YearEditTextBox() {
+    EnsureFilled(YearPageIndex);
     return year_->YearEdit.TextBox;
 }

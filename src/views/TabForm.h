@@ -70,6 +70,7 @@ public:
     QString SelectedPageTabCaption() const override;
     void SelectPageTab(int position) override;
     int PageTabPosition(int slot) const override;
+    void ShowCurrentPageTab() override;
 
     // --- Navigation ---
     void FocusCurrentDate() override;
@@ -109,6 +110,13 @@ public:
     // The three edit panels show `date`: keys, labels and texts together,
     // so a panel never shows one day's text under another day's key.
     void ShowEditPanels(const QDate& date);
+    // A fill that could not read the texts of the days on show (the file
+    // stayed busy) leaves every day box empty and the view unread: nothing
+    // of it is saved, and nothing is typed into it until it has been read.
+    bool TextsUnread() const override { return textsUnread_; }
+    // Reads an unread view again; false, the user told, while it still
+    // cannot be read.
+    bool ReadUnreadTexts() override;
 
     // --- Locks as the window shows them ---
     void ShowLockColors(bool locking) override;
@@ -121,6 +129,11 @@ public:
 
     // The summary of all pages is on show in the week cells.
     bool SummaryShown() const;
+    // A change of view page has begun and its handling has not run yet.
+    // Qt moves the focus into the new page meanwhile (to the box that had
+    // it last there), and that box still shows the days of an earlier
+    // fill: the boxes take no such focus for the user's.
+    bool PageChangePending() const;
 
     // --- Boxes others act on ---
     RichTextBox* DayTextBox(int index) override;
@@ -161,6 +174,20 @@ private:
     ViewGeometry PlaceViewWindow();
     // The selected page tab is the "Summary" tab.
     bool SummaryTabSelected() const;
+    // Takes back a focus that Qt put into `page` while it came on show.
+    void DropFocusIn(int page);
+    // The texts of every day box on show, read in one batch; when they
+    // cannot all be read, every box is emptied and the view marked unread.
+    EngineStatus ReadTextsOnShow(bool report);
+    void MarkUnread(bool report);
+    // The page whose boxes the user sees (the week page for the summary).
+    int PageOnShow() const;
+    // One page's dates, labels and texts for the current date; a page left
+    // behind by a refill is filled when it comes on show or its boxes are
+    // asked for.
+    EngineStatus FillPage(int page, bool report);
+    EngineStatus ReadPageTexts(int page, bool report);
+    void EnsureFilled(int page);
     EngineStatus SaveEditedTexts();
     int SlotOfTab(int index) const;
     // The caption of a page tab as the user typed it.
@@ -191,4 +218,9 @@ private:
     // Set while a page change must keep the lock just taken (the end of a
     // wait for it): the change then skips the save and unlock.
     bool keepEditState_ = false;
+    bool textsUnread_ = false;
+    // Pages not filled since the current date last changed: they still show
+    // the days (and texts) of an earlier fill.
+    std::array<bool, 4> pagesBehind_{};
+    bool filling_ = false;
 };

@@ -162,7 +162,8 @@ QDate TabForm::WorkDate() const {
     QDate date;
     if (state_.MonthViewActive)
         date = DateFromKey(state_.WorkDateKey);
-    else if (state_.CurrentDayCell >= 0 && state_.CurrentDayCell <= 9)
+    else if (ViewPage() == WeekPageIndex && state_.CurrentDayCell >= 0 &&
+             state_.CurrentDayCell <= 9)
         date = week_->DayDate(state_.CurrentDayCell);
     return date.isValid() ? date : state_.CurrentDate;
 }
@@ -188,6 +189,12 @@ void TabForm::ApplyFirstDayOfWeek() {
 }
 
 void TabForm::YearDayClicked(const QDate& date) {
+    // The year panel is saved before the move. When its text could not be
+    // saved as the calendar took the focus, the panel has the focus back
+    // (and the user has been told): the panel keeps its day.
+    if (state_.EditingLocked &&
+        (year_->YearEdit.TextBox->hasFocus() || !ports_.Ops().LeaveEditState()))
+        return;
     MoveTo(date);
 }
 

@@ -58,7 +58,8 @@ bool ChangesText(const QKeyEvent* key) {
 
 bool WindowFocusChange(const QFocusEvent* event) {
     return event->reason() == Qt::PopupFocusReason ||
-           event->reason() == Qt::ActiveWindowFocusReason;
+           event->reason() == Qt::ActiveWindowFocusReason ||
+           event->reason() == Qt::MenuBarFocusReason;
 }
 
 bool TypingAllowed(const AppState& state) {
@@ -106,4 +107,12 @@ void ReportSaveFailure(Dialogs& dialogs) {
                                    "are still on the screen and the calendar stays locked for you. "
                                    "Please try again in a moment."),
                     MessageStyle::Critical);
+}
+
+void ReportReadFailure(Dialogs& dialogs) {
+    dialogs.Message(QStringLiteral("Data Read Error"),
+                    QStringLiteral("The calendar file is busy or cannot be read just now, so the "
+                                   "days on show are left empty. They are read again at your next "
+                                   "step; nothing can be typed into them until then."),
+                    MessageStyle::Information);
 }

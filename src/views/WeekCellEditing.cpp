@@ -73,7 +73,7 @@ bool WeekCellEditing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        if (TypingAllowed(state_))
+        if (TypingAllowed(state_) && !form_.TextsUnread())
             return false;
         event->ignore(); // nothing is dropped into a cell without the lock
         return true;
@@ -83,14 +83,16 @@ bool WeekCellEditing::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WeekCellEditing::FocusIn(int i, const QFocusEvent* event) {
-    if (WindowFocusChange(event))
+    if (WindowFocusChange(event) || form_.PageChangePending())
         return;
     const auto n = static_cast<std::size_t>(i);
     RichTextBox* box = week_.DayTextBox[n];
+    // Days that a fill could not read are read before anything else.
+    const bool read = form_.ReadUnreadTexts();
     // On a calendar that is not shared the lock only records who edits; it
     // is taken as soon as a cell is entered. (Not before the start is done:
     // until the calendar's settings are applied, shared is not known yet.)
-    if (!state_.SharedDatabase && state_.StartDone)
+    if (read && !state_.SharedDatabase && state_.StartDone)
         ports_.Ops().LockCalendarForEdit();
     if (CaretAtEnd(*box))
         ApplyTypingFormat(state_, box, false);
@@ -143,6 +145,10 @@ bool WeekCellEditing::KeyPress(int i, QKeyEvent* key) {
         box->setFocus();
         return true;
     }
+    // Nothing is typed into days that could not be read: it would be saved
+    // over texts nobody has seen.
+    if (ChangesText(key) && !form_.ReadUnreadTexts())
+        return true;
     // Not shared: the first change records who edits, if entering the cell
     // did not (the cell may have had the focus since the window came up);
     // what is typed is then saved when the day is left.

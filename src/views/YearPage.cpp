@@ -21,8 +21,14 @@ constexpr int kYearGap = 120;
 // A month calendar that shows its month with no day marked: the selection
 // goes to a day far outside the six weeks on show.
 void ShowMonthOnly(QCalendarWidget* calendar, int year, int month) {
+    const QDate none = QDate(year, month, 1).addDays(-100);
+    // Shown so already (a refill in another view): the calendar is left as
+    // it is instead of being made afresh.
+    if (calendar->yearShown() == year && calendar->monthShown() == month &&
+        calendar->selectedDate() == none)
+        return;
     const QSignalBlocker quiet(calendar);
-    calendar->setSelectedDate(QDate(year, month, 1).addDays(-100));
+    calendar->setSelectedDate(none);
     calendar->setCurrentPage(year, month);
 }
 

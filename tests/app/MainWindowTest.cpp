@@ -6,6 +6,7 @@
 #include "store/CalendarSetup.h"
 #include "store/LockRows.h"
 #include "views/TabForm.h"
+#include "views/WeekPage.h"
 
 #include <QAction>
 #include <QFile>
@@ -116,6 +117,31 @@ TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
     }
     EXPECT_TRUE(state.ToDoViewActive);
     EXPECT_TRUE(state.ToDoDatabase.IsOpen());
+}
+
+// One Week and Two Weeks show what they say from every view, whichever week
+// kind was shown before.
+TEST_F(MainWindow, TheWeekItemsShowTheirWeekKindFromEveryView) {
+    Program& program = Started();
+    Calendar& calendar = *program.MainWindow();
+    AppState& state = program.State();
+    const WeekPage& week = static_cast<TabForm&>(program.GetPorts().ViewWindow()).WeekView();
+    for (const int from : {ViewItem::Month, ViewItem::Year, ViewItem::DayToDo}) {
+        for (const int item : {ViewItem::OneWeek, ViewItem::TwoWeeks}) {
+            SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(item));
+            // The other week kind was on show before the view was left.
+            calendar.mnuSelectView[static_cast<std::size_t>(1 - item)]->trigger();
+            calendar.mnuSelectView[static_cast<std::size_t>(from)]->trigger();
+            calendar.mnuSelectView[static_cast<std::size_t>(item)]->trigger();
+            EXPECT_EQ(state.ViewName, item == ViewItem::OneWeek ? QStringLiteral("OneWeek")
+                                                                : QStringLiteral("TwoWeek"));
+            EXPECT_EQ(week.TwoWeeksShown(), item == ViewItem::TwoWeeks);
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(calendar.mnuSelectView[static_cast<std::size_t>(i)]->isChecked(),
+                          i == item)
+                    << i;
+        }
+    }
 }
 
 TEST_F(MainWindow, ShiftButtonAlwaysOffersWhatAClickSwitchesTo) {

@@ -226,8 +226,7 @@ TEST_F(TypingTest, YearPanelSaveChangesStoresTheDayShown) {
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Year note"));
     EXPECT_FALSE(state.EditingLocked);
     // The month panel shows the same day, and so the same text.
-    EXPECT_EQ(View(program).MonthView().MonthEdit.TextBox->Text().trimmed(),
-              QStringLiteral("Year note"));
+    EXPECT_EQ(View(program).MonthEditTextBox()->Text().trimmed(), QStringLiteral("Year note"));
 }
 
 // Moving from the day editor into the ToDo list gives the lock back, and
@@ -386,8 +385,9 @@ TEST_F(TypingTest, ClipboardCommandsActOnTheBoxOfTheViewOnShow) {
     EXPECT_EQ(year->SelLength(), year->Text().size());
     EXPECT_EQ(program.State().EditTarget, year);
     // The toolbar's own rule: the week cell last worked in, whatever the
-    // view (the month panel in the month view).
-    cell->selectAll();
+    // view (the month panel in the month view). The week page, not on show,
+    // is filled for the date on show when its cell is asked for.
+    View(program).DayTextBox(2)->selectAll();
     QTest::mouseClick(main.ButtonWidget(ToolbarButton::Copy), Qt::LeftButton);
     EXPECT_EQ(program.State().EditTarget, cell);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Budget"));

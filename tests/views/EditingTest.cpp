@@ -106,13 +106,14 @@ TEST_F(Editing, ADoubleClickOnAMonthCellLocksAndGoesIntoThePanel) {
     EXPECT_TRUE(IsTabStop(panel));
     EXPECT_FALSE(IsTabStop(MonthCell(k)));
 
-    // Back into a cell: the panel's lock is given back, unsaved.
-    QTest::keyClicks(panel, QStringLiteral("unsaved"));
+    // Back into a cell: the panel's text is saved, then its lock is given
+    // back.
+    QTest::keyClicks(panel, QStringLiteral("typed"));
     Click(MonthCell(k));
     EXPECT_EQ(ops->unlockCalls, 1);
     EXPECT_FALSE(state.EditingLocked);
-    EXPECT_FALSE(HasRow(0, {2024, 3, 20}));
-    EXPECT_TRUE(panel->Text().isEmpty());
+    EXPECT_EQ(StoredText(0, {2024, 3, 20}), QStringLiteral("typed"));
+    EXPECT_EQ(panel->Text(), QStringLiteral("typed"));
 }
 
 TEST_F(Editing, APanelWithoutTheLockTakesNoKeys) {
@@ -177,7 +178,7 @@ TEST_F(Editing, WhatCannotBeSavedKeepsThePageAndTheTab) {
     EXPECT_EQ(form->DayTextBox(1)->Text(), QStringLiteral("unsaved"));
 }
 
-TEST_F(Editing, YearCalendarsGiveBackThePanelsLockAndShowWhatIsStored) {
+TEST_F(Editing, YearCalendarsSaveThePanelAndGiveBackItsLock) {
     Store(0, {2024, 3, 13}, QStringLiteral("stored"));
     form->SelectViewPage(3);
     YearPage& year = form->YearView();
@@ -188,7 +189,8 @@ TEST_F(Editing, YearCalendarsGiveBackThePanelsLockAndShowWhatIsStored) {
     QTest::keyClicks(panel, QStringLiteral(" typed"));
     year.Calendar1[2]->setFocus();
     EXPECT_FALSE(state.EditingLocked);
-    EXPECT_EQ(panel->Text().trimmed(), QStringLiteral("stored"));
+    EXPECT_EQ(panel->Text().trimmed(), QStringLiteral("stored typed"));
+    EXPECT_EQ(StoredText(0, {2024, 3, 13}), QStringLiteral("stored typed"));
     EXPECT_FALSE(IsTabStop(panel));
     // A double click on a day goes into the panel with the lock.
     emit year.Calendar1[2]->activated(QDate(2024, 3, 13));

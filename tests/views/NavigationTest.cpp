@@ -176,10 +176,12 @@ TEST_F(ViewTest, YearAndDayPagesSetTitleToolbarAndFocus) {
     EXPECT_EQ(year.Calendar1[2]->selectedDate(), QDate(2025, 3, 13));
     EXPECT_EQ(year.Calendar1[0]->yearShown(), 2025);
 
-    form->SetPickerDate({2024, 5, 2});
+    // The day chosen in the year view is the day the Day page shows.
+    emit year.Calendar1[4]->clicked(QDate(2024, 5, 2));
     form->SelectViewPage(0);
     EXPECT_EQ(state.ViewName, "ToDo");
     EXPECT_EQ(state.CurrentDate, QDate(2024, 5, 2));
+    EXPECT_EQ(form->PickerDate(), QDate(2024, 5, 2));
     EXPECT_EQ(main.checkedItem, 4);
     EXPECT_EQ(main.navigation, NavigationStyle::Day);
     EXPECT_EQ(ops->toDoOpened, 1);
