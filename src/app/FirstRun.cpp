@@ -67,10 +67,15 @@ void RunFirstRun(AppState& state, Dialogs& dialogs, Ports& ports,
         QStringLiteral("Instructions"),
         QStringLiteral(
             "You will now create your first calendar. The default name will be 'My Calendar'.  "
-            "The default location will be '..\\Plannora 2000\\DBases'. You can change either of "
-            "these defaults if you wish or you can rename your calendar and change its location "
-            "from the 'File' menu at a later time.  If you intend to share this calendar with "
-            "another user on a different computer, be sure to mark it 'Shared' in 'User Setup'."),
+            "The default location will be '") +
+            QDir::toNativeSeparators(DatabasesFolder(state)) +
+            QStringLiteral(
+                "'. You can change either of "
+                "these defaults if you wish or you can rename your calendar and change its "
+                "location "
+                "from the 'File' menu at a later time.  If you intend to share this calendar with "
+                "another user on a different computer, be sure to mark it 'Shared' in 'User "
+                "Setup'."),
         MessageStyle::InformationOkCancel);
 
     QString path;

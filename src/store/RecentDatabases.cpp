@@ -139,7 +139,9 @@ QStringList RecentMenuCaptions(const RecentList& list) {
         const QString& name = list.names[static_cast<std::size_t>(i)];
         if (name.isEmpty() || IsUnused(name))
             break;
-        captions << QStringLiteral("&%1  %2").arg(i + 1).arg(name);
+        // The menu reads "&" as a shortcut mark: "R&D" is written "R&&D".
+        captions << QStringLiteral("&%1  %2").arg(i + 1).arg(
+            QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
     return captions;
 }

@@ -16,12 +16,17 @@
 
 namespace {
 
-const QString kInstructions = QStringLiteral(
-    "You will now create your first calendar. The default name will be 'My Calendar'.  The "
-    "default location will be '..\\Plannora 2000\\DBases'. You can change either of these "
-    "defaults if you wish or you can rename your calendar and change its location from the "
-    "'File' menu at a later time.  If you intend to share this calendar with another user on a "
-    "different computer, be sure to mark it 'Shared' in 'User Setup'.");
+// The first-run instructions name the real folder the calendar goes to.
+QString InstructionsFor(const QString& folder) {
+    return QStringLiteral("You will now create your first calendar. The default name will be "
+                          "'My Calendar'.  The default location will be '") +
+           folder +
+           QStringLiteral("'. You can change either of these defaults if you wish or you can "
+                          "rename your calendar and change its location from the 'File' menu at "
+                          "a later time.  If you intend to share this calendar with another "
+                          "user on a different computer, be sure to mark it 'Shared' in 'User "
+                          "Setup'.");
+}
 
 QString CaptionOf(Program& program) {
     return program.MainWindow()->Caption();
@@ -36,7 +41,8 @@ TEST_F(StartUp, FirstRunCreatesTheFirstCalendarAndTheNextStartOpensIt) {
     const QString blank = Path(QStringLiteral("DBases/BlankDB.mdb"));
     dialogs.ExpectInput(QStringLiteral("User ID"), QStringLiteral("Please type your name"),
                         QStringLiteral("Pat"));
-    dialogs.ExpectMessage(QStringLiteral("Instructions"), kInstructions,
+    dialogs.ExpectMessage(QStringLiteral("Instructions"),
+                          InstructionsFor(Path(QStringLiteral("DBases"))),
                           MessageStyle::InformationOkCancel, DialogAnswer::Ok);
     dialogs.ExpectSaveFile(QStringLiteral("Create First Calendar"), std::nullopt);
     dialogs.ExpectMessage(
@@ -112,7 +118,8 @@ TEST_F(StartUp, AnExistingFileIsOverwrittenOnlyAfterTheWarning) {
                                            "name will erase the data in the existing file. Do "
                                            "you wish to continue?");
     ScriptedDialogs& dialogs = Script();
-    dialogs.ExpectMessage(QStringLiteral("Instructions"), kInstructions,
+    dialogs.ExpectMessage(QStringLiteral("Instructions"),
+                          InstructionsFor(Path(QStringLiteral("DBases"))),
                           MessageStyle::InformationOkCancel, DialogAnswer::Cancel);
     dialogs.ExpectSaveFile(QStringLiteral("Create First Calendar"), existing);
     dialogs.ExpectMessage(QStringLiteral("Data Loss Warning"), warning, MessageStyle::CriticalYesNo,
@@ -134,7 +141,8 @@ TEST_F(StartUp, ACalendarThatCannotBeMadeIsAskedForAgain) {
     SetRow(user);
     const QString nowhere = Path(QStringLiteral("NoSuchFolder/Mine.mdb"));
     ScriptedDialogs& dialogs = Script();
-    dialogs.ExpectMessage(QStringLiteral("Instructions"), kInstructions,
+    dialogs.ExpectMessage(QStringLiteral("Instructions"),
+                          InstructionsFor(Path(QStringLiteral("DBases"))),
                           MessageStyle::InformationOkCancel, DialogAnswer::Ok);
     dialogs.ExpectSaveFile(QStringLiteral("Create First Calendar"), nowhere);
     dialogs.ExpectMessageContaining(QStringLiteral("Create First Calendar"),

@@ -63,6 +63,11 @@ TEST_F(Recent, ShiftDropDuplicatesByNameAndCloseGaps) {
          "/home/u/My Calendar.mdb",
          {"/home/u/My Calendar.mdb", "Unused", "Unused", "Unused"},
          {"&1  My Calendar"}},
+        {"an ampersand in a name shows as itself, not as a shortcut mark",
+         {"Unused", "Unused", "Unused", "Unused"},
+         "/home/u/R&D.mdb",
+         {"/home/u/R&D.mdb", "Unused", "Unused", "Unused"},
+         {"&1  R&&D"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
