@@ -4,7 +4,6 @@
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/Ports.h"
-#include "store/BusyRetry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,6 @@
 #include "print/PrinterList.h"
 #include "state/AppState.h"
 #include "state/Ports.h"
-#include "store/Database.h"
 #include "store/Passwords.h"
 
 #include <QString>

@@ -6,8 +6,7 @@
 #include "app/Access.h"
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
-#include "store/BusyRetry.h"
-#include "store/LockRows.h"
+#include "store/CalendarDatabase.h"
 #include "views/TypingRules.h"
 
 #include <QDir>
@@ -142,14 +141,12 @@ bool Program::EnsureCalendarOpen() {
 void Program::LockCalendarForEdit() {
     if (ended_ || !EnsureCalendarOpen())
         return;
-    Database& db = state_.CalendarDatabase.Db();
+    CalendarDatabase& calendar = state_.CalendarDatabase;
     const int slot = state_.CurrentSlot;
-    // A row that another program is writing is tried again, for a short
-    // while: the window never freezes for long.
+    // A row that another program is writing is tried again by the store, for
+    // a short while: the window never freezes for long.
     const auto attempt = [&](bool shared) {
-        return RetryWhileBusy(
-            [&] { return ::LockCalendarForEdit(db, slot, state_.UserID, state_.Now(), shared); },
-            db.BusyRetry());
+        return calendar.LockCalendarForEdit(slot, state_.UserID, state_.Now(), shared);
     };
     if (!state_.SharedDatabase) {
         // Not shared: nothing is tested; the row records who began editing
@@ -205,11 +202,13 @@ void Program::WaitForAccess() {
 }
 
 LockOutcome Program::TakeWaitedRow() {
-    Database& db = state_.CalendarDatabase.Db();
+    CalendarDatabase& calendar = state_.CalendarDatabase;
     const int slot = state_.CurrentSlot;
+    // One try: the waiting dialog tries again every second anyway.
     const LockAttempt attempt =
-        slot == kDatabaseRow ? ::LockDatabase(db, state_.UserID, state_.Now())
-                             : ::LockCalendarForEdit(db, slot, state_.UserID, state_.Now(), true);
+        slot == kDatabaseRow
+            ? calendar.LockDatabase(state_.UserID, state_.Now(), BusyWait::Once)
+            : calendar.LockCalendarForEdit(slot, state_.UserID, state_.Now(), true, BusyWait::Once);
     if (attempt.outcome != LockOutcome::Taken)
         return attempt.outcome;
     Hold(slot);
@@ -247,16 +246,16 @@ void Program::UnlockCalendar() {
     if (!state_.DatabaseOpen)
         ReopenCalendarDatabase();
     ShowLastModifiedTips();
-    Database& db = state_.CalendarDatabase.Db();
+    CalendarDatabase& calendar = state_.CalendarDatabase;
     if (state_.SharedDatabase) {
         // Only a page row this program took is freed: after a refused lock
         // the row is another user's.
         if (const int row = HeldRow(); AppState::IsPageSlot(row)) {
-            RetryWhileBusy([&] { return ::UnlockCalendar(db, row); }, db.BusyRetry());
+            calendar.UnlockCalendar(row);
             Hold(-1);
         }
     } else if (state_.SelectedTabCaption != QLatin1String("Summary")) {
-        RetryWhileBusy([&] { return ::UnlockCalendar(db, state_.CurrentSlot); }, db.BusyRetry());
+        calendar.UnlockCalendar(state_.CurrentSlot);
     }
     // The summary page holds no lock of its own, but editing ends there too.
     state_.EditingLocked = false;
@@ -266,9 +265,7 @@ void Program::UnlockCalendar() {
 void Program::LockDatabase() {
     if (ended_ || !state_.SharedDatabase || !EnsureCalendarOpen())
         return;
-    Database& db = state_.CalendarDatabase.Db();
-    const LockAttempt result = RetryWhileBusy(
-        [&] { return ::LockDatabase(db, state_.UserID, state_.Now()); }, db.BusyRetry());
+    const LockAttempt result = state_.CalendarDatabase.LockDatabase(state_.UserID, state_.Now());
     switch (result.outcome) {
     case LockOutcome::Held: {
         state_.LockHeldSince = result.holder.lockTime;
@@ -309,8 +306,7 @@ void Program::UnlockDatabase() {
     if (ended_ || !state_.SharedDatabase)
         return;
     if (HeldRow() == kDatabaseRow) {
-        Database& db = state_.CalendarDatabase.Db();
-        RetryWhileBusy([&] { return ::UnlockDatabase(db); }, db.BusyRetry());
+        state_.CalendarDatabase.UnlockDatabase();
         Hold(-1);
     }
     state_.EditingLocked = false;
@@ -318,8 +314,7 @@ void Program::UnlockDatabase() {
 }
 
 void Program::UnlockAllFiles() {
-    Database& db = state_.CalendarDatabase.Db();
-    RetryWhileBusy([&] { return ::UnlockAllFiles(db); }, db.BusyRetry());
+    state_.CalendarDatabase.UnlockAllFiles();
     Hold(-1);
     heldPages_ = {};
 }
@@ -327,10 +322,8 @@ void Program::UnlockAllFiles() {
 bool Program::LockSelectedCalendars(const PageSelection& pages) {
     if (ended_ || !EnsureCalendarOpen())
         return false;
-    Database& db = state_.CalendarDatabase.Db();
-    const LockAttempt result = RetryWhileBusy(
-        [&] { return ::LockSelectedCalendars(db, pages, state_.UserID, state_.SharedDatabase); },
-        db.BusyRetry());
+    const LockAttempt result =
+        state_.CalendarDatabase.LockSelectedCalendars(pages, state_.UserID, state_.SharedDatabase);
     switch (result.outcome) {
     case LockOutcome::Taken:
         // On a shared calendar these rows are now this program's until it
@@ -368,7 +361,6 @@ bool Program::LockSelectedCalendars(const PageSelection& pages) {
 void Program::ReleaseSelectedCalendars(const PageSelection& pages) {
     if (!state_.DatabaseOpen && !ended_)
         ReopenCalendarDatabase(); // as for UnlockCalendar
-    Database& db = state_.CalendarDatabase.Db();
     PageSelection release = pages;
     if (state_.SharedDatabase) {
         // Only rows this program took: a page that another user holds (the
@@ -380,8 +372,7 @@ void Program::ReleaseSelectedCalendars(const PageSelection& pages) {
         if (std::none_of(release.begin(), release.end(), [](bool page) { return page; }))
             return;
     }
-    if (!RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(db, release); }, db.BusyRetry())
-             .ok())
+    if (!state_.CalendarDatabase.ReleaseSelectedCalendars(release).ok())
         return; // still held: a later release tries again
     for (std::size_t i = 0; i < release.size(); ++i)
         heldPages_[i] = heldPages_[i] && !release[i];
@@ -389,7 +380,7 @@ void Program::ReleaseSelectedCalendars(const PageSelection& pages) {
 
 void Program::ShowLastModifiedTips() {
     ViewWindowPort& view = ports_.ViewWindow();
-    const std::vector<LockRowInfo> rows = ReadLockRows(state_.CalendarDatabase.Db());
+    const std::vector<LockRowInfo> rows = state_.CalendarDatabase.ReadLockRows();
     // Tab k shows the time of row k, whatever page the tab stands for. A row
     // never taken has no time: its tab has no tip.
     const int tabs =

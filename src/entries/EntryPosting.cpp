@@ -2,15 +2,14 @@
 
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
-#include "store/BusyRetry.h"
 #include "store/CalendarDatabase.h"
-#include "store/DateKeys.h"
+#include "store/DayEntries.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -50,16 +49,18 @@ QString EntryMerger::Above(const QString& dayRtf) const {
 
 QStringList UnkeptInPosting(CalendarDatabase& calendar, const PageSelection& pages,
                             const QList<QDate>& dates) {
+    std::vector<DayTexts> read(pages.size());
+    for (std::size_t slot = 0; slot < pages.size(); ++slot)
+        if (pages[slot])
+            read[slot] = ReadDayTexts(calendar.Page(static_cast<int>(slot)),
+                                      std::span<const QDate>(dates.constData(), dates.size()));
+    // Told in the order the posting meets them: date by date, page by page.
     QStringList unkept;
-    for (const QDate& date : dates) {
-        const QString key = MakeDateKey(date);
-        for (int slot = 0; slot < static_cast<int>(pages.size()); ++slot) {
-            if (!pages[static_cast<std::size_t>(slot)])
+    for (std::size_t d = 0; d < static_cast<std::size_t>(dates.size()); ++d) {
+        for (std::size_t slot = 0; slot < pages.size(); ++slot) {
+            if (!pages[slot] || !read[slot].texts[d])
                 continue;
-            const std::optional<DayRow> row = calendar.Page(slot).Find(key, true);
-            if (!row)
-                continue;
-            for (const QString& what : RtfReader::unkept(row->text))
+            for (const QString& what : RtfReader::unkept(*read[slot].texts[d]))
                 if (!unkept.contains(what))
                     unkept << what;
         }
@@ -69,48 +70,8 @@ QStringList UnkeptInPosting(CalendarDatabase& calendar, const PageSelection& pag
 
 PostingResult PostEntryRows(CalendarDatabase& calendar, const PageSelection& pages,
                             const QList<QDate>& dates, const EntryMerger& merger, float stamp) {
-    PostingResult result;
-    const auto pageCount = static_cast<int>(std::count(pages.begin(), pages.end(), true));
-    result.total = static_cast<int>(dates.size()) * pageCount;
-    if (result.total == 0)
-        return result;
-    Database& db = calendar.Db();
-    std::optional<Transaction> tx;
-    result.status = RetryWhileBusy(
-        [&] {
-            tx.reset();
-            tx.emplace(db);
-            return tx->status();
-        },
-        db.BusyRetry());
-    if (!result.status.ok())
-        return result;
-
-    int written = 0;
-    EngineStatus failure;
-    for (const QDate& date : dates) {
-        const QString key = MakeDateKey(date);
-        for (int slot = 0; slot < static_cast<int>(pages.size()) && failure.ok(); ++slot) {
-            if (!pages[static_cast<std::size_t>(slot)])
-                continue;
-            PageTable& page = calendar.Page(slot);
-            std::optional<DayRow> row = page.Find(key, true, &failure);
-            if (!failure.ok())
-                break;
-            failure = row ? page.Update(row->rowid, merger.Above(row->text), stamp)
-                          : page.Add(key, merger.Alone(), stamp);
-            if (failure.ok())
-                ++written;
-        }
-        if (!failure.ok())
-            break; // the rows before stay: they are committed below
-    }
-    const EngineStatus committed = RetryWhileBusy([&] { return tx->Commit(); }, db.BusyRetry());
-    if (!committed.ok()) {
-        result.status = committed; // nothing reached the file
-        return result;
-    }
-    result.posted = written;
-    result.status = failure;
-    return result;
+    return PostDayTexts(
+        calendar, pages, dates,
+        [&merger](const QString* dayRtf) { return dayRtf ? merger.Above(*dayRtf) : merger.Alone(); },
+        stamp);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/DayPosting.h"
 #include "store/EngineStatus.h"
 #include "store/LockRows.h"
 
@@ -32,26 +33,14 @@ private:
     QString alone_;
 };
 
-struct PostingResult {
-    int posted = 0; // day entries written and kept
-    int total = 0;  // day entries the posting was to write
-    EngineStatus status;
-};
-
-// Posts the entry on every date of `dates` (in that order) and, for each
-// date, on every selected page in ascending order, each written with
-// `stamp` so that every program showing one of those days reloads it.
-//
-// All rows go in one transaction: one sync to disk for the whole posting.
-// A row that cannot be written stops the posting there; the rows written
-// before it are committed and stay saved, and `posted` counts them. A busy
-// file is waited for a short while before the posting begins and when it
-// commits.
 // What the day texts a posting would change hold that PN2000 cannot keep
 // when it writes them again (RtfReader::unkept, over all of them); empty
 // almost always. Read before the posting, so the user can still say no.
 QStringList UnkeptInPosting(CalendarDatabase& calendar, const PageSelection& pages,
                             const QList<QDate>& dates);
 
+// Posts the entry on every date of `dates` on every selected page, above
+// each day's text (store/DayPosting tells how: one transaction, what stays
+// saved after a failure, a busy file waited for).
 PostingResult PostEntryRows(CalendarDatabase& calendar, const PageSelection& pages,
                             const QList<QDate>& dates, const EntryMerger& merger, float stamp);

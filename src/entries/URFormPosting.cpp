@@ -10,7 +10,6 @@
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
 #include "state/UnkeptContent.h"
-#include "store/BusyRetry.h"
 #include "store/DateKeys.h"
 #include "store/PageScan.h"
 
@@ -193,12 +192,8 @@ void URForm::PurgeCalendarData() {
     // touched, his least of all.
     if (!ops.LockSelectedCalendars(pages))
         return;
-    const EngineStatus status = RetryWhileBusy(
-        [&] {
-            return PurgeDayEntries(state_.CalendarDatabase, pages, state_.RangeStartDate,
-                                   state_.RangeEndDate);
-        },
-        state_.CalendarDatabase.BusyRetry());
+    const EngineStatus status = PurgeDayEntries(state_.CalendarDatabase, pages,
+                                                state_.RangeStartDate, state_.RangeEndDate);
     ops.ReleaseSelectedCalendars(pages);
     if (!status.ok())
         dialogs_.Message(QStringLiteral("Data Purge Error"),

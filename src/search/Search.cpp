@@ -9,8 +9,8 @@
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
-#include "store/BusyRetry.h"
 #include "store/DateKeys.h"
+#include "store/DayEntries.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -321,8 +321,7 @@ bool Search::SaveShownDay() {
     PageTable& page = state_.PageTables(state_.SearchSlot);
     const QString rtf = DayTextBox->TextRTF();
     const float stamp = MakeChangeStamp(state_.Now().time());
-    const EngineStatus status =
-        RetryWhileBusy([&] { return page.Update(currentRow_, rtf, stamp); }, page.BusyRetry());
+    const EngineStatus status = ReplaceDayText(page, currentRow_, rtf, stamp);
     if (status.ok())
         return true;
     dialogs_.Message(QStringLiteral("Data Save Error"),

@@ -1,7 +1,6 @@
 #include "search/SearchRules.h"
 
 #include "richtext/RtfPlainText.h"
-#include "store/BusyRetry.h"
 #include "store/PageScan.h"
 #include "store/PageTable.h"
 
@@ -209,42 +208,42 @@ DayScan FindNextDay(PageTable& page, std::int64_t afterRowid, const QDate& first
         found = day;
     };
     // A file that another program holds this moment is read again for a
-    // short while (the scan only reads, so it simply starts over): a scan
-    // given up would end the search of the page there without a word, and
-    // the days after it would never be shown or replaced.
+    // short while (the store starts the scan over): a scan given up would end
+    // the search of the page there without a word, and the days after it
+    // would never be shown or replaced.
     bool dayInRange = false;
-    ScanStop stop;
-    RetryWhileBusy(
-        [&] {
-            dayInRange = false;
-            found.reset();
-            BatchMatcher matcher(searchText);
-            RowBatch batch;
-            std::size_t batchRows = kFirstBatchRows;
-            stop = ScanPageRows(page, afterRowid, [&](const ScannedRow& row) {
-                const QDate date = KeyDate(row.key);
-                if (!date.isValid() || date < first || date > last)
-                    return false;
-                dayInRange = true;
-                batch.Add(row.rowid, date, row.text);
-                if (batch.rows.size() < batchRows && batch.bytes.size() < kMostBatchBytes)
-                    return false;
-                batchRows = std::min(batchRows * 2, kMostBatchRows);
-                if (const std::optional<BatchMatch> hit = matcher.Push(batch)) {
-                    take(matcher.Pending(), *hit);
-                    return true;
-                }
-                return false;
-            });
-            if (stop.status.ok() && !found) {
-                if (const std::optional<BatchMatch> hit = matcher.Push(batch))
-                    take(matcher.Pending(), *hit);
-                else if (const std::optional<BatchMatch> last = matcher.Finish())
-                    take(matcher.Pending(), *last);
-            }
-            return stop.status;
-        },
-        page.BusyRetry());
+    std::optional<BatchMatcher> matcher;
+    RowBatch batch;
+    std::size_t batchRows = kFirstBatchRows;
+    const auto startOver = [&] {
+        dayInRange = false;
+        found.reset();
+        matcher.reset(); // the matcher of a pass given up waits for its work first
+        matcher.emplace(searchText);
+        batch = RowBatch();
+        batchRows = kFirstBatchRows;
+    };
+    const ScanStop stop = ScanPageRows(page, afterRowid, startOver, [&](const ScannedRow& row) {
+        const QDate date = KeyDate(row.key);
+        if (!date.isValid() || date < first || date > last)
+            return false;
+        dayInRange = true;
+        batch.Add(row.rowid, date, row.text);
+        if (batch.rows.size() < batchRows && batch.bytes.size() < kMostBatchBytes)
+            return false;
+        batchRows = std::min(batchRows * 2, kMostBatchRows);
+        if (const std::optional<BatchMatch> hit = matcher->Push(batch)) {
+            take(matcher->Pending(), *hit);
+            return true;
+        }
+        return false;
+    });
+    if (stop.status.ok() && !found) {
+        if (const std::optional<BatchMatch> hit = matcher->Push(batch))
+            take(matcher->Pending(), *hit);
+        else if (const std::optional<BatchMatch> last = matcher->Finish())
+            take(matcher->Pending(), *last);
+    }
     scan.dayInRange = dayInRange;
     scan.status = stop.status;
     if (stop.status.ok())

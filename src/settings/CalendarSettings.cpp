@@ -256,7 +256,7 @@ void CalendarSettings::Apply(bool calendarOpened) {
 
     // Flags left from a time the calendar was shared must never block it.
     if (!state_.SharedDatabase)
-        UnlockAllFiles(state_.CalendarDatabase.Db());
+        state_.CalendarDatabase.UnlockAllFiles();
 
     // The same calendar again (User Setup, Unlock All Files): the tab of the
     // page on show is marked again, or, when that page is no longer in use,

@@ -205,7 +205,7 @@ void UserSetup::LeavePageTitle(int i) {
                          MessageStyle::CriticalYesNo) != DialogAnswer::Yes)
         return;
     // At once: Cancel does not bring the rows back.
-    const EngineStatus purged = DeleteAllDayEntries(state_.CalendarDatabase.Db(), i);
+    const EngineStatus purged = DeleteAllDayEntries(state_.CalendarDatabase, i);
     if (!purged.ok())
         ReportNotSaved(QStringLiteral("The data of that calendar could not be purged: ") +
                        purged.message);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/EngineOnly.h"
+
+#include "store/BusyRetrySettings.h"
 #include "store/EngineStatus.h"
 #include "store/LockRows.h"
 

@@ -1,5 +1,7 @@
 #include "store/CalendarFiles.h"
 
+#include "store/Database.h"
+
 #include "store/DateKeys.h"
 
 #include <QDate>

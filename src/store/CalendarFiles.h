@@ -1,6 +1,5 @@
 #pragma once
 
-#include "store/Database.h"
 #include "store/EngineStatus.h"
 
 #include <QString>
@@ -45,6 +44,9 @@ EngineStatus EnsureBlankTemplate(const QString& programFolder);
 // replaced. Returns the first failure, having tried all three.
 EngineStatus EnsureDeliveredFiles(const QString& programFolder);
 
+#ifdef PN_STORE_ENGINE
+class Database;
 // True when the open database holds the tables of a calendar database. A
 // file that cannot be read just now (busy) reports that through `status`.
 bool HasCalendarTables(Database& db, EngineStatus* status = nullptr);
+#endif

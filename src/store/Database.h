@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/EngineOnly.h"
+
+#include "store/BusyRetrySettings.h"
 #include "store/EngineStatus.h"
 #include "store/Statement.h"
 
@@ -22,24 +25,6 @@ enum class FieldType { Text, Memo, Single, Integer, Date };
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;
-};
-
-// How long a command keeps trying a file that another program is writing.
-// Each try already waits out the engine's short busy timeout, so a commit of
-// another program (a few milliseconds, longer on a network folder) is ridden
-// out without the user noticing, and a file held longer gives up well before
-// the window could be taken for frozen.
-inline constexpr std::chrono::milliseconds kBusyRetryBound{2000};
-
-// The busy retry of the commands on one file: carried by the file's Database
-// (and set through the CalendarDatabase that owns it), so that each program
-// has its own. Tests shorten the bound, and learn through OnBusy that a try
-// met the file busy (to let go of a file they hold, at that moment and not
-// after a guessed time).
-struct BusyRetrySettings {
-    std::chrono::milliseconds Bound = kBusyRetryBound;
-    // Called after every try that found the file busy, before the next one.
-    std::function<void()> OnBusy;
 };
 
 // An open database file (RAII over sqlite3*). Files are opened without the

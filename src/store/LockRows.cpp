@@ -1,5 +1,7 @@
 #include "store/LockRows.h"
 
+#include "store/Database.h"
+
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
 

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "store/Database.h"
+#include "store/EngineStatus.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <array>
 #include <vector>
+
+class Database;
 
 // The lock rows of a calendar database (table CalendarLocks): row n + 1 for
 // page n, the last row for the whole database. VALUE 1 = taken, 0 = free.
@@ -30,6 +32,10 @@ struct LockAttempt {
 };
 
 using PageSelection = std::array<bool, 10>;
+
+#ifdef PN_STORE_ENGINE
+// The commands on the rows themselves, one try each; the windows call them
+// through CalendarDatabase, which tries a busy file again.
 
 // Takes page `slot`'s row for editing. On a shared database this is one
 // conditional update (taken only when VALUE was not 1), so two programs can
@@ -56,5 +62,7 @@ EngineStatus ReleaseSelectedCalendars(Database& db, const PageSelection& selecte
 
 // The rows in table order, for the "last modified" tool tips.
 std::vector<LockRowInfo> ReadLockRows(Database& db, EngineStatus* status = nullptr);
+#endif
+
 // "Last modified " + time + " by " + user, as a page tab's tool tip shows it.
 QString LastModifiedTip(const LockRowInfo& row);

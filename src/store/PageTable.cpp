@@ -1,5 +1,7 @@
 #include "store/PageTable.h"
 
+#include "store/Database.h"
+
 #include "store/DateKeys.h"
 
 PageTable::PageTable(Database& db, int slot) : db_(&db), slot_(slot), name_(PageTableName(slot)) {

@@ -3,7 +3,6 @@
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
-#include "store/BusyRetry.h"
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
 #include "views/MonthPage.h"
@@ -14,6 +13,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,7 +22,7 @@ namespace {
 
 DayCell CellOf(const DayCellRef& ref, float stamp) {
     DayCell cell;
-    cell.keyText = MakeDateKey(ref.date);
+    cell.date = ref.date;
     cell.rtf = ref.box->TextRTF();
     cell.plainTextEmpty = ref.box->Text().isEmpty();
     cell.stamp = stamp;
@@ -33,62 +33,25 @@ float StampNow(const AppState& state) {
     return MakeChangeStamp(state.Now().time());
 }
 
-// One read transaction for a whole fill: the file is checked once instead
-// of once per look-up, which is most of the cost of a short look-up.
-class ReadBatch {
-public:
-    explicit ReadBatch(PageTable* page) {
-        if (page != nullptr && page->IsOpen())
-            reading_.emplace(*page->Db());
-    }
-
-private:
-    std::optional<ReadTransaction> reading_;
-};
-
 } // namespace
 
 EngineStatus LoadDayTexts(PageTable* page, std::span<const DayCellRef> cells) {
-    // Each date is looked up once: the three edit panels and the month cell
-    // of the current day all show the same date.
-    std::vector<std::pair<QDate, std::optional<QString>>> texts;
-    texts.reserve(cells.size());
-    const auto readAll = [&]() -> EngineStatus {
-        texts.clear();
-        if (page == nullptr || !page->IsOpen())
-            return EngineStatus::Fail(EngineError::Other, QStringLiteral("no page open"));
-        ReadBatch batch(page);
-        for (const DayCellRef& cell : cells) {
-            if (!cell.date.isValid())
-                continue;
-            bool known = false;
-            for (const auto& [date, text] : texts)
-                known = known || date == cell.date;
-            if (known)
-                continue;
-            EngineStatus status;
-            std::optional<DayRow> row = page->Find(MakeDateKey(cell.date), true, &status);
-            // A file another program holds this moment is read again as a
-            // whole (below), not passed over date by date.
-            if (!status.ok())
-                return status;
-            texts.emplace_back(cell.date, row ? std::optional<QString>(row->text) : std::nullopt);
-        }
-        return EngineStatus::Ok();
-    };
-    static const BusyRetrySettings noPage;
-    const EngineStatus status = RetryWhileBusy(readAll, page ? page->BusyRetry() : noPage);
-    for (const DayCellRef& cell : cells) {
-        const std::optional<QString>* text = nullptr;
-        for (const auto& entry : texts)
-            if (entry.first == cell.date)
-                text = &entry.second;
-        if (text != nullptr && text->has_value())
-            ShowRtf(cell.box, **text);
+    std::vector<QDate> dates;
+    dates.reserve(cells.size());
+    for (const DayCellRef& cell : cells)
+        dates.push_back(cell.date);
+    const DayTexts read =
+        page != nullptr
+            ? ReadDayTexts(*page, dates)
+            : DayTexts{std::vector<std::optional<QString>>(dates.size()),
+                       EngineStatus::Fail(EngineError::Other, QStringLiteral("no page open"))};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (read.texts[i])
+            ShowRtf(cells[i].box, *read.texts[i]);
         else
-            ClearText(cell.box);
+            ClearText(cells[i].box);
     }
-    return status;
+    return read.status;
 }
 
 EngineStatus SaveWeekCells(AppState& state, WeekPage& week) {
@@ -149,7 +112,7 @@ EngineStatus RefreshWeekCells(AppState& state, WeekPage& week) {
         if (!refs[i].date.isValid())
             continue;
         DayCell cell;
-        cell.keyText = MakeDateKey(refs[i].date);
+        cell.date = refs[i].date;
         cell.stamp = state.CellStamps[i];
         cells.push_back(cell);
         index.push_back(i);
@@ -182,21 +145,23 @@ void FillSummaryCells(AppState& state, WeekPage& week) {
     QTextBlockFormat left;
     left.setAlignment(Qt::AlignLeft);
 
-    ReadBatch batch(&state.PageTables(0));
+    std::vector<QDate> dates;
+    for (int i = 0; i < 5; ++i)
+        dates.push_back(week.DayDate(i));
+    // Each page's texts of the five days in one read.
+    std::array<DayTexts, 10> pages;
+    for (int slot = 0; slot < 10; ++slot)
+        if (state.PageTables(slot).IsOpen())
+            pages[static_cast<std::size_t>(slot)] = ReadDayTexts(state.PageTables(slot), dates);
     for (int i = 0; i < 5; ++i) {
         const auto n = static_cast<std::size_t>(i);
         RichTextBox* box = week.DayTextBox[n];
         box->clear();
-        const QDate date = week.DayDate(i);
-        if (!date.isValid())
+        if (!dates[n].isValid())
             continue;
-        const QString key = MakeDateKey(date);
         for (int slot = 0; slot < 10; ++slot) {
-            PageTable& page = state.PageTables(slot);
-            if (!page.IsOpen())
-                continue;
-            const std::optional<DayRow> row = page.Find(key, true);
-            if (!row)
+            const DayTexts& page = pages[static_cast<std::size_t>(slot)];
+            if (page.texts.size() <= n || !page.texts[n])
                 continue;
             QTextCursor caret = box->textCursor();
             caret.movePosition(QTextCursor::End);
@@ -211,7 +176,7 @@ void FillSummaryCells(AppState& state, WeekPage& week) {
             caret.setBlockFormat(left);
             caret.setCharFormat(QTextCharFormat());
             box->setTextCursor(caret);
-            box->setSelRTF(row->text);
+            box->setSelRTF(*page.texts[n]);
         }
         box->moveCursor(QTextCursor::Start);
     }

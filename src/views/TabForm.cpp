@@ -6,7 +6,6 @@
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
-#include "store/BusyRetry.h"
 #include "store/DateKeys.h"
 #include "views/ActiveCalendar.h"
 #include "views/DayCellStorage.h"
@@ -814,8 +813,8 @@ void TabForm::ShowMonthShiftState() {
 // --- Day texts -------------------------------------------------------------------
 
 bool TabForm::SaveDayCells() {
-    const EngineStatus status =
-        RetryWhileBusy([this] { return SaveEditedTexts(); }, state_.CalendarDatabase.BusyRetry());
+    // The store's save tries a busy file again itself.
+    const EngineStatus status = SaveEditedTexts();
     if (status.ok())
         return true;
     ReportSaveFailure(dialogs_);
@@ -841,9 +840,8 @@ EngineStatus TabForm::SaveEditedTexts() {
 }
 
 bool TabForm::SaveMonthEditCell() {
-    const EngineStatus status = RetryWhileBusy(
-        [this] { return textsUnread_ ? EngineStatus::Ok() : SaveMonthPanel(state_, *month_); },
-        state_.CalendarDatabase.BusyRetry());
+    const EngineStatus status =
+        textsUnread_ ? EngineStatus::Ok() : SaveMonthPanel(state_, *month_);
     if (status.ok())
         return true;
     ReportSaveFailure(dialogs_);
@@ -851,11 +849,8 @@ bool TabForm::SaveMonthEditCell() {
 }
 
 bool TabForm::SavePanel(EditPanel& panel) {
-    const EngineStatus status = RetryWhileBusy(
-        [this, &panel] {
-            return textsUnread_ ? EngineStatus::Ok() : SavePanelCell(state_, panel.Cell());
-        },
-        state_.CalendarDatabase.BusyRetry());
+    const EngineStatus status =
+        textsUnread_ ? EngineStatus::Ok() : SavePanelCell(state_, panel.Cell());
     if (status.ok())
         return true;
     ReportSaveFailure(dialogs_);

@@ -7,6 +7,7 @@
 #include "richtext/RtfReader.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
+#include "store/Database.h"
 #include "store/DateKeys.h"
 #include "store/PageScan.h"
 

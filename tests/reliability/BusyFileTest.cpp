@@ -94,7 +94,7 @@ TEST_F(BusyFile, TheReadAfterALockWaitsOutAShortHold) {
     const QString key = DayKey(0);
     ASSERT_TRUE(calendar.Page(0).Add(key, RtfOfLines({QStringLiteral("mine")}), 100).ok());
     std::vector<DayCell> cells(1);
-    cells[0].keyText = key;
+    cells[0].date = DateFromKey(key);
     cells[0].rtf = RtfOfLines({QStringLiteral("mine")});
     cells[0].plainTextEmpty = false;
     cells[0].stamp = 100;
@@ -121,7 +121,7 @@ TEST_F(BusyFile, TheReadAfterALockHeldPastTheBoundSaysSo) {
     CalendarDatabase calendar;
     ASSERT_EQ(calendar.Open(path_, false).branch, OpenBranch::Opened);
     std::vector<DayCell> cells(1);
-    cells[0].keyText = DayKey(0);
+    cells[0].date = DateFromKey(DayKey(0));
     BusyRetrySettings retry;
     retry.Bound = std::chrono::milliseconds(200);
     calendar.SetBusyRetry(retry);

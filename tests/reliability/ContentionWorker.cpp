@@ -16,6 +16,7 @@
 #include "search/SearchRules.h"
 #include "store/BusyRetry.h"
 #include "store/CalendarDatabase.h"
+#include "store/Database.h"
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
 #include "store/LockRows.h"
@@ -59,7 +60,7 @@ public:
         for (auto& page : cells_) {
             page.resize(kDays);
             for (int i = 0; i < kDays; ++i)
-                page[static_cast<std::size_t>(i)].keyText = DayKey(i);
+                page[static_cast<std::size_t>(i)].date = DateFromKey(DayKey(i));
         }
     }
 

@@ -10,6 +10,7 @@
 #include "entries/EntryPosting.h"
 #include "store/BusyRetry.h"
 #include "store/CalendarDatabase.h"
+#include "store/Database.h"
 #include "store/CalendarFiles.h"
 #include "store/CalendarSetup.h"
 #include "store/DateKeys.h"
@@ -72,7 +73,7 @@ int RunSave10(const QString& dir, int n) {
     const QString filler = Filler();
     std::vector<DayCell> cells(kDays);
     for (int i = 0; i < kDays; ++i)
-        cells[static_cast<std::size_t>(i)].keyText = DayKey(i);
+        cells[static_cast<std::size_t>(i)].date = DateFromKey(DayKey(i));
     Say(QStringLiteral("ready"));
     for (int j = 1;; ++j) {
         for (int i = 0; i < kDays; ++i) {

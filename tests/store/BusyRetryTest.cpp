@@ -30,7 +30,7 @@ protected:
 
     EngineStatus Save(const QString& text) {
         DayCell cell;
-        cell.keyText = QStringLiteral("06-12-2024");
+        cell.date = QDate(2024, 6, 12);
         cell.rtf = QStringLiteral("{\\rtf1 %1}").arg(text);
         cell.plainTextEmpty = false;
         return SaveDayCells(calendar_.Page(0), std::span<DayCell>(&cell, 1), 100);

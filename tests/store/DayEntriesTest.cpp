@@ -1,6 +1,7 @@
 #include "store/DayEntries.h"
 #include "StoreFixture.h"
 #include "store/CalendarDatabase.h"
+#include "store/DateKeys.h"
 
 class DayEntriesTest : public StoreTest {
 protected:
@@ -17,8 +18,10 @@ protected:
         auto row = Page().Find(key, false);
         return row ? row->stamp : -1.0f;
     }
+    // A cell carries its date; the store makes the key.
     static DayCell Cell(const char* key, const char* rtf, float stamp = 0) {
-        return DayCell{key, rtf, QString(rtf).isEmpty() || QString(rtf).startsWith("{fmt"), stamp};
+        return DayCell{DateFromKey(QString::fromLatin1(key)), rtf,
+                       QString(rtf).isEmpty() || QString(rtf).startsWith("{fmt"), stamp};
     }
 
     QString path_;
@@ -34,7 +37,7 @@ TEST_F(DayEntriesTest, SaveFollowsTheRowRules) {
         Cell("01-06-2026", "new six"),    // row exists: replaced
         Cell("01-07-2026", ""),           // emptied: row deleted
         Cell("01-08-2026", "{fmt only}"), // formatting only counts as empty
-        Cell("Fri 01-09-2026", "nine"),   // older key box text: same row as the bare key
+        Cell("01-09-2026", "nine"),       // no row: added
     };
     ASSERT_TRUE(SaveDayCells(Page(), cells, 4000).ok());
     EXPECT_EQ(TextOf("01-05-2026"), "<none>");

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "store/CalendarDatabase.h"
+#include "store/RowSet.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "controls/RichTextBox.h"
 #include "store/CalendarDatabase.h"
+#include "store/Database.h"
 #include "store/DateKeys.h"
 #include "views/MonthPage.h"
 #include "views/WeekPage.h"

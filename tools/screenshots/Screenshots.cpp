@@ -429,8 +429,7 @@ void TypeWithTaskFont(Program& program) {
 // Another user holds the calendar page; the dialog after its first tick.
 QWidget* WaitingForAccess(Program& program) {
     AppState& state = program.State();
-    LockCalendarForEdit(state.CalendarDatabase.Db(), 0, QStringLiteral("Maria"), kNow.addSecs(-95),
-                        true);
+    state.CalendarDatabase.LockCalendarForEdit(0, QStringLiteral("Maria"), kNow.addSecs(-95), true);
     state.LockHeldSince = kNow.addSecs(-95);
     state.WaitTime = 30;
     state.CurrentSlot = 0;
