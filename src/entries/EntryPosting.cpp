@@ -72,6 +72,8 @@ PostingResult PostEntryRows(CalendarDatabase& calendar, const PageSelection& pag
                             const QList<QDate>& dates, const EntryMerger& merger, float stamp) {
     return PostDayTexts(
         calendar, pages, dates,
-        [&merger](const QString* dayRtf) { return dayRtf ? merger.Above(*dayRtf) : merger.Alone(); },
+        [&merger](const QString* dayRtf) {
+            return dayRtf ? merger.Above(*dayRtf) : merger.Alone();
+        },
         stamp);
 }

@@ -192,8 +192,8 @@ void URForm::PurgeCalendarData() {
     // touched, his least of all.
     if (!ops.LockSelectedCalendars(pages))
         return;
-    const EngineStatus status = PurgeDayEntries(state_.CalendarDatabase, pages,
-                                                state_.RangeStartDate, state_.RangeEndDate);
+    const EngineStatus status =
+        PurgeDayEntries(state_.CalendarDatabase, pages, state_.RangeStartDate, state_.RangeEndDate);
     ops.ReleaseSelectedCalendars(pages);
     if (!status.ok())
         dialogs_.Message(QStringLiteral("Data Purge Error"),

@@ -3,8 +3,8 @@
 #include "store/BusyRetry.h"
 #include "store/CalendarFiles.h"
 #include "store/CalendarUpgrades.h"
-#include "store/DateKeys.h"
 #include "store/Database.h"
+#include "store/DateKeys.h"
 #include "store/RowSet.h"
 
 #include <QFile>

@@ -89,8 +89,12 @@ public:
 #ifdef PN_STORE_ENGINE
     // The engine under the calendar, for the store's own commands (and the
     // tests that reach into the file); nothing above the store sees it.
-    Database& Db() { return *db_; }
-    RowSet& SetupTable() { return *setup_; }
+    Database& Db() {
+        return *db_;
+    }
+    RowSet& SetupTable() {
+        return *setup_;
+    }
 #endif
 
 private:

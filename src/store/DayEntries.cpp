@@ -71,8 +71,8 @@ EngineStatus SaveMonthEditCell(PageTable& page, DayCell& cell, float stamp) {
     bool written = false;
     // A look-up and one write, each a statement of its own: a try that met
     // the file busy changed nothing and is simply made again.
-    const EngineStatus status = RetryWhileBusy(
-        [&] { return WriteCell(page, cell, stamp, written); }, page.BusyRetry());
+    const EngineStatus status =
+        RetryWhileBusy([&] { return WriteCell(page, cell, stamp, written); }, page.BusyRetry());
     if (written)
         cell.stamp = stamp;
     return status;

@@ -53,7 +53,7 @@ ScanStop ScanPageRows(PageTable& page, std::int64_t afterRowid,
 
 // Deletes every row of the selected pages whose key is a date from `first` to
 // `last`, both included, in one transaction: all of them or, on a failure,
-// none (a busy file is tried again). A row whose key is no date is never deleted; an end before the start
-// deletes nothing. `deleted` (optional) tells how many went.
+// none (a busy file is tried again). A row whose key is no date is never deleted; an end before the
+// start deletes nothing. `deleted` (optional) tells how many went.
 EngineStatus PurgeDayEntries(CalendarDatabase& calendar, const PageSelection& pages,
                              const QDate& first, const QDate& last, int* deleted = nullptr);

@@ -36,7 +36,9 @@ public:
     // in transactions and try a busy file again; nothing above the store
     // calls them.
     PageTable(Database& db, int slot);
-    Database* Db() const { return db_; }
+    Database* Db() const {
+        return db_;
+    }
 
     // The row of `key`; nullopt with an ok status when there is none.
     std::optional<DayRow> Find(const QString& key, bool withText, EngineStatus* status = nullptr);

@@ -89,7 +89,7 @@ EngineStatus ToDoFile::Add(const ToDoItem& item, std::int64_t* rowid) {
     if (!IsOpen())
         return NotOpen();
     Statement st = db_->Prepare(QStringLiteral("INSERT INTO ToDoList (FDate, Priority, Complete, "
-                                              "ShortDesc, LongDesc) VALUES (?, ?, ?, ?, ?)"));
+                                               "ShortDesc, LongDesc) VALUES (?, ?, ?, ?, ?)"));
     st.Bind(1, StoreDate(item.FDate))
         .Bind(2, item.Priority)
         .Bind(3, item.Complete ? -1 : 0)

@@ -840,8 +840,7 @@ EngineStatus TabForm::SaveEditedTexts() {
 }
 
 bool TabForm::SaveMonthEditCell() {
-    const EngineStatus status =
-        textsUnread_ ? EngineStatus::Ok() : SaveMonthPanel(state_, *month_);
+    const EngineStatus status = textsUnread_ ? EngineStatus::Ok() : SaveMonthPanel(state_, *month_);
     if (status.ok())
         return true;
     ReportSaveFailure(dialogs_);

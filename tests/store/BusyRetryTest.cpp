@@ -43,6 +43,10 @@ protected:
 
 TEST_F(BusyRetry, ABriefWriteOfAnotherProgramIsRiddenOut) {
     Hold();
+    // The save tries again inside itself, for the calendar's busy retry.
+    BusyRetrySettings once;
+    once.Bound = std::chrono::milliseconds(0);
+    calendar_.SetBusyRetry(once);
     EXPECT_TRUE(IsBusy(Save("first"))) << "the engine alone gives up after its short timeout";
     // The other program lets go when the retry has met the file busy; the
     // bound is far off, so only the retry can bring the save through.
@@ -53,7 +57,8 @@ TEST_F(BusyRetry, ABriefWriteOfAnotherProgramIsRiddenOut) {
         if (++busyTries == 1)
             LetGo();
     };
-    const EngineStatus status = RetryWhileBusy([&] { return Save("second"); }, retry);
+    calendar_.SetBusyRetry(retry);
+    const EngineStatus status = Save("second");
     EXPECT_TRUE(status.ok()) << status.message.toStdString();
     EXPECT_EQ(busyTries, 1);
     EXPECT_TRUE(calendar_.Page(0).Find("06-12-2024", true)->text.contains("second"));
@@ -65,9 +70,10 @@ TEST_F(BusyRetry, AFileHeldLongerGivesUpAtTheBound) {
     BusyRetrySettings retry;
     retry.Bound = std::chrono::milliseconds(600);
     retry.OnBusy = [&] { ++busyTries; };
+    calendar_.SetBusyRetry(retry);
     QElapsedTimer clock;
     clock.start();
-    const EngineStatus status = RetryWhileBusy([&] { return Save("late"); }, retry);
+    const EngineStatus status = Save("late");
     const qint64 spent = clock.elapsed();
     // Still held: the retry gave up on its own.
     LetGo();
@@ -75,6 +81,40 @@ TEST_F(BusyRetry, AFileHeldLongerGivesUpAtTheBound) {
     EXPECT_GE(spent, 600);
     EXPECT_GE(busyTries, 1) << "tried again before the bound";
     EXPECT_FALSE(calendar_.Page(0).Find("06-12-2024", false).has_value());
+}
+
+// The store's commands try a busy file again themselves, for the calendar's
+// retry; the waiting dialog's poll asks for one try only.
+TEST_F(BusyRetry, LockCommandsRideOutABriefWriteUnlessAskedForOneTry) {
+    const QDateTime now(QDate(2024, 6, 12), QTime(9, 0));
+    Hold();
+    int busyTries = 0;
+    BusyRetrySettings retry;
+    retry.Bound = std::chrono::minutes(5);
+    retry.OnBusy = [&] { ++busyTries; };
+    calendar_.SetBusyRetry(retry);
+    const LockAttempt once =
+        calendar_.LockCalendarForEdit(0, QStringLiteral("ann"), now, true, BusyWait::Once);
+    EXPECT_EQ(once.outcome, LockOutcome::Busy);
+    EXPECT_EQ(busyTries, 0);
+
+    retry.OnBusy = [&] {
+        if (++busyTries == 1)
+            LetGo();
+    };
+    calendar_.SetBusyRetry(retry);
+    const LockAttempt taken = calendar_.LockCalendarForEdit(0, QStringLiteral("ann"), now, true);
+    EXPECT_EQ(taken.outcome, LockOutcome::Taken);
+    EXPECT_EQ(busyTries, 1);
+
+    Hold();
+    busyTries = 0;
+    EXPECT_TRUE(calendar_.UnlockCalendar(0).ok());
+    EXPECT_EQ(busyTries, 1);
+    const std::vector<LockRowInfo> rows = calendar_.ReadLockRows();
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[0].value, 0);
+    EXPECT_EQ(rows[0].userId, QStringLiteral("ann"));
 }
 
 TEST_F(BusyRetry, OtherFailuresAreNotTriedAgain) {

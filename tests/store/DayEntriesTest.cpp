@@ -149,3 +149,25 @@ TEST_F(DayEntriesTest, ASaveBetweenReadingAndStampingIsLoadedNextTime) {
     EXPECT_EQ(StampOf("03-02-2026"), 400.0f);
     EXPECT_EQ(cells[0].stamp, 400.0f);
 }
+
+// A fill asks for the dates its cells show: one text per date, in the
+// same order, a date shown twice read once, a cell without a date empty.
+TEST_F(DayEntriesTest, ReadDayTextsGivesOneTextPerDate) {
+    ASSERT_TRUE(Page().Add("05-01-2026", "first", 5).ok());
+    ASSERT_TRUE(Page().Add("05-03-2026", "third", 5).ok());
+    const std::vector<QDate> dates = {QDate(2026, 5, 3), QDate(2026, 5, 2), QDate(),
+                                      QDate(2026, 5, 1), QDate(2026, 5, 3)};
+    const DayTexts read = ReadDayTexts(Page(), dates);
+    ASSERT_TRUE(read.status.ok()) << read.status.message.toStdString();
+    ASSERT_EQ(read.texts.size(), dates.size());
+    EXPECT_EQ(read.texts[0].value_or("<none>"), "third");
+    EXPECT_FALSE(read.texts[1].has_value());
+    EXPECT_FALSE(read.texts[2].has_value());
+    EXPECT_EQ(read.texts[3].value_or("<none>"), "first");
+    EXPECT_EQ(read.texts[4].value_or("<none>"), "third");
+
+    PageTable closed;
+    const DayTexts none = ReadDayTexts(closed, dates);
+    EXPECT_FALSE(none.status.ok());
+    EXPECT_EQ(none.texts.size(), dates.size());
+}
