@@ -4,6 +4,7 @@
 // ./bench-data) and reused afterwards.
 #include "LargeCalendar.h"
 #include "store/CalendarDatabase.h"
+#include "store/Database.h"
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
 #include "store/LockRows.h"

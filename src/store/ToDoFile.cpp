@@ -29,6 +29,8 @@ bool ToDoFile::IsOpen() const {
 }
 
 EngineStatus ToDoFile::Open(const QString& path) {
+    if (!db_)
+        db_ = std::make_unique<Database>(); // a file moved from is opened afresh
     EngineStatus status = db_->Open(path);
     if (status.ok() && !db_->TableExists(QLatin1String(CalendarLayout::kToDoTable))) {
         db_->Close();
@@ -49,7 +51,8 @@ EngineStatus ToDoFile::OpenOrCreate(const QString& path) {
 }
 
 void ToDoFile::Close() {
-    db_->Close();
+    if (db_)
+        db_->Close();
 }
 
 EngineStatus ToDoFile::NotOpen() const {
