@@ -37,7 +37,7 @@ public:
     void OpenPurgeForm() override;
     RichTextBox* EntryTextBox() override { return DayTextBox; }
 
-    // The described operations of the form.
+    // The operations of the form, by the names they have always had.
     void ClearEntryForm();
     // True when every day entry was posted.
     bool PostEntry();

@@ -72,21 +72,6 @@ protected:
         form.DayTextBox->setFocus();
         QTest::keyClicks(form.DayTextBox, text);
     }
-    // Another user's program holds page `slot`.
-    void HeldByKim(int slot) {
-        CalendarDatabase other;
-        ASSERT_EQ(other.Open(CalendarPath(), false).branch, OpenBranch::Opened);
-        ASSERT_EQ(::LockCalendarForEdit(other.Db(), slot, QStringLiteral("Kim"),
-                                        QDateTime(Day(12), QTime(9, 0)), true)
-                      .outcome,
-                  LockOutcome::Taken);
-    }
-    float Stamp(int slot, const QDate& date) {
-        CalendarDatabase calendar;
-        EXPECT_EQ(calendar.Open(CalendarPath(), false).branch, OpenBranch::Opened);
-        const std::optional<DayRow> row = calendar.Page(slot).Find(MakeDateKey(date), false);
-        return row ? row->stamp : -1;
-    }
     void Sql(const QString& sql) {
         Database db;
         ASSERT_TRUE(db.Open(CalendarPath()).ok());

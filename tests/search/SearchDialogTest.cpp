@@ -81,20 +81,6 @@ protected:
             .ExpectMessage(QStringLiteral("Plannora 2000 Search"), text, MessageStyle::Information,
                            DialogAnswer::Ok);
     }
-    void HeldByKim(int slot) {
-        CalendarDatabase other;
-        ASSERT_EQ(other.Open(CalendarPath(), false).branch, OpenBranch::Opened);
-        ASSERT_EQ(::LockCalendarForEdit(other.Db(), slot, QStringLiteral("Kim"),
-                                        QDateTime(Day(12), QTime(9, 0)), true)
-                      .outcome,
-                  LockOutcome::Taken);
-    }
-    float Stamp(int slot, const QDate& date) {
-        CalendarDatabase calendar;
-        EXPECT_EQ(calendar.Open(CalendarPath(), false).branch, OpenBranch::Opened);
-        const std::optional<DayRow> row = calendar.Page(slot).Find(MakeDateKey(date), false);
-        return row ? row->stamp : -1;
-    }
 
     ScriptedDialogs& dialogs_ = Script();
 };
