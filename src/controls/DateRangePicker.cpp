@@ -6,8 +6,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include <utility>
-
 QDate StepDate(const QDate& date, char unit, int step) {
     switch (unit) {
     case 'D':
@@ -61,14 +59,14 @@ void DateRangePicker::Build(RangeDate& date, const RangeDateNames& names, bool i
     } units[] = {{&date.day, 'D'}, {&date.week, 'W'}, {&date.month, 'M'}, {&date.year, 'Y'}};
     for (const auto& u : units) {
         const char unit = u.unit;
-        for (const auto& [button, step] :
-             {std::pair{u.spinner->Up, 1}, std::pair{u.spinner->Down, -1}})
-            connect(button, &QToolButton::clicked, this, [this, unit, step, isEnd] {
-                if (isEnd)
-                    emit EndStepped(unit, step);
-                else
-                    emit StartStepped(unit, step);
-            });
+        for (const int step : {1, -1})
+            connect(step > 0 ? u.spinner->Up : u.spinner->Down, &QToolButton::clicked, this,
+                    [this, unit, step, isEnd] {
+                        if (isEnd)
+                            emit EndStepped(unit, step);
+                        else
+                            emit StartStepped(unit, step);
+                    });
     }
 }
 
