@@ -732,7 +732,7 @@ std::vector<BadCase> Cases() {
                 dialogs.ExpectMessageContaining(QStringLiteral("Data Posting Error"),
                                                 QStringLiteral("0 of 1 day entries were saved"),
                                                 DialogAnswer::Ok);
-                form.Command1->click();
+                form.updateButton->click();
                 dialogs.Verify();
                 EXPECT_TRUE(program.State().EntryFormOpen);
                 EXPECT_EQ(form.DayTextBox->Text(), QStringLiteral("Audit"));

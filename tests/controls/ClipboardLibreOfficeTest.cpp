@@ -101,7 +101,7 @@ TEST_F(WriterClipboard, PicturesTablesAndLinksCopiedFromWriterPasteWhole) {
     int pictures = 0;
     for (QTextBlock b = pasted.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
-            pictures += RtfObjects::isPicture(it.fragment().charFormat()) ? 1 : 0;
+            pictures += RtfObjects::IsPicture(it.fragment().charFormat()) ? 1 : 0;
     EXPECT_EQ(pictures, 1);
     EXPECT_NE(RichDay::FirstTable(pasted), nullptr);
     EXPECT_TRUE(box.Text().contains("one\ntwo\nthree\nfour"));

@@ -133,8 +133,8 @@ TEST_F(LibreOffice, ItsPicturesTablesAndLinksSurviveAReplace) {
     QList<QSize> pictures;
     for (QTextBlock b = again.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
-            if (RtfObjects::isPicture(it.fragment().charFormat()))
-                pictures << RtfObjects::image(it.fragment().charFormat()).size();
+            if (RtfObjects::IsPicture(it.fragment().charFormat()))
+                pictures << RtfObjects::ImageOf(it.fragment().charFormat()).size();
     EXPECT_EQ(pictures, QList<QSize>{QSize(40, 20)});
     EXPECT_EQ(formatOf(again, "link").anchorHref(), "https://example.com/page?a=1");
     EXPECT_TRUE(again.toPlainText().contains("THREE"));
