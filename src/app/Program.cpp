@@ -346,8 +346,8 @@ bool Program::SearchForCalendar() {
 }
 
 void Program::ReportStartCalendarNotOpened() {
-    // The described start goes on without a word when the file is there but
-    // does not open; the user would see empty pages and lose nothing, but
+    // Older versions went on without a word when the file was there but
+    // did not open; the user would see empty pages and lose nothing, but
     // could not tell why nothing is saved.
     const QString path = QDir::toNativeSeparators(state_.SourcePath);
     const QString text =

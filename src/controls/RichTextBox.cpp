@@ -139,13 +139,13 @@ QString RichTextBox::SelText() const {
     return textCursor().selection().toPlainText();
 }
 
-void RichTextBox::setSelText(const QString& text) {
+void RichTextBox::SetSelText(const QString& text) {
     QTextCursor c = textCursor();
     c.insertText(text);
     setTextCursor(c);
 }
 
-int RichTextBox::lastPosition() const {
+int RichTextBox::LastPosition() const {
     return std::max(0, document()->characterCount() - 1);
 }
 
@@ -155,7 +155,7 @@ int RichTextBox::SelStart() const {
 
 void RichTextBox::setSelStart(int start) {
     QTextCursor c = textCursor();
-    c.setPosition(std::clamp(start, 0, lastPosition()));
+    c.setPosition(std::clamp(start, 0, LastPosition()));
     setTextCursor(c);
 }
 
@@ -168,12 +168,12 @@ void RichTextBox::setSelLength(int length) {
     QTextCursor c = textCursor();
     const int start = c.selectionStart();
     c.setPosition(start);
-    c.setPosition(std::clamp(start + std::max(length, 0), start, lastPosition()),
+    c.setPosition(std::clamp(start + std::max(length, 0), start, LastPosition()),
                   QTextCursor::KeepAnchor);
     setTextCursor(c);
 }
 
-QTextCharFormat RichTextBox::selectionFormat() const {
+QTextCharFormat RichTextBox::SelectionFormat() const {
     const QTextCursor sel = textCursor();
     if (!sel.hasSelection())
         return currentCharFormat();
@@ -182,7 +182,7 @@ QTextCharFormat RichTextBox::selectionFormat() const {
     return first.charFormat();
 }
 
-template <typename Test> bool RichTextBox::wholeSelection(Test test) const {
+template <typename Test> bool RichTextBox::WholeSelection(Test test) const {
     const QTextCursor sel = textCursor();
     if (!sel.hasSelection())
         return test(currentCharFormat());
@@ -201,14 +201,14 @@ template <typename Test> bool RichTextBox::wholeSelection(Test test) const {
     return true;
 }
 
-void RichTextBox::mergeFormat(const QTextCharFormat& format) {
+void RichTextBox::MergeFormat(const QTextCharFormat& format) {
     // With a selection this formats it; without one it sets the format of
     // what is typed next, as rich-edit controls do.
     mergeCurrentCharFormat(format);
 }
 
 qint32 RichTextBox::SelColor() const {
-    const QTextCharFormat f = selectionFormat();
+    const QTextCharFormat f = SelectionFormat();
     if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
         return DesktopColor::fromQColor(f.foreground().color());
     return DesktopColor::fromQColor(palette().color(QPalette::Text));
@@ -217,63 +217,63 @@ qint32 RichTextBox::SelColor() const {
 void RichTextBox::setSelColor(qint32 color) {
     QTextCharFormat f;
     f.setForeground(DesktopColor::toQColor(color));
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 bool RichTextBox::SelBold() const {
-    return wholeSelection(
+    return WholeSelection(
         [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::DemiBold; });
 }
 
 void RichTextBox::setSelBold(bool on) {
     QTextCharFormat f;
     f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 bool RichTextBox::SelItalic() const {
-    return wholeSelection([](const QTextCharFormat& f) { return f.fontItalic(); });
+    return WholeSelection([](const QTextCharFormat& f) { return f.fontItalic(); });
 }
 
 void RichTextBox::setSelItalic(bool on) {
     QTextCharFormat f;
     f.setFontItalic(on);
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 bool RichTextBox::SelUnderline() const {
-    return wholeSelection([](const QTextCharFormat& f) { return f.fontUnderline(); });
+    return WholeSelection([](const QTextCharFormat& f) { return f.fontUnderline(); });
 }
 
 void RichTextBox::setSelUnderline(bool on) {
     QTextCharFormat f;
     f.setFontUnderline(on);
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 bool RichTextBox::SelStrikeThru() const {
-    return wholeSelection([](const QTextCharFormat& f) { return f.fontStrikeOut(); });
+    return WholeSelection([](const QTextCharFormat& f) { return f.fontStrikeOut(); });
 }
 
 void RichTextBox::setSelStrikeThru(bool on) {
     QTextCharFormat f;
     f.setFontStrikeOut(on);
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 QString RichTextBox::SelFontName() const {
-    const QString family = selectionFormat().fontFamilies().toStringList().value(0);
+    const QString family = SelectionFormat().fontFamilies().toStringList().value(0);
     return family.isEmpty() ? document()->defaultFont().family() : family;
 }
 
 void RichTextBox::setSelFontName(const QString& name) {
     QTextCharFormat f;
     f.setFontFamilies(QStringList{name});
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 qreal RichTextBox::SelFontSize() const {
-    const qreal points = selectionFormat().fontPointSize();
+    const qreal points = SelectionFormat().fontPointSize();
     return points > 0 ? points : document()->defaultFont().pointSizeF();
 }
 
@@ -282,7 +282,7 @@ void RichTextBox::setSelFontSize(qreal points) {
         return;
     QTextCharFormat f;
     f.setFontPointSize(points);
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 int RichTextBox::SelAlignment() const {
@@ -311,15 +311,15 @@ void RichTextBox::setSelAlignment(int alignment) {
 // Qt raises text by a percentage of the font's height; the box speaks in
 // twips, taking the point size (1 pt = 20 twips) as that height.
 int RichTextBox::SelCharOffset() const {
-    const qreal percent = selectionFormat().baselineOffset();
+    const qreal percent = SelectionFormat().baselineOffset();
     return qRound(percent / 100.0 * SelFontSize() * 20.0);
 }
 
-void RichTextBox::setSelCharOffset(int twips) {
+void RichTextBox::SetSelCharOffset(int twips) {
     const qreal points = SelFontSize();
     QTextCharFormat f;
     f.setBaselineOffset(points > 0 ? twips / 20.0 / points * 100.0 : 0.0);
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 int RichTextBox::RightMargin() const {
@@ -328,10 +328,10 @@ int RichTextBox::RightMargin() const {
 
 void RichTextBox::setRightMargin(int twips) {
     rightMargin_ = std::max(twips, 0);
-    applyRightMargin();
+    ApplyRightMargin();
 }
 
-void RichTextBox::applyRightMargin() {
+void RichTextBox::ApplyRightMargin() {
     if (rightMargin_ == 0) {
         setLineWrapMode(QTextEdit::WidgetWidth);
         return;
@@ -340,13 +340,13 @@ void RichTextBox::applyRightMargin() {
     setLineWrapColumnOrWidth(std::max(1, Twips::toPixels(rightMargin_, logicalDpiX())));
 }
 
-const QStringList& RichTextBox::rtfMimeTypes() {
+const QStringList& RichTextBox::RtfMimeTypes() {
     static const QStringList types{"text/rtf", "application/rtf", "text/richtext",
                                    "application/x-rtf", "text/x-rtf"};
     return types;
 }
 
-QString RichTextBox::rtfFormatOf(const QMimeData* source) {
+QString RichTextBox::RtfFormatOf(const QMimeData* source) {
     if (source == nullptr)
         return {};
     // Other programs name the same RTF differently: with parameters after
@@ -354,7 +354,7 @@ QString RichTextBox::rtfFormatOf(const QMimeData* source) {
     // clipboard format name of another desktop.
     for (const QString& format : source->formats()) {
         const QString type = format.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
-        if (rtfMimeTypes().contains(type) ||
+        if (RtfMimeTypes().contains(type) ||
             format.contains(QLatin1String("windows_formatname=\"Rich Text Format\""),
                             Qt::CaseInsensitive))
             return format;
@@ -372,7 +372,7 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const {
     data->setData(QStringLiteral("text/richtext"), rtf);
     // A picture alone also goes as an image, for programs that take no RTF.
     const QImage picture =
-        RtfObjects::lonePicture(*document(), sel.selectionStart(), sel.selectionEnd());
+        RtfObjects::LonePicture(*document(), sel.selectionStart(), sel.selectionEnd());
     if (!picture.isNull())
         data->setImageData(picture);
     return data;
@@ -381,7 +381,7 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const {
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
     if (source == nullptr)
         return false;
-    return !rtfFormatOf(source).isEmpty() || source->hasImage() || source->hasText();
+    return !RtfFormatOf(source).isEmpty() || source->hasImage() || source->hasText();
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
@@ -424,7 +424,7 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr || isReadOnly() || !MayChange())
         return;
     const qsizetype length = document()->characterCount();
-    if (const QString format = rtfFormatOf(source); !format.isEmpty()) {
+    if (const QString format = RtfFormatOf(source); !format.isEmpty()) {
         QByteArray rtf = source->data(format);
         // Some programs end the clipboard text with a terminating zero.
         while (rtf.endsWith('\0'))
@@ -440,12 +440,12 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
             return;
         }
     }
-    if (source->hasImage() && rtfFormatOf(source).isEmpty()) {
+    if (source->hasImage() && RtfFormatOf(source).isEmpty()) {
         const QImage picture = qvariant_cast<QImage>(source->imageData());
         if (!picture.isNull()) {
             QTextCursor c = textCursor();
             c.insertText(QString(QChar::ObjectReplacementCharacter),
-                         RtfObjects::pictureFormat(picture));
+                         RtfObjects::PictureFormat(picture));
             setTextCursor(c);
             ensureCursorVisible();
             return;

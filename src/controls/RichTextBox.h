@@ -47,7 +47,7 @@ public:
     QString Text() const;
     void setText(const QString& text);
     QString SelText() const;
-    void setSelText(const QString& text);
+    void SetSelText(const QString& text);
 
     int SelStart() const;
     void setSelStart(int start);
@@ -74,17 +74,17 @@ public:
     // above the baseline, in twips; 0 is the normal baseline. The offset is
     // kept relative to the font size, so set the size first.
     int SelCharOffset() const;
-    void setSelCharOffset(int twips);
+    void SetSelCharOffset(int twips);
 
     int RightMargin() const;
     void setRightMargin(int twips);
 
     // MIME types this box reads RTF from; it writes "text/rtf" and
     // "text/richtext" (the names LibreOffice offers and looks for).
-    static const QStringList& rtfMimeTypes();
-    // The format of `source` that holds RTF (a name of rtfMimeTypes, in any
+    static const QStringList& RtfMimeTypes();
+    // The format of `source` that holds RTF (a name of RtfMimeTypes, in any
     // letter case and with any parameters); empty when there is none.
-    static QString rtfFormatOf(const QMimeData* source);
+    static QString RtfFormatOf(const QMimeData* source);
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
@@ -96,15 +96,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    int lastPosition() const;
+    int LastPosition() const;
     // The format the Sel* getters report: the first selected character's,
     // or the insertion format when nothing is selected.
-    QTextCharFormat selectionFormat() const;
+    QTextCharFormat SelectionFormat() const;
     // True when every selected character passes `test` (the insertion
     // format when nothing is selected).
-    template <typename Test> bool wholeSelection(Test test) const;
-    void mergeFormat(const QTextCharFormat& format);
-    void applyRightMargin();
+    template <typename Test> bool WholeSelection(Test test) const;
+    void MergeFormat(const QTextCharFormat& format);
+    void ApplyRightMargin();
 
     int rightMargin_ = 0;
     QString loadedRtf_; // the RTF shown, while unchanged_

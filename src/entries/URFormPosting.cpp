@@ -3,6 +3,8 @@
 // control rules are in URForm.cpp.)
 #include "entries/URForm.h"
 
+#include "controls/DateRangePicker.h"
+#include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "entries/DateSeries.h"
 #include "entries/EntryPosting.h"
@@ -23,29 +25,29 @@
 #include <algorithm>
 
 void URForm::ClearEntryForm() {
-    for (QCheckBox* box : Check1)
-        box->setEnabled(false);
-    Check3->setEnabled(false);
-    Check3->setChecked(false);
+    pageChooser->SetPagesEnabled(false);
+    pageChooser->selectAllBox->setEnabled(false);
+    pageChooser->selectAllBox->setChecked(false);
     SetRepeatControlsEnabled(false);
-    for (QCheckBox* box : {Check5, Check6, Check7, Check8, Check9, Check10, Check11, Check12})
+    for (QCheckBox* box : {dayRuleBox, weekRuleBox, monthByDayBox, weekendFirstBox,
+                           weekendSecondBox, weekendThirdBox, yearlyRuleBox, monthLastDayBox})
         box->setChecked(false);
-    DateTextBox->clear();
+    dates->start.dateBox->clear();
     DayTextBox->clear();
     state_.RepeatCount = 1;
     state_.RepeatEvery = 1;
     state_.RepeatOrdinal = 1;
-    Text1->setText(QStringLiteral("1"));
-    Text2->setText(QStringLiteral("1"));
-    Text3->setText(QStringLiteral("0"));
+    countBox->setText(QStringLiteral("1"));
+    everyBox->setText(QStringLiteral("1"));
+    ordinalBox->setText(QStringLiteral("0"));
     // The weekday shown is the weekday a rule would take.
     state_.RepeatWeekday = 2;
     ShowWeekday();
-    Label19->clear();
-    Check2->setChecked(false);
-    Check4->setChecked(false);
-    Check1[0]->setChecked(true);
-    DateTextBox->setFocus(Qt::OtherFocusReason);
+    everySuffixLabel->clear();
+    universalBox->setChecked(false);
+    repeatBox->setChecked(false);
+    pageChooser->pageBoxes[0]->setChecked(true);
+    dates->start.dateBox->setFocus(Qt::OtherFocusReason);
     SetWeekendCaptions(false);
 }
 
@@ -53,7 +55,7 @@ void URForm::UpdateDatabaseClick() {
     // What is posted is the box's text as it stands now, as if it had just
     // lost the focus to this button.
     state_.EntryPlainText = DayTextBox->Text();
-    if (std::none_of(Check1.begin(), Check1.end(),
+    if (std::none_of(pageChooser->pageBoxes.begin(), pageChooser->pageBoxes.end(),
                      [](const QCheckBox* box) { return box->isChecked() && !box->isHidden(); })) {
         dialogs_.Message(QStringLiteral("Data Ommission"),
                          QStringLiteral("You must select one or more calendars to post the entry "
@@ -69,7 +71,7 @@ void URForm::UpdateDatabaseClick() {
     // failure the entry is still there to post again.
     if (PostEntry())
         state_.EntryFormOpen = false;
-    Command3->setFocus(Qt::OtherFocusReason);
+    exitButton->setFocus(Qt::OtherFocusReason);
 }
 
 bool URForm::PostEntry() {
@@ -152,7 +154,7 @@ void URForm::ClearFormClick() {
 }
 
 void URForm::CancelExitClick() {
-    Check1[0]->setChecked(true);
+    pageChooser->pageBoxes[0]->setChecked(true);
     state_.EntryFormOpen = false;
     ClearEntryForm();
     hide();
@@ -169,8 +171,9 @@ void URForm::PurgeCancelClick() {
 void URForm::PurgeUpdateClick() {
     const int answer = dialogs_.Message(
         QStringLiteral("Purging Data Warning"),
-        QStringLiteral("You are about to delete all data beginning with ") + DateTextBox->text() +
-            QStringLiteral(" and ending with ") + EndDateTextBox->text() +
+        QStringLiteral("You are about to delete all data beginning with ") +
+            dates->start.dateBox->text() + QStringLiteral(" and ending with ") +
+            dates->end.dateBox->text() +
             QStringLiteral(" for the selected calendars.  The deleted data is not recoverable. If "
                            "you wish to continue, click 'Yes'."),
         MessageStyle::CriticalYesNoDefaultNo);
@@ -178,11 +181,11 @@ void URForm::PurgeUpdateClick() {
     // brings a purged day back.
     if (answer == DialogAnswer::Yes && ports_.Ops().LeaveEditState())
         PurgeCalendarData();
-    Check3->setChecked(false);
-    for (QCheckBox* box : Check1)
+    pageChooser->selectAllBox->setChecked(false);
+    for (QCheckBox* box : pageChooser->pageBoxes)
         box->setChecked(false);
     RefillAfterChange(0);
-    Command4->setFocus(Qt::OtherFocusReason);
+    purgeExitButton->setFocus(Qt::OtherFocusReason);
 }
 
 void URForm::PurgeCalendarData() {

@@ -130,7 +130,7 @@ private:
     CurrentPrinter printer_;
     PagePrinter pages_;
     PrintPreview* preview_ = nullptr;
-    // The A4 flag of PrnData (the eleven described flags live in
+    // The A4 flag of PrnData (the eleven flags older versions wrote live in
     // AppState.PrintDefaults).
     bool savedA4_ = false;
     QString pdfFileForJobs_;

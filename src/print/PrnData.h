@@ -54,7 +54,8 @@ struct PrnRecord {
     bool A4 = false;
 };
 
-inline constexpr int kPrnFieldsDescribed = 13;
+// Older versions wrote thirteen fields; this one adds A4 as the fourteenth.
+inline constexpr int kPrnFieldsOfOlderVersions = 13;
 inline constexpr int kPrnFields = 14;
 
 // The file in the program folder.

@@ -28,7 +28,7 @@ public:
         switch (format.intProperty(Display)) {
         case Picture:
         case Box:
-            return fitted(doc, format);
+            return Fitted(doc, format);
         case Text: {
             const QFontMetricsF metrics(format.toCharFormat().font());
             return {metrics.horizontalAdvance(format.stringProperty(Label)), metrics.height()};
@@ -47,11 +47,11 @@ public:
                 painter->drawImage(rect, picture);
                 return;
             }
-            drawBox(painter, rect, format);
+            DrawBox(painter, rect, format);
             return;
         }
         case Box:
-            drawBox(painter, rect, format);
+            DrawBox(painter, rect, format);
             return;
         case Text:
             painter->save();
@@ -69,7 +69,7 @@ public:
 private:
     // The size shown: the picture's at the paint device's resolution, scaled
     // down to the width the text has.
-    static QSizeF fitted(QTextDocument* doc, const QTextFormat& format) {
+    static QSizeF Fitted(QTextDocument* doc, const QTextFormat& format) {
         QSizeF size(format.doubleProperty(Width), format.doubleProperty(Height));
         if (size.width() <= 0 || size.height() <= 0)
             return {0, 0};
@@ -83,7 +83,7 @@ private:
         return size;
     }
 
-    static void drawBox(QPainter* painter, const QRectF& rect, const QTextFormat& format) {
+    static void DrawBox(QPainter* painter, const QRectF& rect, const QTextFormat& format) {
         painter->save();
         painter->setPen(QPen(QColor(128, 128, 128), 1));
         painter->setBrush(QColor(232, 232, 232));
@@ -103,19 +103,19 @@ private:
 
 } // namespace
 
-bool isObject(const QTextFormat& format) {
+bool IsObject(const QTextFormat& format) {
     return format.objectType() == kObjectType;
 }
 
-bool isPicture(const QTextFormat& format) {
-    return isObject(format) && format.intProperty(Display) == Picture && !image(format).isNull();
+bool IsPicture(const QTextFormat& format) {
+    return IsObject(format) && format.intProperty(Display) == Picture && !ImageOf(format).isNull();
 }
 
-QImage image(const QTextFormat& format) {
+QImage ImageOf(const QTextFormat& format) {
     return format.property(Image).value<QImage>();
 }
 
-QTextCharFormat pictureFormat(const QImage& picture) {
+QTextCharFormat PictureFormat(const QImage& picture) {
     QTextCharFormat f;
     f.setObjectType(kObjectType);
     QByteArray png;
@@ -140,14 +140,14 @@ void install(QTextDocument& document) {
         layout->registerHandler(kObjectType, new Handler(&document));
 }
 
-QImage lonePicture(const QTextDocument& document, int start, int end) {
+QImage LonePicture(const QTextDocument& document, int start, int end) {
     if (end - start != 1)
         return {};
     const QTextBlock block = document.findBlock(start);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
         if (f.position() <= start && start < f.position() + f.length())
-            return isPicture(f.charFormat()) ? image(f.charFormat()) : QImage();
+            return IsPicture(f.charFormat()) ? ImageOf(f.charFormat()) : QImage();
     }
     return {};
 }

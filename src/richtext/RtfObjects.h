@@ -48,13 +48,13 @@ enum Property : int {
 
 enum Display : int { Hidden = 0, Picture = 1, Box = 2, Text = 3 };
 
-bool isObject(const QTextFormat& format);
-bool isPicture(const QTextFormat& format);
-QImage image(const QTextFormat& format);
+bool IsObject(const QTextFormat& format);
+bool IsPicture(const QTextFormat& format);
+QImage ImageOf(const QTextFormat& format);
 
 // The format of an object character for a picture made in this program
 // (pasted as an image): written as a PNG picture.
-QTextCharFormat pictureFormat(const QImage& image);
+QTextCharFormat PictureFormat(const QImage& image);
 
 // Lets `document` draw the object characters; done by RtfReader for the
 // documents it reads, and needed on any other document that shows them (a
@@ -63,6 +63,6 @@ void install(QTextDocument& document);
 
 // The image of a lone picture when [start, end) of `document` holds exactly
 // one picture and nothing else, for the clipboard's image/png.
-QImage lonePicture(const QTextDocument& document, int start, int end);
+QImage LonePicture(const QTextDocument& document, int start, int end);
 
 } // namespace RtfObjects

@@ -17,7 +17,7 @@
 
 namespace {
 
-bool sameChar(const RtfCharState& a, const RtfCharState& b) {
+bool SameChar(const RtfCharState& a, const RtfCharState& b) {
     return a.font == b.font && a.size == b.size && a.foreground == b.foreground &&
            a.background == b.background && a.bold == b.bold && a.italic == b.italic &&
            a.underline == b.underline && a.strike == b.strike;
@@ -25,7 +25,7 @@ bool sameChar(const RtfCharState& a, const RtfCharState& b) {
 
 // The address a HYPERLINK field instruction names: HYPERLINK "url" with an
 // optional \l "place" (a place inside the target), or a bare word.
-QString hyperlinkTarget(const QString& instruction) {
+QString HyperlinkTarget(const QString& instruction) {
     static const QRegularExpression pattern(
         QStringLiteral(
             R"re(^\s*HYPERLINK\s+(?:"([^"]*)"|([^\s"\\]+))?((?:\s+\\[a-z]\s*(?:"[^"]*")?)*))re"),
@@ -41,7 +41,7 @@ QString hyperlinkTarget(const QString& instruction) {
     return target;
 }
 
-qreal twipsToPixels(int twips) {
+qreal TwipsToPixels(int twips) {
     return twips / 15.0; // 96 dpi
 }
 
@@ -53,52 +53,52 @@ public:
     static constexpr bool kCanStop = false;
 
     explicit DocumentSink(const QTextCursor& cursor) : cursor_(cursor) {}
-    const QTextCursor& cursor() const { return cursor_; }
+    const QTextCursor& Cursor() const { return cursor_; }
 
-    void text(const RtfContext& ctx, const char* s, qsizetype n) {
-        sync(ctx);
+    void Text(const RtfContext& ctx, const char* s, qsizetype n) {
+        Sync(ctx);
         if (ruleOnly_)
-            noteRule(ctx, s, n);
+            NoteRule(ctx, s, n);
         buffer_.append(QLatin1StringView(s, n));
     }
-    void text(const RtfContext& ctx, const char16_t* s, qsizetype n) {
-        sync(ctx);
+    void Text(const RtfContext& ctx, const char16_t* s, qsizetype n) {
+        Sync(ctx);
         if (ruleOnly_)
-            noteRule(ctx, s, n);
+            NoteRule(ctx, s, n);
         buffer_.append(QStringView(s, n));
     }
-    void ch(const RtfContext& ctx, char16_t c) {
-        sync(ctx);
+    void Ch(const RtfContext& ctx, char16_t c) {
+        Sync(ctx);
         if (ruleOnly_)
-            noteRule(ctx, &c, 1);
+            NoteRule(ctx, &c, 1);
         buffer_.append(QChar(c));
     }
-    void paragraph(const RtfContext&) {
-        flush();
+    void Paragraph(const RtfContext&) {
+        Flush();
         cursor_.insertBlock();
-        startRule();
+        StartRule();
     }
-    void endParagraph(const RtfContext& ctx) {
-        flush();
+    void EndParagraph(const RtfContext& ctx) {
+        Flush();
         if (ruleOnly_ && ruleBlanks_ >= kRuleBlanks)
-            drawRule();
+            DrawRule();
         ruleOnly_ = false;
-        cursor_.setBlockFormat(blockFormat(ctx.state.para));
+        cursor_.setBlockFormat(BlockFormat(ctx.state.para));
     }
-    bool full() const { return false; }
+    bool Full() const { return false; }
 
-    void object(const RtfContext& ctx, const RtfObjectData& object) {
-        sync(ctx);
-        flush();
+    void Object(const RtfContext& ctx, const RtfObjectData& object) {
+        Sync(ctx);
+        Flush();
         ruleOnly_ = false;
         QTextCharFormat f = format_;
         f.setObjectType(RtfObjects::kObjectType);
         f.setProperty(RtfObjects::Verbatim, object.verbatim);
         f.setProperty(RtfObjects::Key, static_cast<int>(qHash(object.verbatim)));
         if (object.kind != RtfObjectKind::Picture)
-            f.setProperty(RtfObjects::Source, source(ctx));
+            f.setProperty(RtfObjects::Source, Source(ctx));
         const RtfPicture& pic = object.picture;
-        QSizeF size = pictureSize(pic);
+        QSizeF size = PictureSize(pic);
         QImage image;
         if (pic.format == RtfPictureFormat::Png || pic.format == RtfPictureFormat::Jpeg)
             image = QImage::fromData(pic.data, pic.format == RtfPictureFormat::Png ? "PNG" : "JPG");
@@ -109,7 +109,7 @@ public:
             f.setProperty(RtfObjects::Display, RtfObjects::Picture);
         } else if (object.kind == RtfObjectKind::Picture || object.kind == RtfObjectKind::Box) {
             f.setProperty(RtfObjects::Display, RtfObjects::Box);
-            f.setProperty(RtfObjects::Label, boxLabel(object));
+            f.setProperty(RtfObjects::Label, BoxLabel(object));
             if (size.isEmpty())
                 size = QSizeF(48, 32);
         } else if (object.kind == RtfObjectKind::Field && !object.label.isEmpty()) {
@@ -128,8 +128,8 @@ public:
         cursor_.insertText(QString(QChar::ObjectReplacementCharacter), f);
     }
 
-    void beginCell(const RtfContext& ctx, const RtfRowDef& def, int index) {
-        flush();
+    void BeginCell(const RtfContext& ctx, const RtfRowDef& def, int index) {
+        Flush();
         if (table_ == nullptr) {
             QTextTableFormat tf;
             tf.setBorderCollapse(true);
@@ -144,7 +144,7 @@ public:
             rowCells_.assign(1, 0);
             widths_.clear();
         } else if (index == 0) {
-            spanRowEnd(row_);
+            SpanRowEnd(row_);
             table_->appendRows(1);
             ++row_;
             rowCells_.push_back(0);
@@ -154,7 +154,7 @@ public:
             table_->appendColumns(1);
             ++columns_;
             for (int r = 0; r < row_; ++r)
-                spanRowEnd(r);
+                SpanRowEnd(r);
         }
         rowCells_[static_cast<std::size_t>(row_)] = col + 1;
         if (static_cast<int>(def.cells.size()) >= columns_ && def.cells.size() > widths_.size()) {
@@ -163,17 +163,17 @@ public:
                 widths_.push_back(c.right);
         }
         QTextTableCell cell = table_->cellAt(row_, col);
-        cell.setFormat(cellFormat(ctx, def, col));
+        cell.setFormat(CellFormat(ctx, def, col));
         cursor_ = cell.firstCursorPosition();
         haveFormat_ = false;
-        startRule();
+        StartRule();
     }
 
-    void endTable(const RtfContext&) {
-        flush();
+    void EndTable(const RtfContext&) {
+        Flush();
         if (table_ == nullptr)
             return;
-        spanRowEnd(row_);
+        SpanRowEnd(row_);
         QTextTableFormat tf = table_->format();
         QList<QTextLength> constraints;
         int left = 0;
@@ -190,24 +190,24 @@ public:
         cursor_.setPosition(table_->lastPosition() + 1);
         table_ = nullptr;
         haveFormat_ = false;
-        startRule();
+        StartRule();
     }
 
-    void beginField(const RtfContext&, const RtfFieldData& data) {
-        flush();
+    void BeginField(const RtfContext&, const RtfFieldData& data) {
+        Flush();
         field_ = data;
         fieldId_ = QString::number(QRandomGenerator::global()->generate64(), 36);
-        href_ = hyperlinkTarget(data.instructionText);
+        href_ = HyperlinkTarget(data.instructionText);
         haveFormat_ = false;
     }
 
-    void endField(const RtfContext&) {
-        flush();
+    void EndField(const RtfContext&) {
+        Flush();
         field_.reset();
         haveFormat_ = false;
     }
 
-    void flush() {
+    void Flush() {
         if (!buffer_.isEmpty()) {
             cursor_.insertText(buffer_, format_);
             buffer_.clear();
@@ -220,21 +220,21 @@ private:
     // that changes format at every character still reads quickly.
     static constexpr int kMaxRuns = 100000;
 
-    void sync(const RtfContext& ctx) {
+    void Sync(const RtfContext& ctx) {
         if (haveFormat_ && ctx.charVersion == version_)
             return;
         version_ = ctx.charVersion;
-        if (haveFormat_ && (sameChar(ctx.state.ch, state_) || runs_ >= kMaxRuns))
+        if (haveFormat_ && (SameChar(ctx.state.ch, state_) || runs_ >= kMaxRuns))
             return;
         ++runs_;
-        flush();
+        Flush();
         state_ = ctx.state.ch;
-        format_ = charFormat(ctx);
+        format_ = CharFormat(ctx);
         if (field_) {
             format_.setProperty(RtfObjects::FieldId, fieldId_);
             format_.setProperty(RtfObjects::FieldInstruction, field_->instruction);
             format_.setProperty(RtfObjects::FieldPrefix, field_->prefix);
-            format_.setProperty(RtfObjects::Source, source(ctx));
+            format_.setProperty(RtfObjects::Source, Source(ctx));
             if (!href_.isEmpty()) {
                 format_.setAnchor(true);
                 format_.setAnchorHref(href_);
@@ -251,12 +251,12 @@ private:
     // line's end.
     static constexpr int kRuleBlanks = 8;
 
-    void startRule() {
+    void StartRule() {
         ruleOnly_ = true;
         ruleBlanks_ = 0;
     }
 
-    template <typename CharT> void noteRule(const RtfContext& ctx, const CharT* s, qsizetype n) {
+    template <typename CharT> void NoteRule(const RtfContext& ctx, const CharT* s, qsizetype n) {
         if (!ctx.state.ch.strike) {
             ruleOnly_ = false;
             return;
@@ -270,37 +270,37 @@ private:
         ruleBlanks_ += n;
     }
 
-    void drawRule() {
+    void DrawRule() {
         const QTextBlock block = cursor_.block();
         const int count = static_cast<int>(ruleBlanks_) - 6;
         if (block.length() - 1 != ruleBlanks_ || count <= 0)
             return;
         QTextCursor rule(cursor_);
         rule.setPosition(block.position());
-        const QTextCharFormat format = formatAt(block.position() + 1);
+        const QTextCharFormat format = FormatAt(block.position() + 1);
         rule.setPosition(block.position() + count, QTextCursor::KeepAnchor);
         rule.insertText(QString(count, QChar(QChar::Nbsp)), format);
         cursor_.setPosition(block.position() + block.length() - 1);
     }
 
-    QTextCharFormat formatAt(int position) const {
+    QTextCharFormat FormatAt(int position) const {
         QTextCursor c(cursor_);
         c.setPosition(position);
         return c.charFormat();
     }
 
     // The font and colour tables kept RTF may refer to, made once a text.
-    const QByteArray& source(const RtfContext& ctx) {
+    const QByteArray& Source(const RtfContext& ctx) {
         if (!source_)
-            source_ = RtfTables::header(ctx);
+            source_ = RtfTables::Header(ctx);
         return *source_;
     }
 
-    static QSizeF pictureSize(const RtfPicture& pic) {
+    static QSizeF PictureSize(const RtfPicture& pic) {
         const qreal sx = std::clamp(pic.scalex, 1, 10000) / 100.0;
         const qreal sy = std::clamp(pic.scaley, 1, 10000) / 100.0;
         if (pic.goalw > 0 && pic.goalh > 0)
-            return {twipsToPixels(pic.goalw) * sx, twipsToPixels(pic.goalh) * sy};
+            return {TwipsToPixels(pic.goalw) * sx, TwipsToPixels(pic.goalh) * sy};
         if (pic.picw > 0 && pic.pich > 0) {
             // Metafiles give \picw in hundredths of a millimetre.
             const bool metafile = pic.format == RtfPictureFormat::Wmf ||
@@ -312,7 +312,7 @@ private:
         return {};
     }
 
-    static QString boxLabel(const RtfObjectData& object) {
+    static QString BoxLabel(const RtfObjectData& object) {
         switch (object.picture.format) {
         case RtfPictureFormat::Emf:
             return QStringLiteral("EMF");
@@ -334,7 +334,7 @@ private:
 
     // The row's last cell spans the columns the row has no cells for, so a
     // short row adds no empty cells (and no characters) to the table.
-    void spanRowEnd(int row) {
+    void SpanRowEnd(int row) {
         const int cells = rowCells_[static_cast<std::size_t>(row)];
         if (cells <= 0 || cells >= columns_)
             return;
@@ -343,7 +343,7 @@ private:
             table_->mergeCells(row, cells - 1, 1, columns_ - cells + 1);
     }
 
-    QTextTableCellFormat cellFormat(const RtfContext& ctx, const RtfRowDef& def, int index) {
+    QTextTableCellFormat CellFormat(const RtfContext& ctx, const RtfRowDef& def, int index) {
         QTextTableCellFormat f;
         f.setPadding(2);
         if (index == 0)
@@ -352,14 +352,14 @@ private:
             return f;
         const RtfCellDef& c = def.cells[static_cast<std::size_t>(index)];
         f.setProperty(RtfObjects::CellWords, c.words);
-        f.setProperty(RtfObjects::Source, source(ctx));
+        f.setProperty(RtfObjects::Source, Source(ctx));
         const auto side = [&](int i, auto setWidth, auto setBrush, auto setStyle) {
             const RtfBorder& b = c.border[static_cast<std::size_t>(i)];
             if (b.width < 0)
                 return;
-            (f.*setWidth)(std::max(1.0, twipsToPixels(b.width)));
+            (f.*setWidth)(std::max(1.0, TwipsToPixels(b.width)));
             (f.*setStyle)(QTextFrameFormat::BorderStyle_Solid);
-            const RtfColor* color = ctx.color(b.color);
+            const RtfColor* color = ctx.Color(b.color);
             (f.*setBrush)(color != nullptr ? QBrush(QColor(color->red, color->green, color->blue))
                                            : QBrush(Qt::black));
         };
@@ -371,29 +371,29 @@ private:
              &QTextTableCellFormat::setBottomBorderStyle);
         side(3, &QTextTableCellFormat::setRightBorder, &QTextTableCellFormat::setRightBorderBrush,
              &QTextTableCellFormat::setRightBorderStyle);
-        if (const RtfColor* shade = ctx.color(c.shading))
+        if (const RtfColor* shade = ctx.Color(c.shading))
             f.setBackground(QColor(shade->red, shade->green, shade->blue));
         return f;
     }
 
-    static QTextCharFormat charFormat(const RtfContext& ctx) {
+    static QTextCharFormat CharFormat(const RtfContext& ctx) {
         const RtfCharState& ch = ctx.state.ch;
         QTextCharFormat f;
-        if (const RtfFont* font = ctx.font(ch.font); font != nullptr && !font->name.isEmpty())
+        if (const RtfFont* font = ctx.Font(ch.font); font != nullptr && !font->name.isEmpty())
             f.setFontFamilies(QStringList{font->name});
         f.setFontPointSize(ch.size / 2.0);
         f.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
         f.setFontItalic(ch.italic);
         f.setFontUnderline(ch.underline);
         f.setFontStrikeOut(ch.strike);
-        if (const RtfColor* c = ctx.color(ch.foreground))
+        if (const RtfColor* c = ctx.Color(ch.foreground))
             f.setForeground(QColor(c->red, c->green, c->blue));
-        if (const RtfColor* c = ctx.color(ch.background))
+        if (const RtfColor* c = ctx.Color(ch.background))
             f.setBackground(QColor(c->red, c->green, c->blue));
         return f;
     }
 
-    static QTextBlockFormat blockFormat(const RtfParaState& para) {
+    static QTextBlockFormat BlockFormat(const RtfParaState& para) {
         QTextBlockFormat f;
         switch (para.align) {
         case RtfAlign::Left:
@@ -438,7 +438,7 @@ private:
     std::vector<int> widths_;   // right edges of the widest row's cells
 };
 
-QStringList describe(unsigned losses) {
+QStringList Describe(unsigned losses) {
     QStringList out;
     if (losses & RtfLossNestedTable)
         out << QStringLiteral("a table inside a table cell (its cells would become text)");
@@ -453,7 +453,7 @@ QStringList describe(unsigned losses) {
 }
 
 template <typename CharT>
-QStringList readInto(const CharT* data, qsizetype size, QTextDocument& doc) {
+QStringList ReadInto(const CharT* data, qsizetype size, QTextDocument& doc) {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false); // a fresh document needs no undo history
     QTextCursor cursor(&doc);
@@ -466,50 +466,50 @@ QStringList readInto(const CharT* data, qsizetype size, QTextDocument& doc) {
     doc.clear();
     DocumentSink sink(cursor);
     RtfParser<CharT, DocumentSink> parser(data, size, sink);
-    parser.run();
-    sink.flush();
+    parser.Run();
+    sink.Flush();
     cursor.endEditBlock();
     doc.setUndoRedoEnabled(undo);
-    return describe(parser.losses());
+    return Describe(parser.Losses());
 }
 
 template <typename CharT>
-QStringList insertAt(const CharT* data, qsizetype size, QTextCursor& cursor) {
+QStringList InsertAt(const CharT* data, qsizetype size, QTextCursor& cursor) {
     QTextDocument content;
-    QStringList lost = readInto(data, size, content);
+    QStringList lost = ReadInto(data, size, content);
     cursor.insertFragment(QTextDocumentFragment(&content));
     return lost;
 }
 
-template <typename CharT> QStringList unkeptIn(const CharT* data, qsizetype size) {
+template <typename CharT> QStringList UnkeptIn(const CharT* data, qsizetype size) {
     RtfQuietSink<false> sink;
     RtfParser<CharT, RtfQuietSink<false>> parser(data, size, sink);
-    parser.run();
-    return describe(parser.losses());
+    parser.Run();
+    return Describe(parser.Losses());
 }
 
 } // namespace
 
 QStringList RtfReader::read(QByteArrayView rtf, QTextDocument& document) {
-    return readInto(rtf.data(), rtf.size(), document);
+    return ReadInto(rtf.data(), rtf.size(), document);
 }
 
 QStringList RtfReader::read(QStringView rtf, QTextDocument& document) {
-    return readInto(reinterpret_cast<const char16_t*>(rtf.utf16()), rtf.size(), document);
+    return ReadInto(reinterpret_cast<const char16_t*>(rtf.utf16()), rtf.size(), document);
 }
 
 QStringList RtfReader::insert(QByteArrayView rtf, QTextCursor& cursor) {
-    return insertAt(rtf.data(), rtf.size(), cursor);
+    return InsertAt(rtf.data(), rtf.size(), cursor);
 }
 
 QStringList RtfReader::insert(QStringView rtf, QTextCursor& cursor) {
-    return insertAt(reinterpret_cast<const char16_t*>(rtf.utf16()), rtf.size(), cursor);
+    return InsertAt(reinterpret_cast<const char16_t*>(rtf.utf16()), rtf.size(), cursor);
 }
 
 QStringList RtfReader::unkept(QByteArrayView rtf) {
-    return unkeptIn(rtf.data(), rtf.size());
+    return UnkeptIn(rtf.data(), rtf.size());
 }
 
 QStringList RtfReader::unkept(QStringView rtf) {
-    return unkeptIn(reinterpret_cast<const char16_t*>(rtf.utf16()), rtf.size());
+    return UnkeptIn(reinterpret_cast<const char16_t*>(rtf.utf16()), rtf.size());
 }

@@ -60,18 +60,18 @@ struct Table {
 
 using Block = std::variant<Paragraph, Table>;
 
-bool sameChar(const RtfCharState& a, const RtfCharState& b) {
+bool SameChar(const RtfCharState& a, const RtfCharState& b) {
     return a.font == b.font && a.size == b.size && a.foreground == b.foreground &&
            a.background == b.background && a.bold == b.bold && a.italic == b.italic &&
            a.underline == b.underline && a.strike == b.strike;
 }
 
-bool samePara(const RtfParaState& a, const RtfParaState& b) {
+bool SamePara(const RtfParaState& a, const RtfParaState& b) {
     return a.align == b.align && a.leftIndent == b.leftIndent && a.rightIndent == b.rightIndent &&
            a.firstIndent == b.firstIndent && a.inTable == b.inTable;
 }
 
-int toTwips(qreal pixels) {
+int ToTwips(qreal pixels) {
     constexpr int kMax = 31680;
     return std::clamp(static_cast<int>(std::lround(pixels * 15.0)), -kMax, kMax);
 }
@@ -88,11 +88,11 @@ public:
         defaultPoints_ = font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;
     }
 
-    QByteArray write(int start, int end) {
+    QByteArray Write(int start, int end) {
         start_ = start;
         end_ = end;
-        findBase();
-        collectFrame(doc_.rootFrame(), blocks_);
+        FindBase();
+        CollectFrame(doc_.rootFrame(), blocks_);
         out_.reserve(256 + totalText_ * 2);
         out_ += "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(base_ ? base_->ansiCodePage : 1252) +
                 "\\deff" + QByteArray::number(deff_) + "{\\fonttbl";
@@ -100,12 +100,12 @@ public:
             fonts_.push_back(RtfFont{defaultFamily_, -1, 0, true});
         for (std::size_t i = 0; i < fonts_.size(); ++i)
             if (fonts_[i].defined)
-                RtfTables::appendFont(out_, static_cast<int>(i), fonts_[i]);
+                RtfTables::AppendFont(out_, static_cast<int>(i), fonts_[i]);
         out_ += '}';
         if (colors_.size() > 1 || (base_ && !base_->colors.empty())) {
             out_ += "{\\colortbl ";
             for (const RtfColor& c : colors_)
-                RtfTables::appendColor(out_, c);
+                RtfTables::AppendColor(out_, c);
             out_ += '}';
         }
         afterWord_ = false;
@@ -118,21 +118,21 @@ public:
                     // The text after a table in a group of its own, as
                     // Writer writes it: older readers (unrtf) otherwise take
                     // it for one more row.
-                    setPara(p->para);
+                    SetPara(p->para);
                     const RtfCharState outside = ch_;
                     out_ += '{';
                     afterWord_ = false;
-                    writeParagraph(*p);
+                    WriteParagraph(*p);
                     out_ += '}';
                     ch_ = outside;
                     afterWord_ = false;
                 } else {
-                    writeParagraph(*p);
+                    WriteParagraph(*p);
                 }
-                word("par");
+                Word("par");
                 afterTable = false;
             } else {
-                writeTable(std::get<Table>(b));
+                WriteTable(std::get<Table>(b));
                 afterTable = true;
             }
         }
@@ -145,25 +145,25 @@ private:
 
     // The tables the first kept piece was read with become the output's, so
     // kept RTF from that text is written exactly as it was read.
-    void findBase() {
+    void FindBase() {
         for (QTextBlock b = doc_.findBlock(start_); b.isValid() && !base_; b = b.next()) {
             if (b.position() > end_)
                 break;
             for (auto it = b.begin(); !it.atEnd() && !base_; ++it)
-                takeBase(it.fragment().charFormat());
+                TakeBase(it.fragment().charFormat());
         }
         // Table cells: only when the document has tables at all.
-        if (!base_ && hasTables(doc_.rootFrame()))
+        if (!base_ && HasTables(doc_.rootFrame()))
             for (QTextBlock b = doc_.findBlock(start_); b.isValid() && !base_; b = b.next()) {
                 if (b.position() > end_)
                     break;
                 if (QTextTable* t = QTextCursor(b).currentTable())
-                    takeBase(t->cellAt(b.position()).format());
+                    TakeBase(t->cellAt(b.position()).format());
             }
         if (base_) {
             deff_ = std::max(0, base_->defaultFont);
-            for (int i = 0; i < base_->fontSlots(); ++i) {
-                if (const RtfFont* f = base_->font(i)) {
+            for (int i = 0; i < base_->FontSlots(); ++i) {
+                if (const RtfFont* f = base_->Font(i)) {
                     if (static_cast<int>(fonts_.size()) <= i)
                         fonts_.resize(static_cast<std::size_t>(i) + 1);
                     fonts_[static_cast<std::size_t>(i)] = *f;
@@ -175,41 +175,41 @@ private:
             colors_.push_back(RtfColor{}); // index 0: the automatic colour
     }
 
-    static bool hasTables(QTextFrame* frame) { return !frame->childFrames().isEmpty(); }
+    static bool HasTables(QTextFrame* frame) { return !frame->childFrames().isEmpty(); }
 
-    void takeBase(const QTextFormat& f) {
+    void TakeBase(const QTextFormat& f) {
         if (!f.hasProperty(RtfObjects::Source))
             return;
         const QByteArray source = f.property(RtfObjects::Source).toByteArray();
         if (!source.isEmpty()) {
             baseSource_ = source;
-            base_ = RtfTables::parse(source);
+            base_ = RtfTables::Parse(source);
         }
     }
 
     // Kept RTF read with other tables: its numbers are mapped onto ours.
-    QByteArray kept(const QByteArray& rtf, const QTextFormat& f) {
+    QByteArray Kept(const QByteArray& rtf, const QTextFormat& f) {
         const QByteArray source = f.property(RtfObjects::Source).toByteArray();
         if (source.isEmpty() || source == baseSource_ || rtf.isEmpty())
             return rtf;
         auto it = others_.find(source);
         if (it == others_.end())
-            it = others_.insert(source, RtfTables::parse(source));
+            it = others_.insert(source, RtfTables::Parse(source));
         const RtfContext& theirs = it.value();
-        return RtfRemap::remap(
+        return RtfRemap::Remap(
             rtf,
             [&](int n) {
-                const RtfFont* font = theirs.font(n);
-                return font != nullptr ? fontIndex(*font) : n;
+                const RtfFont* font = theirs.Font(n);
+                return font != nullptr ? FontIndex(*font) : n;
             },
             [&](int n) {
                 if (n < 0 || n >= static_cast<int>(theirs.colors.size()))
                     return n;
-                return colorIndex(theirs.colors[static_cast<std::size_t>(n)]);
+                return ColorIndex(theirs.colors[static_cast<std::size_t>(n)]);
             });
     }
 
-    int fontIndex(const RtfFont& font) {
+    int FontIndex(const RtfFont& font) {
         for (std::size_t i = 0; i < fonts_.size(); ++i)
             if (fonts_[i].defined && fonts_[i].name == font.name &&
                 (font.charset < 0 || fonts_[i].charset == font.charset))
@@ -220,7 +220,7 @@ private:
         return static_cast<int>(fonts_.size()) - 1;
     }
 
-    int colorIndex(const RtfColor& color) {
+    int ColorIndex(const RtfColor& color) {
         for (std::size_t i = 0; i < colors_.size(); ++i) {
             const RtfColor& c = colors_[i];
             if (c.isAuto == color.isAuto &&
@@ -237,17 +237,17 @@ private:
     // Whether [from, to) takes part in [start_, end_]: a block that starts
     // where the range ends is written as an empty paragraph, so a selected
     // paragraph break reads back as one.
-    bool inRange(int from, int to) const { return from <= end_ && to > start_; }
+    bool InRange(int from, int to) const { return from <= end_ && to > start_; }
 
-    void collectFrame(QTextFrame* frame, std::vector<Block>& into) {
+    void CollectFrame(QTextFrame* frame, std::vector<Block>& into) {
         for (auto it = frame->begin(); !it.atEnd(); ++it) {
             if (QTextFrame* child = it.currentFrame()) {
-                if (!inRange(child->firstPosition(), child->lastPosition() + 1))
+                if (!InRange(child->firstPosition(), child->lastPosition() + 1))
                     continue;
                 if (auto* table = qobject_cast<QTextTable*>(child))
-                    collectTable(table, into);
+                    CollectTable(table, into);
                 else
-                    collectFrame(child, into);
+                    CollectFrame(child, into);
                 continue;
             }
             const QTextBlock block = it.currentBlock();
@@ -255,42 +255,42 @@ private:
                 continue;
             const int from = block.position();
             const int to = from + block.length();
-            if (inRange(from, to))
-                into.emplace_back(collectBlock(block));
+            if (InRange(from, to))
+                into.emplace_back(CollectBlock(block));
         }
     }
 
-    void collectTable(QTextTable* table, std::vector<Block>& into) {
+    void CollectTable(QTextTable* table, std::vector<Block>& into) {
         // A selection inside one cell is that cell's text, not a table.
         const QTextTableCell first = table->cellAt(start_);
         const QTextTableCell last = table->cellAt(end_);
         if (first.isValid() && last.isValid() && first.row() == last.row() &&
             first.column() == last.column()) {
-            collectCellContent(first, into);
+            CollectCellContent(first, into);
             return;
         }
         Table t;
-        const QList<int> edges = columnEdges(table);
+        const QList<int> edges = ColumnEdges(table);
         for (int r = 0; r < table->rows(); ++r) {
             Row row;
             for (int c = 0; c < table->columns(); ++c) {
                 const QTextTableCell cell = table->cellAt(r, c);
                 if (cell.row() != r || cell.column() != c)
                     continue; // covered by a merged cell
-                if (!inRange(cell.firstPosition() - 1, cell.lastPosition() + 1))
+                if (!InRange(cell.firstPosition() - 1, cell.lastPosition() + 1))
                     continue;
                 const QTextTableCellFormat f = cell.format().toTableCellFormat();
                 if (row.cells.empty()) {
                     const QTextTableCellFormat rowStart =
                         table->cellAt(r, 0).format().toTableCellFormat();
                     row.words =
-                        kept(rowStart.property(RtfObjects::RowWords).toByteArray(), rowStart);
+                        Kept(rowStart.property(RtfObjects::RowWords).toByteArray(), rowStart);
                 }
                 Cell out;
-                out.words = kept(f.property(RtfObjects::CellWords).toByteArray(), f);
+                out.words = Kept(f.property(RtfObjects::CellWords).toByteArray(), f);
                 out.right = edges.value(std::min(c + cell.columnSpan(), int(edges.size()) - 1));
                 std::vector<Block> content;
-                collectCellContent(cell, content);
+                CollectCellContent(cell, content);
                 for (Block& b : content) {
                     if (auto* p = std::get_if<Paragraph>(&b)) {
                         p->para.inTable = true;
@@ -298,7 +298,7 @@ private:
                     } else {
                         // A table pasted into a cell: its cells become
                         // paragraphs of this one.
-                        flatten(std::get<Table>(b), out.paragraphs);
+                        Flatten(std::get<Table>(b), out.paragraphs);
                     }
                 }
                 if (out.paragraphs.empty()) {
@@ -315,7 +315,7 @@ private:
             into.emplace_back(std::move(t));
     }
 
-    static void flatten(Table& t, std::vector<Paragraph>& into) {
+    static void Flatten(Table& t, std::vector<Paragraph>& into) {
         for (Row& r : t.rows)
             for (Cell& c : r.cells)
                 for (Paragraph& p : c.paragraphs) {
@@ -324,12 +324,12 @@ private:
                 }
     }
 
-    void collectCellContent(const QTextTableCell& cell, std::vector<Block>& into) {
+    void CollectCellContent(const QTextTableCell& cell, std::vector<Block>& into) {
         for (auto it = cell.begin(); !it.atEnd(); ++it) {
             if (QTextFrame* child = it.currentFrame()) {
                 if (auto* table = qobject_cast<QTextTable*>(child)) {
                     std::vector<Block> inner;
-                    collectTable(table, inner);
+                    CollectTable(table, inner);
                     for (Block& b : inner)
                         into.push_back(std::move(b));
                 }
@@ -338,13 +338,13 @@ private:
             const QTextBlock block = it.currentBlock();
             if (!block.isValid())
                 continue;
-            if (inRange(block.position(), block.position() + block.length()))
-                into.emplace_back(collectBlock(block));
+            if (InRange(block.position(), block.position() + block.length()))
+                into.emplace_back(CollectBlock(block));
         }
     }
 
     // Right edges of the columns in twips, from the table's column widths.
-    static QList<int> columnEdges(QTextTable* table) {
+    static QList<int> ColumnEdges(QTextTable* table) {
         const int columns = std::max(1, table->columns());
         const QList<QTextLength> widths = table->format().columnWidthConstraints();
         QList<int> edges{0};
@@ -360,9 +360,9 @@ private:
         return edges;
     }
 
-    Paragraph collectBlock(const QTextBlock& block) {
+    Paragraph CollectBlock(const QTextBlock& block) {
         Paragraph p;
-        p.para = paraState(block.blockFormat());
+        p.para = ParaState(block.blockFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const int fs = frag.position();
@@ -371,13 +371,13 @@ private:
             if (s >= e)
                 continue;
             const QTextCharFormat fmt = frag.charFormat();
-            if (RtfObjects::isObject(fmt)) {
-                const QByteArray rtf = objectRtf(fmt);
+            if (RtfObjects::IsObject(fmt)) {
+                const QByteArray rtf = ObjectRtf(fmt);
                 for (int i = s; i < e; ++i) {
                     Piece piece;
                     piece.isObject = true;
                     piece.rtf = rtf;
-                    piece.field = fieldOf(fmt);
+                    piece.field = FieldOf(fmt);
                     totalText_ += rtf.size();
                     p.pieces.push_back(piece);
                 }
@@ -385,10 +385,10 @@ private:
             }
             if (fmt.isImageFormat())
                 continue; // Qt's own images have no place in a day text
-            Piece run{frag.text().mid(s - fs, e - s), charState(fmt), fieldOf(fmt), {}, false};
+            Piece run{frag.text().mid(s - fs, e - s), CharState(fmt), FieldOf(fmt), {}, false};
             totalText_ += run.text.size();
             if (!p.pieces.empty() && !p.pieces.back().isObject &&
-                sameChar(p.pieces.back().ch, run.ch) && p.pieces.back().field == run.field)
+                SameChar(p.pieces.back().ch, run.ch) && p.pieces.back().field == run.field)
                 p.pieces.back().text += run.text;
             else
                 p.pieces.push_back(std::move(run));
@@ -396,23 +396,23 @@ private:
         return p;
     }
 
-    QByteArray objectRtf(const QTextCharFormat& fmt) {
+    QByteArray ObjectRtf(const QTextCharFormat& fmt) {
         const QByteArray verbatim = fmt.property(RtfObjects::Verbatim).toByteArray();
         if (!verbatim.isEmpty())
-            return kept(verbatim, fmt);
+            return Kept(verbatim, fmt);
         const QByteArray png = fmt.property(RtfObjects::PictureData).toByteArray();
         if (png.isEmpty())
             return {};
-        const QImage image = RtfObjects::image(fmt);
+        const QImage image = RtfObjects::ImageOf(fmt);
         QByteArray out =
             "{\\pict\\picw" + QByteArray::number(image.width()) + "\\pich" +
             QByteArray::number(image.height()) + "\\picwgoal" +
-            QByteArray::number(toTwips(fmt.doubleProperty(RtfObjects::Width))) + "\\pichgoal" +
-            QByteArray::number(toTwips(fmt.doubleProperty(RtfObjects::Height))) + "\\pngblip";
+            QByteArray::number(ToTwips(fmt.doubleProperty(RtfObjects::Width))) + "\\pichgoal" +
+            QByteArray::number(ToTwips(fmt.doubleProperty(RtfObjects::Height))) + "\\pngblip";
         for (qsizetype i = 0; i < png.size(); ++i) {
             if (i % 64 == 0)
                 out += '\n';
-            RtfScan::appendHex(out, static_cast<unsigned char>(png[i]));
+            RtfScan::AppendHex(out, static_cast<unsigned char>(png[i]));
         }
         out += '}';
         return out;
@@ -420,19 +420,19 @@ private:
 
     // The field a run belongs to; a link made elsewhere becomes a new
     // HYPERLINK field.
-    int fieldOf(const QTextCharFormat& fmt) {
+    int FieldOf(const QTextCharFormat& fmt) {
         if (!fmt.hasProperty(RtfObjects::FieldId) && !fmt.hasProperty(QTextFormat::AnchorHref))
             return -1;
         QString id = fmt.stringProperty(RtfObjects::FieldId);
         QByteArray instruction;
         QByteArray prefix;
         if (!id.isEmpty()) {
-            instruction = kept(fmt.property(RtfObjects::FieldInstruction).toByteArray(), fmt);
+            instruction = Kept(fmt.property(RtfObjects::FieldInstruction).toByteArray(), fmt);
             prefix = fmt.property(RtfObjects::FieldPrefix).toByteArray();
         } else if (fmt.isAnchor() && !fmt.anchorHref().isEmpty()) {
             id = QLatin1String("href:") + fmt.anchorHref();
             instruction = "{\\*\\fldinst HYPERLINK \"";
-            RtfTables::appendTableText(instruction, fmt.anchorHref().remove(u'"'));
+            RtfTables::AppendTableText(instruction, fmt.anchorHref().remove(u'"'));
             instruction += "\"}";
         } else {
             return -1;
@@ -443,7 +443,7 @@ private:
         return static_cast<int>(fields_.size()) - 1;
     }
 
-    static RtfParaState paraState(const QTextBlockFormat& f) {
+    static RtfParaState ParaState(const QTextBlockFormat& f) {
         RtfParaState p;
         const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
         if (a & Qt::AlignJustify)
@@ -452,13 +452,13 @@ private:
             p.align = RtfAlign::Center;
         else if (a & Qt::AlignRight)
             p.align = RtfAlign::Right;
-        p.leftIndent = toTwips(f.leftMargin());
-        p.rightIndent = toTwips(f.rightMargin());
-        p.firstIndent = toTwips(f.textIndent());
+        p.leftIndent = ToTwips(f.leftMargin());
+        p.rightIndent = ToTwips(f.rightMargin());
+        p.firstIndent = ToTwips(f.textIndent());
         return p;
     }
 
-    RtfCharState charState(const QTextCharFormat& f) {
+    RtfCharState CharState(const QTextCharFormat& f) {
         RtfCharState ch;
         QString family = f.fontFamilies().toStringList().value(0);
         if (family.isEmpty())
@@ -467,7 +467,7 @@ private:
         family.removeIf([](QChar c) { return c.unicode() < 0x20 || c == u';'; });
         if (family.trimmed().isEmpty())
             family = defaultFamily_;
-        ch.font = fontIndex(RtfFont{family, -1, 0, true});
+        ch.font = FontIndex(RtfFont{family, -1, 0, true});
         qreal points = f.fontPointSize();
         if (points <= 0 && f.hasProperty(QTextFormat::FontPixelSize))
             points = f.intProperty(QTextFormat::FontPixelSize) * 0.75;
@@ -478,12 +478,12 @@ private:
         ch.italic = f.fontItalic();
         ch.underline = f.fontUnderline();
         ch.strike = f.fontStrikeOut();
-        ch.foreground = colorOf(f, QTextFormat::ForegroundBrush);
-        ch.background = colorOf(f, QTextFormat::BackgroundBrush);
+        ch.foreground = ColorOf(f, QTextFormat::ForegroundBrush);
+        ch.background = ColorOf(f, QTextFormat::BackgroundBrush);
         return ch;
     }
 
-    int colorOf(const QTextCharFormat& f, QTextFormat::Property property) {
+    int ColorOf(const QTextCharFormat& f, QTextFormat::Property property) {
         if (!f.hasProperty(property))
             return 0;
         const QBrush brush = f.brushProperty(property);
@@ -495,29 +495,29 @@ private:
         color.red = static_cast<unsigned char>(c.red());
         color.green = static_cast<unsigned char>(c.green());
         color.blue = static_cast<unsigned char>(c.blue());
-        return colorIndex(color);
+        return ColorIndex(color);
     }
 
     // --- writing ------------------------------------------------------------
 
-    void setPara(const RtfParaState& p) {
-        if (!samePara(p, para_)) {
-            writePara(p);
+    void SetPara(const RtfParaState& p) {
+        if (!SamePara(p, para_)) {
+            WritePara(p);
             para_ = p;
         }
     }
 
-    void writeParagraph(const Paragraph& p) {
-        setPara(p.para);
+    void WriteParagraph(const Paragraph& p) {
+        SetPara(p.para);
         int open = -1;
         RtfCharState outside;
         for (const Piece& piece : p.pieces) {
             if (piece.field != open) {
                 if (open >= 0)
-                    closeField(outside);
+                    CloseField(outside);
                 if (piece.field >= 0) {
                     outside = ch_;
-                    openField(fields_[static_cast<std::size_t>(piece.field)]);
+                    OpenField(fields_[static_cast<std::size_t>(piece.field)]);
                 }
                 open = piece.field;
             }
@@ -526,18 +526,18 @@ private:
                 afterWord_ = false;
                 continue;
             }
-            writeCharChanges(ch_, piece.ch);
+            WriteCharChanges(ch_, piece.ch);
             ch_ = piece.ch;
             for (QChar c : piece.text)
-                textChar(c.unicode());
+                TextChar(c.unicode());
         }
         // A field never spans paragraphs: what a paragraph's end sets would
         // otherwise be undone where the field's group closes.
         if (open >= 0)
-            closeField(outside);
+            CloseField(outside);
     }
 
-    void openField(const Field& f) {
+    void OpenField(const Field& f) {
         out_ += "{\\field";
         out_ += f.prefix;
         out_ += f.instruction.isEmpty() ? QByteArray("{\\*\\fldinst }") : f.instruction;
@@ -546,13 +546,13 @@ private:
     }
 
     // What the result changed ends with the field's group.
-    void closeField(const RtfCharState& outside) {
+    void CloseField(const RtfCharState& outside) {
         out_ += "}}";
         afterWord_ = false;
         ch_ = outside;
     }
 
-    void writeTable(const Table& t) {
+    void WriteTable(const Table& t) {
         for (const Row& row : t.rows) {
             // The row's definition: as it was read, or made from the cells.
             if (!row.words.isEmpty())
@@ -574,70 +574,70 @@ private:
             afterWord_ = true;
             for (const Cell& cell : row.cells) {
                 for (std::size_t i = 0; i < cell.paragraphs.size(); ++i) {
-                    writeParagraph(cell.paragraphs[i]);
-                    word(i + 1 < cell.paragraphs.size() ? "par" : "cell");
+                    WriteParagraph(cell.paragraphs[i]);
+                    Word(i + 1 < cell.paragraphs.size() ? "par" : "cell");
                 }
             }
-            word("row");
+            Word("row");
         }
     }
 
-    void word(const char* w) {
+    void Word(const char* w) {
         out_ += '\\';
         out_ += w;
         afterWord_ = true;
     }
-    void word(const char* w, int n) {
-        word(w);
+    void Word(const char* w, int n) {
+        Word(w);
         out_ += QByteArray::number(n);
     }
-    void flag(const char* on, const char* off, bool value) { word(value ? on : off); }
+    void Flag(const char* on, const char* off, bool value) { Word(value ? on : off); }
 
-    void writePara(const RtfParaState& p) {
-        word("pard");
+    void WritePara(const RtfParaState& p) {
+        Word("pard");
         if (p.inTable)
-            word("intbl");
+            Word("intbl");
         switch (p.align) {
         case RtfAlign::Left:
             break;
         case RtfAlign::Center:
-            word("qc");
+            Word("qc");
             break;
         case RtfAlign::Right:
-            word("qr");
+            Word("qr");
             break;
         case RtfAlign::Justify:
-            word("qj");
+            Word("qj");
             break;
         }
         if (p.leftIndent != 0)
-            word("li", p.leftIndent);
+            Word("li", p.leftIndent);
         if (p.rightIndent != 0)
-            word("ri", p.rightIndent);
+            Word("ri", p.rightIndent);
         if (p.firstIndent != 0)
-            word("fi", p.firstIndent);
+            Word("fi", p.firstIndent);
     }
 
-    void writeCharChanges(const RtfCharState& from, const RtfCharState& to) {
+    void WriteCharChanges(const RtfCharState& from, const RtfCharState& to) {
         if (from.font != to.font)
-            word("f", to.font);
+            Word("f", to.font);
         if (from.size != to.size)
-            word("fs", to.size);
+            Word("fs", to.size);
         if (from.bold != to.bold)
-            flag("b", "b0", to.bold);
+            Flag("b", "b0", to.bold);
         if (from.italic != to.italic)
-            flag("i", "i0", to.italic);
+            Flag("i", "i0", to.italic);
         if (from.underline != to.underline)
-            flag("ul", "ulnone", to.underline);
+            Flag("ul", "ulnone", to.underline);
         if (from.strike != to.strike)
-            flag("strike", "strike0", to.strike);
+            Flag("strike", "strike0", to.strike);
         if (from.foreground != to.foreground)
-            word("cf", to.foreground);
+            Word("cf", to.foreground);
         if (from.background != to.background)
-            word("highlight", to.background);
+            Word("highlight", to.background);
     }
 
-    void textChar(char16_t c) {
+    void TextChar(char16_t c) {
         switch (c) {
         case u'\\':
         case u'{':
@@ -647,19 +647,19 @@ private:
             afterWord_ = false;
             return;
         case u'\t':
-            word("tab");
+            Word("tab");
             return;
         case 0x2028:
-            word("line");
+            Word("line");
             return;
         case 0x00A0:
-            symbol('~');
+            Symbol('~');
             return;
         case 0x00AD:
-            symbol('-');
+            Symbol('-');
             return;
         case 0x2011:
-            symbol('_');
+            Symbol('_');
             return;
         default:
             break;
@@ -685,7 +685,7 @@ private:
         afterWord_ = false;
     }
 
-    void symbol(char c) {
+    void Symbol(char c) {
         out_ += '\\';
         out_ += c;
         afterWord_ = false;
@@ -715,17 +715,17 @@ private:
 
 QByteArray RtfWriter::write(const QTextDocument& document) {
     Writer w(document);
-    return w.write(0, std::max(0, document.characterCount() - 1));
+    return w.Write(0, std::max(0, document.characterCount() - 1));
 }
 
 QByteArray RtfWriter::write(const QTextCursor& selection) {
     const QTextDocument* doc = selection.document();
     if (doc == nullptr) {
         QTextDocument empty;
-        return Writer(empty).write(0, 0);
+        return Writer(empty).Write(0, 0);
     }
     Writer w(*doc);
     if (!selection.hasSelection())
-        return w.write(selection.position(), selection.position());
-    return w.write(selection.selectionStart(), selection.selectionEnd());
+        return w.Write(selection.position(), selection.position());
+    return w.Write(selection.selectionStart(), selection.selectionEnd());
 }

@@ -2,9 +2,10 @@
 // matching and the scan of the pages in SearchRules.)
 #include "search/Search.h"
 
+#include "controls/DateRangePicker.h"
+#include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "controls/Twips.h"
-#include "controls/WindowText.h"
 #include "search/SearchRules.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
@@ -12,7 +13,6 @@
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
 
-#include <QCheckBox>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTimer>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -29,19 +28,6 @@ namespace {
 
 const QString kFindFirst = QStringLiteral("Find &First");
 const QString kFindNext = QStringLiteral("Find &Next");
-
-QDate Stepped(const QDate& date, char unit, int step) {
-    switch (unit) {
-    case 'D':
-        return date.addDays(step);
-    case 'W':
-        return date.addDays(7 * step);
-    case 'M':
-        return date.addMonths(step); // the same day, or the month's last
-    default:
-        return date.addYears(step);
-    }
-}
 
 } // namespace
 
@@ -69,29 +55,10 @@ void Search::ConnectControls() {
     connect(FindNext, &QPushButton::clicked, this, [this] { FindNextClick(); });
     connect(Replace, &QPushButton::clicked, this, [this] { ReplaceClick(); });
     connect(Cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
-    connect(Check3, &QCheckBox::toggled, this, [this](bool all) {
-        for (QCheckBox* box : Check1)
-            box->setChecked(all && !box->isHidden());
-        Check3->setText(all ? QStringLiteral("Deselect All Calendars")
-                            : QStringLiteral("Select All Calendars"));
-    });
-    const struct {
-        Spinner* spinner;
-        char unit;
-        bool end;
-    } spinners[] = {
-        {&StartDay, 'D', false},  {&StartWeek, 'W', false}, {&StartMonth, 'M', false},
-        {&StartYear, 'Y', false}, {&EndDay, 'D', true},     {&EndWeek, 'W', true},
-        {&EndMonth, 'M', true},   {&EndYear, 'Y', true},
-    };
-    for (const auto& s : spinners) {
-        const char unit = s.unit;
-        const bool end = s.end;
-        connect(s.spinner->Up, &QToolButton::clicked, this,
-                [this, unit, end] { end ? StepEndDate(unit, 1) : StepStartDate(unit, 1); });
-        connect(s.spinner->Down, &QToolButton::clicked, this,
-                [this, unit, end] { end ? StepEndDate(unit, -1) : StepStartDate(unit, -1); });
-    }
+    connect(dates, &DateRangePicker::StartStepped, this,
+            [this](char unit, int step) { StepStartDate(unit, step); });
+    connect(dates, &DateRangePicker::EndStepped, this,
+            [this](char unit, int step) { StepEndDate(unit, step); });
     for (QWidget* watched : std::initializer_list<QWidget*>{SearchTextBox, ReplaceTextBox,
                                                             DateTextBox, DayTextBox->viewport()})
         watched->installEventFilter(this);
@@ -100,13 +67,8 @@ void Search::ConnectControls() {
 // --- Opening -----------------------------------------------------------------------
 
 void Search::OpenSearch() {
-    for (std::size_t i = 0; i < Check1.size(); ++i) {
-        const QString& caption = state_.PageFormCaptions[i];
-        if (!caption.isEmpty())
-            Check1[i]->setText(LiteralAmpersands(caption));
-        Check1[i]->setHidden(caption.isEmpty());
-        Check1[i]->setEnabled(true);
-    }
+    pageChooser->SetCaptions(state_.PageFormCaptions);
+    pageChooser->SetPagesEnabled(true);
     show();
     raise();
     activateWindow();
@@ -125,19 +87,17 @@ void Search::Activate() {
 }
 
 void Search::ShowDates() {
-    StartDateTextBox->setText(DateLabel(state_.RangeStartDate));
-    StartFileTextBox->setText(MakeDateKey(state_.RangeStartDate));
-    EndDateTextBox->setText(DateLabel(state_.RangeEndDate));
-    EndFileTextBox->setText(MakeDateKey(state_.RangeEndDate));
+    dates->ShowStart(state_.RangeStartDate);
+    dates->ShowEnd(state_.RangeEndDate);
 }
 
 void Search::StepStartDate(char unit, int step) {
-    state_.RangeStartDate = Stepped(state_.RangeStartDate, unit, step);
+    state_.RangeStartDate = StepDate(state_.RangeStartDate, unit, step);
     ShowDates();
 }
 
 void Search::StepEndDate(char unit, int step) {
-    state_.RangeEndDate = Stepped(state_.RangeEndDate, unit, step);
+    state_.RangeEndDate = StepDate(state_.RangeEndDate, unit, step);
     ShowDates();
 }
 
@@ -152,10 +112,7 @@ void Search::SetSearching(bool searching) {
 }
 
 PageSelection Search::CheckedPages() const {
-    PageSelection pages{};
-    for (std::size_t i = 0; i < Check1.size(); ++i)
-        pages[i] = Check1[i]->isChecked() && !Check1[i]->isHidden();
-    return pages;
+    return pageChooser->CheckedPages();
 }
 
 void Search::ReadSearchTexts() {
@@ -258,14 +215,14 @@ void Search::ReleaseLocks() {
 }
 
 void Search::ShowDay(const FoundDay& day) {
-    Label10->setText(state_.PageFormCaptions[static_cast<std::size_t>(state_.SearchSlot)]);
+    pageNameLabel->setText(state_.PageFormCaptions[static_cast<std::size_t>(state_.SearchSlot)]);
     DateTextBox->setText(DateLabel(day.date));
     DayTextBox->setTextRTF(day.rtf);
     SetSearching(true);
 }
 
 void Search::ClearDisplay() {
-    Label10->clear();
+    pageNameLabel->clear();
     DateTextBox->clear();
     DayTextBox->clear();
 }

@@ -19,7 +19,7 @@ class RichTextBox;
 // reference to every window and operation. Field names are the ones the
 // windows and operations have always used; every field starts at zero,
 // false, empty or "no handle" unless its initialiser says otherwise (the
-// start sequence then gives the described start values).
+// start sequence then gives the start values of older versions).
 //
 // Nothing here is global: two Programs in one process (how sharing is
 // tested) each have their own.

@@ -231,7 +231,7 @@ public:
     virtual void OpenSearch() {}
 };
 
-// The described operations that cross windows; the Program carries them out.
+// The operations that cross windows; the Program carries them out.
 class Operations {
 public:
     virtual ~Operations() = default;

@@ -60,13 +60,13 @@ TEST_F(AboutTray, AboutShowsTheVersionAndTheContactLinks) {
 
     // The links open their addresses (reserved example addresses) and turn
     // purple; the program goes on.
-    EXPECT_EQ(about->HyperLinkLabel1->linkColor(), DesktopColor::toQColor(LinkLabel::NormalColor));
-    about->HyperLinkLabel1->follow();
-    about->HyperLinkLabel2->follow();
+    EXPECT_EQ(about->HyperLinkLabel1->LinkColor(), DesktopColor::toQColor(LinkLabel::NormalColor));
+    about->HyperLinkLabel1->Follow();
+    about->HyperLinkLabel2->Follow();
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://www.plannora.example/")));
     EXPECT_EQ(opened[1], QUrl(QStringLiteral("mailto:info@plannora.example")));
-    EXPECT_EQ(about->HyperLinkLabel1->linkColor(), DesktopColor::toQColor(LinkLabel::VisitedColor));
+    EXPECT_EQ(about->HyperLinkLabel1->LinkColor(), DesktopColor::toQColor(LinkLabel::VisitedColor));
     EXPECT_EQ(endCalls, 0);
     about->Command1->click();
     EXPECT_FALSE(about->isVisible());
@@ -107,7 +107,7 @@ TEST_F(AboutTray, TheUpgradeLinkEndsTheProgram) {
     Program& program = Started(dialogs);
     program.MainWindow()->mnuSelectView[2]->trigger(); // the month view
     program.MainWindow()->mnuUpgrade->trigger();
-    program.AboutWindow()->HyperLinkLabel3->follow();
+    program.AboutWindow()->HyperLinkLabel3->Follow();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://www.plannora.example/download")));
     EXPECT_EQ(endCalls, 1);

@@ -20,6 +20,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace {
 
 const QString kRtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Budget}");
@@ -213,37 +217,6 @@ TEST_F(FileMenu, OpenCalendarSwitchesToTheChosenFile) {
     EXPECT_EQ(Rows()[2].DatabaseName, CalendarPath());
 }
 
-// A file that is not a calendar: the user is told and the calendar he had
-// open is open again.
-TEST_F(FileMenu, AFileThatIsNoCalendarReopensTheOneBefore) {
-    Install();
-    const QString text = Path(QStringLiteral("Notes.mdb"));
-    {
-        QFile file(text);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("just some notes, not a database");
-    }
-    ScriptedDialogs& dialogs = Script();
-    Program& program = Started(dialogs);
-    dialogs.ExpectOpenFile(QStringLiteral("Open Existing Calendar"), text);
-    dialogs.ExpectMessage(QStringLiteral("Open Existing Calendar"),
-                          QStringLiteral("The file ") + text +
-                              QStringLiteral(" could not be opened as a calendar."),
-                          MessageStyle::Critical, DialogAnswer::Ok);
-    Click(program, FileItem::OpenCalendar);
-    dialogs.Verify();
-    EXPECT_EQ(program.State().SourcePath, CalendarPath());
-    EXPECT_TRUE(program.State().DatabaseOpen);
-    EXPECT_EQ(Caption(program), QStringLiteral("My Calendar - Work Calendar"));
-    EXPECT_EQ(endCalls, 0);
-    // The recent list names only calendars that open.
-    for (const DBListRow& row : Rows())
-        EXPECT_NE(row.DatabaseName, text);
-    EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::FirstRecent]->text(),
-              QStringLiteral("&1  My Calendar"));
-    EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::FirstRecent + 1], nullptr);
-}
-
 // Rename copies: the old file stays as it was and the program goes on with
 // the copy, which holds the same texts.
 TEST_F(FileMenu, RenameKeepsTheOldFileAndContinuesWithTheCopy) {
@@ -337,43 +310,6 @@ TEST_F(FileMenu, RenameOverAnExistingFileAfterYes) {
     EXPECT_EQ(program.State().SourcePath, target);
 }
 
-// A copy that cannot be made (no such folder) is reported, and the calendar
-// the command started from is open again, its password not asked again.
-TEST_F(FileMenu, AFailedCopyReopensTheCalendarBefore) {
-    Install();
-    {
-        CalendarDatabase db;
-        ASSERT_EQ(db.Open(CalendarPath(), false).branch, OpenBranch::Opened);
-        std::vector<CalendarSetupRow> rows;
-        ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
-        rows[SetupRows::CalendarPassword - 1].FormCaption =
-            HashPassword(QStringLiteral("Key"), PasswordHashCost::Cheapest());
-        ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
-    }
-    const QString nowhere = Path(QStringLiteral("NoSuchFolder/New.mdb"));
-    ScriptedDialogs& dialogs = Script();
-    dialogs.ExpectPassword(QStringLiteral("Calendar Password"), QStringLiteral("Key"));
-    Program& program = Started(dialogs);
-    dialogs.ExpectSaveFile(QStringLiteral("Create New Calendar"), nowhere);
-    dialogs.ExpectMessageContaining(QStringLiteral("Create New Calendar"),
-                                    QStringLiteral("The calendar ") + nowhere +
-                                        QStringLiteral(" could not be created."),
-                                    DialogAnswer::Ok);
-    Click(program, FileItem::NewCalendar);
-    dialogs.ExpectMessageContaining(QStringLiteral("Information"), QStringLiteral("log off"),
-                                    DialogAnswer::Ok);
-    dialogs.ExpectSaveFile(QStringLiteral("Rename Calendar"), nowhere);
-    dialogs.ExpectMessageContaining(
-        QStringLiteral("Rename Calendar"),
-        QStringLiteral("The calendar could not be copied to ") + nowhere, DialogAnswer::Ok);
-    Click(program, FileItem::RenameCalendar);
-    dialogs.Verify();
-    EXPECT_EQ(program.State().SourcePath, CalendarPath());
-    EXPECT_TRUE(program.State().DatabaseOpen);
-    EXPECT_EQ(Caption(program), QStringLiteral("My Calendar - Work Calendar"));
-    EXPECT_FALSE(QFile::exists(nowhere));
-}
-
 // Recent item k + 13 opens the calendar of DBList row k + 2: the second item
 // row 3. The page on show stays the page on show.
 TEST_F(FileMenu, TheSecondRecentItemOpensRowThree) {
@@ -392,33 +328,129 @@ TEST_F(FileMenu, TheSecondRecentItemOpensRowThree) {
     EXPECT_EQ(Rows()[2].DatabaseName, CalendarPath());
 }
 
-// A recent calendar whose file is no calendar at all: the one on show
-// before opens again.
-TEST_F(FileMenu, AFailedRecentItemReopensTheCalendarBefore) {
+// A command that fails on the way to another calendar: the user is told
+// where the command has something to tell, and the calendar he had open is
+// open again (its password not asked again).
+class FileMenuFailure;
+struct FailedCommand {
+    const char* name;
+    // Before the start: the folder, and the dialogs of the start.
+    std::function<void(FileMenuFailure&, ScriptedDialogs&)> arrange;
+    // The command, with the dialogs it shows.
+    std::function<void(FileMenuFailure&, Program&, ScriptedDialogs&)> command;
+    // What else the user sees afterwards.
+    std::function<void(FileMenuFailure&, Program&)> check;
+};
+
+void PrintTo(const FailedCommand& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FileMenuFailure : public FileMenu, public ::testing::WithParamInterface<FailedCommand> {
+public:
+    static std::vector<FailedCommand> Cases();
+
+protected:
+    QString Nowhere() const { return Path(QStringLiteral("NoSuchFolder/New.mdb")); }
+};
+
+// A file that is not a calendar, a copy that cannot be made (no such
+// folder), a recent calendar whose file is no calendar at all.
+std::vector<FailedCommand> FileMenuFailure::Cases() {
+    return {
+        {"OpenAFileThatIsNoCalendar",
+         [](FileMenuFailure& t, ScriptedDialogs&) {
+             QFile file(t.Path(QStringLiteral("Notes.mdb")));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("just some notes, not a database");
+         },
+         [](FileMenuFailure& t, Program& program, ScriptedDialogs& dialogs) {
+             const QString notes = t.Path(QStringLiteral("Notes.mdb"));
+             dialogs.ExpectOpenFile(QStringLiteral("Open Existing Calendar"), notes);
+             dialogs.ExpectMessage(QStringLiteral("Open Existing Calendar"),
+                                   QStringLiteral("The file ") + notes +
+                                       QStringLiteral(" could not be opened as a calendar."),
+                                   MessageStyle::Critical, DialogAnswer::Ok);
+             Click(program, FileItem::OpenCalendar);
+         },
+         [](FileMenuFailure& t, Program& program) {
+             // The recent list names only calendars that open.
+             for (const DBListRow& row : t.Rows())
+                 EXPECT_NE(row.DatabaseName, t.Path(QStringLiteral("Notes.mdb")));
+             EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::FirstRecent]->text(),
+                       QStringLiteral("&1  My Calendar"));
+             EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::FirstRecent + 1], nullptr);
+         }},
+        {"CopyIntoAFolderThatIsNotThere",
+         [](FileMenuFailure& t, ScriptedDialogs& dialogs) {
+             CalendarDatabase db;
+             ASSERT_EQ(db.Open(t.CalendarPath(), false).branch, OpenBranch::Opened);
+             std::vector<CalendarSetupRow> rows;
+             ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
+             rows[SetupRows::CalendarPassword - 1].FormCaption =
+                 HashPassword(QStringLiteral("Key"), PasswordHashCost::Cheapest());
+             ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
+             dialogs.ExpectPassword(QStringLiteral("Calendar Password"), QStringLiteral("Key"));
+         },
+         [](FileMenuFailure& t, Program& program, ScriptedDialogs& dialogs) {
+             const QString nowhere = t.Nowhere();
+             dialogs.ExpectSaveFile(QStringLiteral("Create New Calendar"), nowhere);
+             dialogs.ExpectMessageContaining(QStringLiteral("Create New Calendar"),
+                                             QStringLiteral("The calendar ") + nowhere +
+                                                 QStringLiteral(" could not be created."),
+                                             DialogAnswer::Ok);
+             Click(program, FileItem::NewCalendar);
+             dialogs.ExpectMessageContaining(QStringLiteral("Information"),
+                                             QStringLiteral("log off"), DialogAnswer::Ok);
+             dialogs.ExpectSaveFile(QStringLiteral("Rename Calendar"), nowhere);
+             dialogs.ExpectMessageContaining(
+                 QStringLiteral("Rename Calendar"),
+                 QStringLiteral("The calendar could not be copied to ") + nowhere,
+                 DialogAnswer::Ok);
+             Click(program, FileItem::RenameCalendar);
+         },
+         [](FileMenuFailure& t, Program&) { EXPECT_FALSE(QFile::exists(t.Nowhere())); }},
+        {"ARecentItemThatIsNoCalendar",
+         [](FileMenuFailure& t, ScriptedDialogs&) {
+             const QString broken = t.Path(QStringLiteral("DBases/Broken.mdb"));
+             QFile file(broken);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("broken");
+             DBListChange third;
+             third.row = 3;
+             third.DatabaseName = broken;
+             t.SetRow(third);
+         },
+         [](FileMenuFailure&, Program& program, ScriptedDialogs&) { Click(program, 14); },
+         [](FileMenuFailure& t, Program& program) {
+             // The broken file leaves the recent list (and the File menu).
+             const std::vector<DBListRow> rows = t.Rows();
+             EXPECT_EQ(rows[1].DatabaseName, t.CalendarPath());
+             EXPECT_EQ(rows[2].DatabaseName, QStringLiteral("Unused"));
+             EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::FirstRecent + 1], nullptr);
+         }},
+    };
+}
+
+TEST_P(FileMenuFailure, ReopensTheCalendarBefore) {
+    const FailedCommand& c = GetParam();
     Install();
-    const QString broken = Path(QStringLiteral("DBases/Broken.mdb"));
-    {
-        QFile file(broken);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("broken");
-    }
-    DBListChange third;
-    third.row = 3;
-    third.DatabaseName = broken;
-    SetRow(third);
     ScriptedDialogs& dialogs = Script();
+    ASSERT_NO_FATAL_FAILURE(c.arrange(*this, dialogs));
     Program& program = Started(dialogs);
-    Click(program, 14);
+    c.command(*this, program, dialogs);
     dialogs.Verify();
     EXPECT_EQ(program.State().SourcePath, CalendarPath());
     EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(Caption(program), QStringLiteral("My Calendar - Work Calendar"));
     EXPECT_EQ(endCalls, 0);
-    // The broken file leaves the recent list (and the File menu).
-    const std::vector<DBListRow> rows = Rows();
-    EXPECT_EQ(rows[1].DatabaseName, CalendarPath());
-    EXPECT_EQ(rows[2].DatabaseName, QStringLiteral("Unused"));
-    EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::FirstRecent + 1], nullptr);
+    c.check(*this, program);
 }
+
+INSTANTIATE_TEST_SUITE_P(FileMenu, FileMenuFailure, ::testing::ValuesIn(FileMenuFailure::Cases()),
+                         [](const ::testing::TestParamInfo<FailedCommand>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The Setup/Purge password guards User Setup: two wrong entries go back to
 // the calendar, a right one (even after a wrong one) opens it.

@@ -2,6 +2,7 @@
 
 #include "app/Calendar.h"
 #include "app/MainCommands.h"
+#include "controls/RichTextBox.h"
 #include "state/StateOperations.h"
 #include "store/CalendarSetup.h"
 #include "store/LockRows.h"
@@ -15,6 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace {
@@ -321,19 +324,36 @@ TEST_F(MainWindow, RestoringTheWindowReopensTheCalendarOnThePageOnShow) {
     EXPECT_TRUE(state.CurrentPageTable->IsOpen());
 }
 
+// The Task menu lists the calendar's tasks by their captions; choosing one
+// names it in the window caption, and what the user types next into the day
+// cell is in the task's font.
 TEST_F(MainWindow, TaskMenuGivesTheTaskFontAndCaption) {
     Program& program = Started();
     Calendar& calendar = *program.MainWindow();
-    AppState& state = program.State();
-    // The template's tasks: Urgent, Meeting, Phone Call, Done.
-    ASSERT_NE(calendar.mnuJobType[3], nullptr);
+    // The template's tasks.
+    const QStringList captions{QStringLiteral("Urgent"), QStringLiteral("Meeting"),
+                               QStringLiteral("Phone Call"), QStringLiteral("Done")};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(calendar.mnuJobType[i], nullptr) << i;
+        EXPECT_EQ(calendar.mnuJobType[i]->text(), captions[i]);
+    }
     EXPECT_EQ(calendar.mnuJobType[4], nullptr);
+
+    RichTextBox* cell = static_cast<TabForm*>(&program.GetPorts().ViewWindow())->DayTextBox(2);
+    QTest::mouseClick(cell->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
     calendar.mnuJobType[0]->trigger();
-    EXPECT_EQ(state.CurrentFontName, state.TaskFontName[0]);
-    EXPECT_EQ(state.CurrentFontBold, state.TaskFontBold[0]);
-    EXPECT_EQ(state.FontDialogFont.Color, state.TaskFontColor[0]);
-    EXPECT_EQ(calendar.Caption(),
-              QStringLiteral("My Calendar - Work Calendar - ") + state.TaskFormCaptions[0]);
+    EXPECT_EQ(calendar.Caption(), QStringLiteral("My Calendar - Work Calendar - Urgent"));
+    QTest::keyClicks(cell, QStringLiteral("Call"));
+    ASSERT_EQ(cell->Text(), QStringLiteral("Call"));
+    // "Urgent": Arial 10, bold, red.
+    QTextCursor typed(cell->document());
+    typed.setPosition(2);
+    const QTextCharFormat format = typed.charFormat();
+    EXPECT_EQ(format.fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
+    EXPECT_EQ(format.fontPointSize(), 10);
+    EXPECT_GE(format.fontWeight(), QFont::DemiBold);
+    EXPECT_FALSE(format.fontItalic());
+    EXPECT_EQ(format.foreground().color(), QColor(0xC0, 0, 0));
 }
 
 TEST_F(MainWindow, LockAndRefreshAreShownOnlyOnASharedCalendar) {

@@ -6,6 +6,7 @@
 
 #include "app/Calendar.h"
 #include "app/MainMenus.h"
+#include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "richtext/RtfPlainText.h"
 #include "search/Search.h"
@@ -69,7 +70,7 @@ TEST_F(RichContent, SearchAndReplaceNextToThemKeepsThem) {
     Program& program = StartProgram(dialogs);
     Main(program).mnuEditText[EditItem::SearchAndReplace]->trigger();
     Search& search = *program.SearchDialog();
-    search.Check1[0]->setChecked(true);
+    search.pageChooser->pageBoxes[0]->setChecked(true);
     search.SearchTextBox->setText(QStringLiteral("plan"));
     search.ReplaceTextBox->setText(QStringLiteral("agenda"));
     search.FindNext->click();

@@ -1,10 +1,10 @@
 // The notification-area icon under a real X server: a virtual display with
-// a window manager and a notification area (XDesktop), the built program on
+// a window manager and a notification area (XSession), the built program on
 // it, and the mouse moved and clicked by xdotool. The offscreen tests call
 // the icon's handler directly; the crash this found was in Qt's own mouse
 // handling around it, which only a real click reaches.
 #include "ProgramFixture.h"
-#include "XDesktop.h"
+#include "XSession.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,7 +20,7 @@ class TrayUnderX : public ProgramTest {};
 // normally). The icon used to hide itself and show the window inside its
 // own mouse handler, and the program crashed there.
 TEST_F(TrayUnderX, ARightClickOnTheIconRestoresTheWindowWithTheFileMenu) {
-    XDesktop desktop;
+    const XSession desktop({.screen = QSize(1280, 800), .notificationArea = true});
     if (!desktop.Ready())
         GTEST_SKIP() << desktop.Reason().toStdString();
     Install();
@@ -41,7 +41,7 @@ TEST_F(TrayUnderX, ARightClickOnTheIconRestoresTheWindowWithTheFileMenu) {
     const auto running = [&program] { return program.state() == QProcess::Running; };
 
     QString window;
-    ASSERT_TRUE(XDesktop::WaitFor([&] {
+    ASSERT_TRUE(XSession::WaitFor([&] {
         const QStringList shown = desktop.VisibleWindows(QStringLiteral("Work Calendar"));
         window = shown.isEmpty() ? QString() : shown.first();
         return !window.isEmpty() || !running();
@@ -49,14 +49,14 @@ TEST_F(TrayUnderX, ARightClickOnTheIconRestoresTheWindowWithTheFileMenu) {
     ASSERT_TRUE(running());
     ASSERT_TRUE(desktop.Xdotool({QStringLiteral("windowminimize"), window}).has_value());
     // Behind the icon: the window leaves the screen once the icon is shown.
-    ASSERT_TRUE(XDesktop::WaitFor([&] {
+    ASSERT_TRUE(XSession::WaitFor([&] {
         return desktop.VisibleWindows(QStringLiteral("Work Calendar")).isEmpty() || !running();
     }));
     ASSERT_TRUE(running());
     // The icon: the program's one window on show now, in the notification
     // area once trayer has taken it in.
     QString icon;
-    ASSERT_TRUE(XDesktop::WaitFor([&] {
+    ASSERT_TRUE(XSession::WaitFor([&] {
         const std::optional<QString> found = desktop.Xdotool(
             {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
              QStringLiteral("--pid"), QString::number(program.processId()),
@@ -72,13 +72,13 @@ TEST_F(TrayUnderX, ARightClickOnTheIconRestoresTheWindowWithTheFileMenu) {
                       QStringLiteral("--window"), icon, QStringLiteral("8"), QStringLiteral("8")})
             .has_value());
     ASSERT_TRUE(desktop.Xdotool({QStringLiteral("click"), QStringLiteral("3")}).has_value());
-    ASSERT_TRUE(XDesktop::WaitFor([&] {
+    ASSERT_TRUE(XSession::WaitFor([&] {
         return !desktop.VisibleWindows(QStringLiteral("Work Calendar")).isEmpty() || !running();
     }));
     ASSERT_TRUE(running()) << "the program ended on the right click";
 
     // The File menu is open: its "E&xit" ends the program as Exit does.
-    ASSERT_TRUE(XDesktop::WaitFor([&] {
+    ASSERT_TRUE(XSession::WaitFor([&] {
         return desktop.Xdotool({QStringLiteral("key"), QStringLiteral("x")}).has_value() &&
                program.waitForFinished(500);
     })) << "the File menu did not take the key";

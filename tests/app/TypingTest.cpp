@@ -162,7 +162,7 @@ TEST_F(TypingTest, AtTheEndOfATextTypingContinuesInThePagesFont) {
     // Raised above the baseline, as the month day numbers are.
     cell->setSelStart(6);
     cell->setSelLength(3);
-    cell->setSelCharOffset(15);
+    cell->SetSelCharOffset(15);
 
     ClickAtEnd(cell);
     ASSERT_EQ(cell->textCursor().position(), EndOf(cell));

@@ -140,8 +140,8 @@ BadCase CalendarCase(Damage damage, Route route) {
                                              "before is open again")
                             : QStringLiteral("opens normally");
     else
-        c.outcome = refused ? QStringLiteral("no message (the described recovery of a recent "
-                                             "item); the calendar open before is open again")
+        c.outcome = refused ? QStringLiteral("no message (a recent item that does not open "
+                                             "is left, as older versions did); the calendar open before is open again")
                             : QStringLiteral("opens normally");
     if (damage == Damage::SetupRows29)
         c.outcome += QStringLiteral("; row 30 \"Summary\" appended");
@@ -160,7 +160,7 @@ BadCase CalendarCase(Damage damage, Route route) {
         }
     };
     // The recent list records what the user opened; a calendar that gets
-    // its missing summary row is changed by the described upgrade.
+    // its missing summary row is changed by the upgrade of older calendars.
     // A calendar that opens is written as any opened calendar is: the typed
     // text, the time editing began in its lock row, the summary row of an
     // older calendar. Its stored texts are checked below.
@@ -200,8 +200,7 @@ BadCase CalendarCase(Damage damage, Route route) {
                 dialogs.ExpectOpenFile(QStringLiteral("Open Existing Calendar"), path);
             }
             // File > Open tells the user; a recent entry goes back to the
-            // calendar before without a word, as the recovery of the recent
-            // items is described.
+            // calendar before without a word, as in older versions.
             if (refused && route == Route::FileOpen)
                 dialogs.ExpectMessage(QStringLiteral("Open Existing Calendar"),
                                       QStringLiteral("The file ") + path + kNotACalendar,
@@ -733,7 +732,7 @@ std::vector<BadCase> Cases() {
                 dialogs.ExpectMessageContaining(QStringLiteral("Data Posting Error"),
                                                 QStringLiteral("0 of 1 day entries were saved"),
                                                 DialogAnswer::Ok);
-                form.Command1->click();
+                form.updateButton->click();
                 dialogs.Verify();
                 EXPECT_TRUE(program.State().EntryFormOpen);
                 EXPECT_EQ(form.DayTextBox->Text(), QStringLiteral("Audit"));

@@ -3,6 +3,7 @@
 // is what it writes to an .rtf file, and what it pastes from RTF is what it
 // reads from one.
 #include "ConverterSupport.h"
+#include "LibreOfficeFixture.h"
 #include "RichDaySample.h"
 #include "controls/RichTextBox.h"
 #include "richtext/RtfObjects.h"
@@ -19,20 +20,7 @@
 
 namespace {
 
-class WriterClipboard : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!ConverterSupport::onPath("libreoffice"))
-            GTEST_SKIP() << "libreoffice is not installed";
-        ASSERT_TRUE(dir_.isValid());
-    }
-
-    QByteArray Convert(const QString& input, const QString& to, const QString& extension) {
-        return ConverterSupport::libreOfficeConvert(dir_.path(), input, to, extension);
-    }
-
-    QTemporaryDir dir_;
-};
+class WriterClipboard : public LibreOfficeTest {};
 
 // A Writer document with a bold and a coloured word, as Writer's RTF.
 TEST_F(WriterClipboard, TextCopiedFromWriterPastesWithItsFormats) {
@@ -113,7 +101,7 @@ TEST_F(WriterClipboard, PicturesTablesAndLinksCopiedFromWriterPasteWhole) {
     int pictures = 0;
     for (QTextBlock b = pasted.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
-            pictures += RtfObjects::isPicture(it.fragment().charFormat()) ? 1 : 0;
+            pictures += RtfObjects::IsPicture(it.fragment().charFormat()) ? 1 : 0;
     EXPECT_EQ(pictures, 1);
     EXPECT_NE(RichDay::FirstTable(pasted), nullptr);
     EXPECT_TRUE(box.Text().contains("one\ntwo\nthree\nfour"));

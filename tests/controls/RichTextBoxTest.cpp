@@ -157,7 +157,7 @@ TEST_F(RichTextBoxTest, CharOffsetRaisesTheSelectionAndWhatIsTypedNext) {
     RichTextBox number;
     number.resize(100, 40);
     number.setSelFontSize(6);
-    number.setSelCharOffset(15);
+    number.SetSelCharOffset(15);
     number.insertPlainText("12");
     EXPECT_EQ(number.SelCharOffset(), 15);
     number.setSelStart(0);
@@ -168,7 +168,7 @@ TEST_F(RichTextBoxTest, CharOffsetRaisesTheSelectionAndWhatIsTypedNext) {
     first.setPosition(1);
     EXPECT_DOUBLE_EQ(first.charFormat().baselineOffset(), 12.5);
 
-    number.setSelCharOffset(0); // back on the baseline
+    number.SetSelCharOffset(0); // back on the baseline
     EXPECT_EQ(number.SelCharOffset(), 0);
     number.setSelStart(2);
     number.insertPlainText("3");
@@ -178,7 +178,7 @@ TEST_F(RichTextBoxTest, CharOffsetRaisesTheSelectionAndWhatIsTypedNext) {
 
 TEST_F(RichTextBoxTest, SelTextAndSelRtfReplaceTheSelection) {
     select(6, 4);
-    box.setSelText("BOLD");
+    box.SetSelText("BOLD");
     EXPECT_EQ(box.Text(), "plain BOLD it un st blue big\nsecond");
     select(11, 2);
     const QString italic = box.SelRTF();
@@ -360,7 +360,7 @@ TEST(RichTextBoxContent, CopyAndPasteCarryPicturesTablesAndLinks) {
     again.setTextRTF(rtf);
     QTextCursor first(again.document());
     first.setPosition(1);
-    EXPECT_EQ(RtfObjects::image(first.charFormat()).pixelColor(1, 1), QColor(Qt::green));
+    EXPECT_EQ(RtfObjects::ImageOf(first.charFormat()).pixelColor(1, 1), QColor(Qt::green));
 }
 
 TEST(RichTextBoxContent, AChangeThatWouldLoseSomethingAsksFirst) {

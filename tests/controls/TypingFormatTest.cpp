@@ -19,7 +19,7 @@ protected:
         box.setTextRTF(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs20 plain {\b bold}})");
         box.setSelStart(6);
         box.setSelLength(4);
-        box.setSelCharOffset(15);
+        box.SetSelCharOffset(15);
         box.setSelStart(8);
         EXPECT_GT(box.SelCharOffset(), 0);
     }

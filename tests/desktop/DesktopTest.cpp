@@ -1,5 +1,5 @@
-#include "DesktopSession.h"
 #include "TypingFixture.h"
+#include "XSession.h"
 
 #include "app/Calendar.h"
 #include "controls/RichTextBox.h"
@@ -15,33 +15,40 @@
 
 namespace {
 
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    XSession::ProgramEnvironment({.screen = QSize(1280, 1024)}));
+
 // The program on the virtual desktop, driven by xdotool.
 class Desktop : public TypingTest {
 protected:
     void SetUp() override {
-        if (!DesktopSession::Available())
-            GTEST_SKIP() << DesktopSession::Unavailable().toStdString();
+        if (!XSession::Shared().Ready())
+            GTEST_SKIP() << XSession::Shared().Reason().toStdString();
         TypingTest::SetUp();
     }
 
     // A left click at `at`, a point of the box's text area.
     static bool ClickAt(RichTextBox* box, QPoint at) {
         const QPoint global = box->viewport()->mapToGlobal(at);
-        return DesktopSession::Xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
-                                        QString::number(global.y()), QStringLiteral("click"),
-                                        QStringLiteral("1")});
+        return XSession::Shared()
+            .Xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                      QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")})
+            .has_value();
     }
     // A left click at `at`, a point of `widget`.
     static bool ClickOn(QWidget* widget, QPoint at) {
         const QPoint global = widget->mapToGlobal(at);
-        return DesktopSession::Xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
-                                        QString::number(global.y()), QStringLiteral("click"),
-                                        QStringLiteral("1")});
+        return XSession::Shared()
+            .Xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                      QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")})
+            .has_value();
     }
     static bool Keys(const QStringList& keys) {
-        return DesktopSession::Xdotool(
-            QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} +
-            keys);
+        return XSession::Shared()
+            .Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                 QStringLiteral("30")} +
+                     keys)
+            .has_value();
     }
 };
 
@@ -59,19 +66,20 @@ TEST_F(Desktop, AMenuOpenedFromTheKeyboardKeepsTheCaret) {
     QTextCursor after(cell->document());
     after.setPosition(3);
     ASSERT_TRUE(ClickAt(cell, cell->cursorRect(after).center()));
-    ASSERT_TRUE(DesktopSession::WaitFor([&] { return cell->hasFocus(); }));
-    ASSERT_TRUE(DesktopSession::WaitFor([&] { return cell->textCursor().position() == 3; }));
+    ASSERT_TRUE(XSession::WaitFor([&] { return cell->hasFocus(); }));
+    ASSERT_TRUE(XSession::WaitFor([&] { return cell->textCursor().position() == 3; }));
 
     ASSERT_TRUE(Keys({QStringLiteral("alt+t")}));
-    ASSERT_TRUE(DesktopSession::WaitFor([] { return QApplication::activePopupWidget(); }))
+    ASSERT_TRUE(XSession::WaitFor([] { return QApplication::activePopupWidget(); }))
         << "the Task menu opens";
     ASSERT_TRUE(Keys({QStringLiteral("Return")}));
-    ASSERT_TRUE(DesktopSession::WaitFor(
+    ASSERT_TRUE(XSession::WaitFor(
         [&] { return QApplication::activePopupWidget() == nullptr && cell->hasFocus(); }));
     EXPECT_EQ(cell->textCursor().position(), 3);
 
-    ASSERT_TRUE(DesktopSession::Xdotool({QStringLiteral("type"), QStringLiteral("X")}));
-    ASSERT_TRUE(DesktopSession::WaitFor([&] { return cell->Text().contains(QLatin1Char('X')); }));
+    ASSERT_TRUE(
+        XSession::Shared().Xdotool({QStringLiteral("type"), QStringLiteral("X")}).has_value());
+    ASSERT_TRUE(XSession::WaitFor([&] { return cell->Text().contains(QLatin1Char('X')); }));
     EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("oldX text"));
     dialogs.Verify();
 }
@@ -85,20 +93,20 @@ TEST_F(Desktop, TheWeekTabKeepsTheDayClickedInTheMonth) {
     TabForm& view = View(program);
     QTabBar* pages = view.SSTab1->tabBar();
     ASSERT_TRUE(ClickOn(pages, pages->tabRect(2).center()));
-    ASSERT_TRUE(DesktopSession::WaitFor([&] { return view.ViewPage() == 2; }));
+    ASSERT_TRUE(XSession::WaitFor([&] { return view.ViewPage() == 2; }));
 
     const QDate friday(2024, 6, 28);
     MonthPage& month = view.MonthView();
     RichTextBox* cell = month.MonthTextBox[static_cast<std::size_t>(month.Grid().CellOf(friday))];
     ASSERT_TRUE(ClickOn(cell->viewport(), QPoint(4, 4)));
-    ASSERT_TRUE(DesktopSession::WaitFor([&] { return program.State().CurrentDate == friday; }));
+    ASSERT_TRUE(XSession::WaitFor([&] { return program.State().CurrentDate == friday; }));
 
     ASSERT_TRUE(ClickOn(pages, pages->tabRect(1).center()));
-    ASSERT_TRUE(DesktopSession::WaitFor([&] { return view.ViewPage() == 1; }));
+    ASSERT_TRUE(XSession::WaitFor([&] { return view.ViewPage() == 1; }));
     EXPECT_EQ(program.State().CurrentDate, friday);
     const int i = view.WeekView().CellOf(friday);
     ASSERT_GE(i, 0);
-    EXPECT_TRUE(DesktopSession::WaitFor(
+    EXPECT_TRUE(XSession::WaitFor(
         [&] { return view.WeekView().DayTextBox[static_cast<std::size_t>(i)]->hasFocus(); }));
     EXPECT_EQ(Main(program).Text1->text(), QStringLiteral("Fri,  6/28/2024"));
     dialogs.Verify();

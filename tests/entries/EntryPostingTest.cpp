@@ -22,7 +22,7 @@ namespace {
 
 // What a reader sees of a text: per paragraph its alignment and its runs
 // with their formats.
-QString Describe(const QString& rtf) {
+QString FormatsSeen(const QString& rtf) {
     QTextDocument doc;
     RtfReader::read(rtf, doc);
     QString out;
@@ -63,12 +63,11 @@ TEST(EntryMerger, TheEntryGoesAboveAFormattedDayWhoseFormatsStayAsTheyWere) {
     EXPECT_EQ(Plain(merged), QStringLiteral("Lunch with Tom\nBudget review 9:00\ncentred struck"));
     // The first paragraph is the entry in the box's base font; below it the
     // day reads exactly as before.
-    const QString described = Describe(merged);
-    const qsizetype firstLine = described.indexOf(QLatin1Char('\n'));
-    EXPECT_EQ(described.mid(firstLine + 1), Describe(kFormatted));
+    const QString seen = FormatsSeen(merged);
+    const qsizetype firstLine = seen.indexOf(QLatin1Char('\n'));
+    EXPECT_EQ(seen.mid(firstLine + 1), FormatsSeen(kFormatted));
     // RTF counts sizes in half points: 8.25 is written as the nearest, 8.5.
-    EXPECT_EQ(described.left(firstLine),
-              QStringLiteral("[align 1]{Lunch with Tom|Arial 8.5b #000000}"));
+    EXPECT_EQ(seen.left(firstLine), QStringLiteral("[align 1]{Lunch with Tom|Arial 8.5b #000000}"));
 }
 
 TEST(EntryMerger, PicturesTablesAndLinksStayWholeBelowTheEntry) {

@@ -150,7 +150,7 @@ TEST_F(PrintSetupDialog, SaveAsDefaultWritesPrnDataAndTheNextOpeningReadsIt) {
     EXPECT_FALSE(state.PrintTwoWeeks);
 }
 
-TEST_F(PrintSetupDialog, A4IsSavedAfterTheDescribedFields) {
+TEST_F(PrintSetupDialog, A4IsSavedAfterTheFieldsOfOlderVersions) {
     OpenPrintSetup();
     setup->Option12->click();
     setup->Command1->click();
@@ -163,7 +163,7 @@ TEST_F(PrintSetupDialog, A4IsSavedAfterTheDescribedFields) {
     EXPECT_TRUE(setup->Option12->isChecked());
     EXPECT_EQ(setup->Printer().PaperSize(), PaperCode::A4);
 
-    // A file of the described length (an earlier version's) reads as Letter.
+    // A file an older version wrote (without the A4 field) reads as Letter.
     WriteFile(PrnData(), "\"PDF File\",#TRUE#,#FALSE#,#FALSE#,#TRUE#,#FALSE#,#TRUE#,#FALSE#,"
                          "#TRUE#,#FALSE#,#FALSE#,#FALSE#,1\r\n");
     setup->Command3->click();

@@ -2,7 +2,7 @@
 // same second leave equal change stamps on different texts. The program that
 // wrote first, taking the page's lock again, must show the other's text, or
 // its next save writes its old text back over it.
-#include "../app/TypingFixture.h"
+#include "TypingFixture.h"
 
 #include "controls/RichTextBox.h"
 

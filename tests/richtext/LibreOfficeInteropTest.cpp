@@ -1,4 +1,5 @@
 #include "ConverterSupport.h"
+#include "LibreOfficeFixture.h"
 #include "RichDaySample.h"
 #include "richtext/RtfObjects.h"
 #include "richtext/RtfReader.h"
@@ -18,22 +19,7 @@
 
 namespace {
 
-// LibreOffice in a throw-away profile and HOME, so it needs no set-up and
-// leaves nothing behind.
-class LibreOffice : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!ConverterSupport::onPath("libreoffice"))
-            GTEST_SKIP() << "libreoffice is not installed";
-        ASSERT_TRUE(dir_.isValid());
-    }
-
-    QByteArray convert(const QString& input, const QString& to, const QString& extension) {
-        return ConverterSupport::libreOfficeConvert(dir_.path(), input, to, extension);
-    }
-
-    QTemporaryDir dir_;
-};
+class LibreOffice : public LibreOfficeTest {};
 
 QTextCharFormat formatOf(const QTextDocument& doc, const char* word) {
     const auto f = ConverterSupport::formatOf(doc, word);
@@ -46,7 +32,7 @@ TEST_F(LibreOffice, ShowsTheTextAndFormatsWeWrite) {
     ConverterSupport::buildSample(sample);
     const QString file = dir_.filePath("ours.rtf");
     ASSERT_TRUE(ConverterSupport::writeFile(file, RtfWriter::write(sample)));
-    const QByteArray html = convert(file, "html", "html");
+    const QByteArray html = Convert(file, "html", "html");
     ASSERT_FALSE(html.isEmpty());
 
     QTextDocument shown;
@@ -78,7 +64,7 @@ TEST_F(LibreOffice, ItsRtfReadsWithFormats) {
         "<p align=\"center\">centred</p><p align=\"right\">righted</p></body></html>";
     const QString file = dir_.filePath("theirs.html");
     ASSERT_TRUE(ConverterSupport::writeFile(file, html));
-    const QByteArray rtf = convert(file, "rtf:Rich Text Format", "rtf");
+    const QByteArray rtf = Convert(file, "rtf:Rich Text Format", "rtf");
     ASSERT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.left(200).toStdString();
 
     QTextDocument doc;
@@ -147,8 +133,8 @@ TEST_F(LibreOffice, ItsPicturesTablesAndLinksSurviveAReplace) {
     QList<QSize> pictures;
     for (QTextBlock b = again.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
-            if (RtfObjects::isPicture(it.fragment().charFormat()))
-                pictures << RtfObjects::image(it.fragment().charFormat()).size();
+            if (RtfObjects::IsPicture(it.fragment().charFormat()))
+                pictures << RtfObjects::ImageOf(it.fragment().charFormat()).size();
     EXPECT_EQ(pictures, QList<QSize>{QSize(40, 20)});
     EXPECT_EQ(formatOf(again, "link").anchorHref(), "https://example.com/page?a=1");
     EXPECT_TRUE(again.toPlainText().contains("THREE"));
@@ -156,7 +142,7 @@ TEST_F(LibreOffice, ItsPicturesTablesAndLinksSurviveAReplace) {
 
     const QString file = dir_.filePath("ours.rtf");
     ASSERT_TRUE(ConverterSupport::writeFile(file, ours));
-    const QByteArray html = convert(file, "html", "html");
+    const QByteArray html = Convert(file, "html", "html");
     const HtmlContent shown = contentOf(html);
     EXPECT_EQ(shown.images, 1) << html.toStdString();
     EXPECT_EQ(shown.tables, 1);
@@ -174,7 +160,7 @@ TEST_F(LibreOffice, ReadsThePicturesTablesAndLinksWeWrite) {
     end.insertText(" typed");
     const QString file = dir_.filePath("day.rtf");
     ASSERT_TRUE(ConverterSupport::writeFile(file, RtfWriter::write(doc)));
-    const QByteArray html = convert(file, "html", "html");
+    const QByteArray html = Convert(file, "html", "html");
     const HtmlContent shown = contentOf(html);
     EXPECT_EQ(shown.images, 1) << html.toStdString();
     EXPECT_EQ(shown.tables, 1);

@@ -80,7 +80,7 @@ std::vector<QTextCharFormat> objects(const QTextDocument& doc) {
     std::vector<QTextCharFormat> out;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
-            if (RtfObjects::isObject(it.fragment().charFormat()))
+            if (RtfObjects::IsObject(it.fragment().charFormat()))
                 for (int i = 0; i < it.fragment().length(); ++i)
                     out.push_back(it.fragment().charFormat());
     return out;
@@ -340,9 +340,9 @@ TEST(Pictures, APngIsShownAtItsSizeAndKeptByteForByte) {
     EXPECT_EQ(doc.toPlainText(), QString("Plan: ") + QChar(0xFFFC) + " end\nsecond");
     const auto found = objects(doc);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_TRUE(RtfObjects::isPicture(found[0]));
-    EXPECT_EQ(RtfObjects::image(found[0]).size(), QSize(40, 20));
-    EXPECT_EQ(RtfObjects::image(found[0]).pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_TRUE(RtfObjects::IsPicture(found[0]));
+    EXPECT_EQ(RtfObjects::ImageOf(found[0]).size(), QSize(40, 20));
+    EXPECT_EQ(RtfObjects::ImageOf(found[0]).pixelColor(3, 3), QColor(Qt::red));
     EXPECT_DOUBLE_EQ(found[0].doubleProperty(RtfObjects::Width), 40.0); // 600 twips
     EXPECT_DOUBLE_EQ(found[0].doubleProperty(RtfObjects::Height), 20.0);
 
@@ -357,7 +357,7 @@ TEST(Pictures, APngIsShownAtItsSizeAndKeptByteForByte) {
     QTextDocument again;
     RtfReader::read(written, again);
     EXPECT_EQ(again.toPlainText(), QString("Entry\nPlan: ") + QChar(0xFFFC) + " finished!\nsecond");
-    EXPECT_TRUE(RtfObjects::isPicture(objects(again).at(0)));
+    EXPECT_TRUE(RtfObjects::IsPicture(objects(again).at(0)));
 }
 
 TEST(Pictures, JpegShownWmfAndEmfKeptAsABox) {
@@ -369,9 +369,9 @@ TEST(Pictures, JpegShownWmfAndEmfKeptAsABox) {
     roundTrip(wrap("a" + jpeg + "b" + wmf + "c" + emf), r);
     const auto found = objects(r.first);
     ASSERT_EQ(found.size(), 3u);
-    EXPECT_TRUE(RtfObjects::isPicture(found[0]));
-    EXPECT_EQ(RtfObjects::image(found[0]).size(), QSize(8, 6));
-    EXPECT_FALSE(RtfObjects::isPicture(found[1]));
+    EXPECT_TRUE(RtfObjects::IsPicture(found[0]));
+    EXPECT_EQ(RtfObjects::ImageOf(found[0]).size(), QSize(8, 6));
+    EXPECT_FALSE(RtfObjects::IsPicture(found[1]));
     EXPECT_EQ(found[1].intProperty(RtfObjects::Display), RtfObjects::Box);
     EXPECT_DOUBLE_EQ(found[1].doubleProperty(RtfObjects::Width), 96.0); // one inch
     EXPECT_DOUBLE_EQ(found[1].doubleProperty(RtfObjects::Height), 48.0);
@@ -432,16 +432,16 @@ TEST(Pictures, MadeHereFromAnImageWrittenAsPng) {
     QTextDocument doc;
     QTextCursor c(&doc);
     c.insertText("a");
-    c.insertText(QString(QChar::ObjectReplacementCharacter), RtfObjects::pictureFormat(image));
+    c.insertText(QString(QChar::ObjectReplacementCharacter), RtfObjects::PictureFormat(image));
     const QByteArray written = RtfWriter::write(doc);
     EXPECT_TRUE(written.contains("\\pngblip"));
     QTextDocument again;
     RtfReader::read(written, again);
     const auto found = objects(again);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(RtfObjects::image(found[0]).pixelColor(2, 2), QColor(Qt::yellow));
-    EXPECT_EQ(RtfObjects::lonePicture(again, 1, 2).size(), QSize(30, 10));
-    EXPECT_TRUE(RtfObjects::lonePicture(again, 0, 2).isNull());
+    EXPECT_EQ(RtfObjects::ImageOf(found[0]).pixelColor(2, 2), QColor(Qt::yellow));
+    EXPECT_EQ(RtfObjects::LonePicture(again, 1, 2).size(), QSize(30, 10));
+    EXPECT_TRUE(RtfObjects::LonePicture(again, 0, 2).isNull());
 }
 
 // --- Other programs' groups ------------------------------------------------------------

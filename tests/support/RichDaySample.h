@@ -73,7 +73,7 @@ inline void ExpectShown(const QTextDocument& doc) {
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            pictures += RtfObjects::isPicture(f) ? 1 : 0;
+            pictures += RtfObjects::IsPicture(f) ? 1 : 0;
             link = link || f.anchorHref() == QLatin1String("https://example.org/plan");
         }
     EXPECT_EQ(pictures, 1);

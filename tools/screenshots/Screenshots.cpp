@@ -14,6 +14,8 @@
 #include "app/MainCommands.h"
 #include "app/MainMenus.h"
 #include "app/Program.h"
+#include "controls/DateRangePicker.h"
+#include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "entries/URForm.h"
 #include "print/PrintPreview.h"
@@ -461,12 +463,12 @@ QWidget* EntryForm(Program& program) {
     EditMenu(program, EditItem::RepeatingEntry);
     URForm* form = program.EntryForm();
     Settle();
-    form->Check4->setChecked(true);
-    form->Check1[1]->setChecked(true);
-    form->Check7->setChecked(true);
+    form->repeatBox->setChecked(true);
+    form->pageChooser->pageBoxes[1]->setChecked(true);
+    form->monthByDayBox->setChecked(true);
     for (int i = 0; i < 5; ++i)
-        form->UpDown4.Up->click();
-    form->Command1->setFocus();
+        form->countSpinner.Up->click();
+    form->updateButton->setFocus();
     return form;
 }
 
@@ -478,15 +480,15 @@ QWidget* PurgeForm(Program& program) {
     Settle();
     // From 9 December to 1 January and to 30 June.
     for (int i = 0; i < 11; ++i)
-        form->UpDown2.Down->click();
+        form->dates->start.month.Down->click();
     for (int i = 0; i < 8; ++i)
-        form->UpDown1.Down->click();
+        form->dates->start.day.Down->click();
     for (int i = 0; i < 5; ++i)
-        form->UpDown10.Down->click();
+        form->dates->end.month.Down->click();
     for (int i = 0; i < 9; ++i)
-        form->UpDown11.Down->click();
-    form->Check1[0]->setChecked(true);
-    form->Check1[2]->setChecked(true);
+        form->dates->end.day.Down->click();
+    form->pageChooser->pageBoxes[0]->setChecked(true);
+    form->pageChooser->pageBoxes[2]->setChecked(true);
     return form;
 }
 
@@ -498,10 +500,10 @@ QWidget* SearchDialog(Program& program) {
     EditMenu(program, EditItem::SearchAndReplace);
     Search* search = program.SearchDialog();
     Settle();
-    search->StartWeek.Down->click();
-    search->EndWeek.Up->click();
-    search->Check1[0]->setChecked(true);
-    search->Check1[2]->setChecked(true);
+    search->dates->start.week.Down->click();
+    search->dates->end.week.Up->click();
+    search->pageChooser->pageBoxes[0]->setChecked(true);
+    search->pageChooser->pageBoxes[2]->setChecked(true);
     search->SearchTextBox->setText(QStringLiteral("printer"));
     search->ReplaceTextBox->setText(QStringLiteral("copier"));
     search->FindNextClick();

@@ -188,7 +188,7 @@ constexpr Entry kEntries[] = {
 // fast on texts with a control word every few bytes.
 constexpr std::size_t kSlots = 1024;
 
-constexpr std::uint32_t hashWord(std::string_view w) {
+constexpr std::uint32_t HashWord(std::string_view w) {
     std::uint32_t h = 2166136261u;
     for (char c : w)
         h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -199,12 +199,12 @@ struct Table {
     std::array<std::int16_t, kSlots> slot{};
 };
 
-constexpr Table buildTable() {
+constexpr Table BuildTable() {
     Table t;
     for (auto& s : t.slot)
         s = -1;
     for (std::size_t i = 0; i < std::size(kEntries); ++i) {
-        std::size_t at = hashWord(kEntries[i].name) & (kSlots - 1);
+        std::size_t at = HashWord(kEntries[i].name) & (kSlots - 1);
         while (t.slot[at] >= 0)
             at = (at + 1) & (kSlots - 1);
         t.slot[at] = static_cast<std::int16_t>(i);
@@ -212,14 +212,14 @@ constexpr Table buildTable() {
     return t;
 }
 
-constexpr Table kTable = buildTable();
+constexpr Table kTable = BuildTable();
 static_assert(std::size(kEntries) * 3 < kSlots, "keep the table sparse");
 
 } // namespace
 
-RtfKeyword lookupRtfKeyword(const char* letters, int length) {
+RtfKeyword LookupRtfKeyword(const char* letters, int length) {
     const std::string_view word(letters, static_cast<std::size_t>(length));
-    std::size_t at = hashWord(word) & (kSlots - 1);
+    std::size_t at = HashWord(word) & (kSlots - 1);
     while (kTable.slot[at] >= 0) {
         const Entry& e = kEntries[static_cast<std::size_t>(kTable.slot[at])];
         if (e.name == word)

@@ -99,4 +99,4 @@ enum class RtfKeyword : std::uint8_t {
 };
 
 // Finds a control word by its letters; Unknown when the scanner ignores it.
-RtfKeyword lookupRtfKeyword(const char* letters, int length);
+RtfKeyword LookupRtfKeyword(const char* letters, int length);

@@ -31,19 +31,19 @@
 //
 // A Sink provides:
 //   static constexpr bool kFormats;   // wants character and paragraph words
-//   static constexpr bool kCanStop;   // may end the scan early via full()
-//   void text(const RtfContext&, const CharT*, qsizetype);  // printable run
-//   void ch(const RtfContext&, char16_t);                    // one character
-//   void paragraph(const RtfContext&);     // a new paragraph starts
-//   void endParagraph(const RtfContext&);  // the current paragraph ends
-//   void object(const RtfContext&, const RtfObjectData&); // one object character
-//   void beginCell(const RtfContext&, const RtfRowDef&, int index);
+//   static constexpr bool kCanStop;   // may end the scan early via Full()
+//   void Text(const RtfContext&, const CharT*, qsizetype);  // printable run
+//   void Ch(const RtfContext&, char16_t);                    // one character
+//   void Paragraph(const RtfContext&);     // a new paragraph starts
+//   void EndParagraph(const RtfContext&);  // the current paragraph ends
+//   void Object(const RtfContext&, const RtfObjectData&); // one object character
+//   void BeginCell(const RtfContext&, const RtfRowDef&, int index);
 //                                          // a table cell starts; index 0
 //                                          // starts a row (and the table)
-//   void endTable(const RtfContext&);      // the open table ends
-//   void beginField(const RtfContext&, const RtfFieldData&); // a field's
-//   void endField(const RtfContext&);      //   result starts and ends
-//   bool full() const;                     // only used when kCanStop
+//   void EndTable(const RtfContext&);      // the open table ends
+//   void BeginField(const RtfContext&, const RtfFieldData&); // a field's
+//   void EndField(const RtfContext&);      //   result starts and ends
+//   bool Full() const;                     // only used when kCanStop
 //
 // A table takes the place of a pending paragraph break: its first cell
 // starts a block of its own, as the end of the table does for what follows.
@@ -77,43 +77,43 @@ public:
         starts_.reserve(16);
     }
 
-    void run() {
+    void Run() {
         while (p_ < end_ && !done_) {
             if constexpr (Sink::kCanStop) {
-                if (sink_.full())
+                if (sink_.Full())
                     return;
             }
             if (skipping_) {
-                skipGroup();
+                SkipGroup();
                 continue;
             }
             const CharT c = *p_;
             if (c == '\\') {
                 ++p_;
-                control();
+                Control();
             } else if (c == '{') {
                 ++p_;
-                openGroup();
+                OpenGroup();
             } else if (c == '}') {
                 ++p_;
-                closeGroup();
+                CloseGroup();
             } else {
-                textRun();
+                TextRun();
             }
         }
         if (dest_ == Dest::FontTable)
-            commitFont();
+            CommitFont();
         if (field_)
-            endFieldResult(true);
-        closeTable();
+            EndFieldResult(true);
+        CloseTable();
         // A final \par ends the last paragraph rather than opening an empty one.
         if (!pendingPar_)
-            sink_.endParagraph(ctx_);
+            sink_.EndParagraph(ctx_);
     }
 
-    const RtfContext& context() const { return ctx_; }
+    const RtfContext& Context() const { return ctx_; }
     // RtfLoss bits: what the text holds that a document cannot keep.
-    unsigned losses() const { return losses_; }
+    unsigned Losses() const { return losses_; }
 
 private:
     // Muted: inside a field but outside its result, where text does not show.
@@ -138,11 +138,11 @@ private:
         qsizetype resultDepth = 0;
     };
 
-    static constexpr bool isLetter(CharT c) { return RtfScan::isLetter(c); }
-    static constexpr bool isDigit(CharT c) { return RtfScan::isDigit(c); }
+    static constexpr bool IsLetter(CharT c) { return RtfScan::IsLetter(c); }
+    static constexpr bool IsDigit(CharT c) { return RtfScan::IsDigit(c); }
 
     // Characters that can be passed on as they stand, in a run.
-    static bool isPlain(CharT c) {
+    static bool IsPlain(CharT c) {
         const auto u = static_cast<std::make_unsigned_t<CharT>>(c);
         if (u < 0x80)
             return kRtfPlainAscii[u];
@@ -152,7 +152,7 @@ private:
             return u != 0x2029 && u != 0xFDD0 && u != 0xFDD1;
     }
 
-    bool skipFallback() {
+    bool SkipFallback() {
         if (ucSkip_ > 0) {
             --ucSkip_;
             return true;
@@ -163,95 +163,95 @@ private:
     // Past kMaxParagraphs a paragraph break becomes a line break: the text
     // and its plain form stay the same, but a hostile text cannot make a
     // document of millions of blocks.
-    void flushPar() {
+    void FlushPar() {
         if (pendingPar_) {
             pendingPar_ = false;
             if (paragraphs_ < kMaxParagraphs) {
                 ++paragraphs_;
-                sink_.paragraph(ctx_);
+                sink_.Paragraph(ctx_);
             } else {
-                sink_.ch(ctx_, 0x2028);
+                sink_.Ch(ctx_, 0x2028);
             }
         }
     }
 
     // Called before anything of the text reaches the sink: opens the table
     // cell the content belongs to, or closes the table it does not.
-    void beforeContent() {
+    void BeforeContent() {
         contentStarted_ = true;
         if (!tableOpen_ && !ctx_.state.para.inTable && !rowDefPending_)
             return;
         if (!cellOpen_)
-            tableContent(); // kept out of line: texts without tables never get here
+            TableContent(); // kept out of line: texts without tables never get here
     }
 
-    [[gnu::noinline]] void tableContent() {
+    [[gnu::noinline]] void TableContent() {
         if (!tablesOff_ && (ctx_.state.para.inTable || rowDefPending_))
-            openCell();
+            OpenCell();
         else
-            closeTable();
+            CloseTable();
     }
 
-    void paragraphBreak() {
+    void ParagraphBreak() {
         if (dest_ != Dest::Text)
             return;
-        beforeContent();
-        flushPar();
+        BeforeContent();
+        FlushPar();
         if (paragraphs_ < kMaxParagraphs)
-            sink_.endParagraph(ctx_);
+            sink_.EndParagraph(ctx_);
         pendingPar_ = true;
     }
 
     // Every character from an escape, a \u or a code page goes through here,
     // so characters a document cannot hold as text are treated alike by all
     // sinks.
-    void put(char16_t c) {
+    void Put(char16_t c) {
         if (dest_ != Dest::Text) {
-            tableChar(c);
+            TableChar(c);
             return;
         }
         if (c < 0x20) {
             if (c == '\t') {
-                beforeContent();
-                flushPar();
+                BeforeContent();
+                FlushPar();
                 ++items_;
-                sink_.ch(ctx_, c);
+                sink_.Ch(ctx_, c);
             } else if (c == '\n' || c == '\r') {
-                paragraphBreak();
+                ParagraphBreak();
             }
             return;
         }
         if (c == 0x2029) {
-            paragraphBreak();
+            ParagraphBreak();
             return;
         }
         if (c == 0xFDD0 || c == 0xFDD1)
             return;
-        beforeContent();
-        flushPar();
+        BeforeContent();
+        FlushPar();
         ++items_;
-        sink_.ch(ctx_, c);
+        sink_.Ch(ctx_, c);
     }
 
-    void textRun() {
+    void TextRun() {
         leadPending_ = false;
         const CharT* s = p_;
-        while (p_ < end_ && isPlain(*p_))
+        while (p_ < end_ && IsPlain(*p_))
             ++p_;
         if (p_ == s) {
             const auto u = static_cast<std::make_unsigned_t<CharT>>(*p_++);
             if constexpr (sizeof(CharT) == 1) {
                 if (u >= 0x80) {
-                    byteChar(static_cast<unsigned char>(u));
+                    ByteChar(static_cast<unsigned char>(u));
                     return;
                 }
             }
             // Raw line ends and other control characters are not text in
             // RTF; a raw tab is read as \tab, as word processors do.
-            if (u == '\t' && !skipFallback())
-                put(u'\t');
-            else if (u >= 0x80 && !skipFallback())
-                put(static_cast<char16_t>(u));
+            if (u == '\t' && !SkipFallback())
+                Put(u'\t');
+            else if (u >= 0x80 && !SkipFallback())
+                Put(static_cast<char16_t>(u));
             return;
         }
         if (ucSkip_ > 0) {
@@ -262,42 +262,42 @@ private:
                 return;
         }
         if (dest_ == Dest::Text) {
-            beforeContent();
-            flushPar();
+            BeforeContent();
+            FlushPar();
             ++items_;
-            sink_.text(ctx_, s, p_ - s);
+            sink_.Text(ctx_, s, p_ - s);
         } else {
             for (; s < p_; ++s)
-                tableChar(static_cast<char16_t>(*s));
+                TableChar(static_cast<char16_t>(*s));
         }
     }
 
     // A byte in the current code page, from \'hh or a raw 8-bit byte.
-    void byteChar(unsigned char b) {
-        if (skipFallback())
+    void ByteChar(unsigned char b) {
+        if (SkipFallback())
             return;
         int cp;
         if (dest_ == Dest::FontTable && entryOpen_) {
             cp = entry_.codePage > 0 ? entry_.codePage
-                                     : CodePage::fromCharset(entry_.charset, ctx_.ansiCodePage);
+                                     : CodePage::FromCharset(entry_.charset, ctx_.ansiCodePage);
         } else {
-            cp = ctx_.currentCodePage();
+            cp = ctx_.CurrentCodePage();
         }
-        if (CodePage::isDoubleByte(cp)) {
+        if (CodePage::IsDoubleByte(cp)) {
             if (leadPending_) {
                 leadPending_ = false;
-                put(u'?');
+                Put(u'?');
                 return;
             }
-            if (CodePage::isLeadByte(cp, b)) {
+            if (CodePage::IsLeadByte(cp, b)) {
                 leadPending_ = true;
                 return;
             }
         }
-        put(CodePage::decodeByte(cp, b));
+        Put(CodePage::DecodeByte(cp, b));
     }
 
-    void openGroup() {
+    void OpenGroup() {
         leadPending_ = false;
         ucSkip_ = 0;
         starred_ = false;
@@ -309,7 +309,7 @@ private:
         }
     }
 
-    void closeGroup() {
+    void CloseGroup() {
         leadPending_ = false;
         ucSkip_ = 0;
         starred_ = false;
@@ -323,10 +323,10 @@ private:
         }
         --depth_;
         if ((dest_ == Dest::FontTable || dest_ == Dest::ColorTable) && depth_ < destDepth_)
-            endTable();
+            EndTable();
         if (field_) {
             if (depth_ < field_->depth)
-                endFieldResult();
+                EndFieldResult();
             else if (field_->resultStarted && depth_ < field_->resultDepth)
                 dest_ = Dest::Muted; // back in the field, past its result
         }
@@ -335,11 +335,11 @@ private:
     }
 
     // The '{' of the group being read, when it is within the tracked depth.
-    const CharT* groupStart() const {
+    const CharT* GroupOpening() const {
         return depth_ <= kMaxTrackedDepth && !starts_.empty() ? starts_.back().brace : nullptr;
     }
 
-    KeptStart keptStart(bool starredWord) const {
+    KeptStart KeptStartOf(bool starredWord) const {
         if (depth_ > kMaxTrackedDepth || starts_.empty())
             return {};
         if (starts_.back().items == items_)
@@ -347,7 +347,7 @@ private:
         return {wordStart_, starredWord ? "{\\*" : "{"};
     }
 
-    void startSkip() {
+    void StartSkip() {
         if (depth_ == 0)
             return;
         skipping_ = true;
@@ -356,7 +356,7 @@ private:
 
     // Content of a destination that is never shown: only braces, escapes and
     // \bin data matter, so it is passed over in a tight loop.
-    void skipGroup() {
+    void SkipGroup() {
         while (p_ < end_) {
             const CharT c = *p_++;
             if (c == '{') {
@@ -366,14 +366,14 @@ private:
                     --depth_;
                 } else {
                     skipping_ = false;
-                    closeGroup();
+                    CloseGroup();
                     return;
                 }
             } else if (c == '\\' && p_ < end_) {
                 if (*p_ == 'b' && end_ - p_ > 3 && p_[1] == 'i' && p_[2] == 'n' &&
-                    (isDigit(p_[3]) || p_[3] == '-')) {
+                    (IsDigit(p_[3]) || p_[3] == '-')) {
                     p_ += 3;
-                    skipBinary(readNumber());
+                    SkipBinary(ReadNumber());
                 } else {
                     ++p_;
                 }
@@ -384,39 +384,39 @@ private:
     // Keeps the group being read as one object character (the sink gets its
     // RTF as written), or leaves it out past the limits. `last` extends the
     // kept bytes past the group (a picture's \nonshppict alternative).
-    [[gnu::noinline]] void keepGroup(RtfObjectKind kind, bool starredWord = false) {
+    [[gnu::noinline]] void KeepGroup(RtfObjectKind kind, bool starredWord = false) {
         ucSkip_ = 0;
         // A destination word in the outermost group would make the whole
         // text one object: it is skipped, as older versions did.
         if (dest_ != Dest::Text || depth_ <= 1) {
-            startSkip();
+            StartSkip();
             return;
         }
-        const KeptStart start = keptStart(starredWord);
-        const CharT* end = RtfScan::groupEnd(p_, end_);
+        const KeptStart start = KeptStartOf(starredWord);
+        const CharT* end = RtfScan::GroupEnd(p_, end_);
         if (start.from == nullptr || end == nullptr) {
             // Nested past the tracked depth, or cut off: there is no whole
             // group to keep.
             if (start.from == nullptr)
                 losses_ |= RtfLossDeepGroup;
-            startSkip();
+            StartSkip();
             return;
         }
         const CharT* last = end;
         if (kind == RtfObjectKind::Picture)
-            last = alternativeEnd(end);
+            last = AlternativeEnd(end);
         p_ = last;
-        closeGroup();
+        CloseGroup();
         if (last - start.from > kMaxObjectSize) {
             losses_ |= RtfLossLargeObject;
             return;
         }
-        emitObject(kind, start, last);
+        EmitObject(kind, start, last);
     }
 
     // Word processors write a picture twice: {\*\shppict{\pict ...}} and
     // {\nonshppict{\pict ...}} for older readers. Both stay together.
-    const CharT* alternativeEnd(const CharT* end) const {
+    const CharT* AlternativeEnd(const CharT* end) const {
         const CharT* p = end;
         while (p < end_ && (*p == ' ' || *p == '\r' || *p == '\n'))
             ++p;
@@ -427,43 +427,43 @@ private:
         for (qsizetype i = 0; i < kLength; ++i)
             if (p[i] != kWord[i])
                 return end;
-        if (isLetter(p[kLength]))
+        if (IsLetter(p[kLength]))
             return end;
-        const CharT* after = RtfScan::groupEnd(p + 1, end_);
+        const CharT* after = RtfScan::GroupEnd(p + 1, end_);
         return after != nullptr ? after : end;
     }
 
-    [[gnu::noinline]] void emitObject(RtfObjectKind kind, const KeptStart& start,
+    [[gnu::noinline]] void EmitObject(RtfObjectKind kind, const KeptStart& start,
                                       const CharT* end) {
-        beforeContent();
-        flushPar();
+        BeforeContent();
+        FlushPar();
         ++items_;
         RtfObjectData object;
         object.kind = kind;
         if constexpr (Sink::kFormats) {
-            object.verbatim = QByteArray(start.prefix) + RtfScan::sevenBit(start.from, end);
+            object.verbatim = QByteArray(start.prefix) + RtfScan::SevenBit(start.from, end);
             if (kind == RtfObjectKind::Picture || kind == RtfObjectKind::Box)
-                object.picture = RtfScan::bestPicture(start.from, end);
+                object.picture = RtfScan::BestPicture(start.from, end);
             else if (kind == RtfObjectKind::Field)
-                object.label = RtfScan::groupText(start.from, end).trimmed();
+                object.label = RtfScan::GroupText(start.from, end).trimmed();
         }
-        sink_.object(ctx_, object);
+        sink_.Object(ctx_, object);
     }
 
     // A field: {\field{\*\fldinst HYPERLINK "..."}{\fldrslt text}}. The
     // result is read as text that carries the field; a field whose result
     // shows nothing is kept whole as an object. A field inside a result is
     // kept whole too.
-    [[gnu::noinline]] void startField() {
+    [[gnu::noinline]] void StartField() {
         if (dest_ != Dest::Text || depth_ == 0) {
-            startSkip();
+            StartSkip();
             return;
         }
         if (field_) {
-            keepGroup(RtfObjectKind::Field);
+            KeepGroup(RtfObjectKind::Field);
             return;
         }
-        const KeptStart start = keptStart(false);
+        const KeptStart start = KeptStartOf(false);
         if (start.from == nullptr) {
             losses_ |= RtfLossDeepGroup;
             return; // read on as text: the result shows, the instruction is lost
@@ -475,56 +475,56 @@ private:
         dest_ = Dest::Muted;
     }
 
-    [[gnu::noinline]] void fieldInstruction() {
+    [[gnu::noinline]] void FieldInstruction() {
         if (!field_ || depth_ != field_->depth + 1 || field_->resultStarted) {
-            startSkip();
+            StartSkip();
             return;
         }
-        const CharT* start = groupStart();
-        const CharT* end = RtfScan::groupEnd(p_, end_);
+        const CharT* start = GroupOpening();
+        const CharT* end = RtfScan::GroupEnd(p_, end_);
         if (start == nullptr || end == nullptr) {
-            startSkip();
+            StartSkip();
             return;
         }
         if (field_->prefixEnd == nullptr)
             field_->prefixEnd = start;
         if constexpr (Sink::kFormats) {
-            field_->data.instruction = RtfScan::sevenBit(start, end);
-            field_->data.instructionText = RtfScan::groupText(p_, end - 1).trimmed();
+            field_->data.instruction = RtfScan::SevenBit(start, end);
+            field_->data.instructionText = RtfScan::GroupText(p_, end - 1).trimmed();
         }
         p_ = end;
-        closeGroup();
+        CloseGroup();
     }
 
-    [[gnu::noinline]] void fieldResult() {
+    [[gnu::noinline]] void FieldResult() {
         if (!field_ || depth_ != field_->depth + 1 || field_->resultStarted)
             return; // a result outside a field is read as text
-        const CharT* start = groupStart();
+        const CharT* start = GroupOpening();
         if (field_->prefixEnd == nullptr)
             field_->prefixEnd = start != nullptr ? start : p_;
         if constexpr (Sink::kFormats)
             field_->data.prefix =
-                RtfScan::sevenBit(field_->prefixStart, field_->prefixEnd).trimmed();
+                RtfScan::SevenBit(field_->prefixStart, field_->prefixEnd).trimmed();
         field_->resultStarted = true;
         field_->itemsAtResult = items_;
         field_->resultDepth = depth_;
         dest_ = Dest::Text;
-        sink_.beginField(ctx_, field_->data);
+        sink_.BeginField(ctx_, field_->data);
     }
 
     // `cutOff`: the text ended inside the field, so there is no whole group
     // to keep.
-    [[gnu::noinline]] void endFieldResult(bool cutOff = false) {
+    [[gnu::noinline]] void EndFieldResult(bool cutOff = false) {
         FieldFrame frame = std::move(*field_);
         field_.reset();
         if (dest_ == Dest::Muted)
             dest_ = Dest::Text;
         if (frame.resultStarted && items_ > frame.itemsAtResult) {
-            sink_.endField(ctx_);
+            sink_.EndField(ctx_);
             return;
         }
         if (frame.resultStarted)
-            sink_.endField(ctx_);
+            sink_.EndField(ctx_);
         // Nothing of it shows: keep the whole field as an object.
         const CharT* end = p_;
         if (end - frame.start.from > kMaxObjectSize) {
@@ -532,13 +532,13 @@ private:
             return;
         }
         if (!cutOff && dest_ == Dest::Text)
-            emitObject(RtfObjectKind::Field, frame.start, end);
+            EmitObject(RtfObjectKind::Field, frame.start, end);
     }
 
     // Tables: \trowd starts a row definition (\cellx ends each cell's),
     // \intbl marks a paragraph as table content, \cell ends a cell and \row
     // a row. Content outside a table closes it.
-    [[gnu::noinline]] void openCell() {
+    [[gnu::noinline]] void OpenCell() {
         if (!tableOpen_) {
             if (tableCells_ >= kMaxTableCells) {
                 losses_ |= RtfLossTableLimit;
@@ -546,7 +546,7 @@ private:
                 return;
             }
             if (!pendingPar_)
-                sink_.endParagraph(ctx_);
+                sink_.EndParagraph(ctx_);
             pendingPar_ = false;
             tableOpen_ = true;
             rows_ = 0;
@@ -558,13 +558,13 @@ private:
             // Too wide: the rest of the row stays in its last cell.
             losses_ |= RtfLossTableLimit;
             cellOpen_ = true;
-            put(u'\t');
+            Put(u'\t');
             return;
         }
         if (tableCells_ >= kMaxTableCells) {
             losses_ |= RtfLossTableLimit;
             tablesOff_ = true;
-            closeTable();
+            CloseTable();
             return;
         }
         if (cellIndex_ == 0)
@@ -572,67 +572,67 @@ private:
         columns_ = std::max(columns_, cellIndex_ + 1);
         ++tableCells_;
         cellOpen_ = true;
-        sink_.beginCell(ctx_, rowDef_, cellIndex_);
+        sink_.BeginCell(ctx_, rowDef_, cellIndex_);
     }
 
-    void endCell() {
+    void EndCell() {
         if (!pendingPar_)
-            sink_.endParagraph(ctx_);
+            sink_.EndParagraph(ctx_);
         pendingPar_ = false;
         cellOpen_ = false;
         ++cellIndex_;
     }
 
-    [[gnu::noinline]] void closeTable() {
+    [[gnu::noinline]] void CloseTable() {
         if (!tableOpen_)
             return;
         if (cellOpen_ && !pendingPar_)
-            sink_.endParagraph(ctx_);
+            sink_.EndParagraph(ctx_);
         cellOpen_ = false;
         pendingPar_ = false;
         tableOpen_ = false;
         rowDefPending_ = false;
-        sink_.endTable(ctx_);
+        sink_.EndTable(ctx_);
     }
 
-    bool inTableContext() const {
+    bool InTableContext() const {
         return !tablesOff_ && (ctx_.state.para.inTable || rowDefPending_ || cellOpen_);
     }
 
-    [[gnu::noinline]] void cellWord() {
+    [[gnu::noinline]] void CellWord() {
         if (dest_ != Dest::Text)
             return;
-        if (!inTableContext()) {
-            put(u'\t'); // a cell without a table, as older versions read it
+        if (!InTableContext()) {
+            Put(u'\t'); // a cell without a table, as older versions read it
             return;
         }
         if (!cellOpen_) {
-            beforeContent();
+            BeforeContent();
             if (!cellOpen_) {
-                put(u'\t');
+                Put(u'\t');
                 return;
             }
         }
-        endCell();
+        EndCell();
     }
 
-    [[gnu::noinline]] void rowWord() {
+    [[gnu::noinline]] void RowWord() {
         if (dest_ != Dest::Text)
             return;
         if (!tableOpen_) {
-            if (inTableContext())
+            if (InTableContext())
                 rowDefPending_ = false; // a row without cells
             else
-                paragraphBreak();
+                ParagraphBreak();
             return;
         }
         if (cellOpen_)
-            endCell();
+            EndCell();
         cellIndex_ = 0;
         rowDefPending_ = false;
     }
 
-    [[gnu::noinline]] void rowDefinition() {
+    [[gnu::noinline]] void RowDefinition() {
         if (dest_ != Dest::Text)
             return;
         rowDefPending_ = true;
@@ -643,13 +643,13 @@ private:
         cellStart_ = nullptr;
         lastCellEnd_ = nullptr;
         if (tableOpen_ && cellOpen_)
-            endCell(); // a new row definition inside a row: the cell ends
+            EndCell(); // a new row definition inside a row: the cell ends
         if (tableOpen_)
             cellIndex_ = 0;
     }
 
     // Words of a row definition that start a cell's part of it.
-    [[gnu::noinline]] void noteCellWord(const char* word, int length) {
+    [[gnu::noinline]] void NoteCellWord(const char* word, int length) {
         if (rowStart_ == nullptr || cellStart_ != nullptr || length < 2)
             return;
         if ((word[0] == 'c' && word[1] == 'l') ||
@@ -659,18 +659,18 @@ private:
 
     // The definition's bytes are split so that the row's words followed by
     // each cell's words give the definition back as it was written.
-    [[gnu::noinline]] void cellBoundary(int right) {
+    [[gnu::noinline]] void CellBoundary(int right) {
         if (rowStart_ == nullptr)
             return;
         if constexpr (Sink::kFormats) {
             const CharT* start = lastCellEnd_;
             if (rowDef_.cells.empty()) {
                 start = cellStart_ != nullptr ? cellStart_ : wordStart_;
-                rowDef_.words = RtfScan::sevenBit(rowStart_, start);
+                rowDef_.words = RtfScan::SevenBit(rowStart_, start);
             }
             // Without the blank that ended \cellx: the writer puts its own.
             const CharT* end = p_ > start && p_[-1] == ' ' ? p_ - 1 : p_;
-            cell_.words = RtfScan::sevenBit(start, end);
+            cell_.words = RtfScan::SevenBit(start, end);
         }
         cell_.right = right;
         if (rowDef_.cells.size() < static_cast<std::size_t>(kMaxColumns) * 2)
@@ -681,16 +681,16 @@ private:
         lastCellEnd_ = p_;
     }
 
-    int readNumber() {
+    int ReadNumber() {
         bool negative = false;
-        if (p_ < end_ && *p_ == '-' && end_ - p_ > 1 && isDigit(p_[1])) {
+        if (p_ < end_ && *p_ == '-' && end_ - p_ > 1 && IsDigit(p_[1])) {
             negative = true;
             ++p_;
         }
         // RTF parameters are 16 or 32 bit; longer digit strings are consumed
         // but saturate instead of overflowing.
         long long v = 0;
-        while (p_ < end_ && isDigit(*p_)) {
+        while (p_ < end_ && IsDigit(*p_)) {
             if (v < 100000000000LL)
                 v = v * 10 + (*p_ - '0');
             ++p_;
@@ -699,14 +699,14 @@ private:
         return static_cast<int>(negative ? -v : v);
     }
 
-    void skipBinary(int n) {
+    void SkipBinary(int n) {
         if (p_ < end_ && *p_ == ' ')
             ++p_;
         if (n > 0)
             p_ += std::min<qsizetype>(n, end_ - p_);
     }
 
-    static int hexValue(CharT c) {
+    static int HexValue(CharT c) {
         if (c >= '0' && c <= '9')
             return c - '0';
         if (c >= 'a' && c <= 'f')
@@ -716,21 +716,21 @@ private:
         return -1;
     }
 
-    void control() {
+    void Control() {
         if (p_ >= end_)
             return;
         wordStart_ = p_ - 1;
         const CharT c = *p_;
-        if (!isLetter(c)) {
+        if (!IsLetter(c)) {
             ++p_;
-            symbol(c);
+            Symbol(c);
             return;
         }
         // Control words are at most 32 letters; longer ones cannot be known
         // words, so the excess letters are consumed and the word ignored.
         char word[32];
         int length = 0;
-        while (p_ < end_ && isLetter(*p_)) {
+        while (p_ < end_ && IsLetter(*p_)) {
             if (length < 32)
                 word[length] = static_cast<char>(*p_);
             ++length;
@@ -738,67 +738,67 @@ private:
         }
         bool hasParam = false;
         int param = 0;
-        if (p_ < end_ && (isDigit(*p_) || (*p_ == '-' && end_ - p_ > 1 && isDigit(p_[1])))) {
+        if (p_ < end_ && (IsDigit(*p_) || (*p_ == '-' && end_ - p_ > 1 && IsDigit(p_[1])))) {
             hasParam = true;
-            param = readNumber();
+            param = ReadNumber();
         }
         if (p_ < end_ && *p_ == ' ')
             ++p_;
         if (length > 32) {
             if (starred_)
-                starredGroup(RtfKeyword::Unknown);
+                StarredGroup(RtfKeyword::Unknown);
             return;
         }
         leadPending_ = false;
         if (rowStart_ != nullptr)
-            noteCellWord(word, length);
-        const RtfKeyword kw = lookupRtfKeyword(word, length);
+            NoteCellWord(word, length);
+        const RtfKeyword kw = LookupRtfKeyword(word, length);
         if (starred_) {
-            starredGroup(kw);
+            StarredGroup(kw);
             return;
         }
-        keyword(kw, hasParam, param);
+        Keyword(kw, hasParam, param);
     }
 
     // The word after \*: a destination a reader may ignore. Those the reader
     // knows are handled as such; the rest belong to the text and are kept,
     // except before the text starts, where they describe the document.
-    [[gnu::noinline]] void starredGroup(RtfKeyword kw) {
+    [[gnu::noinline]] void StarredGroup(RtfKeyword kw) {
         starred_ = false;
         ucSkip_ = 0;
         switch (kw) {
         case RtfKeyword::Fldinst:
-            fieldInstruction();
+            FieldInstruction();
             return;
         case RtfKeyword::Shppict:
-            keepGroup(RtfObjectKind::Picture, true);
+            KeepGroup(RtfObjectKind::Picture, true);
             return;
         case RtfKeyword::KeepDestination:
-            keepGroup(RtfObjectKind::Hidden, true);
+            KeepGroup(RtfObjectKind::Hidden, true);
             return;
         case RtfKeyword::SkipDestination:
-            startSkip();
+            StartSkip();
             return;
         default:
             if (contentStarted_)
-                keepGroup(RtfObjectKind::Hidden, true);
+                KeepGroup(RtfObjectKind::Hidden, true);
             else
-                startSkip();
+                StartSkip();
             return;
         }
     }
 
-    void symbol(CharT c) {
+    void Symbol(CharT c) {
         if (c == '\'') {
             int value = 0;
             int digits = 0;
-            while (digits < 2 && p_ < end_ && hexValue(*p_) >= 0) {
-                value = value * 16 + hexValue(*p_);
+            while (digits < 2 && p_ < end_ && HexValue(*p_) >= 0) {
+                value = value * 16 + HexValue(*p_);
                 ++p_;
                 ++digits;
             }
             if (digits == 2)
-                byteChar(static_cast<unsigned char>(value));
+                ByteChar(static_cast<unsigned char>(value));
             return;
         }
         leadPending_ = false;
@@ -809,89 +809,89 @@ private:
             const CharT* p = p_;
             while (p < end_ && (*p == '\r' || *p == '\n' || *p == ' '))
                 ++p;
-            if (depth_ > 0 && end_ - p > 1 && *p == '\\' && isLetter(p[1])) {
+            if (depth_ > 0 && end_ - p > 1 && *p == '\\' && IsLetter(p[1])) {
                 p_ = p;
                 starred_ = true; // the next word decides
             } else {
-                startSkip();
+                StartSkip();
             }
             return;
         }
-        if (skipFallback())
+        if (SkipFallback())
             return;
         switch (c) {
         case '\\':
         case '{':
         case '}':
-            put(static_cast<char16_t>(c));
+            Put(static_cast<char16_t>(c));
             break;
         case '~':
-            put(0x00A0);
+            Put(0x00A0);
             break;
         case '-':
-            put(0x00AD);
+            Put(0x00AD);
             break;
         case '_':
-            put(0x2011);
+            Put(0x2011);
             break;
         case '\n':
         case '\r':
-            paragraphBreak();
+            ParagraphBreak();
             break;
         case '\t':
-            put(u'\t');
+            Put(u'\t');
             break;
         default:
             break;
         }
     }
 
-    static int clampInt(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+    static int ClampInt(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
-    void beginTable(Dest d) {
+    void BeginTable(Dest d) {
         dest_ = d;
         destDepth_ = depth_;
         entryOpen_ = false;
         red_ = green_ = blue_ = -1;
     }
 
-    void endTable() {
+    void EndTable() {
         if (dest_ == Dest::FontTable)
-            commitFont();
+            CommitFont();
         dest_ = Dest::Text;
     }
 
-    void tableChar(char16_t c) {
+    void TableChar(char16_t c) {
         if (dest_ == Dest::FontTable) {
             if (c == ';') {
-                commitFont();
+                CommitFont();
             } else if constexpr (Sink::kFormats) {
                 if (entryOpen_ && c >= 0x20 && entry_.name.size() < kMaxFontNameLength)
                     entry_.name.append(QChar(c));
             }
         } else if (dest_ == Dest::ColorTable && c == ';') {
-            commitColor();
+            CommitColor();
         }
     }
 
-    void startFont(int number) {
-        commitFont();
+    void StartFont(int number) {
+        CommitFont();
         entryOpen_ = true;
         entryNumber_ = number;
         entry_ = RtfFont{};
     }
 
-    void commitFont() {
+    void CommitFont() {
         if (!entryOpen_)
             return;
         entryOpen_ = false;
         if constexpr (Sink::kFormats)
             entry_.name = entry_.name.trimmed();
-        ctx_.defineFont(entryNumber_, std::move(entry_));
+        ctx_.DefineFont(entryNumber_, std::move(entry_));
         entry_ = RtfFont{};
     }
 
-    void commitColor() {
+    void CommitColor() {
         if (static_cast<int>(ctx_.colors.size()) < RtfContext::kMaxColors) {
             RtfColor col;
             col.isAuto = red_ < 0 && green_ < 0 && blue_ < 0;
@@ -903,7 +903,7 @@ private:
         red_ = green_ = blue_ = -1;
     }
 
-    void keyword(RtfKeyword kw, bool hasParam, int n) {
+    void Keyword(RtfKeyword kw, bool hasParam, int n) {
         if (kw == RtfKeyword::Unknown)
             return;
         switch (kw) {
@@ -920,7 +920,7 @@ private:
             ucSkip_ = 0; // destinations are never fallback characters
             break;
         default:
-            if (skipFallback())
+            if (SkipFallback())
                 return;
             break;
         }
@@ -929,26 +929,26 @@ private:
         RtfParaState& para = ctx_.state.para;
         switch (kw) {
         case RtfKeyword::SkipDestination:
-            startSkip();
+            StartSkip();
             return;
         case RtfKeyword::KeepDestination: {
-            const bool box = wordIs("object") || wordIs("shp");
-            keepGroup(box ? RtfObjectKind::Box : RtfObjectKind::Hidden);
+            const bool box = WordIs("object") || WordIs("shp");
+            KeepGroup(box ? RtfObjectKind::Box : RtfObjectKind::Hidden);
             return;
         }
         case RtfKeyword::Pict:
         case RtfKeyword::Shppict:
         case RtfKeyword::Nonshppict:
-            keepGroup(RtfObjectKind::Picture);
+            KeepGroup(RtfObjectKind::Picture);
             return;
         case RtfKeyword::Field:
-            startField();
+            StartField();
             return;
         case RtfKeyword::Fldinst:
-            fieldInstruction();
+            FieldInstruction();
             return;
         case RtfKeyword::Fldrslt:
-            fieldResult();
+            FieldResult();
             return;
         case RtfKeyword::Ansicpg:
             if (hasParam && n > 0 && n < 65536)
@@ -969,14 +969,14 @@ private:
             ++ctx_.charVersion;
             return;
         case RtfKeyword::Fonttbl:
-            beginTable(Dest::FontTable);
+            BeginTable(Dest::FontTable);
             return;
         case RtfKeyword::Colortbl:
-            beginTable(Dest::ColorTable);
+            BeginTable(Dest::ColorTable);
             return;
         case RtfKeyword::F:
             if (dest_ == Dest::FontTable) {
-                startFont(n);
+                StartFont(n);
             } else if (dest_ == Dest::Text) {
                 ch.font = n;
                 ++ctx_.charVersion;
@@ -991,25 +991,25 @@ private:
                 entry_.codePage = n;
             return;
         case RtfKeyword::Red:
-            red_ = clampInt(n, 0, 255);
+            red_ = ClampInt(n, 0, 255);
             return;
         case RtfKeyword::Green:
-            green_ = clampInt(n, 0, 255);
+            green_ = ClampInt(n, 0, 255);
             return;
         case RtfKeyword::Blue:
-            blue_ = clampInt(n, 0, 255);
+            blue_ = ClampInt(n, 0, 255);
             return;
         case RtfKeyword::Uc:
-            ctx_.state.uc = hasParam ? clampInt(n, 0, kMaxUc) : 1;
+            ctx_.state.uc = hasParam ? ClampInt(n, 0, kMaxUc) : 1;
             return;
         case RtfKeyword::U:
             if (hasParam) {
-                put(static_cast<char16_t>(static_cast<unsigned>(n) & 0xFFFFu));
+                Put(static_cast<char16_t>(static_cast<unsigned>(n) & 0xFFFFu));
                 ucSkip_ = ctx_.state.uc;
             }
             return;
         case RtfKeyword::Bin:
-            skipBinary(n);
+            SkipBinary(n);
             return;
         case RtfKeyword::Plain:
             ch = RtfCharState{};
@@ -1031,20 +1031,20 @@ private:
             para.inTable = n > 0;
             return;
         case RtfKeyword::Trowd:
-            rowDefinition();
+            RowDefinition();
             return;
         case RtfKeyword::Cellx:
-            cellBoundary(n);
+            CellBoundary(n);
             return;
         case RtfKeyword::Cell:
-            cellWord();
+            CellWord();
             return;
         case RtfKeyword::Row:
-            rowWord();
+            RowWord();
             return;
         case RtfKeyword::Nestcell:
             losses_ |= RtfLossNestedTable;
-            put(u'\t');
+            Put(u'\t');
             return;
         case RtfKeyword::Nestrow:
             losses_ |= RtfLossNestedTable;
@@ -1060,7 +1060,7 @@ private:
             return;
         case RtfKeyword::Brdrw:
             if (side_ >= 0)
-                cell_.border[static_cast<std::size_t>(side_)].width = clampInt(n, 0, 1500);
+                cell_.border[static_cast<std::size_t>(side_)].width = ClampInt(n, 0, 1500);
             return;
         case RtfKeyword::Brdrnone:
             if (side_ >= 0)
@@ -1069,73 +1069,73 @@ private:
         case RtfKeyword::Brdrcf:
             if (side_ >= 0)
                 cell_.border[static_cast<std::size_t>(side_)].color =
-                    clampInt(n, 0, RtfContext::kMaxColors);
+                    ClampInt(n, 0, RtfContext::kMaxColors);
             return;
         case RtfKeyword::Clcbpat:
             if (rowStart_ != nullptr)
-                cell_.shading = clampInt(n, 0, RtfContext::kMaxColors);
+                cell_.shading = ClampInt(n, 0, RtfContext::kMaxColors);
             return;
         case RtfKeyword::Par:
         case RtfKeyword::Page:
-            paragraphBreak();
+            ParagraphBreak();
             return;
         case RtfKeyword::Line:
-            put(0x2028);
+            Put(0x2028);
             return;
         case RtfKeyword::Tab:
-            put(u'\t');
+            Put(u'\t');
             return;
         case RtfKeyword::Emdash:
-            put(0x2014);
+            Put(0x2014);
             return;
         case RtfKeyword::Endash:
-            put(0x2013);
+            Put(0x2013);
             return;
         case RtfKeyword::Bullet:
-            put(0x2022);
+            Put(0x2022);
             return;
         case RtfKeyword::Lquote:
-            put(0x2018);
+            Put(0x2018);
             return;
         case RtfKeyword::Rquote:
-            put(0x2019);
+            Put(0x2019);
             return;
         case RtfKeyword::Ldblquote:
-            put(0x201C);
+            Put(0x201C);
             return;
         case RtfKeyword::Rdblquote:
-            put(0x201D);
+            Put(0x201D);
             return;
         case RtfKeyword::Emspace:
-            put(0x2003);
+            Put(0x2003);
             return;
         case RtfKeyword::Enspace:
-            put(0x2002);
+            Put(0x2002);
             return;
         case RtfKeyword::Zwj:
-            put(0x200D);
+            Put(0x200D);
             return;
         case RtfKeyword::Zwnj:
-            put(0x200C);
+            Put(0x200C);
             return;
         default:
             break;
         }
         if constexpr (Sink::kFormats)
-            formatKeyword(kw, hasParam, n, on);
+            FormatKeyword(kw, hasParam, n, on);
     }
 
     // The letters of the word just read, for the few keywords that share an
     // entry but differ in how they show.
-    bool wordIs(const char* w) const {
+    bool WordIs(const char* w) const {
         const CharT* p = wordStart_ + 1;
         for (; *w != '\0'; ++w, ++p)
             if (p >= end_ || *p != *w)
                 return false;
-        return p >= end_ || !isLetter(*p);
+        return p >= end_ || !IsLetter(*p);
     }
 
-    void formatKeyword(RtfKeyword kw, bool hasParam, int n, bool on) {
+    void FormatKeyword(RtfKeyword kw, bool hasParam, int n, bool on) {
         RtfCharState& ch = ctx_.state.ch;
         RtfParaState& para = ctx_.state.para;
         constexpr int kMaxIndent = 31680; // 22 inches, the widest page RTF allows
@@ -1165,15 +1165,15 @@ private:
             ch.strike = on;
             break;
         case RtfKeyword::Fs:
-            ch.size = hasParam && n > 0 ? clampInt(n, 2, 3276) : 24;
+            ch.size = hasParam && n > 0 ? ClampInt(n, 2, 3276) : 24;
             break;
         case RtfKeyword::Cf:
-            ch.foreground = clampInt(n, 0, RtfContext::kMaxColors);
+            ch.foreground = ClampInt(n, 0, RtfContext::kMaxColors);
             break;
         case RtfKeyword::Cb:
         case RtfKeyword::Chcbpat: // character shading, as LibreOffice writes highlights
         case RtfKeyword::Highlight:
-            ch.background = clampInt(n, 0, RtfContext::kMaxColors);
+            ch.background = ClampInt(n, 0, RtfContext::kMaxColors);
             break;
         case RtfKeyword::Ql:
             para.align = RtfAlign::Left;
@@ -1189,14 +1189,14 @@ private:
             return;
         case RtfKeyword::Li:
         case RtfKeyword::Lin:
-            para.leftIndent = clampInt(n, -kMaxIndent, kMaxIndent);
+            para.leftIndent = ClampInt(n, -kMaxIndent, kMaxIndent);
             return;
         case RtfKeyword::Ri:
         case RtfKeyword::Rin:
-            para.rightIndent = clampInt(n, -kMaxIndent, kMaxIndent);
+            para.rightIndent = ClampInt(n, -kMaxIndent, kMaxIndent);
             return;
         case RtfKeyword::Fi:
-            para.firstIndent = clampInt(n, -kMaxIndent, kMaxIndent);
+            para.firstIndent = ClampInt(n, -kMaxIndent, kMaxIndent);
             return;
         default:
             return;
@@ -1263,14 +1263,14 @@ template <bool Formats> class RtfQuietSink {
 public:
     static constexpr bool kFormats = Formats;
     static constexpr bool kCanStop = false;
-    template <typename CharT> void text(const RtfContext&, const CharT*, qsizetype) {}
-    void ch(const RtfContext&, char16_t) {}
-    void paragraph(const RtfContext&) {}
-    void endParagraph(const RtfContext&) {}
-    void object(const RtfContext&, const RtfObjectData&) {}
-    void beginCell(const RtfContext&, const RtfRowDef&, int) {}
-    void endTable(const RtfContext&) {}
-    void beginField(const RtfContext&, const RtfFieldData&) {}
-    void endField(const RtfContext&) {}
-    bool full() const { return false; }
+    template <typename CharT> void Text(const RtfContext&, const CharT*, qsizetype) {}
+    void Ch(const RtfContext&, char16_t) {}
+    void Paragraph(const RtfContext&) {}
+    void EndParagraph(const RtfContext&) {}
+    void Object(const RtfContext&, const RtfObjectData&) {}
+    void BeginCell(const RtfContext&, const RtfRowDef&, int) {}
+    void EndTable(const RtfContext&) {}
+    void BeginField(const RtfContext&, const RtfFieldData&) {}
+    void EndField(const RtfContext&) {}
+    bool Full() const { return false; }
 };

@@ -9,11 +9,11 @@ namespace RtfRemap {
 
 namespace {
 
-bool isFontWord(std::string_view w) {
+bool IsFontWord(std::string_view w) {
     return w == "f" || w == "af";
 }
 
-bool isColorWord(std::string_view w) {
+bool IsColorWord(std::string_view w) {
     static constexpr std::array<std::string_view, 15> kWords = {
         "cf",      "cb",         "highlight",  "chcbpat", "chcfpat", "cbpat",   "cfpat", "clcbpat",
         "clcfpat", "clcbpatraw", "clcfpatraw", "brdrcf",  "trcbpat", "trcfpat", "ulc"};
@@ -25,7 +25,7 @@ bool isColorWord(std::string_view w) {
 
 } // namespace
 
-QByteArray remap(QByteArrayView rtf, const std::function<int(int)>& font,
+QByteArray Remap(QByteArrayView rtf, const std::function<int(int)>& font,
                  const std::function<int(int)>& color) {
     QByteArray out;
     out.reserve(rtf.size() + 16);
@@ -36,7 +36,7 @@ QByteArray remap(QByteArrayView rtf, const std::function<int(int)>& font,
             out += *p++;
             continue;
         }
-        if (!RtfScan::isLetter(p[1])) {
+        if (!RtfScan::IsLetter(p[1])) {
             out += p[0];
             out += p[1];
             p += 2;
@@ -47,11 +47,11 @@ QByteArray remap(QByteArrayView rtf, const std::function<int(int)>& font,
         int length;
         long long n;
         bool has;
-        const char* after = RtfScan::readWord(p + 1, end, word, length, n, has);
+        const char* after = RtfScan::ReadWord(p + 1, end, word, length, n, has);
         const std::string_view w(word, static_cast<std::size_t>(length));
-        if (has && (isFontWord(w) || isColorWord(w))) {
+        if (has && (IsFontWord(w) || IsColorWord(w))) {
             const int mapped =
-                isFontWord(w) ? font(static_cast<int>(n)) : color(static_cast<int>(n));
+                IsFontWord(w) ? font(static_cast<int>(n)) : color(static_cast<int>(n));
             out += '\\';
             out.append(word, length);
             out += QByteArray::number(mapped);

@@ -10,7 +10,7 @@
 // is copied as it stands.
 namespace RtfRemap {
 
-QByteArray remap(QByteArrayView rtf, const std::function<int(int)>& font,
+QByteArray Remap(QByteArrayView rtf, const std::function<int(int)>& font,
                  const std::function<int(int)>& color);
 
 } // namespace RtfRemap

@@ -13,13 +13,13 @@
 // picture inside it. None recurses; braces are counted.
 namespace RtfScan {
 
-template <typename CharT> constexpr bool isLetter(CharT c) {
+template <typename CharT> constexpr bool IsLetter(CharT c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-template <typename CharT> constexpr bool isDigit(CharT c) {
+template <typename CharT> constexpr bool IsDigit(CharT c) {
     return c >= '0' && c <= '9';
 }
-template <typename CharT> unsigned unit(CharT c) {
+template <typename CharT> unsigned Unit(CharT c) {
     return static_cast<std::make_unsigned_t<CharT>>(c);
 }
 
@@ -27,11 +27,11 @@ template <typename CharT> unsigned unit(CharT c) {
 // `word` (at most 31, empty when longer), its number and whether it has one.
 // Returns the position after the word and its delimiting blank.
 template <typename CharT>
-const CharT* readWord(const CharT* p, const CharT* end, char (&word)[32], int& length,
+const CharT* ReadWord(const CharT* p, const CharT* end, char (&word)[32], int& length,
                       long long& number, bool& hasNumber) {
     length = 0;
     int all = 0;
-    while (p < end && isLetter(*p)) {
+    while (p < end && IsLetter(*p)) {
         if (all < 31)
             word[all] = static_cast<char>(*p);
         ++all;
@@ -42,11 +42,11 @@ const CharT* readWord(const CharT* p, const CharT* end, char (&word)[32], int& l
     hasNumber = false;
     number = 0;
     bool negative = false;
-    if (p < end && *p == '-' && end - p > 1 && isDigit(p[1])) {
+    if (p < end && *p == '-' && end - p > 1 && IsDigit(p[1])) {
         negative = true;
         ++p;
     }
-    while (p < end && isDigit(*p)) {
+    while (p < end && IsDigit(*p)) {
         hasNumber = true;
         if (number < 100000000000LL)
             number = number * 10 + (*p - '0');
@@ -62,7 +62,7 @@ const CharT* readWord(const CharT* p, const CharT* end, char (&word)[32], int& l
 
 // The position just after the '}' that closes the group whose content starts
 // at p (just after its '{'), or nullptr when the text ends first.
-template <typename CharT> const CharT* groupEnd(const CharT* p, const CharT* end) {
+template <typename CharT> const CharT* GroupEnd(const CharT* p, const CharT* end) {
     long long depth = 1;
     while (p < end) {
         const CharT c = *p++;
@@ -73,12 +73,12 @@ template <typename CharT> const CharT* groupEnd(const CharT* p, const CharT* end
                 return p;
         } else if (c == '\\' && p < end) {
             if (*p == 'b' && end - p > 3 && p[1] == 'i' && p[2] == 'n' &&
-                (isDigit(p[3]) || p[3] == '-')) {
+                (IsDigit(p[3]) || p[3] == '-')) {
                 char word[32];
                 int length;
                 long long n;
                 bool has;
-                p = readWord(p, end, word, length, n, has);
+                p = ReadWord(p, end, word, length, n, has);
                 if (n > 0)
                     p += std::min<long long>(n, end - p);
             } else {
@@ -89,7 +89,7 @@ template <typename CharT> const CharT* groupEnd(const CharT* p, const CharT* end
     return nullptr;
 }
 
-inline void appendHex(QByteArray& out, unsigned char b) {
+inline void AppendHex(QByteArray& out, unsigned char b) {
     static constexpr char kDigits[] = "0123456789abcdef";
     out += kDigits[b >> 4];
     out += kDigits[b & 15];
@@ -99,29 +99,29 @@ inline void appendHex(QByteArray& out, unsigned char b) {
 // it is (so what word processors write is kept byte for byte), an 8-bit byte
 // becomes \'hh, a wide character of a text field \uN, and \bin data becomes
 // hexadecimal digits, the other way RTF writes binary data.
-template <typename CharT> QByteArray sevenBit(const CharT* b, const CharT* e) {
+template <typename CharT> QByteArray SevenBit(const CharT* b, const CharT* e) {
     QByteArray out;
     out.reserve(e - b);
     const CharT* p = b;
     while (p < e) {
-        const unsigned c = unit(*p);
+        const unsigned c = Unit(*p);
         if (c == '\\' && e - p > 4 && p[1] == 'b' && p[2] == 'i' && p[3] == 'n' &&
-            (isDigit(p[4]) || p[4] == '-')) {
+            (IsDigit(p[4]) || p[4] == '-')) {
             char word[32];
             int length;
             long long n;
             bool has;
-            p = readWord(p + 1, e, word, length, n, has);
+            p = ReadWord(p + 1, e, word, length, n, has);
             const long long count = std::max<long long>(0, std::min<long long>(n, e - p));
             for (long long i = 0; i < count; ++i)
-                appendHex(out, static_cast<unsigned char>(unit(p[i]) & 0xFF));
+                AppendHex(out, static_cast<unsigned char>(Unit(p[i]) & 0xFF));
             p += count;
             continue;
         }
         if (c == '\\' && e - p > 1) {
             // A control symbol or the start of a word: its second character
             // is copied with it, so "\\" and "\{" stay what they are.
-            const unsigned next = unit(p[1]);
+            const unsigned next = Unit(p[1]);
             if (next < 0x80) {
                 out += '\\';
                 out += static_cast<char>(next);
@@ -136,7 +136,7 @@ template <typename CharT> QByteArray sevenBit(const CharT* b, const CharT* e) {
             out += static_cast<char>(c);
         } else if constexpr (sizeof(CharT) == 1) {
             out += "\\'";
-            appendHex(out, static_cast<unsigned char>(c));
+            AppendHex(out, static_cast<unsigned char>(c));
         } else {
             out += "{\\uc1\\u";
             out +=
@@ -151,14 +151,14 @@ template <typename CharT> QByteArray sevenBit(const CharT* b, const CharT* e) {
 // The text of a group as a reader without destinations would see it:
 // escapes and \u decoded, control words and starred groups left out, \'hh
 // taken as Latin-1. Good enough for a field's instruction and a label.
-template <typename CharT> QString groupText(const CharT* b, const CharT* e, int maxLength = 2000) {
+template <typename CharT> QString GroupText(const CharT* b, const CharT* e, int maxLength = 2000) {
     QString out;
     const CharT* p = b;
     long long skipDepth = -1;
     long long depth = 0;
     int ucSkip = 0;
     while (p < e && out.size() < maxLength) {
-        const unsigned c = unit(*p++);
+        const unsigned c = Unit(*p++);
         if (c == '{') {
             ++depth;
             if (skipDepth < 0 && p + 1 < e && *p == '\\' && p[1] == '*')
@@ -172,12 +172,12 @@ template <typename CharT> QString groupText(const CharT* b, const CharT* e, int 
             continue;
         }
         if (c == '\\' && p < e) {
-            if (isLetter(*p)) {
+            if (IsLetter(*p)) {
                 char word[32];
                 int length;
                 long long n;
                 bool has;
-                p = readWord(p, e, word, length, n, has);
+                p = ReadWord(p, e, word, length, n, has);
                 if (skipDepth >= 0)
                     continue;
                 const QLatin1StringView w(word, length);
@@ -191,14 +191,14 @@ template <typename CharT> QString groupText(const CharT* b, const CharT* e, int 
                 }
                 continue;
             }
-            const unsigned s = unit(*p++);
+            const unsigned s = Unit(*p++);
             if (skipDepth >= 0)
                 continue;
             if (s == '\'') {
                 int v = 0;
                 int digits = 0;
                 while (digits < 2 && p < e) {
-                    const unsigned h = unit(*p);
+                    const unsigned h = Unit(*p);
                     const int d = h >= '0' && h <= '9'   ? int(h - '0')
                                   : h >= 'a' && h <= 'f' ? int(h - 'a' + 10)
                                   : h >= 'A' && h <= 'F' ? int(h - 'A' + 10)
@@ -234,11 +234,11 @@ template <typename CharT> QString groupText(const CharT* b, const CharT* e, int 
 // The first {\pict ...} group inside [b, e): its '{' and the position after
 // its '}', or {nullptr, nullptr}.
 template <typename CharT>
-std::pair<const CharT*, const CharT*> findPict(const CharT* b, const CharT* e) {
+std::pair<const CharT*, const CharT*> FindPict(const CharT* b, const CharT* e) {
     for (const CharT* p = b; p + 6 <= e; ++p) {
         if (p[0] == '{' && p[1] == '\\' && p[2] == 'p' && p[3] == 'i' && p[4] == 'c' &&
-            p[5] == 't' && (p + 6 == e || !isLetter(p[6]))) {
-            const CharT* end = groupEnd(p + 1, e);
+            p[5] == 't' && (p + 6 == e || !IsLetter(p[6]))) {
+            const CharT* end = GroupEnd(p + 1, e);
             if (end != nullptr)
                 return {p, end};
         }
@@ -246,7 +246,7 @@ std::pair<const CharT*, const CharT*> findPict(const CharT* b, const CharT* e) {
     return {nullptr, nullptr};
 }
 
-inline int hexDigit(unsigned c) {
+inline int HexDigit(unsigned c) {
     if (c >= '0' && c <= '9')
         return int(c - '0');
     if (c >= 'a' && c <= 'f')
@@ -259,7 +259,7 @@ inline int hexDigit(unsigned c) {
 // Reads one {\pict ...} group [b, e): its kind, sizes and, for PNG and JPEG,
 // its bytes (hexadecimal or \bin). Groups inside it (\picprop, \blipuid) are
 // passed over.
-template <typename CharT> RtfPicture readPict(const CharT* b, const CharT* e) {
+template <typename CharT> RtfPicture ReadPict(const CharT* b, const CharT* e) {
     RtfPicture pic;
     pic.format = RtfPictureFormat::Other;
     const CharT* p = b + 1;
@@ -267,13 +267,13 @@ template <typename CharT> RtfPicture readPict(const CharT* b, const CharT* e) {
     int high = -1;
     QByteArray data;
     while (p < e && depth > 0) {
-        const unsigned c = unit(*p++);
+        const unsigned c = Unit(*p++);
         if (c == '{') {
             ++depth;
         } else if (c == '}') {
             --depth;
         } else if (c == '\\' && p < e) {
-            if (!isLetter(*p)) {
+            if (!IsLetter(*p)) {
                 ++p;
                 continue;
             }
@@ -281,7 +281,7 @@ template <typename CharT> RtfPicture readPict(const CharT* b, const CharT* e) {
             int length;
             long long n;
             bool has;
-            p = readWord(p, e, word, length, n, has);
+            p = ReadWord(p, e, word, length, n, has);
             if (depth != 1)
                 continue;
             const QLatin1StringView w(word, length);
@@ -313,11 +313,11 @@ template <typename CharT> RtfPicture readPict(const CharT* b, const CharT* e) {
             else if (w == QLatin1StringView("bin") && n > 0) {
                 const long long count = std::min<long long>(n, e - p);
                 for (long long i = 0; i < count; ++i)
-                    data += static_cast<char>(unit(p[i]) & 0xFF);
+                    data += static_cast<char>(Unit(p[i]) & 0xFF);
                 p += count;
             }
         } else if (depth == 1) {
-            const int d = hexDigit(c);
+            const int d = HexDigit(c);
             if (d < 0)
                 continue;
             if (high < 0) {
@@ -335,14 +335,14 @@ template <typename CharT> RtfPicture readPict(const CharT* b, const CharT* e) {
 
 // The picture to show for a kept group: the first PNG or JPEG inside it,
 // else the first picture of any kind (shown as a box of its size).
-template <typename CharT> RtfPicture bestPicture(const CharT* b, const CharT* e) {
+template <typename CharT> RtfPicture BestPicture(const CharT* b, const CharT* e) {
     RtfPicture first;
     const CharT* p = b;
     while (p < e) {
-        const auto [pb, pe] = findPict(p, e);
+        const auto [pb, pe] = FindPict(p, e);
         if (pb == nullptr)
             break;
-        RtfPicture pic = readPict(pb, pe);
+        RtfPicture pic = ReadPict(pb, pe);
         if (pic.format == RtfPictureFormat::Png || pic.format == RtfPictureFormat::Jpeg)
             return pic;
         if (first.format == RtfPictureFormat::None)

@@ -4,7 +4,7 @@
 
 namespace RtfTables {
 
-void appendTableText(QByteArray& out, const QString& text) {
+void AppendTableText(QByteArray& out, const QString& text) {
     for (QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c < 0x20 || c == u';')
@@ -20,43 +20,43 @@ void appendTableText(QByteArray& out, const QString& text) {
     }
 }
 
-void appendFont(QByteArray& out, int number, const RtfFont& font) {
+void AppendFont(QByteArray& out, int number, const RtfFont& font) {
     out += "{\\f" + QByteArray::number(number) + "\\fnil";
     if (font.charset >= 0)
         out += "\\fcharset" + QByteArray::number(font.charset);
     if (font.codePage > 0)
         out += "\\cpg" + QByteArray::number(font.codePage);
     out += ' ';
-    appendTableText(out, font.name);
+    AppendTableText(out, font.name);
     out += ";}";
 }
 
-void appendColor(QByteArray& out, const RtfColor& color) {
+void AppendColor(QByteArray& out, const RtfColor& color) {
     if (!color.isAuto)
         out += "\\red" + QByteArray::number(color.red) + "\\green" +
                QByteArray::number(color.green) + "\\blue" + QByteArray::number(color.blue);
     out += ';';
 }
 
-QByteArray header(const RtfContext& context) {
+QByteArray Header(const RtfContext& context) {
     QByteArray out = "\\ansicpg" + QByteArray::number(context.ansiCodePage) + "\\deff" +
                      QByteArray::number(context.defaultFont) + "{\\fonttbl";
-    for (int i = 0; i < context.fontSlots(); ++i)
-        if (const RtfFont* f = context.font(i))
-            appendFont(out, i, *f);
+    for (int i = 0; i < context.FontSlots(); ++i)
+        if (const RtfFont* f = context.Font(i))
+            AppendFont(out, i, *f);
     out += "}{\\colortbl";
     for (const RtfColor& c : context.colors)
-        appendColor(out, c);
+        AppendColor(out, c);
     out += '}';
     return out;
 }
 
-RtfContext parse(QByteArrayView header) {
+RtfContext Parse(QByteArrayView header) {
     const QByteArray rtf = "{\\rtf1" + header.toByteArray() + "}";
     RtfQuietSink<true> sink;
     RtfParser<char, RtfQuietSink<true>> parser(rtf.constData(), rtf.size(), sink);
-    parser.run();
-    return parser.context();
+    parser.Run();
+    return parser.Context();
 }
 
 } // namespace RtfTables

@@ -11,16 +11,16 @@
 namespace RtfTables {
 
 // "\ansicpgN\deffN{\fonttbl...}{\colortbl...}" for the tables of `context`.
-QByteArray header(const RtfContext& context);
+QByteArray Header(const RtfContext& context);
 
 // One font table entry: {\fN\fnil\fcharsetC\cpgP Name;}.
-void appendFont(QByteArray& out, int number, const RtfFont& font);
+void AppendFont(QByteArray& out, int number, const RtfFont& font);
 // One colour table entry: \redR\greenG\blueB; or ; for the automatic colour.
-void appendColor(QByteArray& out, const RtfColor& color);
+void AppendColor(QByteArray& out, const RtfColor& color);
 // Text of a font name or other table text: 7-bit, escaped, no ';'.
-void appendTableText(QByteArray& out, const QString& text);
+void AppendTableText(QByteArray& out, const QString& text);
 
-// The tables of a header made by header().
-RtfContext parse(QByteArrayView header);
+// The tables of a header made by Header().
+RtfContext Parse(QByteArrayView header);
 
 } // namespace RtfTables

@@ -171,3 +171,19 @@ void TypingTest::LetGoAtFirstBusyTry(Program& program, FileHold& hold) {
     retry.OnBusy = hold.Releaser();
     program.State().CalendarDatabase.SetBusyRetry(std::move(retry));
 }
+
+float TypingTest::Stamp(int slot, const QDate& date) {
+    CalendarDatabase calendar;
+    EXPECT_EQ(calendar.Open(CalendarPath(), false).branch, OpenBranch::Opened);
+    const std::optional<DayRow> row = calendar.Page(slot).Find(MakeDateKey(date), false);
+    return row ? row->stamp : -1;
+}
+
+void TypingTest::HeldByKim(int slot) {
+    CalendarDatabase other;
+    ASSERT_EQ(other.Open(CalendarPath(), false).branch, OpenBranch::Opened);
+    ASSERT_EQ(::LockCalendarForEdit(other.Db(), slot, QStringLiteral("Kim"),
+                                    QDateTime(Day(12), QTime(9, 0)), true)
+                  .outcome,
+              LockOutcome::Taken);
+}

@@ -88,6 +88,10 @@ protected:
     void Store(int slot, const QDate& date, const QString& plain);
     void StoreRtf(int slot, const QDate& date, const QString& rtf);
     LockRowInfo LockRow(int row); // 0 to 9 pages, 10 the database
+    // The change stamp of the stored row; -1 when there is none.
+    float Stamp(int slot, const QDate& date);
+    // Another user's program ("Kim", since 9:00 on 12 June) holds page `slot`.
+    void HeldByKim(int slot);
 
     static QDate Day(int june) { return {2024, 6, june}; }
 
