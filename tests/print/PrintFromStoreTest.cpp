@@ -1,3 +1,4 @@
+#include "FileHolder.h"
 #include "PrintFixture.h"
 
 #include "controls/RichTextBox.h"
@@ -6,6 +7,8 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QTextCursor>
+
+#include <chrono>
 
 namespace {
 
@@ -90,6 +93,30 @@ TEST_F(PrintFromStore, PrintsWithTheViewWindowHidden) {
     for (const char* word : {"Note9", "Note22", "Sunday"})
         EXPECT_EQ(PdfReader::FindExact(month, QString::fromLatin1(word)).size(), 1u) << word;
     EXPECT_TRUE(form->isHidden());
+}
+
+// Another program holds the file past the busy bound while a page is
+// printed: no page with empty days (it would look like a calendar without
+// entries), and the user is told why.
+TEST_F(PrintFromStore, ABusyFileIsReportedAndNothingPrinted) {
+    BusyRetrySettings retry;
+    retry.Bound = std::chrono::milliseconds(100); // the test need not wait out the program's
+    state.CalendarDatabase.SetBusyRetry(retry);
+    setup->LoadPrintDefaults();
+    setup->Option7->click();
+    QFile::remove(Out());
+    const QStringList before = OnShow();
+    {
+        FileHolder other(state.CalendarDatabase.Path());
+        ASSERT_TRUE(other.Held());
+        dialogs.ExpectMessageContaining(QStringLiteral("Data Read Error"),
+                                        QStringLiteral("the page was not printed"),
+                                        DialogAnswer::Ok);
+        setup->Command2->click();
+        dialogs.Verify();
+    }
+    EXPECT_FALSE(QFile::exists(Out()));
+    EXPECT_EQ(OnShow(), before);
 }
 
 } // namespace
