@@ -5,6 +5,7 @@
 #include "views/WeekPage.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTextCursor>
 
