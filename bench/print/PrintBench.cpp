@@ -97,7 +97,7 @@ struct PrintWindow {
         form->show();
         QApplication::processEvents();
         state.StartDone = true;
-        pages = std::make_unique<PagePrinter>(state, dialogs, ports);
+        pages = std::make_unique<PagePrinter>(state, dialogs);
     }
     ~PrintWindow() {
         pages.reset();
@@ -106,8 +106,12 @@ struct PrintWindow {
     }
 
     // Another month each time, so every text is read and decoded afresh.
-    void ShowMonth(int step) {
+    void MoveToMonth(int step) {
         state.CurrentDate = state.ShownDate = QDate(2015, 6, 17).addMonths(step % 24);
+    }
+    // The same, shown in the view window.
+    void ShowMonth(int step) {
+        MoveToMonth(step);
         form->RefreshViews();
         form->LayoutMonthGrid();
     }
@@ -117,8 +121,7 @@ struct PrintWindow {
         printer.setOutputFileName(QDir(DataFolder()).filePath("month.pdf"));
         printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
                                           QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
-        state.PrintOverflow = false;
-        return pages->PrintMonthPage(printer, 1, 2);
+        return pages->PrintMonthPage(printer, 1, 2) == PageOutcome::Printed;
     }
 
     AppState state;
@@ -128,12 +131,13 @@ struct PrintWindow {
     std::unique_ptr<PagePrinter> pages;
 };
 
-// The whole of a month printed: refill for the month, then the page.
+// The whole of a month printed: its texts read from the file, then the page
+// (the view window is not asked).
 void BM_PrintMonth(benchmark::State& st) {
     PrintWindow w;
     int step = 0;
     for (auto _ : st) {
-        w.ShowMonth(step++);
+        w.MoveToMonth(step++);
         if (!w.PrintMonth())
             st.SkipWithError("the PDF could not be written");
     }
@@ -149,11 +153,12 @@ void BM_RefillForMonthPage(benchmark::State& st) {
 }
 BENCHMARK(BM_RefillForMonthPage)->Unit(benchmark::kMillisecond);
 
-// The page alone: every cell's text laid out at the printer's resolution,
-// drawn, and the PDF written.
+// The page of one month again and again (its texts read from the file each
+// time): every cell's text laid out at the printer's resolution, drawn, and
+// the PDF written.
 void BM_MonthPageOnly(benchmark::State& st) {
     PrintWindow w;
-    w.ShowMonth(0);
+    w.MoveToMonth(0);
     for (auto _ : st)
         if (!w.PrintMonth())
             st.SkipWithError("the PDF could not be written");

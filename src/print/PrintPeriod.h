@@ -21,9 +21,9 @@ QDate WeekMonday(const QDate& date);
 
 // The days of a week page, band by band, column by column: `weekDays`
 // days (5: Monday to Friday, 7: Monday to Sunday) from `firstDay`; with
-// five days the next band skips the weekend. The preview labels its
-// columns with these; the printed page takes them from the week view,
-// which shows the same days.
+// five days the next band skips the weekend: the days the week view's
+// Monday strip shows, with the weekend of its Wednesday strip. The preview
+// and the printed week page label their columns with these.
 std::vector<std::vector<QDate>> WeekPageDays(const QDate& firstDay, int weekDays, int bands);
 
 // The name proposed for a PDF of a page: the calendar's name and the period,

@@ -71,7 +71,7 @@ QPixmap PagePicture(bool portrait) {
 PrintSetup::PrintSetup(AppState& state, Dialogs& dialogs, Ports& ports, PrinterList printers,
                        QWidget* parent)
     : QDialog(parent), state_(state), dialogs_(dialogs), ports_(ports),
-      printer_(std::move(printers)), pages_(state, dialogs, ports) {
+      printer_(std::move(printers)), pages_(state, dialogs) {
     setObjectName(QStringLiteral("PrintSetup"));
     setWindowTitle(QStringLiteral("Print Setup"));
     // No control box: the dialog is left through its buttons.
@@ -356,6 +356,8 @@ void PrintSetup::RestoreWeekStart() {
     state_.WeekStartDay = state_.SavedWeekStartDay;
     ports_.MainWindow().SetShiftButton(ShiftButtonFor(state_));
     ports_.ViewWindow().RefreshViews();
+    // The month view takes the days per week the Range choice set.
+    ports_.ViewWindow().LayoutMonthGrid();
 }
 
 // --- The printer --------------------------------------------------------------------
@@ -521,23 +523,24 @@ void PrintSetup::PrintPages() {
         }
         pdfFile = *file;
     }
-    ViewWindowPort& view = ports_.ViewWindow();
+    // What the user typed is stored, and the page given free, before the
+    // pages read the file.
+    if (state_.EditingLocked) {
+        ports_.ViewWindow().SaveDayCells();
+        ports_.Ops().UnlockCalendar();
+    }
     const QString documentName = pages_.Title(period);
     for (int copy = 1; copy <= state_.PrintCopies; ++copy) {
-        state_.PrintOverflow = false;
         // A PDF copy is a file of its own: "Name.pdf", "Name (2).pdf", ...
         const QString file = PdfCopyFileName(pdfFile, copy);
         const std::unique_ptr<QPrinter> job = printer_.NewJob(file, documentName);
-        bool printed = false;
-        if (IsWeekPage(period)) {
-            printed =
-                pages_.PrintWeekPage(*job, period, printer_.PaperSize(), printer_.Orientation());
-        } else {
-            view.RefreshViews();
-            view.LayoutMonthGrid();
-            printed = pages_.PrintMonthPage(*job, printer_.PaperSize(), printer_.Orientation());
-        }
-        if (!printed) {
+        const PageOutcome outcome =
+            IsWeekPage(period)
+                ? pages_.PrintWeekPage(*job, period, printer_.PaperSize(), printer_.Orientation())
+                : pages_.PrintMonthPage(*job, printer_.PaperSize(), printer_.Orientation());
+        if (outcome == PageOutcome::TextsUnread)
+            break; // the user has been told
+        if (outcome != PageOutcome::Printed) {
             dialogs_.Message(QStringLiteral("Printer Error"),
                              entry == nullptr || entry->Pdf
                                  ? QStringLiteral("The file ") + QDir::toNativeSeparators(file) +
@@ -553,10 +556,6 @@ void PrintSetup::PrintPages() {
 
 void PrintSetup::ShowPreview() {
     hide();
-    if (state_.PrintMonth) {
-        ports_.ViewWindow().RefreshViews();
-        ports_.ViewWindow().LayoutMonthGrid();
-    }
     if (preview_ != nullptr)
         preview_->ShowPreview();
 }

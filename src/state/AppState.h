@@ -198,11 +198,6 @@ struct AppState {
     bool PrintTwoWeeks = false;
     bool PrintMonth = false;
     bool PrintSummary = false;
-    bool PrintOverflow = false;
-    int PrintAreaWidth = 0;
-    int PrintAreaHeight = 0;
-    int PrintColumnWidth = 0;
-    int PrintTextLength = 0;
 
     // --- The program's own additions --------------------------------------------
     // The clock every "now" and "today" is read from; tests set it to a fixed

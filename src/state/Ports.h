@@ -134,7 +134,7 @@ public:
     // after FirstDayName changed.
     virtual void ApplyFirstDayOfWeek() {}
 
-    // The rich-text boxes others act on (clipboard, fonts, printing).
+    // The rich-text boxes others act on (clipboard, fonts).
     virtual RichTextBox* DayTextBox(int /*index*/) { return nullptr; }
     virtual RichTextBox* MonthEditTextBox() { return nullptr; }
     virtual RichTextBox* DayEditTextBox() { return nullptr; }
@@ -157,16 +157,9 @@ public:
     // The ToDo list of the Day page.
     virtual void FillToDoList() {}
 
-    // What printing reads from the views as they were last filled: the week
-    // view's date labels (0..9), the month view's headings (0..6), day
-    // numbers, dates and day boxes (0..41), and the selected page tab
-    // (position from 1; 0 when none). LayoutMonthGrid lays the month grid
-    // out for MonthRows and MonthWeekDays (its headings follow).
-    virtual QString DateTextBoxText(int /*index*/) const { return {}; }
-    virtual QString DayofWeekBoxText(int /*column*/) const { return {}; }
-    virtual QString MonthDateBoxText(int /*cell*/) const { return {}; }
-    virtual QDate MonthCellDate(int /*cell*/) const { return {}; }
-    virtual RichTextBox* MonthTextBox(int /*cell*/) { return nullptr; }
+    // The selected page tab (position from 1; 0 when none). LayoutMonthGrid
+    // lays the month grid out for MonthRows and MonthWeekDays (its headings
+    // follow).
     virtual int SelectedPageTab() const { return 0; }
     virtual void LayoutMonthGrid() {}
     // Locks as the view window shows them. The toolbar's lock button: the

@@ -1,16 +1,14 @@
 #include "views/DayCellStorage.h"
 
-#include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
+#include "state/SummaryText.h"
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
 #include "views/MonthPage.h"
 #include "views/ViewControls.h"
 #include "views/WeekPage.h"
 
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
 #include <QTextCursor>
 
 #include <array>
@@ -138,46 +136,18 @@ EngineStatus RefreshWeekCells(AppState& state, WeekPage& week) {
 }
 
 void FillSummaryCells(AppState& state, WeekPage& week) {
-    QTextCharFormat heading;
-    heading.setForeground(DesktopColor::toQColor(state.MarkedDateColor));
-    heading.setFontPointSize(10);
-    heading.setFontWeight(QFont::Bold);
-    QTextBlockFormat left;
-    left.setAlignment(Qt::AlignLeft);
-
     std::vector<QDate> dates;
     for (int i = 0; i < 5; ++i)
         dates.push_back(week.DayDate(i));
     // Each page's texts of the five days in one read.
-    std::array<DayTexts, 10> pages;
-    for (int slot = 0; slot < 10; ++slot)
-        if (state.PageTables(slot).IsOpen())
-            pages[static_cast<std::size_t>(slot)] = ReadDayTexts(state.PageTables(slot), dates);
+    const std::array<DayTexts, 10> pages = ReadSummaryTexts(state, dates);
     for (int i = 0; i < 5; ++i) {
         const auto n = static_cast<std::size_t>(i);
         RichTextBox* box = week.DayTextBox[n];
         box->clear();
         if (!dates[n].isValid())
             continue;
-        for (int slot = 0; slot < 10; ++slot) {
-            const DayTexts& page = pages[static_cast<std::size_t>(slot)];
-            if (page.texts.size() <= n || !page.texts[n])
-                continue;
-            QTextCursor caret = box->textCursor();
-            caret.movePosition(QTextCursor::End);
-            // A text inserted as RTF leaves its last paragraph open; the next
-            // page's heading starts a line of its own.
-            if (!caret.atBlockStart())
-                caret.insertBlock();
-            caret.setBlockFormat(left);
-            caret.insertText(state.PageFormCaptions[static_cast<std::size_t>(slot)] +
-                                 QStringLiteral("...\n\n"),
-                             heading);
-            caret.setBlockFormat(left);
-            caret.setCharFormat(QTextCharFormat());
-            box->setTextCursor(caret);
-            box->setSelRTF(*page.texts[n]);
-        }
+        ComposeSummaryDay(*box->document(), state, pages, n);
         box->moveCursor(QTextCursor::Start);
     }
 }

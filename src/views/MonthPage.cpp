@@ -82,13 +82,10 @@ void MonthPage::CreateMonthCells() {
 }
 
 void MonthPage::WriteHeadings(bool sundayFirst) {
-    const QLocale locale;
     QTextCharFormat format;
     format.setForeground(DesktopColor::toQColor(state_.PanelColor));
     for (int j = 0; j < 7; ++j) {
-        // Qt counts Monday 1 .. Sunday 7.
-        const int weekday = sundayFirst ? (j == 0 ? 7 : j) : j + 1;
-        const QString name = locale.dayName(weekday, QLocale::LongFormat);
+        const QString name = MonthColumnHeading(j, sundayFirst);
         if (DayofWeekBox[At(j)]->Text() != name)
             SetFormattedText(DayofWeekBox[At(j)], name, format, 2);
     }

@@ -6,6 +6,7 @@
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
+#include "state/ViewDates.h"
 #include "store/DateKeys.h"
 #include "views/ActiveCalendar.h"
 #include "views/DayCellStorage.h"
@@ -16,7 +17,6 @@
 #include "views/ToDoPanel.h"
 #include "views/TypingRules.h"
 #include "views/ViewControls.h"
-#include "views/ViewDates.h"
 #include "views/WeekCellEditing.h"
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
@@ -258,8 +258,9 @@ void TabForm::RefreshViews() {
     ComputeMonthGrid();
     state_.CellStamps.fill(0);
 
-    // The five-day strip follows the date, unless printing holds it on
-    // Monday to Friday; the summary always starts on Monday.
+    // The five-day strip follows the date, unless the print flags hold it
+    // (Print Setup and the page tabs set them, a printed week page clears
+    // them); the summary always starts on Monday.
     if (!state_.PrintOneWeek && !state_.PrintTwoWeeks) {
         const int weekday = state_.CurrentDate.dayOfWeek();
         const int before = state_.WeekStartDay;
@@ -281,9 +282,9 @@ int TabForm::PageOnShow() const {
 
 EngineStatus TabForm::ReadTextsOnShow(bool report) {
     // Only the page on show is filled now; the other pages are filled when
-    // they come on show, or when their boxes are asked for (printing reads
-    // them): a refill builds and lays out only what the user sees, and a
-    // page not on show keeps its earlier dates and texts together.
+    // they come on show, or when their boxes are asked for: a refill builds
+    // and lays out only what the user sees, and a page not on show keeps its
+    // earlier dates and texts together.
     pagesBehind_.fill(true);
     return FillPage(PageOnShow(), report);
 }
@@ -516,6 +517,10 @@ QString TabForm::PageTabToolTip(int position) const {
 
 QString TabForm::SelectedPageTabCaption() const {
     return TabCaption(TabStrip1->currentIndex());
+}
+
+int TabForm::SelectedPageTab() const {
+    return TabStrip1->currentIndex() + 1;
 }
 
 void TabForm::SelectPageTab(int position) {

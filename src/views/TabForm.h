@@ -68,6 +68,7 @@ public:
     void SetPageTabToolTip(int position, const QString& tip) override;
     QString PageTabToolTip(int position) const override;
     QString SelectedPageTabCaption() const override;
+    int SelectedPageTab() const override;
     void SelectPageTab(int position) override;
     int PageTabPosition(int slot) const override;
     void ShowCurrentPageTab() override;
@@ -140,14 +141,6 @@ public:
     RichTextBox* MonthEditTextBox() override;
     RichTextBox* DayEditTextBox() override;
     RichTextBox* YearEditTextBox() override;
-
-    // --- What printing reads ---
-    QString DateTextBoxText(int index) const override;
-    QString DayofWeekBoxText(int column) const override;
-    QString MonthDateBoxText(int cell) const override;
-    QDate MonthCellDate(int cell) const override;
-    RichTextBox* MonthTextBox(int cell) override;
-    int SelectedPageTab() const override;
 
     // The controls, for the windows composed here and for tests.
     DayPage& DayView() { return *day_; }

@@ -11,7 +11,7 @@
 #include "views/DayPage.h"
 #include "views/MonthPage.h"
 #include "views/ViewControls.h"
-#include "views/ViewDates.h"
+#include "state/ViewDates.h"
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
 

@@ -6,7 +6,7 @@
 #include "state/StateOperations.h"
 #include "store/DateKeys.h"
 #include "views/ViewControls.h"
-#include "views/ViewDates.h"
+#include "state/ViewDates.h"
 
 #include <QTextCharFormat>
 

@@ -8,7 +8,7 @@
 #include "views/EditPanel.h"
 #include "views/MonthPage.h"
 #include "views/TabForm.h"
-#include "views/ViewDates.h"
+#include "state/ViewDates.h"
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
 

@@ -1,5 +1,7 @@
 #include "PrintFixture.h"
 
+#include "state/ViewDates.h"
+
 #include "controls/Twips.h"
 #include "print/PrintGeometry.h"
 
@@ -77,7 +79,8 @@ TEST_F(Preview, AMonthOfFiveRowsShowsFourInnerLinesAndFiveRowsOfNumbers) {
     setup->Option9->click();
     setup->Option5->click();
     setup->Command4->click();
-    ASSERT_EQ(state.MonthRows, 5);
+    // December 2024 in five days a row: five rows, as the month view has it.
+    ASSERT_EQ(ComputeMonthGrid(state.ShownDate, 5, false).rows, 5);
     const PreviewDrawing& drawing = preview->Drawing();
     EXPECT_EQ(drawing.lines.size(), 3u + 6u + 4u);
     const auto texts = Texts(drawing);

@@ -47,7 +47,13 @@ void PrintTest::SetUp() {
     ops->setup = setup.get();
 
     ViewWindowStart::Start(state, *form);
-    form->SetPageTabToolTip(1, QStringLiteral("Last modified 12/10/2024 9:00 AM by Pat"));
+    // Pat began editing page 0 the day before: the page's note is "Last
+    // modified 12/10/2024 9:00 AM by Pat".
+    ASSERT_EQ(state.CalendarDatabase
+                  .LockCalendarForEdit(0, QStringLiteral("Pat"),
+                                       QDateTime(QDate(2024, 12, 10), QTime(9, 0)), false)
+                  .outcome,
+              LockOutcome::Taken);
 }
 
 void PrintTest::TearDown() {

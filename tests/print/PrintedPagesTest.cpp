@@ -1,7 +1,9 @@
 #include "PrintFixture.h"
 
+#include "controls/RichTextBox.h"
 #include "print/PrintGeometry.h"
 #include "print/PrnData.h"
+#include "views/WeekPage.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -304,7 +306,7 @@ TEST_F(PrintedPages, WeekStartComesBackAfterPrinting) {
     setup->Command2->click();
     EXPECT_EQ(state.WeekStartDay, 4);
     EXPECT_EQ(main.shift, ShiftButtonState::MonToFri);
-    EXPECT_EQ(form->DateTextBoxText(0), QStringLiteral("Wed,  12/11/2024"));
+    EXPECT_EQ(form->WeekView().DateTextBox[0]->Text(), QStringLiteral("Wed,  12/11/2024"));
 }
 
 TEST_F(PrintedPages, A4PortraitMonth) {
@@ -323,7 +325,7 @@ TEST_F(PrintedPages, A4PortraitMonth) {
     const auto mid = PdfReader::Find(words, QStringLiteral("MidMonth"));
     ASSERT_EQ(mid.size(), 1u);
     EXPECT_EQ(ColumnAt(mid[0].box.center().x(), column, 7), 2);
-    EXPECT_EQ(state.PrintAreaWidth, 11906 - 1620);
+    EXPECT_EQ(setup->Pages().Work().PrintAreaWidth, 11906 - 1620);
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #include "controls/RichTextBox.h"
 #include "views/MonthPage.h"
 #include "views/ViewControls.h"
-#include "views/ViewDates.h"
+#include "state/ViewDates.h"
 
 #include <QLabel>
 #include <QLineEdit>

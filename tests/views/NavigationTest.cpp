@@ -4,7 +4,7 @@
 #include "controls/RichTextBox.h"
 #include "views/ActiveCalendar.h"
 #include "views/MonthPage.h"
-#include "views/ViewDates.h"
+#include "state/ViewDates.h"
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
 

@@ -1,4 +1,4 @@
-#include "views/ViewDates.h"
+#include "state/ViewDates.h"
 
 #include "state/StateOperations.h"
 
@@ -62,6 +62,12 @@ MonthGrid ComputeMonthGrid(const QDate& shown, int weekDays, bool sundayFirst) {
     const int lastRow = (grid.firstCell + days - 1) / 7;
     grid.rows = std::clamp(std::max(grid.rows, lastRow + 1), 4, 6);
     return grid;
+}
+
+QString MonthColumnHeading(int column, bool sundayFirst) {
+    // Qt counts Monday 1 .. Sunday 7.
+    const int weekday = sundayFirst ? (column == 0 ? 7 : column) : column + 1;
+    return QLocale().dayName(weekday, QLocale::LongFormat);
 }
 
 QDate StepMonths(const QDate& date, int months) {

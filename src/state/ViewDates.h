@@ -6,7 +6,8 @@
 #include <QString>
 
 // The date rules of the views, without any widget: the week strip, the month
-// grid and the steps of the back and forward commands.
+// grid and its headings, and the steps of the back and forward commands. The
+// printed pages follow the same rules.
 
 // Days of a month: 31 for 1, 3, 5, 7, 8, 10, 12; 30 for 4, 6, 9, 11;
 // February 29 in a Gregorian leap year, else 28.
@@ -45,6 +46,10 @@ struct MonthGrid {
 // five-day grid whose 1st is a weekday (the last row then shows the next
 // month's first days).
 MonthGrid ComputeMonthGrid(const QDate& shown, int weekDays, bool sundayFirst);
+
+// The heading of month column 0..6: the locale's full weekday name, from
+// Sunday when `sundayFirst`, else from Monday.
+QString MonthColumnHeading(int column, bool sundayFirst);
 
 // Back and forward by calendar months and years, keeping the day of the
 // month and clamping it to the target month's end (31 January forward one
