@@ -4,6 +4,7 @@
 #include "richtext/RtfObjects.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
 #include "store/DateKeys.h"
@@ -77,7 +78,7 @@ QString PagePrinter::Title(PrintPeriod period) const {
 void PagePrinter::SaveEdits() {
     // What the user typed is stored, and the page given free, before the
     // views are read and refilled.
-    if (state_.EditingLocked) {
+    if (state_.Locks().EditingLocked()) {
         ports_.ViewWindow().SaveDayCells();
         ports_.Ops().UnlockCalendar();
     }
