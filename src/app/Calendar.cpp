@@ -4,6 +4,7 @@
 #include "controls/Twips.h"
 #include "controls/WindowText.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -115,6 +116,8 @@ Calendar::Calendar(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* par
     BuildViewMenu();
     BuildSelectMenus();
     BuildHelpMenu();
+    // The lock button and File menu item 7 follow the lock session.
+    connect(&state_.Locks(), &LockSession::lockChanged, this, &Calendar::ShowLock);
 
     trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
     trayIcon_->setObjectName(QStringLiteral("SysTrayForm"));
@@ -228,8 +231,12 @@ void Calendar::BuildToolbar() {
     lock->setToolTip(QStringLiteral("Click to lock the calendar and enter data."));
     lock->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
     lock->setCheckable(true);
-    connect(lock, &QAction::triggered, this,
-            [this] { commands_->FileMenuClick(FileItem::LockDatabase); });
+    connect(lock, &QAction::triggered, this, [this] {
+        commands_->FileMenuClick(FileItem::LockDatabase);
+        // The click toggled the button; it shows the lock as it now is,
+        // whether or not it changed.
+        ShowLock(state_.Locks().EditingLocked(), LockSource::Wait); // tool tip as it is
+    });
     Buttons[ToolbarButton::Lock] = lock;
 
     for (int index = 1; index < ToolbarButton::Count; ++index) {
@@ -455,13 +462,13 @@ QString Calendar::Caption() const {
     return windowTitle();
 }
 
-void Calendar::SetLockControls(bool locked, bool setToolTip) {
+void Calendar::ShowLock(bool locked, LockSource source) {
     QAction* lock = Buttons[ToolbarButton::Lock];
     lock->setChecked(locked);
     lock->setText(locked ? QStringLiteral("Unlock Database") : QStringLiteral("Lock Database"));
     lock->setIconText(locked ? QStringLiteral("Unlock") : QStringLiteral("Lock"));
     lock->setIcon(Image(locked ? "locked" : "unlocked"));
-    if (setToolTip)
+    if (source == LockSource::Page || source == LockSource::AllRows)
         lock->setToolTip(locked ? QStringLiteral("Click to unlock the calendar for others.")
                                 : QStringLiteral("Click to lock the calendar and enter data."));
 }

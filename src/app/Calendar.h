@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainMenus.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 
 #include <QMainWindow>
@@ -39,7 +40,6 @@ public:
     void SetViewItemEnabled(int index, bool enabled) override;
     void SetCaption(const QString& caption) override;
     QString Caption() const override;
-    void SetLockControls(bool locked, bool setToolTip) override;
     void SetSharedControlsVisible(bool visible) override;
     void SetRecentItems(const QStringList& captions) override;
     void SetCalendarItems(const std::array<std::optional<QString>, 10>& items) override;
@@ -52,6 +52,10 @@ public:
     // `index` (for its drop-down menu).
     QAction* Button(const QString& key) const;
     QToolButton* ButtonWidget(int index) const;
+
+    // The "Lock/Unlock" button and File menu item 7 show the lock (the tool
+    // tip only after a change of the source that sets it).
+    void ShowLock(bool locked, LockSource source);
 
     // The notification-area icon that stands in for the window while it is
     // minimised with "Minimize to System Tray". `available` tells whether

@@ -4,6 +4,7 @@
 #include "controls/TypingFormat.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "views/TypingRules.h"
 
@@ -64,14 +65,13 @@ bool EditCommands::MayChange(RichTextBox* box) {
         }
         // Not shared: the change records who edits, so that leaving the
         // day saves it.
-        if (!state_.EditingLocked)
+        if (!state_.Locks().EditingLocked())
             ports_.Ops().LockCalendarForEdit();
         return box->MayChange();
     }
     // An edit panel: the command takes the lock, as a key typed there does.
-    if (!state_.EditingLocked)
-        ports_.Ops().LockCalendarForEdit();
-    return state_.EditingLocked && box->MayChange();
+    const bool locked = state_.Locks().EditingLocked() || ports_.Ops().LockCalendarForEdit();
+    return locked && box->MayChange();
 }
 
 void EditCommands::Cut(RichTextBox* box) {

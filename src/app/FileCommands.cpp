@@ -3,6 +3,7 @@
 #include "app/CalendarTarget.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
 #include "store/CalendarDatabase.h"
@@ -248,8 +249,7 @@ void FileCommands::UnlockAllFiles() {
                          MessageStyle::CriticalYesNo) != DialogAnswer::Yes)
         return;
     ops.UnlockAllFiles();
-    state_.EditingLocked = false;
-    ports_.MainWindow().SetLockControls(false, true);
+    state_.Locks().EndEditing(LockSource::AllRows);
     ports_.Settings().ApplyCalendarSettings();
     SelectCurrentPageTable(state_);
 }
@@ -262,8 +262,7 @@ void FileCommands::UserSetup() {
         return;
     state_.PasswordFailedOnce = false;
     // On a shared calendar nobody else may edit while its settings change.
-    ops.LockDatabase();
-    if (!state_.EditingLocked && state_.SharedDatabase)
+    if (!ops.LockDatabase() && state_.SharedDatabase)
         return;
     ports_.Settings().ShowUserSetup();
 }

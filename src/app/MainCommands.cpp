@@ -5,6 +5,7 @@
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
 #include "store/RecentDatabases.h"
@@ -89,7 +90,7 @@ void MainCommands::ToolbarClick(const QString& key) {
 void MainCommands::LockUnlockClick() {
     ViewWindowPort& view = ports_.ViewWindow();
     Operations& ops = ports_.Ops();
-    if (state_.EditingLocked) {
+    if (state_.Locks().EditingLocked()) {
         // Give the lock back, after the texts are saved; texts that cannot
         // be saved keep it.
         if (view.ViewPage() == 0)
@@ -106,8 +107,6 @@ void MainCommands::LockUnlockClick() {
         view.SetViewTabStops();
         view.FocusAfterLockButton(true);
     }
-    // The button shows the lock as it now is, whether or not it changed.
-    ports_.MainWindow().SetLockControls(state_.EditingLocked, false);
 }
 
 void MainCommands::DeleteSelection(RichTextBox* box) {
@@ -452,7 +451,7 @@ bool MainCommands::Unload() {
                          MessageStyle::CriticalYesNoDefaultNo) != DialogAnswer::Yes)
         return false;
     // Closing anyway: at least the lock goes back, when the file lets it.
-    if (state_.EditingLocked)
+    if (state_.Locks().EditingLocked())
         ops.UnlockCalendar();
     unloaded_ = true;
     ops.CloseCalendarDatabase();

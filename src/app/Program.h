@@ -94,9 +94,9 @@ public:
     void ForgetFailedCalendar(const QString& path) override;
     void SetMainCaption() override;
     bool LeaveEditState() override;
-    void LockCalendarForEdit() override;
+    bool LockCalendarForEdit() override;
     void UnlockCalendar() override;
-    void LockDatabase() override;
+    bool LockDatabase() override;
     void UnlockDatabase() override;
     void UnlockAllFiles() override;
     bool LockSelectedCalendars(const PageSelection& pages) override;
@@ -129,8 +129,11 @@ private:
     bool ReportProgramFolderNotWritable(const EngineStatus& status);
     // The upgrade link was followed: the program ends as on Exit.
     void EndAfterUpgradeLink();
-    // Locks (ProgramLocks.cpp).
+    // Locks (ProgramLocks.cpp): the commands around the lock session, with
+    // their questions and the reload after a lock.
     void WaitForAccess();
+    void TakePageLock();
+    void TakeDatabaseLock();
     LockOutcome TakeWaitedRow();
     // Right after a lock: reopens and reads the texts on show again; when
     // they cannot all be read, gives the lock back (false).
@@ -153,18 +156,6 @@ private:
     bool ended_ = false;
     EngineStatus lastOpenStatus_;       // of the last OpenCalendarDatabase
     bool reopenedReplacedFile_ = false; // a lock command is trying again
-    // The lock row this program has taken and not given back: a page 0 to
-    // 9, 10 for the whole database, -1 for none. Only that row is ever
-    // freed, so a lock of another user is never cleared by mistake.
-    int heldRow_ = -1;
-    QString heldPath_; // the calendar file of that row
-    // The row above, when it belongs to the calendar open now.
-    int HeldRow() const;
-    void Hold(int row);
-    // The page rows LockSelectedCalendars took for posting, purging or
-    // searching and not yet given back, and the calendar file they are in.
-    PageSelection heldPages_{};
-    QString heldPagesPath_;
     std::unique_ptr<QLockFile> instanceLock_;
     // The windows go before the state and ports they use.
     std::unique_ptr<Calendar> calendar_;

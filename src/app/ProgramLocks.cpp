@@ -1,10 +1,11 @@
-// The lock operations of the Program: the window side of the lock rows of a
-// shared calendar (the rows themselves are store/LockRows), and leaving the
-// edit state. (The rest of Program is in Program.cpp.)
+// The lock commands of the Program: the questions and the reload around the
+// lock session (state/LockSession), which alone holds the lock rows, and
+// leaving the edit state. (The rest of Program is in Program.cpp.)
 #include "app/Program.h"
 
 #include "app/Access.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/StateOperations.h"
 #include "store/CalendarDatabase.h"
 #include "views/TypingRules.h"
@@ -32,21 +33,10 @@ private:
 
 } // namespace
 
-int Program::HeldRow() const {
-    // A row taken in another calendar file (one open before) is not this
-    // calendar's: the same row here may be another user's.
-    return heldPath_ == state_.CalendarDatabase.Path() ? heldRow_ : -1;
-}
-
-void Program::Hold(int row) {
-    heldRow_ = row;
-    heldPath_ = row >= 0 ? state_.CalendarDatabase.Path() : QString();
-}
-
 bool Program::LeaveEditState() {
     if (ended_)
         return true;
-    if (!state_.EditingLocked) {
+    if (!state_.Locks().EditingLocked()) {
         ShowLastModifiedTips();
         return true;
     }
@@ -138,25 +128,22 @@ bool Program::EnsureCalendarOpen() {
     return false;
 }
 
-void Program::LockCalendarForEdit() {
+bool Program::LockCalendarForEdit() {
+    TakePageLock();
+    return state_.Locks().EditingLocked();
+}
+
+void Program::TakePageLock() {
     if (ended_ || !EnsureCalendarOpen())
         return;
-    CalendarDatabase& calendar = state_.CalendarDatabase;
-    const int slot = state_.CurrentSlot;
-    // A row that another program is writing is tried again by the store, for
-    // a short while: the window never freezes for long.
-    const auto attempt = [&](bool shared) {
-        return calendar.LockCalendarForEdit(slot, state_.UserID, state_.Now(), shared);
-    };
+    LockSession& locks = state_.Locks();
     if (!state_.SharedDatabase) {
         // Not shared: nothing is tested; the row records who began editing
-        // and when. A write that did not happen is not editing begun.
-        const LockAttempt result = attempt(false);
-        if (result.outcome == LockOutcome::Taken) {
-            state_.EditingLocked = true;
-        } else if (result.outcome == LockOutcome::Failed && ReportLockWriteFailure(result.status)) {
+        // and when.
+        const LockAttempt result = locks.LockPage();
+        if (result.outcome == LockOutcome::Failed && ReportLockWriteFailure(result.status)) {
             TryingAgain again(reopenedReplacedFile_);
-            LockCalendarForEdit();
+            TakePageLock();
         }
         return;
     }
@@ -164,10 +151,11 @@ void Program::LockCalendarForEdit() {
         ShowSummaryWarning(dialogs_);
         return;
     }
-    const LockAttempt result = attempt(true);
+    // A row that another program is writing is tried again by the store, for
+    // a short while: the window never freezes for long.
+    const LockAttempt result = locks.LockPage();
     switch (result.outcome) {
     case LockOutcome::Held:
-        state_.LockHeldSince = result.holder.lockTime;
         if (dialogs_.Message(QStringLiteral("File Locking Notice"),
                              QStringLiteral("Database is locked by ") + result.holder.userId +
                                  QStringLiteral(". Do you want to wait?"),
@@ -175,12 +163,9 @@ void Program::LockCalendarForEdit() {
             WaitForAccess();
         return;
     case LockOutcome::Taken:
-        Hold(slot);
         // The entry form takes the row without changing the main window.
         if (state_.EntryFormOpen)
             return;
-        state_.EditingLocked = true;
-        ports_.MainWindow().SetLockControls(true, true);
         if (!ReloadAfterLock(true))
             ReportBusyFile();
         return;
@@ -190,7 +175,7 @@ void Program::LockCalendarForEdit() {
     case LockOutcome::Failed:
         if (ReportLockWriteFailure(result.status)) {
             TryingAgain again(reopenedReplacedFile_);
-            LockCalendarForEdit();
+            TakePageLock();
         }
         return;
     }
@@ -202,21 +187,12 @@ void Program::WaitForAccess() {
 }
 
 LockOutcome Program::TakeWaitedRow() {
-    CalendarDatabase& calendar = state_.CalendarDatabase;
-    const int slot = state_.CurrentSlot;
-    // One try: the waiting dialog tries again every second anyway.
-    const LockAttempt attempt =
-        slot == kDatabaseRow
-            ? calendar.LockDatabase(state_.UserID, state_.Now(), BusyWait::Once)
-            : calendar.LockCalendarForEdit(slot, state_.UserID, state_.Now(), true, BusyWait::Once);
-    if (attempt.outcome != LockOutcome::Taken)
-        return attempt.outcome;
-    Hold(slot);
-    state_.EditingLocked = true;
-    ports_.MainWindow().SetLockControls(true, false);
+    const LockOutcome outcome = state_.Locks().TakeWaitedRow();
+    if (outcome != LockOutcome::Taken)
+        return outcome;
     // A page whose texts cannot be read again is given back: the wait goes
     // on as for a row being written, and takes it again at the next try.
-    if (!ReloadAfterLock(AppState::IsPageSlot(slot)))
+    if (!ReloadAfterLock(AppState::IsPageSlot(state_.CurrentSlot)))
         return LockOutcome::Busy;
     return LockOutcome::Taken;
 }
@@ -246,29 +222,20 @@ void Program::UnlockCalendar() {
     if (!state_.DatabaseOpen)
         ReopenCalendarDatabase();
     ShowLastModifiedTips();
-    CalendarDatabase& calendar = state_.CalendarDatabase;
-    if (state_.SharedDatabase) {
-        // Only a page row this program took is freed: after a refused lock
-        // the row is another user's.
-        if (const int row = HeldRow(); AppState::IsPageSlot(row)) {
-            calendar.UnlockCalendar(row);
-            Hold(-1);
-        }
-    } else if (state_.SelectedTabCaption != QLatin1String("Summary")) {
-        calendar.UnlockCalendar(state_.CurrentSlot);
-    }
-    // The summary page holds no lock of its own, but editing ends there too.
-    state_.EditingLocked = false;
-    ports_.MainWindow().SetLockControls(false, true);
+    state_.Locks().UnlockPage();
 }
 
-void Program::LockDatabase() {
+bool Program::LockDatabase() {
+    TakeDatabaseLock();
+    return state_.Locks().EditingLocked();
+}
+
+void Program::TakeDatabaseLock() {
     if (ended_ || !state_.SharedDatabase || !EnsureCalendarOpen())
         return;
-    const LockAttempt result = state_.CalendarDatabase.LockDatabase(state_.UserID, state_.Now());
+    const LockAttempt result = state_.Locks().LockDatabase();
     switch (result.outcome) {
     case LockOutcome::Held: {
-        state_.LockHeldSince = result.holder.lockTime;
         if (dialogs_.Message(QStringLiteral("File Locking Notice"),
                              QStringLiteral("Database is locked by another user. Do you want to "
                                             "wait?"),
@@ -284,9 +251,6 @@ void Program::LockDatabase() {
         return;
     }
     case LockOutcome::Taken:
-        Hold(kDatabaseRow);
-        state_.EditingLocked = true;
-        ports_.MainWindow().SetLockControls(true, false);
         if (!ReloadAfterLock(false))
             ReportBusyFile();
         return;
@@ -296,46 +260,28 @@ void Program::LockDatabase() {
     case LockOutcome::Failed:
         if (ReportLockWriteFailure(result.status)) {
             TryingAgain again(reopenedReplacedFile_);
-            LockDatabase();
+            TakeDatabaseLock();
         }
         return;
     }
 }
 
 void Program::UnlockDatabase() {
-    if (ended_ || !state_.SharedDatabase)
+    if (ended_)
         return;
-    if (HeldRow() == kDatabaseRow) {
-        state_.CalendarDatabase.UnlockDatabase();
-        Hold(-1);
-    }
-    state_.EditingLocked = false;
-    ports_.MainWindow().SetLockControls(false, false);
+    state_.Locks().UnlockDatabase();
 }
 
 void Program::UnlockAllFiles() {
-    state_.CalendarDatabase.UnlockAllFiles();
-    Hold(-1);
-    heldPages_ = {};
+    state_.Locks().UnlockAllFiles();
 }
 
 bool Program::LockSelectedCalendars(const PageSelection& pages) {
     if (ended_ || !EnsureCalendarOpen())
         return false;
-    const LockAttempt result =
-        state_.CalendarDatabase.LockSelectedCalendars(pages, state_.UserID, state_.SharedDatabase);
+    const LockAttempt result = state_.Locks().LockSelectedCalendars(pages);
     switch (result.outcome) {
     case LockOutcome::Taken:
-        // On a shared calendar these rows are now this program's until it
-        // gives them back (not shared: nothing is held, the rows were only
-        // cleared).
-        if (state_.SharedDatabase) {
-            if (heldPagesPath_ != state_.CalendarDatabase.Path())
-                heldPages_ = {};
-            heldPagesPath_ = state_.CalendarDatabase.Path();
-            for (std::size_t i = 0; i < pages.size(); ++i)
-                heldPages_[i] = heldPages_[i] || pages[i];
-        }
         return true;
     case LockOutcome::Held:
         dialogs_.Message(QStringLiteral("Locking Conflict"),
@@ -361,26 +307,12 @@ bool Program::LockSelectedCalendars(const PageSelection& pages) {
 void Program::ReleaseSelectedCalendars(const PageSelection& pages) {
     if (!state_.DatabaseOpen && !ended_)
         ReopenCalendarDatabase(); // as for UnlockCalendar
-    PageSelection release = pages;
-    if (state_.SharedDatabase) {
-        // Only rows this program took: a page that another user holds (the
-        // search was refused, or never began) stays his, so that nobody can
-        // edit beside him.
-        const bool sameFile = heldPagesPath_ == state_.CalendarDatabase.Path();
-        for (std::size_t i = 0; i < release.size(); ++i)
-            release[i] = release[i] && sameFile && heldPages_[i];
-        if (std::none_of(release.begin(), release.end(), [](bool page) { return page; }))
-            return;
-    }
-    if (!state_.CalendarDatabase.ReleaseSelectedCalendars(release).ok())
-        return; // still held: a later release tries again
-    for (std::size_t i = 0; i < release.size(); ++i)
-        heldPages_[i] = heldPages_[i] && !release[i];
+    state_.Locks().ReleaseSelectedCalendars(pages);
 }
 
 void Program::ShowLastModifiedTips() {
     ViewWindowPort& view = ports_.ViewWindow();
-    const std::vector<LockRowInfo> rows = state_.CalendarDatabase.ReadLockRows();
+    const std::vector<LockRowInfo> rows = state_.Locks().ReadLockRows();
     // Tab k shows the time of row k, whatever page the tab stands for. A row
     // never taken has no time: its tab has no tip.
     const int tabs =

@@ -5,6 +5,7 @@
 #include "print/PrnData.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
 
@@ -525,7 +526,7 @@ void PrintSetup::PrintPages() {
     }
     // What the user typed is stored, and the page given free, before the
     // pages read the file.
-    if (state_.EditingLocked) {
+    if (state_.Locks().EditingLocked()) {
         ports_.ViewWindow().SaveDayCells();
         ports_.Ops().UnlockCalendar();
     }

@@ -6,6 +6,7 @@
 #include "settings/UserSetup.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/StateOperations.h"
 #include "store/CalendarFiles.h"
 #include "store/CalendarSetup.h"
@@ -184,7 +185,7 @@ void CalendarSettings::Apply(bool calendarOpened) {
     if (!CheckCalendarPassword())
         return;
 
-    state_.EditingLocked = false;
+    state_.Locks().EndEditing(LockSource::Settings);
     main.SetSharedControlsVisible(state_.SharedDatabase);
 
     // An older calendar has no row for the summary page and the margin yet.
@@ -256,7 +257,7 @@ void CalendarSettings::Apply(bool calendarOpened) {
 
     // Flags left from a time the calendar was shared must never block it.
     if (!state_.SharedDatabase)
-        state_.CalendarDatabase.UnlockAllFiles();
+        state_.Locks().UnlockAllFiles();
 
     // The same calendar again (User Setup, Unlock All Files): the tab of the
     // page on show is marked again, or, when that page is no longer in use,

@@ -1,6 +1,12 @@
 #include "state/AppState.h"
 
+#include "state/LockSession.h"
+
 #include <QFileInfo>
+
+AppState::AppState() : locks_(std::make_unique<LockSession>(*this)) {}
+
+AppState::~AppState() = default;
 
 bool AppState::FileSystemService::FileExists(const QString& path) const {
     const QFileInfo info(path);

@@ -10,8 +10,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class LockSession;
 class PageTable;
 class RichTextBox;
 
@@ -24,6 +26,11 @@ class RichTextBox;
 // Nothing here is global: two Programs in one process (how sharing is
 // tested) each have their own.
 struct AppState {
+    AppState();
+    ~AppState();
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
     // --- Program, files and start -------------------------------------
     QString ProgramFolder;
     // Answers whether a file or folder exists (the start's folder upkeep
@@ -122,9 +129,10 @@ struct AppState {
     int SkippedPageCount = 0;
 
     // --- Locking -------------------------------------------------------------
-    bool EditingLocked = false;
-    QDateTime LockHeldSince;
-    double WaitElapsed = 0;
+    // The lock session (state/LockSession.h) alone knows which lock rows
+    // this program holds and whether it may write the page on show.
+    ::LockSession& Locks() { return *locks_; }
+    const ::LockSession& Locks() const { return *locks_; }
 
     // --- Views -----------------------------------------------------------------
     QDate CurrentDate;
@@ -221,4 +229,7 @@ struct AppState {
     static bool IsPageSlot(int slot) { return slot >= 0 && slot < 10; }
     // The page the user sees: CurrentSlot, or page 0 while it names no page.
     int ShownPageSlot() const { return IsPageSlot(CurrentSlot) ? CurrentSlot : 0; }
+
+private:
+    std::unique_ptr<::LockSession> locks_;
 };

@@ -50,9 +50,6 @@ public:
     virtual void SetViewItemEnabled(int /*index*/, bool /*enabled*/) {}
     virtual void SetCaption(const QString& /*caption*/) {}
     virtual QString Caption() const { return {}; }
-    // The "Lock/Unlock" button and File menu item 7; the tool tip changes
-    // only when asked (some callers leave it as it is).
-    virtual void SetLockControls(bool /*locked*/, bool /*setToolTip*/) {}
     // Refresh and Lock buttons, the separator after them, File menu item 7.
     virtual void SetSharedControlsVisible(bool /*visible*/) {}
     virtual void SetRecentItems(const QStringList& /*captions*/) {}
@@ -249,10 +246,12 @@ public:
     // the user has been told, and the command must not leave.
     virtual bool LeaveEditState() { return true; }
 
-    // Locks (the window side of the lock rows).
-    virtual void LockCalendarForEdit() {}
+    // Locks: the commands around the lock session (state/LockSession),
+    // with their questions. The two that take a lock answer whether this
+    // program may now write (the page on show; the calendar's settings).
+    virtual bool LockCalendarForEdit() { return false; }
     virtual void UnlockCalendar() {}
-    virtual void LockDatabase() {}
+    virtual bool LockDatabase() { return false; }
     virtual void UnlockDatabase() {}
     virtual void UnlockAllFiles() {}
     virtual bool LockSelectedCalendars(const PageSelection& /*pages*/) { return true; }

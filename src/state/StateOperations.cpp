@@ -32,7 +32,6 @@ void SetStartValues(AppState& state) {
     state.WeekCellIndex = 0;
     state.MonthCellIndex = 0;
     state.CurrentSlot = 0;
-    state.EditingLocked = false;
     state.SetupPassword.clear();
     state.CalendarPassword.clear();
     state.PasswordToConfirm.clear();

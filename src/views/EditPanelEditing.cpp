@@ -3,6 +3,7 @@
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "state/UnkeptContent.h"
 #include "views/DayPage.h"
@@ -97,7 +98,7 @@ bool EditPanelEditing::PanelEvent(Panel panel, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        if (state_.EditingLocked && !form_.TextsUnread())
+        if (state_.Locks().EditingLocked() && !form_.TextsUnread())
             return false;
         event->ignore();
         return true;
@@ -123,9 +124,7 @@ void EditPanelEditing::FocusIn(Panel panel, const QFocusEvent* event) {
 }
 
 bool EditPanelEditing::HoldLock() {
-    if (!state_.EditingLocked)
-        ports_.Ops().LockCalendarForEdit();
-    return state_.EditingLocked;
+    return state_.Locks().EditingLocked() || ports_.Ops().LockCalendarForEdit();
 }
 
 bool EditPanelEditing::KeyPress(Panel panel, QKeyEvent* key) {
@@ -151,26 +150,25 @@ bool EditPanelEditing::MousePress(Panel panel, QMouseEvent* mouse) {
         return true;
     const bool right = mouse->button() == Qt::RightButton;
     if (panel == DayPanel) {
-        if (!state_.EditingLocked) {
+        if (!state_.Locks().EditingLocked()) {
             form_.DayView().ShowToDoRowsUnselected();
             ApplyTypingFormat(state_, p.TextBox, false);
-            ports_.Ops().LockCalendarForEdit();
+            if (!ports_.Ops().LockCalendarForEdit())
+                return right;
         }
-        if (!state_.EditingLocked)
-            return right;
         form_.SetPickerDate(p.Date());
         SetTabStop(p.TextBox, true);
         SetTabStop(p.Button, true);
         p.TextBox->setRightMargin(static_cast<int>(state_.TextRightMargin));
         SetBackground(p.TextBox, state_.ActiveCellColor);
         SetBackground(p.DateBox, state_.ActiveDateColor);
-    } else if (!state_.EditingLocked) {
+    } else if (!state_.Locks().EditingLocked()) {
         // One click in the panel locks the calendar for editing.
         ports_.Ops().LockCalendarForEdit();
     }
     if (!right)
         return false;
-    if (state_.EditingLocked) {
+    if (state_.Locks().EditingLocked()) {
         p.TextBox->setFocus(Qt::MouseFocusReason);
         ports_.MainWindow().PopUpEditMenu(mouse->globalPosition().toPoint());
     }
@@ -199,7 +197,7 @@ void EditPanelEditing::SaveMonthChanges() {
     EditPanel& p = PanelOf(MonthPanel);
     // On a calendar that is not shared the text is stored whether or not
     // the (recording) lock was taken: nothing the user typed is dropped.
-    if (state_.EditingLocked || !state_.SharedDatabase) {
+    if (state_.Locks().EditingLocked() || !state_.SharedDatabase) {
         if (!form_.SaveMonthEditCell()) {
             p.TextBox->setFocus();
             return; // the text and the lock stay; the user has been told
@@ -218,7 +216,7 @@ bool EditPanelEditing::StoreYearPanel() {
     // The month panel shows the same day: it shows the same text.
     if (month.Date() == year.Date())
         month.TextBox->setTextRTF(year.TextBox->TextRTF());
-    if (state_.EditingLocked || !state_.SharedDatabase) {
+    if (state_.Locks().EditingLocked() || !state_.SharedDatabase) {
         if (!form_.SavePanel(year)) {
             year.TextBox->setFocus(Qt::OtherFocusReason);
             return false;
@@ -241,7 +239,7 @@ void EditPanelEditing::SaveYearChanges() {
 
 void EditPanelEditing::SaveDayChanges() {
     EditPanel& day = PanelOf(DayPanel);
-    if (state_.EditingLocked || !state_.SharedDatabase) {
+    if (state_.Locks().EditingLocked() || !state_.SharedDatabase) {
         if (!form_.SavePanel(day)) {
             day.TextBox->setFocus();
             return;
@@ -265,7 +263,7 @@ void EditPanelEditing::YearCalendarFocusIn(const QFocusEvent* event) {
     // Leaving the panel for a calendar ends its edit: what was typed is saved
     // first, as the day editor does. A text that cannot be saved keeps the
     // panel, its day and the lock (the user has been told).
-    if (state_.EditingLocked && state_.StartDone && !StoreYearPanel())
+    if (state_.Locks().EditingLocked() && state_.StartDone && !StoreYearPanel())
         return;
     SetTabStop(year.TextBox, false);
     SetTabStop(year.Button, false);
@@ -276,7 +274,7 @@ void EditPanelEditing::YearCalendarFocusIn(const QFocusEvent* event) {
 }
 
 void EditPanelEditing::YearDayActivated() {
-    if (!state_.EditingLocked)
+    if (!state_.Locks().EditingLocked())
         ports_.Ops().LockCalendarForEdit();
     PanelOf(YearPanel).TextBox->setFocus(Qt::OtherFocusReason);
 }

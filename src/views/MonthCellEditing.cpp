@@ -2,6 +2,7 @@
 
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "views/MonthPage.h"
 #include "views/TabForm.h"
@@ -91,7 +92,7 @@ bool MonthCellEditing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
         // The press gave the cell the focus already; when the month panel's
         // text could not be saved then, the panel keeps the focus and its day.
-        if (state_.EditingLocked)
+        if (state_.Locks().EditingLocked())
             return true;
         // The caret stays at the start: a month cell is never worked in.
         cell->setFocus(Qt::MouseFocusReason);
@@ -135,7 +136,7 @@ void MonthCellEditing::FocusIn(int k, const QFocusEvent* event) {
     // Leaving the panel for a cell ends its edit: what was typed there is
     // saved first, as the day editor does. A text that cannot be saved keeps
     // the panel, its day and the lock (the user has been told).
-    if (state_.EditingLocked && state_.StartDone) {
+    if (state_.Locks().EditingLocked() && state_.StartDone) {
         if (!form_.SaveMonthEditCell()) {
             month_.MonthEdit.TextBox->setFocus(Qt::OtherFocusReason);
             return;
@@ -170,7 +171,7 @@ void MonthCellEditing::FocusOut(int k, const QFocusEvent* event) {
 void MonthCellEditing::Click(int k) {
     // The panel's text could not be saved when the cell was entered: the
     // panel keeps its day.
-    if (state_.EditingLocked)
+    if (state_.Locks().EditingLocked())
         return;
     state_.MonthEditCell = k;
     const QDate date = month_.CellDate(k);
@@ -187,8 +188,7 @@ void MonthCellEditing::Click(int k) {
 
 void MonthCellEditing::DoubleClick(int k) {
     state_.MonthEditCell = k;
-    ports_.Ops().LockCalendarForEdit();
-    if (state_.EditingLocked)
+    if (ports_.Ops().LockCalendarForEdit())
         month_.MonthEdit.TextBox->setFocus(Qt::OtherFocusReason);
     else
         month_.MonthTextBox[At(k)]->setSelStart(0);

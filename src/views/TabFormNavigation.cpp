@@ -5,6 +5,7 @@
 
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 #include "state/StateOperations.h"
 #include "store/DateKeys.h"
 #include "views/ActiveCalendar.h"
@@ -192,7 +193,7 @@ void TabForm::YearDayClicked(const QDate& date) {
     // The year panel is saved before the move. When its text could not be
     // saved as the calendar took the focus, the panel has the focus back
     // (and the user has been told): the panel keeps its day.
-    if (state_.EditingLocked &&
+    if (state_.Locks().EditingLocked() &&
         (year_->YearEdit.TextBox->hasFocus() || !ports_.Ops().LeaveEditState()))
         return;
     MoveTo(date);

@@ -4,6 +4,7 @@
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
 #include "store/DateKeys.h"
@@ -427,7 +428,7 @@ bool ToDoPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ToDoPanel::LeaveDayEditor(bool fromDatePicker) {
-    if (!state_.EditingLocked)
+    if (!state_.Locks().EditingLocked())
         return;
     // What was typed into the day editor is saved before the lock goes back,
     // as when the page is left: dropped here, it would be lost at the next

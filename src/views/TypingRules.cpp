@@ -3,6 +3,7 @@
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -63,7 +64,7 @@ bool WindowFocusChange(const QFocusEvent* event) {
 }
 
 bool TypingAllowed(const AppState& state) {
-    return state.EditingLocked || !state.SharedDatabase;
+    return state.Locks().EditingLocked() || !state.SharedDatabase;
 }
 
 void ShowSummaryWarning(Dialogs& dialogs) {

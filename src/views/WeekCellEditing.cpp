@@ -2,6 +2,7 @@
 
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
 #include "state/UnkeptContent.h"
@@ -132,7 +133,7 @@ bool WeekCellEditing::KeyPress(int i, QKeyEvent* key) {
         box->moveCursor(form_.SummaryShown() ? QTextCursor::Start : QTextCursor::End);
         return false;
     }
-    if (IsDeleteKey(key) && !state_.EditingLocked)
+    if (IsDeleteKey(key) && !state_.Locks().EditingLocked())
         return true; // nothing is deleted before the lock is taken
     if (!TypingAllowed(state_)) {
         if (!ChangesText(key))
@@ -152,7 +153,7 @@ bool WeekCellEditing::KeyPress(int i, QKeyEvent* key) {
     // Not shared: the first change records who edits, if entering the cell
     // did not (the cell may have had the focus since the window came up);
     // what is typed is then saved when the day is left.
-    if (!state_.EditingLocked && ChangesText(key))
+    if (!state_.Locks().EditingLocked() && ChangesText(key))
         ports_.Ops().LockCalendarForEdit();
     if (TypesCharacter(key))
         ApplyTypingFormat(state_, box, true);
@@ -161,7 +162,7 @@ bool WeekCellEditing::KeyPress(int i, QKeyEvent* key) {
 
 bool WeekCellEditing::MouseEvent(int i, QMouseEvent* mouse) {
     RichTextBox* box = week_.DayTextBox[static_cast<std::size_t>(i)];
-    const bool locked = state_.EditingLocked;
+    const bool locked = state_.Locks().EditingLocked();
     switch (mouse->type()) {
     case QEvent::MouseButtonPress:
         state_.CurrentDayCell = i;
@@ -187,7 +188,7 @@ bool WeekCellEditing::MouseEvent(int i, QMouseEvent* mouse) {
         state_.CurrentDayCell = i;
         if (mouse->button() == Qt::RightButton)
             return true;
-        if (state_.SharedDatabase && !state_.EditingLocked) {
+        if (state_.SharedDatabase && !state_.Locks().EditingLocked()) {
             box->setSelStart(0);
             return true;
         }
@@ -196,7 +197,7 @@ bool WeekCellEditing::MouseEvent(int i, QMouseEvent* mouse) {
         if (mouse->button() != Qt::LeftButton)
             return true;
         state_.CurrentDayCell = i;
-        if (!state_.EditingLocked)
+        if (!state_.Locks().EditingLocked())
             ports_.Ops().LockCalendarForEdit();
         return !TypingAllowed(state_);
     case QEvent::MouseMove:

@@ -3,6 +3,7 @@
 
 #include "app/Calendar.h"
 #include "controls/RichTextBox.h"
+#include "state/LockSession.h"
 #include "views/TabForm.h"
 #include "views/WeekPage.h"
 
@@ -32,7 +33,7 @@ TEST_F(TypingTest, ARefillOnABusyFileLeavesNoTextsOfOtherDays) {
     AppState& state = program.State();
     const WeekPage& week = View(program).WeekView();
     ASSERT_EQ(Cell(program, 0)->Text().trimmed(), QStringLiteral("day 10"));
-    ASSERT_FALSE(state.EditingLocked);
+    ASSERT_FALSE(state.Locks().EditingLocked());
 
     FileHolder other(CalendarPath());
     ASSERT_TRUE(other.Held());

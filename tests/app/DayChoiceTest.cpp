@@ -4,6 +4,7 @@
 #include "app/Calendar.h"
 #include "app/MainMenus.h"
 #include "controls/RichTextBox.h"
+#include "state/LockSession.h"
 #include "views/DayPage.h"
 #include "views/EditPanel.h"
 #include "views/MonthPage.h"
@@ -170,11 +171,11 @@ void DayChoice::LeavePanelForAnotherDay(int page) {
         ASSERT_EQ(edit.Date(), Day(12));
 
         ClickAtEnd(panel); // one click in the panel takes the lock
-        ASSERT_TRUE(state.EditingLocked);
+        ASSERT_TRUE(state.Locks().EditingLocked());
         Type(panel, QStringLiteral(" after"));
         choose(Day(14));
         EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("before after"));
-        EXPECT_FALSE(state.EditingLocked);
+        EXPECT_FALSE(state.Locks().EditingLocked());
         EXPECT_EQ(edit.Date(), Day(14));
         EXPECT_EQ(state.CurrentDate, Day(14));
 
@@ -193,14 +194,14 @@ void DayChoice::LeavePanelForAnotherDay(int page) {
         EXPECT_EQ(edit.Date(), Day(14));
         EXPECT_EQ(state.CurrentDate, Day(14));
         EXPECT_EQ(panel->Text().trimmed(), QStringLiteral("on the 14th"));
-        EXPECT_TRUE(state.EditingLocked);
+        EXPECT_TRUE(state.Locks().EditingLocked());
         EXPECT_TRUE(panel->hasFocus());
         EXPECT_FALSE(HasRow(0, Day(14)));
 
         choose(Day(18));
         EXPECT_EQ(StoredText(0, Day(14)), QStringLiteral("on the 14th"));
         EXPECT_EQ(edit.Date(), Day(18));
-        EXPECT_FALSE(state.EditingLocked);
+        EXPECT_FALSE(state.Locks().EditingLocked());
         dialogs.Verify();
     }
 }

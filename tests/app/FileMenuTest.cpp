@@ -5,6 +5,7 @@
 #include "app/MainMenus.h"
 #include "settings/CalendarSettings.h"
 #include "settings/UserOptions.h"
+#include "state/LockSession.h"
 #include "state/StateOperations.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
@@ -528,7 +529,7 @@ TEST_F(FileMenu, UnlockAllFilesAsksFirst) {
     // The calendar was closed and opened again: saves still go to the page on show.
     EXPECT_EQ(state.CurrentPageTable, &state.PageTables(2));
     EXPECT_TRUE(state.CurrentPageTable->IsOpen());
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::LockDatabase]->text(),
               QStringLiteral("Lock Database"));
 }

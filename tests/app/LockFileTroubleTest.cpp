@@ -9,6 +9,7 @@
 #include "controls/RichTextBox.h"
 #include "settings/CalendarSettings.h"
 #include "settings/UserOptions.h"
+#include "state/LockSession.h"
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
 
@@ -169,7 +170,7 @@ TEST_P(LockOnTroubledFile, SaysWhyAndTakesTheLockInAReplacedFile) {
     Click(cell, Qt::RightButton);
     dialogs.Verify();
     const bool taken = trouble.said == Trouble::Replaced;
-    EXPECT_EQ(program.State().EditingLocked, taken);
+    EXPECT_EQ(program.State().Locks().EditingLocked(), taken);
     EXPECT_EQ(cell->Text().trimmed(), trouble.cellText);
     if (taken) {
         // In the file at the path, which the program now works in.
@@ -199,7 +200,7 @@ TEST_F(LockFileTrouble, EveryLockCommandSaysIt) {
     dialogs.ExpectMessageContaining(QStringLiteral("File Locking Notice"), gone, DialogAnswer::Ok);
     main.Button(QStringLiteral("Lock/Unlock"))->trigger();
     dialogs.Verify();
-    EXPECT_FALSE(program.State().EditingLocked);
+    EXPECT_FALSE(program.State().Locks().EditingLocked());
 
     dialogs.ExpectMessageContaining(QStringLiteral("Password Advisory"),
                                     QStringLiteral("Setup/Purge"), DialogAnswer::Ok);

@@ -3,6 +3,7 @@
 #include "app/Calendar.h"
 #include "app/MainCommands.h"
 #include "controls/RichTextBox.h"
+#include "state/LockSession.h"
 #include "state/StateOperations.h"
 #include "store/CalendarSetup.h"
 #include "store/LockRows.h"
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -290,7 +293,8 @@ TEST_F(MainWindow, SelectCalendarSavesTheEditedPageBeforeSwitching) {
 
     RecordingViewWindow view(state);
     program.GetPorts().SetViewWindow(&view);
-    state.EditingLocked = true;
+    state.Locks().LockPage();
+    ASSERT_TRUE(state.Locks().EditingLocked());
     state.CurrentSlot = 0;
     SelectCurrentPageTable(state);
     calendar.mnuSelectCalendar[2]->trigger();
@@ -298,7 +302,7 @@ TEST_F(MainWindow, SelectCalendarSavesTheEditedPageBeforeSwitching) {
     // The texts on show were saved while page 0 was still the current page.
     EXPECT_EQ(view.savedSlots, std::vector<int>({0}));
     EXPECT_EQ(view.savedTables, std::vector<int>({0}));
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_EQ(ReadLockRows(state.CalendarDatabase.Db())[0].value, 0);
     // The tab of page 2 is the second tab, not the third.
     EXPECT_EQ(view.selectedTabs, std::vector<int>({2}));
@@ -368,10 +372,41 @@ TEST_F(MainWindow, LockAndRefreshAreShownOnlyOnASharedCalendar) {
     EXPECT_TRUE(calendar.mnuFile[7]->isVisible());
     EXPECT_EQ(calendar.mnuFile[7]->text(), QStringLiteral("Lock Database"));
     EXPECT_EQ(calendar.mnuFile[7]->iconText(), QStringLiteral("Lock"));
-    calendar.SetLockControls(true, true);
-    EXPECT_EQ(calendar.mnuFile[7]->text(), QStringLiteral("Unlock Database"));
-    EXPECT_EQ(calendar.Button("Lock/Unlock")->iconText(), QStringLiteral("Unlock"));
-    EXPECT_EQ(calendar.Button("Lock/Unlock")->toolTip(),
-              QStringLiteral("Click to unlock the calendar for others."));
-    EXPECT_TRUE(calendar.Button("Lock/Unlock")->isChecked());
+}
+
+TEST_F(MainWindow, TheLockControlsFollowTheLockSession) {
+    Program& program = Started();
+    Calendar& calendar = *program.MainWindow();
+    LockSession& locks = program.State().Locks();
+    QAction* lock = calendar.Button("Lock/Unlock");
+    ASSERT_EQ(calendar.mnuFile[7], lock);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool checked;
+        const char* menuText;
+        const char* buttonText;
+        const char* toolTip;
+    };
+    const char* toUnlock = "Click to unlock the calendar for others.";
+    const char* toLock = "Click to lock the calendar and enter data.";
+    const Step steps[] = {
+        {"page taken", [&] { locks.LockPage(); }, true, "Unlock Database", "Unlock", toUnlock},
+        {"page freed", [&] { locks.UnlockPage(); }, false, "Lock Database", "Lock", toLock},
+        // Another calendar's settings end editing; the tool tip stays.
+        {"page taken again", [&] { locks.LockPage(); }, true, "Unlock Database", "Unlock",
+         toUnlock},
+        {"settings applied", [&] { locks.EndEditing(LockSource::Settings); }, false,
+         "Lock Database", "Lock", toUnlock},
+        {"every row freed", [&] { locks.EndEditing(LockSource::AllRows); }, false, "Lock Database",
+         "Lock", toLock},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(lock->isChecked(), step.checked);
+        EXPECT_EQ(lock->text(), QLatin1String(step.menuText));
+        EXPECT_EQ(lock->iconText(), QLatin1String(step.buttonText));
+        EXPECT_EQ(lock->toolTip(), QLatin1String(step.toolTip));
+    }
 }

@@ -11,6 +11,7 @@
 #include "richtext/RtfPlainText.h"
 #include "search/Search.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -55,11 +56,11 @@ TEST_F(RichContent, ASaveAfterALockKeepsAnUnchangedDayToTheByte) {
     Program& program = StartProgram(Script());
     RichTextBox* cell = Cell(program, 2);
     Click(cell, Qt::RightButton); // takes the lock, reads the week again
-    ASSERT_TRUE(program.State().EditingLocked);
+    ASSERT_TRUE(program.State().Locks().EditingLocked());
     Click(Cell(program, 3));
     Type(Cell(program, 3), QStringLiteral("Thursday"));
     Key(Cell(program, 3), Qt::Key_Tab); // saves all ten cells
-    EXPECT_FALSE(program.State().EditingLocked);
+    EXPECT_FALSE(program.State().Locks().EditingLocked());
     EXPECT_EQ(StoredRtf(0, Day(12)), RichDay::Rtf());
     EXPECT_EQ(StoredText(0, Day(13)), QStringLiteral("Thursday"));
 }

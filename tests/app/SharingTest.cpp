@@ -4,6 +4,7 @@
 #include "app/Calendar.h"
 #include "app/MainMenus.h"
 #include "controls/RichTextBox.h"
+#include "state/LockSession.h"
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
 #include "views/DayPage.h"
@@ -54,7 +55,7 @@ protected:
     void DuringWait(int tick, std::function<void()> step) {
         QObject::connect(b_->WaitDialog(), &Access::Ticked, b_->WaitDialog(),
                          [this, tick, step = std::move(step), done = false]() mutable {
-                             if (!done && b_->State().WaitElapsed >= tick) {
+                             if (!done && b_->State().Locks().WaitElapsed() >= tick) {
                                  done = true;
                                  step();
                              }
@@ -74,7 +75,7 @@ TEST_F(Sharing, BWaitsForAAndTakesThePageWithAsNewText) {
     RichTextBox* cellA = Cell(*a_, 2);
     Activate(*a_);
     Click(cellA, Qt::RightButton);
-    ASSERT_TRUE(a_->State().EditingLocked);
+    ASSERT_TRUE(a_->State().Locks().EditingLocked());
     ClickAtEnd(cellA);
     Type(cellA, QStringLiteral(" and new"));
 
@@ -94,11 +95,11 @@ TEST_F(Sharing, BWaitsForAAndTakesThePageWithAsNewText) {
     dialogsB_.Verify();
 
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text and new"));
-    EXPECT_FALSE(a_->State().EditingLocked);
-    EXPECT_TRUE(b_->State().EditingLocked);
+    EXPECT_FALSE(a_->State().Locks().EditingLocked());
+    EXPECT_TRUE(b_->State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
     EXPECT_EQ(LockRow(0).userId, QStringLiteral("B"));
-    EXPECT_EQ(b_->State().WaitElapsed, 3);
+    EXPECT_EQ(b_->State().Locks().WaitElapsed(), 3);
     EXPECT_EQ(Beeps(*b_), 1);
     EXPECT_FALSE(b_->WaitDialog()->isVisible());
     EXPECT_TRUE(Main(*b_).Button(QStringLiteral("Lock/Unlock"))->isChecked());
@@ -119,8 +120,8 @@ TEST_F(Sharing, AWaitThatRunsOutLeavesTheLockWithItsHolder) {
                             MessageStyle::Information, DialogAnswer::Ok);
     Click(Cell(*b_, 2), Qt::RightButton);
     dialogsB_.Verify();
-    EXPECT_FALSE(b_->State().EditingLocked);
-    EXPECT_EQ(b_->State().WaitElapsed, 3);
+    EXPECT_FALSE(b_->State().Locks().EditingLocked());
+    EXPECT_EQ(b_->State().Locks().WaitElapsed(), 3);
     EXPECT_EQ(Beeps(*b_), 1);
     EXPECT_EQ(b_->WaitDialog()->Label4->text(),
               QStringLiteral("Continue checking for  0 more seconds."));
@@ -131,7 +132,7 @@ TEST_F(Sharing, AWaitThatRunsOutLeavesTheLockWithItsHolder) {
     dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("A")),
                             MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
     Click(Cell(*b_, 2), Qt::RightButton);
-    EXPECT_FALSE(b_->State().EditingLocked);
+    EXPECT_FALSE(b_->State().Locks().EditingLocked());
     EXPECT_EQ(Beeps(*b_), 1);
 }
 
@@ -149,7 +150,7 @@ TEST_F(Sharing, ALockLeftByAProgramThatEndedHoldsUntilUnlockAllFiles) {
                         MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
     Click(Cell(program, 2), Qt::RightButton);
     again.Verify();
-    EXPECT_FALSE(program.State().EditingLocked);
+    EXPECT_FALSE(program.State().Locks().EditingLocked());
 
     // Unlock All Files (the File menu's command) frees every row.
     {
@@ -158,7 +159,7 @@ TEST_F(Sharing, ALockLeftByAProgramThatEndedHoldsUntilUnlockAllFiles) {
         ASSERT_TRUE(UnlockAllFiles(calendar.Db()).ok());
     }
     Click(Cell(program, 2), Qt::RightButton);
-    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_TRUE(program.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
 }
 
@@ -191,7 +192,7 @@ TEST_F(Sharing, WithoutTheLockThePanelsStoreNothingAndFreeNothing) {
     QTest::mouseClick(View(*b_).DayView().DayEdit.Button, Qt::LeftButton);
     EXPECT_EQ(LockRow(0).value, 1);
     EXPECT_EQ(LockRow(0).userId, QStringLiteral("A"));
-    EXPECT_FALSE(b_->State().EditingLocked);
+    EXPECT_FALSE(b_->State().Locks().EditingLocked());
 }
 
 // Taking the lock reloads the panel being edited, so that "Save Changes"
@@ -205,7 +206,7 @@ TEST_F(Sharing, TakingTheLockReloadsTheEditPanel) {
     Store(0, Day(12), QStringLiteral("newer text of another user"));
 
     ClickAtEnd(panel);
-    ASSERT_TRUE(b_->State().EditingLocked);
+    ASSERT_TRUE(b_->State().Locks().EditingLocked());
     EXPECT_EQ(panel->Text().trimmed(), QStringLiteral("newer text of another user"));
     panel->moveCursor(QTextCursor::End);
     Type(panel, QStringLiteral("!"));
@@ -232,7 +233,7 @@ TEST_F(Sharing, TheWeekPageAfterAWaitKeepsTheLock) {
     Click(View(*b_).YearView().YearEdit.TextBox);
     dialogsB_.Verify();
     EXPECT_EQ(View(*b_).ViewPage(), 1);
-    EXPECT_TRUE(b_->State().EditingLocked);
+    EXPECT_TRUE(b_->State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
     EXPECT_EQ(LockRow(0).userId, QStringLiteral("B"));
     EXPECT_EQ(Main(*b_).focusWidget(), Cell(*b_, 0));
@@ -263,13 +264,14 @@ TEST_F(Sharing, OnTheSummaryNoLockIsTakenAndEditingEnds) {
                                     QStringLiteral("'Summary' calendar"), DialogAnswer::Ok);
     Click(Cell(program, 1), Qt::RightButton);
     dialogs.Verify();
-    EXPECT_FALSE(program.State().EditingLocked);
+    EXPECT_FALSE(program.State().Locks().EditingLocked());
     for (int row = 0; row < 11; ++row)
         EXPECT_EQ(LockRow(row).value, 0) << row;
     // Editing that began before ends on the summary too.
-    program.State().EditingLocked = true;
+    program.State().Locks().LockPage();
+    ASSERT_TRUE(program.State().Locks().EditingLocked());
     program.UnlockCalendar();
-    EXPECT_FALSE(program.State().EditingLocked);
+    EXPECT_FALSE(program.State().Locks().EditingLocked());
     EXPECT_FALSE(Main(program).Button(QStringLiteral("Lock/Unlock"))->isChecked());
 }
 
@@ -291,12 +293,12 @@ TEST_F(Sharing, ALockOnAFileBusyPastTheBoundIsNotTakenAndSaysSo) {
                           MessageStyle::Information, DialogAnswer::Ok);
     Click(cell, Qt::RightButton);
     dialogs.Verify();
-    EXPECT_FALSE(program.State().EditingLocked);
+    EXPECT_FALSE(program.State().Locks().EditingLocked());
     longer.Release();
     EXPECT_EQ(LockRow(0).value, 0);
 
     Click(cell, Qt::RightButton);
-    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_TRUE(program.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
 }
 
@@ -315,12 +317,12 @@ TEST_F(Sharing, ALockAfterAReopenThatFailedOpensTheCalendarAgain) {
                           MessageStyle::Information, DialogAnswer::Ok);
     Click(cell, Qt::RightButton);
     dialogs.Verify();
-    EXPECT_FALSE(program.State().EditingLocked);
+    EXPECT_FALSE(program.State().Locks().EditingLocked());
     longer.Release();
 
     Click(cell, Qt::RightButton);
     EXPECT_TRUE(program.State().DatabaseOpen);
-    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_TRUE(program.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
 }
 
@@ -345,7 +347,7 @@ TEST_F(Sharing, AStartOnAFileBusyPastTheBoundSaysSo) {
     // Once the other program has let go, the page can be taken.
     Click(Cell(program, 2), Qt::RightButton);
     EXPECT_TRUE(program.State().DatabaseOpen);
-    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_TRUE(program.State().Locks().EditingLocked());
 }
 
 TEST_F(Sharing, ABusyFileNeverLosesTheTexts) {
@@ -376,7 +378,7 @@ TEST_F(Sharing, ABusyFileNeverLosesTheTexts) {
     dialogs.Verify();
     EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("old text first second"));
     EXPECT_TRUE(cell->hasFocus()) << "the day is not left";
-    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_TRUE(program.State().Locks().EditingLocked());
     longer.Release();
     EXPECT_EQ(LockRow(0).value, 1);
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text first"));
@@ -408,7 +410,7 @@ TEST_F(Sharing, TheLockButtonTakesAndGivesBackThePageInTheMonthView) {
     ASSERT_EQ(lock, main.mnuFile[FileItem::LockDatabase]);
 
     lock->trigger();
-    EXPECT_TRUE(state.EditingLocked);
+    EXPECT_TRUE(state.Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
     EXPECT_TRUE(lock->isChecked());
     EXPECT_EQ(lock->iconText(), QStringLiteral("Unlock"));
@@ -419,7 +421,7 @@ TEST_F(Sharing, TheLockButtonTakesAndGivesBackThePageInTheMonthView) {
     Type(month.MonthEdit.TextBox, QStringLiteral(" (moved)"));
 
     lock->trigger();
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 0);
     EXPECT_FALSE(lock->isChecked());
     EXPECT_EQ(lock->iconText(), QStringLiteral("Lock"));
@@ -436,7 +438,7 @@ TEST_F(Sharing, ALockRowBeingWrittenForAMomentIsTakenAfterAll) {
     LetGoAtFirstBusyTry(program, brief);
     Click(Cell(program, 2), Qt::RightButton);
     EXPECT_FALSE(brief.Held()) << "the lock met the row busy and tried again";
-    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_TRUE(program.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
 }
 
@@ -466,7 +468,7 @@ TEST_F(Sharing, DatabaseAndSelectedPageLocks) {
 
     // The whole-database row.
     a_->LockDatabase();
-    EXPECT_TRUE(a_->State().EditingLocked);
+    EXPECT_TRUE(a_->State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(10).value, 1);
     dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"),
                             QStringLiteral("Database is locked by another user. Do you want to "
@@ -479,14 +481,14 @@ TEST_F(Sharing, DatabaseAndSelectedPageLocks) {
     EXPECT_EQ(LockRow(10).value, 1);
     a_->UnlockDatabase();
     EXPECT_EQ(LockRow(10).value, 0);
-    EXPECT_FALSE(a_->State().EditingLocked);
+    EXPECT_FALSE(a_->State().Locks().EditingLocked());
 }
 
 TEST_F(TypingTest, OnACalendarNotSharedEnteringACellRecordsWhoEdits) {
     ScriptedDialogs& dialogs = Script();
     Program& program = StartProgram(dialogs);
     Click(Cell(program, 3));
-    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_TRUE(program.State().Locks().EditingLocked());
     const LockRowInfo row = LockRow(0);
     EXPECT_EQ(row.value, 0);
     EXPECT_EQ(row.userId, QStringLiteral("Pat"));

@@ -6,6 +6,7 @@
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
 #include "controls/TypingFormat.h"
+#include "state/LockSession.h"
 #include "store/CalendarDatabase.h"
 #include "views/DayPage.h"
 #include "views/EditPanel.h"
@@ -62,7 +63,7 @@ TEST_F(TypingTest, TabSavesAllTenCellsAndGivesTheLockBack) {
 
     // The first right click takes the lock (nothing selected: no menu).
     Click(Cell(program, 2), Qt::RightButton);
-    ASSERT_TRUE(state.EditingLocked);
+    ASSERT_TRUE(state.Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
     EXPECT_EQ(LockRow(0).userId, QStringLiteral("Pat"));
     EXPECT_TRUE(Main(program).Button(QStringLiteral("Lock/Unlock"))->isChecked());
@@ -87,7 +88,7 @@ TEST_F(TypingTest, TabSavesAllTenCellsAndGivesTheLockBack) {
     EXPECT_EQ(StoredText(0, Day(10)), QStringLiteral("Monday"));
     EXPECT_FALSE(HasRow(0, Day(17)));
     EXPECT_EQ(StoredText(0, Day(21)), QStringLiteral("kept as it is"));
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 0);
     EXPECT_FALSE(Main(program).Button(QStringLiteral("Lock/Unlock"))->isChecked());
     EXPECT_EQ(Main(program).Button(QStringLiteral("Lock/Unlock"))->toolTip(),
@@ -123,7 +124,7 @@ TEST_F(TypingTest, WithoutTheLockATypedLetterIsExplainedAndDeleteDoesNothing) {
     QTest::mouseRelease(cell->viewport(), Qt::LeftButton, {}, QPoint(60, 4));
     EXPECT_FALSE(cell->textCursor().hasSelection());
     EXPECT_EQ(cell->textCursor().position(), 0);
-    EXPECT_FALSE(program.State().EditingLocked);
+    EXPECT_FALSE(program.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 0);
 }
 
@@ -135,7 +136,7 @@ TEST_F(TypingTest, TheRightButtonShowsTheEditMenuOnceTheLockIsHeld) {
     Calendar& main = Main(program);
     RichTextBox* cell = Cell(program, 2);
     Click(cell, Qt::RightButton);
-    ASSERT_TRUE(program.State().EditingLocked);
+    ASSERT_TRUE(program.State().Locks().EditingLocked());
     EXPECT_FALSE(main.mnuTitleEdit->isVisible());
 
     Click(cell, Qt::RightButton);
@@ -195,11 +196,11 @@ TEST_F(TypingTest, MonthPanelSaveChangesStoresTheDayAndAnEmptyPanelDeletesIt) {
 
     // One click in the panel takes the (recording) lock.
     ClickAtEnd(panel);
-    EXPECT_TRUE(state.EditingLocked);
+    EXPECT_TRUE(state.Locks().EditingLocked());
     Type(panel, QStringLiteral(" and after"));
     QTest::mouseClick(month.MonthEdit.Button, Qt::LeftButton);
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("before and after"));
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     const int k = month.Grid().CellOf(Day(12));
     EXPECT_EQ(month.MonthTextBox[static_cast<std::size_t>(k)]->Text().trimmed(),
               QStringLiteral("before and after"));
@@ -224,7 +225,7 @@ TEST_F(TypingTest, YearPanelSaveChangesStoresTheDayShown) {
     Type(year.YearEdit.TextBox, QStringLiteral("Year note"));
     QTest::mouseClick(year.YearEdit.Button, Qt::LeftButton);
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Year note"));
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     // The month panel shows the same day, and so the same text.
     EXPECT_EQ(View(program).MonthEditTextBox()->Text().trimmed(), QStringLiteral("Year note"));
 }
@@ -241,9 +242,9 @@ TEST_F(TypingTest, MovingIntoTheToDoListSavesTheDayEditorFirst) {
     ASSERT_EQ(day.DayEdit.Date(), Day(12));
     Click(day.DayEdit.TextBox);
     Type(day.DayEdit.TextBox, QStringLiteral("Day note"));
-    ASSERT_TRUE(state.EditingLocked);
+    ASSERT_TRUE(state.Locks().EditingLocked());
     day.ToDoGrid->setFocus(Qt::MouseFocusReason);
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Day note"));
     Click(day.DayEdit.TextBox);
     EXPECT_EQ(day.DayEdit.TextBox->Text().trimmed(), QStringLiteral("Day note"));
@@ -399,7 +400,7 @@ TEST_F(TypingTest, ClosingWithEntriesThatCannotBeSavedAsksFirst) {
     RichTextBox* cell = Cell(program, 2);
     Click(cell);
     Type(cell, QStringLiteral("unsaved"));
-    ASSERT_TRUE(program.State().EditingLocked);
+    ASSERT_TRUE(program.State().Locks().EditingLocked());
     program.CloseCalendarDatabase(); // the file cannot be written now
 
     dialogs.ExpectMessageContaining(QStringLiteral("Data Save Error"),

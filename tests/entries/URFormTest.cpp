@@ -12,6 +12,7 @@
 #include "entries/DateSeries.h"
 #include "entries/URForm.h"
 #include "richtext/RtfPlainText.h"
+#include "state/LockSession.h"
 #include "state/StateOperations.h"
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
@@ -439,7 +440,7 @@ TEST_F(EntryForm, AnEntryTypedInTheViewsIsSavedBeforeThePostingMergesAboveIt) {
     RichTextBox* cell = Cell(program, 2);
     ClickAtEnd(cell);
     Type(cell, QStringLiteral("typed"));
-    ASSERT_TRUE(program.State().EditingLocked);
+    ASSERT_TRUE(program.State().Locks().EditingLocked());
     form.updateButton->click();
     dialogs_.Verify();
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("entry\ntyped"));

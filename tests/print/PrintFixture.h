@@ -5,6 +5,7 @@
 #include "print/PrintPreview.h"
 #include "print/PrintSetup.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "views/TabForm.h"
 
@@ -34,7 +35,7 @@ public:
     void ReopenCalendarDatabase() override;
     void UnlockCalendar() override {
         ++unlocked;
-        state_.EditingLocked = false;
+        state_.Locks().UnlockPage();
     }
     void SetPrintPeriodForTab(bool summary) override;
 

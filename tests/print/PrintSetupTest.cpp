@@ -2,6 +2,7 @@
 
 #include "controls/RichTextBox.h"
 #include "print/PrnData.h"
+#include "state/LockSession.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -312,10 +313,10 @@ TEST_F(PrintSetupDialog, EditsInProgressAreSavedBeforePrinting) {
     OpenPrintSetup();
     setup->Option7->click();
     form->DayTextBox(2)->setText(QStringLiteral("TypedJustNow"));
-    state.EditingLocked = true;
+    state.Locks().LockPage();
     const auto words = PrintAndRead();
     EXPECT_EQ(ops->unlocked, 1);
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     if (PdfReader::Available()) {
         EXPECT_EQ(PdfReader::Find(words, QStringLiteral("TypedJustNow")).size(), 1u);
     }

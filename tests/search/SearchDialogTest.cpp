@@ -11,6 +11,7 @@
 #include "controls/RichTextBox.h"
 #include "richtext/RtfReader.h"
 #include "search/Search.h"
+#include "state/LockSession.h"
 #include "state/StateOperations.h"
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
@@ -356,13 +357,13 @@ TEST_F(SearchDialog, WhileOneProgramSearchesAPageAnotherCannotLockItUntilCancel)
                            MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
     Click(Cell(b, 2), Qt::RightButton);
     dialogsB.Verify();
-    EXPECT_FALSE(b.State().EditingLocked);
+    EXPECT_FALSE(b.State().Locks().EditingLocked());
 
     search.Cancel->click();
     EXPECT_EQ(LockRow(1).value, 0);
     Activate(b);
     Click(Cell(b, 2), Qt::RightButton);
     dialogsB.Verify();
-    EXPECT_TRUE(b.State().EditingLocked);
+    EXPECT_TRUE(b.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(1).userId, QStringLiteral("B"));
 }

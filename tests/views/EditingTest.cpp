@@ -2,6 +2,7 @@
 
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
+#include "state/LockSession.h"
 #include "views/DayPage.h"
 #include "views/EditPanel.h"
 #include "views/MonthPage.h"
@@ -99,7 +100,7 @@ TEST_F(Editing, ADoubleClickOnAMonthCellLocksAndGoesIntoThePanel) {
     const int k = form->MonthView().Grid().CellOf({2024, 3, 20});
     DoubleClick(MonthCell(k));
     EXPECT_EQ(ops->lockCalls, 1);
-    EXPECT_TRUE(state.EditingLocked);
+    EXPECT_TRUE(state.Locks().EditingLocked());
     RichTextBox* panel = form->MonthEditTextBox();
     EXPECT_TRUE(panel->hasFocus());
     EXPECT_EQ(form->MonthView().MonthEdit.Date(), QDate(2024, 3, 20));
@@ -111,7 +112,7 @@ TEST_F(Editing, ADoubleClickOnAMonthCellLocksAndGoesIntoThePanel) {
     QTest::keyClicks(panel, QStringLiteral("typed"));
     Click(MonthCell(k));
     EXPECT_EQ(ops->unlockCalls, 1);
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_EQ(StoredText(0, {2024, 3, 20}), QStringLiteral("typed"));
     EXPECT_EQ(panel->Text(), QStringLiteral("typed"));
 }
@@ -184,17 +185,17 @@ TEST_F(Editing, YearCalendarsSaveThePanelAndGiveBackItsLock) {
     YearPage& year = form->YearView();
     RichTextBox* panel = year.YearEdit.TextBox;
     Click(panel);
-    ASSERT_TRUE(state.EditingLocked);
+    ASSERT_TRUE(state.Locks().EditingLocked());
     panel->moveCursor(QTextCursor::End);
     QTest::keyClicks(panel, QStringLiteral(" typed"));
     year.Calendar1[2]->setFocus();
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_EQ(panel->Text().trimmed(), QStringLiteral("stored typed"));
     EXPECT_EQ(StoredText(0, {2024, 3, 13}), QStringLiteral("stored typed"));
     EXPECT_FALSE(IsTabStop(panel));
     // A double click on a day goes into the panel with the lock.
     emit year.Calendar1[2]->activated(QDate(2024, 3, 13));
-    EXPECT_TRUE(state.EditingLocked);
+    EXPECT_TRUE(state.Locks().EditingLocked());
     EXPECT_TRUE(panel->hasFocus());
 }
 
@@ -203,13 +204,13 @@ TEST_F(Editing, TheDayPanelLocksOnAClickAndSavesWithItsButton) {
     DayPage& day = form->DayView();
     RichTextBox* panel = day.DayEdit.TextBox;
     Click(panel);
-    EXPECT_TRUE(state.EditingLocked);
+    EXPECT_TRUE(state.Locks().EditingLocked());
     EXPECT_EQ(form->PickerDate(), day.DayEdit.Date());
     EXPECT_TRUE(IsTabStop(day.DayEdit.Button));
     QTest::keyClicks(panel, QStringLiteral("Day note"));
     QTest::mouseClick(day.DayEdit.Button, Qt::LeftButton);
     EXPECT_EQ(StoredText(0, day.DayEdit.Date()), QStringLiteral("Day note"));
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_FALSE(IsTabStop(day.DayEdit.Button));
     EXPECT_TRUE(panel->hasFocus());
 }

@@ -2,6 +2,7 @@
 
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
+#include "state/LockSession.h"
 #include "state/StateOperations.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
@@ -39,11 +40,11 @@ public:
     }
     void UnlockCalendar() override {
         ++unlocked;
-        state_.EditingLocked = false;
+        state_.Locks().UnlockPage();
     }
     // As the program does: save, then give the lock back.
     bool LeaveEditState() override {
-        if (state_.EditingLocked)
+        if (state_.Locks().EditingLocked())
             UnlockCalendar();
         return true;
     }
@@ -544,20 +545,20 @@ TEST_F(ToDoList, MovingIntoTheListWhileEditingTheDayGivesTheLockBack) {
     ClickRow(2);
 
     // The fill's own focus on the grid leaves the lock alone.
-    state.EditingLocked = true;
+    state.Locks().LockPage();
     Day().DayEdit.TextBox->setFocus(Qt::MouseFocusReason);
     form->FillToDoList();
     EXPECT_EQ(toDo->unlocked, 0);
-    EXPECT_TRUE(state.EditingLocked);
+    EXPECT_TRUE(state.Locks().EditingLocked());
 
     Day().DayEdit.TextBox->setFocus(Qt::MouseFocusReason);
     Grid()->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(toDo->unlocked, 1);
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_EQ(Background(Day().DayEdit.TextBox), state.EditAreaColor);
     EXPECT_EQ(Background(Day().DayEdit.DateBox), state.DateHeaderColor);
 
-    state.EditingLocked = true;
+    state.Locks().LockPage();
     Day().ToDo()->ShowRowsUnselected();
     Day().Calendar2->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(toDo->unlocked, 2);

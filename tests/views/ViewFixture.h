@@ -2,6 +2,7 @@
 
 #include "ScriptedDialogs.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "views/TabForm.h"
 
@@ -50,14 +51,15 @@ public:
     }
     // The lock as a calendar that is free (or held by another user when
     // grantLock is false) gives it.
-    void LockCalendarForEdit() override {
+    bool LockCalendarForEdit() override {
         ++lockCalls;
         if (grantLock)
-            state_.EditingLocked = true;
+            state_.Locks().LockPage();
+        return state_.Locks().EditingLocked();
     }
     void UnlockCalendar() override {
         ++unlockCalls;
-        state_.EditingLocked = false;
+        state_.Locks().UnlockPage();
     }
     void ShowLastModifiedTips() override { ++lastModifiedTips; }
     void OpenToDoDatabase() override { ++toDoOpened; }

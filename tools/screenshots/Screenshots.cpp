@@ -24,6 +24,7 @@
 #include "settings/CalendarSettings.h"
 #include "settings/UserOptions.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
@@ -432,7 +433,7 @@ void TypeWithTaskFont(Program& program) {
 QWidget* WaitingForAccess(Program& program) {
     AppState& state = program.State();
     state.CalendarDatabase.LockCalendarForEdit(0, QStringLiteral("Maria"), kNow.addSecs(-95), true);
-    state.LockHeldSince = kNow.addSecs(-95);
+    state.Locks().NoteHolder(kNow.addSecs(-95));
     state.WaitTime = 30;
     state.CurrentSlot = 0;
     Access* access = program.WaitDialog();
