@@ -2,7 +2,7 @@
 // line (a damaged file, another program's file) reads without harm, takes
 // 0 to 14 fields, never changes what it did not take, and what it took is
 // written back and read again to the same values.
-#include "print/PrnData.h"
+#include "print/rules/PrnData.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "controls/TypingFormat.h"
-#include "entries/DateSeries.h"
+#include "entries/rules/DateSeries.h"
 #include "state/AppState.h"
 #include "state/StateOperations.h"
 #include "store/DateKeys.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/FormControls.h"
-#include "entries/RepeatRule.h"
+#include "entries/rules/RepeatRule.h"
 #include "state/Ports.h"
 
 #include <QDate>

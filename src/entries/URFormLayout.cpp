@@ -8,7 +8,7 @@
 #include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "controls/Twips.h"
-#include "entries/EntryPosting.h"
+#include "entries/rules/EntryPosting.h"
 #include "state/AppState.h"
 #include "state/DateLabelSamples.h"
 #include "state/StateOperations.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "print/PrintGeometry.h"
-#include "print/PrintPeriod.h"
+#include "print/rules/PrintGeometry.h"
+#include "print/rules/PrintPeriod.h"
 #include "store/DayEntries.h"
 
 #include <QPainter>

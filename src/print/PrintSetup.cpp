@@ -2,7 +2,7 @@
 
 #include "controls/Twips.h"
 #include "print/PrintPreview.h"
-#include "print/PrnData.h"
+#include "print/rules/PrnData.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/LockSession.h"

@@ -2,7 +2,7 @@
 
 #include "print/CurrentPrinter.h"
 #include "print/PagePrinter.h"
-#include "print/PrintPeriod.h"
+#include "print/rules/PrintPeriod.h"
 
 #include <QDialog>
 

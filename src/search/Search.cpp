@@ -6,7 +6,7 @@
 #include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "controls/Twips.h"
-#include "search/SearchRules.h"
+#include "search/rules/SearchRules.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"

@@ -1,24 +1,11 @@
 #include "state/ViewDates.h"
 
 #include "state/StateOperations.h"
+#include "store/DateKeys.h"
 
 #include <QLocale>
 
 #include <algorithm>
-
-int MonthLength(int year, int month) {
-    switch (month) {
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    case 2:
-        return QDate::isLeapYear(year) ? 29 : 28;
-    default:
-        return 31;
-    }
-}
 
 QDate WeekStripStart(const QDate& shown, int weekStartDay) {
     // Weekday numbers with Monday 2 .. Saturday 7 and Sunday 8, so that a

@@ -9,10 +9,6 @@
 // grid and its headings, and the steps of the back and forward commands. The
 // printed pages follow the same rules.
 
-// Days of a month: 31 for 1, 3, 5, 7, 8, 10, 12; 30 for 4, 6, 9, 11;
-// February 29 in a Gregorian leap year, else 28.
-int MonthLength(int year, int month);
-
 // The first day of the five-day strip holding `shown`: its Monday for
 // `weekStartDay` 2, its Wednesday for 4 (a Sunday belongs to the week before).
 QDate WeekStripStart(const QDate& shown, int weekStartDay);

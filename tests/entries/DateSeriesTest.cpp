@@ -1,4 +1,4 @@
-#include "entries/DateSeries.h"
+#include "entries/rules/DateSeries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Posting an entry onto pages and dates, and purging days, on a calendar made
 // by the program itself.
-#include "entries/EntryPosting.h"
+#include "entries/rules/EntryPosting.h"
 #include "RichDaySample.h"
-#include "entries/DateSeries.h"
+#include "entries/rules/DateSeries.h"
 #include "richtext/RtfPlainText.h"
 #include "richtext/RtfReader.h"
 #include "store/CalendarDatabase.h"

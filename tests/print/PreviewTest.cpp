@@ -3,7 +3,7 @@
 #include "state/ViewDates.h"
 
 #include "controls/Twips.h"
-#include "print/PrintGeometry.h"
+#include "print/rules/PrintGeometry.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "PrintFixture.h"
 
 #include "controls/RichTextBox.h"
-#include "print/PrnData.h"
+#include "print/rules/PrnData.h"
 #include "state/LockSession.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "PrintFixture.h"
 
 #include "controls/RichTextBox.h"
-#include "print/PrintGeometry.h"
-#include "print/PrnData.h"
+#include "print/rules/PrintGeometry.h"
+#include "print/rules/PrnData.h"
 #include "views/WeekPage.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 // taking a lock.
 #include "ReliabilityCommon.h"
 
-#include "search/SearchRules.h"
+#include "search/rules/SearchRules.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"

@@ -10,10 +10,10 @@
 
 #include "ReliabilityCommon.h"
 
-#include "entries/EntryPosting.h"
+#include "entries/rules/EntryPosting.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
-#include "search/SearchRules.h"
+#include "search/rules/SearchRules.h"
 #include "store/BusyRetry.h"
 #include "store/CalendarDatabase.h"
 #include "store/Database.h"

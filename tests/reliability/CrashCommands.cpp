@@ -7,7 +7,7 @@
 
 #include "ReliabilityCommon.h"
 
-#include "entries/EntryPosting.h"
+#include "entries/rules/EntryPosting.h"
 #include "store/BusyRetry.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entries/RepeatRule.h"
+#include "entries/rules/RepeatRule.h"
 
 #include <QDate>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "entries/EntryPosting.h"
+#include "entries/rules/EntryPosting.h"
 
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"

@@ -1,4 +1,4 @@
-#include "search/SearchRules.h"
+#include "search/rules/SearchRules.h"
 
 #include "richtext/RtfPlainText.h"
 #include "store/PageScan.h"

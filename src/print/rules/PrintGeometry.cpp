@@ -1,6 +1,6 @@
-#include "print/PrintGeometry.h"
+#include "print/rules/PrintGeometry.h"
 
-#include "print/PrnData.h"
+#include "print/rules/PrnData.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,6 @@
-#include "entries/DateSeries.h"
+#include "entries/rules/DateSeries.h"
+
+#include "store/DateKeys.h"
 
 #include <algorithm>
 
@@ -6,25 +8,6 @@ namespace {
 
 constexpr int Sunday = 1;
 constexpr int Saturday = 7;
-
-bool IsLeapYear(int year) {
-    // QDate counts 1 BC as year -1, so its own test covers years before 1 too.
-    return QDate::isLeapYear(year);
-}
-
-int DaysInMonth(int month, int year) {
-    switch (month) {
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    case 2:
-        return IsLeapYear(year) ? 29 : 28;
-    default:
-        return 31;
-    }
-}
 
 // The Day rule's weekend handling always moves forward, so a skipped day
 // lands on the next day that is allowed.
@@ -74,17 +57,8 @@ QDate MoveOffWeekendForMonth(const QDate& d, WeekendChoice weekend) {
 // One step of the running month end: add the length of the month after E's
 // month. From a month end this lands on the next month end.
 QDate StepMonthEnd(const QDate& e) {
-    switch (e.month()) {
-    case 1:
-        return e.addDays(IsLeapYear(e.year()) ? 29 : 28);
-    case 3:
-    case 5:
-    case 8:
-    case 10:
-        return e.addDays(30);
-    default:
-        return e.addDays(31);
-    }
+    // December's next month is a January: 31 days whatever the year.
+    return e.addDays(MonthLength(e.year(), e.month() % 12 + 1));
 }
 
 int StepOf(const RepeatRule& rule) {
@@ -181,7 +155,7 @@ QDate NextSeriesDate(const RepeatRule& rule, int k, const QDate& previous) {
 QDate LastDayOfMonth(const QDate& d) {
     if (!d.isValid())
         return {};
-    return d.addDays(DaysInMonth(d.month(), d.year()) - d.day());
+    return d.addDays(MonthLength(d.year(), d.month()) - d.day());
 }
 
 QList<QDate> SeriesDates(const RepeatRule& rule, int* leftOut) {

@@ -1,4 +1,4 @@
-#include "print/PrnData.h"
+#include "print/rules/PrnData.h"
 
 #include <QDir>
 #include <QFile>
