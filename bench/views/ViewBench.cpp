@@ -12,6 +12,7 @@
 #include "state/StateOperations.h"
 #include "views/MonthPage.h"
 #include "views/TabForm.h"
+#include "views/YearPage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -204,6 +205,31 @@ void BM_ForwardOneMonth(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_ForwardOneMonth)->Unit(benchmark::kMillisecond);
+
+// The marks of the year view: one read of the page's FDATE index for the
+// year and the bold days and dots of its twelve months. Every step shows
+// another year, so every mark goes and comes (the large calendar holds a
+// text on every day: 365 marks to take away and 365 to set), and the
+// repaint that follows; the months themselves are turned untimed.
+void BM_YearMarks(benchmark::State& st) {
+    ViewWindow w;
+    w.form->SelectViewPage(3);
+    QApplication::processEvents();
+    YearPage& year = w.form->YearView();
+    int step = 0;
+    for (auto _ : st) {
+        // The months of the year on show (the year view's own refill).
+        st.PauseTiming();
+        w.state.ShownDate = QDate(2010 + step++ % 2, 6, 17);
+        year.ShowYear(w.state.ShownDate);
+        QApplication::processEvents();
+        st.ResumeTiming();
+        year.ShowNoteMarks();
+        QApplication::processEvents();
+    }
+    st.SetLabel("365 marks a year");
+}
+BENCHMARK(BM_YearMarks)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

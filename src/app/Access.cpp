@@ -123,6 +123,10 @@ void Access::ShowTexts() {
         NumberText(static_cast<double>(minutes)) +
         (minutes == 1 ? QStringLiteral(" minute and") : QStringLiteral(" minutes and")) +
         NumberText(static_cast<double>(seconds)) + QStringLiteral(" seconds."));
+    // The label has no room for more: a holder on another computer is named
+    // where the pointer rests.
+    const QString place = locks.LockHeldOn().trimmed();
+    Label1->setToolTip(place.isEmpty() ? QString() : QStringLiteral("Held ") + place);
 }
 
 void Access::Tick() {

@@ -142,6 +142,9 @@ private:
     // (the user told when the file is busy) when it still cannot be opened.
     bool EnsureCalendarOpen();
     void ReportBusyFile();
+    // Says that a lock row was taken from a program of this computer that has
+    // ended (LockAttempt::tookOver); nothing otherwise.
+    void ReportTakenOver(const LockAttempt& taken);
     // A lock row of a shared calendar that could not be written for another
     // reason than a busy file: the user is told why. A calendar file
     // replaced at its path is opened again from there; then true, and the

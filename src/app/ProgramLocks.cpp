@@ -55,6 +55,17 @@ void Program::ReportBusyFile() {
                      MessageStyle::Information);
 }
 
+void Program::ReportTakenOver(const LockAttempt& taken) {
+    // The row was left held by a program of this computer that crashed or
+    // was killed: without this the page stayed locked until Unlock All Files.
+    if (ended_ || !taken.tookOver)
+        return;
+    dialogs_.Message(QStringLiteral("File Locking Notice"),
+                     QStringLiteral("The program that held this page on this computer has "
+                                    "ended; the page is free now."),
+                     MessageStyle::Information);
+}
+
 bool Program::ReportLockWriteFailure(const EngineStatus& status) {
     // On a calendar that is not shared no lock is needed to type: the row
     // only records who began editing, when a cell is entered and at the
@@ -156,13 +167,15 @@ void Program::TakePageLock() {
     const LockAttempt result = locks.LockPage();
     switch (result.outcome) {
     case LockOutcome::Held:
+        // A holder on another computer is named with its host and since when.
         if (dialogs_.Message(QStringLiteral("File Locking Notice"),
                              QStringLiteral("Database is locked by ") + result.holder.userId +
-                                 QStringLiteral(". Do you want to wait?"),
+                                 locks.LockHeldOn() + QStringLiteral(". Do you want to wait?"),
                              MessageStyle::QuestionYesNoDefaultNo) == DialogAnswer::Yes)
             WaitForAccess();
         return;
     case LockOutcome::Taken:
+        ReportTakenOver(result);
         // The entry form takes the row without changing the main window.
         if (state_.EntryFormOpen)
             return;
@@ -187,9 +200,15 @@ void Program::WaitForAccess() {
 }
 
 LockOutcome Program::TakeWaitedRow() {
-    const LockOutcome outcome = state_.Locks().TakeWaitedRow();
+    LockSession& locks = state_.Locks();
+    const LockOutcome outcome = locks.TakeWaitedRow();
     if (outcome != LockOutcome::Taken)
         return outcome;
+    if (locks.TookOverEndedHolder()) {
+        LockAttempt taken;
+        taken.tookOver = true;
+        ReportTakenOver(taken);
+    }
     // A page whose texts cannot be read again is given back: the wait goes
     // on as for a row being written, and takes it again at the next try.
     if (!ReloadAfterLock(AppState::IsPageSlot(state_.CurrentSlot)))
@@ -237,8 +256,9 @@ void Program::TakeDatabaseLock() {
     switch (result.outcome) {
     case LockOutcome::Held: {
         if (dialogs_.Message(QStringLiteral("File Locking Notice"),
-                             QStringLiteral("Database is locked by another user. Do you want to "
-                                            "wait?"),
+                             QStringLiteral("Database is locked by another user") +
+                                 state_.Locks().LockHeldOn() +
+                                 QStringLiteral(". Do you want to wait?"),
                              MessageStyle::QuestionYesNoDefaultNo) != DialogAnswer::Yes)
             return;
         // The wait polls the database row; afterwards the page on show is
@@ -251,6 +271,7 @@ void Program::TakeDatabaseLock() {
         return;
     }
     case LockOutcome::Taken:
+        ReportTakenOver(result);
         if (!ReloadAfterLock(false))
             ReportBusyFile();
         return;
@@ -282,6 +303,7 @@ bool Program::LockSelectedCalendars(const PageSelection& pages) {
     const LockAttempt result = state_.Locks().LockSelectedCalendars(pages);
     switch (result.outcome) {
     case LockOutcome::Taken:
+        ReportTakenOver(result);
         return true;
     case LockOutcome::Held:
         dialogs_.Message(QStringLiteral("Locking Conflict"),

@@ -2,7 +2,10 @@
 
 #include "state/AppState.h"
 
+#include "store/DateKeys.h"
+
 #include <QElapsedTimer>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -23,6 +26,30 @@ void LockSession::Hold(int row) {
     heldPath_ = row >= 0 ? state_.CalendarDatabase.Path() : QString();
 }
 
+QString LockSession::HolderPlace(const LockRowInfo& row, const QDateTime& now) {
+    const std::optional<LockHolder> holder = RowHolder(row);
+    if (!holder || holder->host == ThisProgramHolder().host)
+        return {};
+    QString place = QStringLiteral(" on host ") + holder->host;
+    if (row.lockTime.isValid()) {
+        const QLocale locale;
+        place += QStringLiteral(" since ") +
+                 (row.lockTime.date() == now.date()
+                      ? locale.toString(row.lockTime.time(), QLocale::ShortFormat)
+                      : LocaleDateTimeText(row.lockTime, locale));
+    }
+    return place;
+}
+
+void LockSession::NoteAttempt(const LockAttempt& attempt, bool noteHolder) {
+    if (noteHolder && attempt.outcome == LockOutcome::Held) {
+        heldSince_ = attempt.holder.lockTime;
+        heldOn_ = HolderPlace(attempt.holder, state_.Now());
+    }
+    if (attempt.outcome == LockOutcome::Taken)
+        tookOver_ = attempt.tookOver;
+}
+
 void LockSession::SetEditing(bool locked, LockSource source) {
     editingLocked_ = locked;
     emit lockChanged(locked, source);
@@ -39,8 +66,7 @@ LockAttempt LockSession::LockPage(BusyWait wait) {
             SetEditing(true, LockSource::Page);
         return result;
     }
-    if (result.outcome == LockOutcome::Held)
-        heldSince_ = result.holder.lockTime;
+    NoteAttempt(result);
     if (result.outcome != LockOutcome::Taken)
         return result;
     Hold(slot);
@@ -69,8 +95,7 @@ void LockSession::UnlockPage() {
 LockAttempt LockSession::LockDatabase(BusyWait wait) {
     const LockAttempt result =
         state_.CalendarDatabase.LockDatabase(state_.UserID, state_.Now(), wait);
-    if (result.outcome == LockOutcome::Held)
-        heldSince_ = result.holder.lockTime;
+    NoteAttempt(result);
     if (result.outcome == LockOutcome::Taken) {
         Hold(kDatabaseRow);
         SetEditing(true, LockSource::Database);
@@ -99,6 +124,7 @@ LockAttempt LockSession::LockSelectedCalendars(const PageSelection& pages) {
     CalendarDatabase& calendar = state_.CalendarDatabase;
     const bool shared = state_.SharedDatabase;
     const LockAttempt result = calendar.LockSelectedCalendars(pages, state_.UserID, shared);
+    NoteAttempt(result, false);
     // On a shared calendar these rows are now this program's until it gives
     // them back (not shared: nothing is held, the rows were only cleared).
     if (result.outcome == LockOutcome::Taken && shared) {
@@ -160,6 +186,7 @@ LockOutcome LockSession::TakeWaitedRow() {
     if (slot == kDatabaseRow) {
         const LockAttempt attempt =
             state_.CalendarDatabase.LockDatabase(state_.UserID, state_.Now(), BusyWait::Once);
+        NoteAttempt(attempt, false);
         if (attempt.outcome == LockOutcome::Taken) {
             Hold(kDatabaseRow);
             SetEditing(true, LockSource::Wait);
@@ -168,6 +195,7 @@ LockOutcome LockSession::TakeWaitedRow() {
     }
     const LockAttempt attempt = state_.CalendarDatabase.LockCalendarForEdit(
         slot, state_.UserID, state_.Now(), true, BusyWait::Once);
+    NoteAttempt(attempt, false);
     if (attempt.outcome == LockOutcome::Taken) {
         Hold(slot);
         SetEditing(true, LockSource::Wait);

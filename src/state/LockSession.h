@@ -47,6 +47,15 @@ public:
     bool EditingLocked() const { return editingLocked_; }
     // LOCKTIME of the row last found taken.
     const QDateTime& LockHeldSince() const { return heldSince_; }
+    // Where the holder of the row last found taken runs, when its row names
+    // another computer: " on host office-2 since 10:42" (the time of day when
+    // it took the row today, else date and time). Empty for a holder of this
+    // computer or one that does not say (rows of older programs).
+    const QString& LockHeldOn() const { return heldOn_; }
+    static QString HolderPlace(const LockRowInfo& row, const QDateTime& now);
+    // The last row this program took had been held by a program of this
+    // computer that has ended (LockAttempt::tookOver).
+    bool TookOverEndedHolder() const { return tookOver_; }
     // The seconds counted in the wait for a held row.
     double WaitElapsed() const { return waitElapsed_; }
     // The row this program holds in the calendar open now: a page 0 to 9,
@@ -100,11 +109,16 @@ signals:
 
 private:
     void Hold(int row);
+    // Notes the holder found (unless `noteHolder` is false: the wait keeps
+    // the one it began with) and whether a taken row was taken over.
+    void NoteAttempt(const LockAttempt& attempt, bool noteHolder = true);
     void SetEditing(bool locked, LockSource source);
 
     AppState& state_;
     bool editingLocked_ = false;
     QDateTime heldSince_;
+    QString heldOn_;
+    bool tookOver_ = false;
     double waitElapsed_ = 0;
     // Only a row this program took is ever freed, so a lock of another user
     // is never cleared by mistake; a row taken in another calendar file (one

@@ -1,9 +1,11 @@
 #include "views/DayPage.h"
 
 #include "controls/DesktopColor.h"
+#include "controls/MarkedCalendar.h"
 #include "controls/RichTextBox.h"
 #include "controls/Twips.h"
 #include "state/AppState.h"
+#include "state/NoteMarks.h"
 #include "views/ToDoPanel.h"
 #include "views/ViewControls.h"
 
@@ -74,9 +76,13 @@ DayPage::DayPage(AppState& state, QWidget* parent)
     Text4->setTabChangesFocus(true);
     SetTabStop(Text4, false);
 
-    Calendar2 = new QCalendarWidget(this);
+    Calendar2 = new MarkedCalendar(this);
     Calendar2->setObjectName(QStringLiteral("Calendar2"));
     Calendar2->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    Calendar2->SetToolTipText([this](const QDate& date) { return NoteFirstLine(state_, date); });
+    // Paging to another year (its arrows, its month and year boxes) marks
+    // that year's days.
+    connect(Calendar2, &QCalendarWidget::currentPageChanged, this, [this] { FollowShownYear(); });
 
     Frame1 = new QGroupBox(QStringLiteral("Details"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -218,4 +224,17 @@ void DayPage::ColorToDoPanel() {
 
 void DayPage::FillDates() {
     DayEdit.ShowDate(state_.CurrentDate);
+    ShowNoteMarks();
+}
+
+void DayPage::ShowNoteMarks() {
+    // The grid's first and last week may show days of the years beside it;
+    // those stay unmarked, as they are greyed there.
+    markedYear_ = Calendar2->yearShown();
+    Calendar2->SetMarks(ReadNoteMarks(state_, markedYear_));
+}
+
+void DayPage::FollowShownYear() {
+    if (Calendar2->yearShown() != markedYear_)
+        ShowNoteMarks();
 }

@@ -820,8 +820,11 @@ void TabForm::ShowMonthShiftState() {
 bool TabForm::SaveDayCells() {
     // The store's save tries a busy file again itself.
     const EngineStatus status = SaveEditedTexts();
-    if (status.ok())
+    if (status.ok()) {
+        // A day filled or emptied shows in the marks at once.
+        SSPanel1[static_cast<std::size_t>(PageOnShow())]->ShowNoteMarks();
         return true;
+    }
     ReportSaveFailure(dialogs_);
     return false;
 }
@@ -901,6 +904,7 @@ bool TabForm::RefreshDayCells() {
     read = LoadDayTexts(state_.CurrentPageTable, panels).ok() && read;
     for (std::size_t i = 0; i < panels.size(); ++i)
         panels[i].box->setSelStart(carets[i]);
+    SSPanel1[static_cast<std::size_t>(PageOnShow())]->ShowNoteMarks(); // what others saved
     return read;
 }
 

@@ -178,6 +178,7 @@ void TabForm::SetPickerDate(const QDate& date) {
         return;
     const QSignalBlocker quiet(day_->Calendar2);
     day_->Calendar2->setSelectedDate(date);
+    day_->FollowShownYear();
 }
 
 void TabForm::ApplyFirstDayOfWeek() {

@@ -1,7 +1,9 @@
 #include "views/YearPage.h"
 
+#include "controls/MarkedCalendar.h"
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
+#include "state/NoteMarks.h"
 #include "state/StateOperations.h"
 #include "views/ViewControls.h"
 
@@ -46,13 +48,14 @@ YearPage::YearPage(AppState& state, QWidget* parent)
     : ViewPanel(state, 3, parent),
       YearEdit(state, this, QStringLiteral("Year"), QStringLiteral("SSCommand2")) {
     for (int i = 0; i < 12; ++i) {
-        auto* calendar = new QCalendarWidget(this);
+        auto* calendar = new MarkedCalendar(this);
         calendar->setObjectName(ArrayName("Calendar1", i));
         calendar->setNavigationBarVisible(false);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
         calendar->setDateEditEnabled(false);
         connect(calendar, &QCalendarWidget::clicked, this, &YearPage::DayClicked);
+        calendar->SetToolTipText([this](const QDate& date) { return NoteFirstLine(state_, date); });
         Calendar1[At(i)] = calendar;
         auto* label = new QLabel(this);
         label->setObjectName(ArrayName("Text2", i));
@@ -133,4 +136,18 @@ QCalendarWidget* YearPage::ShowCurrentDay(const QDate& date) {
 void YearPage::FillDates() {
     YearEdit.ShowDate(state_.CurrentDate);
     ShowYear(state_.ShownDate);
+    ShowNoteMarks();
+}
+
+void YearPage::ShowNoteMarks() {
+    // One read for the year; each month calendar takes the days of its own
+    // month (the days of the months beside it stay unmarked, as they are
+    // greyed there).
+    const int year = state_.ShownDate.isValid() ? state_.ShownDate.year() : 0;
+    const NoteMarkColors marks = year > 0 ? ReadNoteMarks(state_, year) : NoteMarkColors();
+    std::array<MarkedCalendar::Marks, 12> months;
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+        months[At(it.key().month() - 1)].insert(it.key(), it.value());
+    for (int i = 0; i < 12; ++i)
+        Calendar1[At(i)]->SetMarks(months[At(i)]);
 }

@@ -27,10 +27,13 @@
 #include "state/LockSession.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
+#include "store/Database.h"
 #include "store/DateKeys.h"
 #include "store/FileCopy.h"
 #include "store/FileList.h"
+#include "store/LockHolder.h"
 #include "store/LockRows.h"
+#include "store/Statement.h"
 #include "store/ToDoFile.h"
 #include "views/DayPage.h"
 #include "views/TabForm.h"
@@ -47,6 +50,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,10 +76,22 @@ const QDateTime kNow(QDate(2026, 12, 9), QTime(10, 30));
 // reported and answered as if cancelled, so the run never waits for a hand.
 class NoDialogs : public Dialogs {
 public:
-    int Message(const QString& caption, const QString& text, int) override {
+    int Message(const QString& caption, const QString& text, int style) override {
+        // The one message a picture is taken of is kept for it.
+        if (text == Pictured) {
+            Shown = {caption, text, style};
+            return DialogAnswer::Ok;
+        }
         Report("message", caption + QStringLiteral(": ") + text);
         return DialogAnswer::No;
     }
+    struct ShownMessage {
+        QString caption;
+        QString text;
+        int style = 0;
+    };
+    QString Pictured;
+    ShownMessage Shown;
     QString Input(const QString& caption, const QString& prompt, const QString&) override {
         Report("input", caption + QStringLiteral(": ") + prompt);
         return {};
@@ -442,6 +459,48 @@ QWidget* WaitingForAccess(Program& program) {
     return access;
 }
 
+// A page left locked by a program of this computer that was killed: the
+// next lock takes it over and says so; the message as the program shows it.
+QWidget* EndedHolderMessage(Program& program, NoDialogs& dialogs) {
+    AppState& state = program.State();
+    state.Locks().UnlockPage();
+    QProcess gone;
+    gone.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    gone.waitForStarted();
+    LockHolder holder = ThisProgramHolder();
+    holder.pid = gone.processId();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(holder.pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        holder.startTime =
+            line.mid(line.lastIndexOf(')') + 1).simplified().split(' ').value(19).toLongLong();
+    }
+    gone.kill();
+    gone.waitForFinished();
+    holder.userId = QStringLiteral("Maria");
+    holder.lockTime = StoreDateTime(kNow.addSecs(-3600));
+    const int slot = state.ShownPageSlot();
+    Statement st = state.CalendarDatabase.Db().Prepare(
+        QStringLiteral("UPDATE CalendarLocks SET VALUE = 1, USERID = ?, LOCKTIME = ?, LOCKNOTE = ? "
+                       "WHERE rowid = (SELECT rowid FROM CalendarLocks ORDER BY rowid LIMIT 1 "
+                       "OFFSET ?)"));
+    st.Bind(1, holder.userId).Bind(2, holder.lockTime).Bind(3, LockNoteText(holder)).Bind(4, slot);
+    st.Run();
+    dialogs.Pictured = QStringLiteral(
+        "The program that held this page on this computer has ended; the page is free now.");
+    // Taken over as on a shared calendar.
+    const bool shared = state.SharedDatabase;
+    state.SharedDatabase = true;
+    program.LockCalendarForEdit();
+    state.Locks().UnlockPage();
+    state.SharedDatabase = shared;
+    auto* box = new QMessageBox(QMessageBox::Information, dialogs.Shown.caption,
+                                dialogs.Shown.text, QMessageBox::Ok, program.MainWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+    return box;
+}
+
 void EditMenu(Program& program, int item) {
     program.MainWindow()->mnuEditText[static_cast<std::size_t>(item)]->trigger();
 }
@@ -589,6 +648,8 @@ int main(int argc, char* argv[]) {
          [](Program& p) -> QWidget* { return p.AboutWindow(); }},
         {"help.png", [](Program& p) { p.ShowHelpTopic(QStringLiteral("Getting Started")); },
          [](Program& p) -> QWidget* { return p.Help(); }},
+        {"ended-holder-message.png", [](Program&) {},
+         [&dialogs](Program& p) { return EndedHolderMessage(p, dialogs); }},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
