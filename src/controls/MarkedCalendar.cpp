@@ -1,6 +1,7 @@
 #include "controls/MarkedCalendar.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QTableView>
@@ -60,9 +61,20 @@ void MarkedCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date)
     const auto mark = marks_.constFind(date);
     if (mark == marks_.cend())
         return;
-    // A small dot under the number, in the mark's colour.
+    // A small dot under the number, or at its upper right where the row has
+    // no room below (the Day page's small calendar; low beside it, the dot
+    // would read as a full stop).
     const qreal radius = std::max(1.5, std::min(rect.width(), rect.height()) / 12.0);
-    const QPointF centre(rect.center().x() + 0.5, rect.bottom() - radius - 1);
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetricsF metrics(bold);
+    const qreal textHeight = metrics.height();
+    QPointF centre(rect.center().x() + 0.5, rect.bottom() - radius - 1);
+    if ((rect.height() - textHeight) / 2 < 2 * radius + 1) {
+        const qreal half = metrics.horizontalAdvance(QString::number(date.day())) / 2;
+        centre = QPointF(rect.center().x() + 0.5 + half + radius + 1.5,
+                         rect.center().y() - metrics.ascent() / 2 + radius);
+    }
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
