@@ -8,6 +8,7 @@
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/NoteMarks.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
 #include "views/MonthPage.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -207,10 +209,9 @@ void BM_ForwardOneMonth(benchmark::State& st) {
 BENCHMARK(BM_ForwardOneMonth)->Unit(benchmark::kMillisecond);
 
 // The marks of the year view: one read of the page's FDATE index for the
-// year and the bold days and dots of its twelve months. Every step shows
-// another year, so every mark goes and comes (the large calendar holds a
-// text on every day: 365 marks to take away and 365 to set), and the
-// repaint that follows; the months themselves are turned untimed.
+// year and the bold days and dots given to its twelve months. Every step
+// marks another year, so every mark goes and comes (the large calendar holds
+// a text on every day: 365 marks to take away and 365 to set).
 void BM_YearMarks(benchmark::State& st) {
     ViewWindow w;
     w.form->SelectViewPage(3);
@@ -218,18 +219,36 @@ void BM_YearMarks(benchmark::State& st) {
     YearPage& year = w.form->YearView();
     int step = 0;
     for (auto _ : st) {
-        // The months of the year on show (the year view's own refill).
-        st.PauseTiming();
         w.state.ShownDate = QDate(2010 + step++ % 2, 6, 17);
-        year.ShowYear(w.state.ShownDate);
-        QApplication::processEvents();
-        st.ResumeTiming();
         year.ShowNoteMarks();
-        QApplication::processEvents();
     }
     st.SetLabel("365 marks a year");
 }
 BENCHMARK(BM_YearMarks)->Unit(benchmark::kMillisecond);
+
+// The read alone.
+void BM_YearMarksRead(benchmark::State& st) {
+    ViewWindow w;
+    int step = 0;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(ReadNoteMarks(w.state, 2010 + step++ % 2));
+}
+BENCHMARK(BM_YearMarksRead)->Unit(benchmark::kMillisecond);
+
+// The year view's twelve months painted again, with the marks of the year
+// on show: Qt's own painting of the calendars, the dots among it.
+void BM_YearRepaint(benchmark::State& st) {
+    ViewWindow w;
+    w.form->SelectViewPage(3);
+    QApplication::processEvents();
+    YearPage& year = w.form->YearView();
+    for (auto _ : st) {
+        for (MarkedCalendar* calendar : year.Calendar1)
+            calendar->Grid()->viewport()->update();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_YearRepaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
