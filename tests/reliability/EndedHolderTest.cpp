@@ -80,7 +80,8 @@ TEST_F(EndedHolder, APageOfAKilledProgramIsTakenAtOnceWithAMessage) {
 // A holder whose row names another computer is shown with its host name and
 // since when; the page stays its own, however long ago its program started.
 TEST_F(EndedHolder, AHolderOnAnotherComputerIsNamedAndKeepsThePage) {
-    {
+    // Page 0 and the whole-database row, held by Maria's program on office-2.
+    for (const int row : {1, 11}) {
         Database other;
         ASSERT_TRUE(other.Open(CalendarPath()).ok());
         LockHolder maria = ThisProgramHolder();
@@ -91,20 +92,30 @@ TEST_F(EndedHolder, AHolderOnAnotherComputerIsNamedAndKeepsThePage) {
         maria.lockTime = StoreDateTime(since);
         Statement st = other.Prepare(QStringLiteral(
             "UPDATE CalendarLocks SET VALUE = 1, USERID = ?, LOCKTIME = ?, LOCKNOTE = ? "
-            "WHERE rowid = 1"));
-        st.Bind(1, maria.userId).Bind(2, maria.lockTime).Bind(3, LockNoteText(maria));
+            "WHERE rowid = ?"));
+        st.Bind(1, maria.userId).Bind(2, maria.lockTime).Bind(3, LockNoteText(maria)).Bind(4, row);
         ASSERT_TRUE(st.Run().ok());
     }
+    const QString since = QLocale().toString(QTime(10, 42), QLocale::ShortFormat);
     ScriptedDialogs& dialogs = Script();
     Program& program = StartProgram(dialogs);
     Activate(program);
     dialogs.ExpectMessage(kCaption,
                           QStringLiteral("Database is locked by Maria on host office-2 since ") +
-                              QLocale().toString(QTime(10, 42), QLocale::ShortFormat) +
-                              QStringLiteral(". Do you want to wait?"),
+                              since + QStringLiteral(". Do you want to wait?"),
                           MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
     Click(Cell(program, 2), Qt::RightButton);
     dialogs.Verify();
     EXPECT_FALSE(program.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).userId, QStringLiteral("Maria"));
+
+    // The whole-database lock's question names no user, but the host.
+    dialogs.ExpectMessage(kCaption,
+                          QStringLiteral("Database is locked by another user on host office-2 "
+                                         "since ") +
+                              since + QStringLiteral(". Do you want to wait?"),
+                          MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
+    EXPECT_FALSE(program.LockDatabase());
+    dialogs.Verify();
+    EXPECT_EQ(LockRow(10).userId, QStringLiteral("Maria"));
 }
