@@ -91,6 +91,7 @@ TabForm::TabForm(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* paren
 
     activeCalendar_ = new ActiveCalendar([this] { return WorkDate(); }, this);
     activeCalendar_->setWindowFlag(Qt::Dialog);
+    activeCalendar_->MarkNotesOf(state_);
     connect(activeCalendar_, &ActiveCalendar::DatePicked, this,
             [this](const QDate& date) { PickDate(date); });
 

@@ -1,7 +1,8 @@
-// The marks of the days that hold a text: the year view's twelve months and
-// the Day page's month calendar show exactly those days of the page on show
-// (on the Summary tab those of every page), bold with a dot, and follow a
-// save, a purge and another program's texts after a refill.
+// The marks of the days that hold a text: the year view's twelve months, the
+// Day page's month calendar and the "Select a Date" window show exactly those
+// days of the page on show (on the Summary tab those of every page), bold
+// with a dot, and follow a save, a purge and another program's texts after a
+// refill.
 #include "ViewFixture.h"
 #include "ViewWindowFixture.h"
 
@@ -10,6 +11,7 @@
 #include "controls/RichTextBox.h"
 #include "state/NoteMarks.h"
 #include "store/PageScan.h"
+#include "views/ActiveCalendar.h"
 #include "views/DayPage.h"
 #include "views/YearPage.h"
 
@@ -109,6 +111,28 @@ TEST_F(NoteMarks, TheDayPageCalendarMarksTheYearItShows) {
     // A date set from elsewhere (its signals held back) too.
     form->SetPickerDate({2027, 12, 2});
     EXPECT_EQ(PickerMarks(), Days({{2027, 12, 31}}));
+}
+
+// The date box's pop-up calendar ("Select a Date") marks them as well, read
+// again each time it shows the day being worked on.
+TEST_F(NoteMarks, TheSelectADateWindowMarksTheDaysOfThePageOnShow) {
+    SelectPage(0);
+    ShowDate({2028, 2, 10});
+    ActiveCalendar& window = form->SelectDateWindow();
+    window.ShowWorkDate();
+    const auto marked = [&] {
+        Days days;
+        for (auto it = window.Calendar1->MarksShown().cbegin();
+             it != window.Calendar1->MarksShown().cend(); ++it)
+            days.insert(it.key());
+        return days;
+    };
+    EXPECT_EQ(marked(), Days({{2028, 1, 1}, {2028, 2, 29}, {2028, 7, 14}, {2028, 12, 31}}));
+    window.Calendar1->setCurrentPage(2029, 1);
+    EXPECT_EQ(marked(), Days({{2029, 1, 1}}));
+    SelectPage(1);
+    window.ShowWorkDate();
+    EXPECT_EQ(marked(), Days({{2028, 3, 5}, {2028, 7, 14}}));
 }
 
 TEST_F(NoteMarks, MarksFollowASaveAPurgeAndAnotherProgramsTexts) {
