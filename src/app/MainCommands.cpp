@@ -254,7 +254,6 @@ void MainCommands::OpenSearchAndReplace() {
     ShowEditPanelsIdle();
     state_.RangeStartDate = state_.CurrentDate;
     state_.RangeEndDate = state_.CurrentDate;
-    state_.SearchResume = 0;
     ports_.Search().OpenSearch();
 }
 

@@ -208,9 +208,9 @@ void URForm::Activate() {
     if (!state_.EntryFormOpen)
         return;
     // The weekday shown and the weekday posted stay one and the same.
-    state_.RepeatWeekday = kMonday;
+    RepeatWeekday = kMonday;
     ShowWeekday();
-    state_.RepeatCount = 1;
+    RepeatCount = 1;
     countBox->setText(QStringLiteral("1"));
     SizeEntryBox();
     SetPageCaptions();
@@ -302,7 +302,7 @@ void URForm::RepeatingClicked() {
                               monthByDayBox->isChecked() || monthLastDayBox->isChecked() ||
                               yearlyRuleBox->isChecked();
         if (!ruleKept) {
-            state_.RepeatWeekday = kMonday;
+            RepeatWeekday = kMonday;
             ShowWeekday();
         }
         if (MonthEndRuleActive())
@@ -382,7 +382,7 @@ void URForm::WeekendClicked(QCheckBox* box) {
     }
     // A weekend choice and the Nth-weekday inputs exclude each other.
     ordinalBox->setText(QStringLiteral("0"));
-    state_.RepeatWeekday = kMonday;
+    RepeatWeekday = kMonday;
     ShowWeekday();
     if (box->isChecked())
         for (QCheckBox* other : {weekendFirstBox, weekendSecondBox, weekendThirdBox})
@@ -392,46 +392,46 @@ void URForm::WeekendClicked(QCheckBox* box) {
 
 void URForm::ShowWeekday() {
     settingWeekday_ = true;
-    weekdayBox->setText(WeekdayName(state_.RepeatWeekday));
+    weekdayBox->setText(WeekdayName(RepeatWeekday));
     settingWeekday_ = false;
 }
 
 void URForm::ShowOrdinalSuffix() {
-    ordinalSuffixLabel->setText(OrdinalSuffix(state_.RepeatOrdinal));
+    ordinalSuffixLabel->setText(OrdinalSuffix(RepeatOrdinal));
 }
 
 void URForm::ShowEverySuffix() {
-    everySuffixLabel->setText(EverySuffix(state_.RepeatEvery));
+    everySuffixLabel->setText(EverySuffix(RepeatEvery));
 }
 
 void URForm::StepOrdinal(int step) {
     for (QCheckBox* weekend : {weekendFirstBox, weekendSecondBox, weekendThirdBox})
         weekend->setChecked(false);
-    state_.RepeatOrdinal = std::clamp(state_.RepeatOrdinal + step, 1, 4);
-    ordinalBox->setText(QString::number(state_.RepeatOrdinal));
+    RepeatOrdinal = std::clamp(RepeatOrdinal + step, 1, 4);
+    ordinalBox->setText(QString::number(RepeatOrdinal));
     ShowOrdinalSuffix();
 }
 
 void URForm::StepWeekday(int step) {
     for (QCheckBox* weekend : {weekendFirstBox, weekendSecondBox, weekendThirdBox})
         weekend->setChecked(false);
-    int weekday = state_.RepeatWeekday + step;
+    int weekday = RepeatWeekday + step;
     if (weekday > 7)
         weekday = 1;
     if (weekday < 1)
         weekday = 7;
-    state_.RepeatWeekday = weekday;
+    RepeatWeekday = weekday;
     weekdayBox->setText(WeekdayName(weekday));
 }
 
 void URForm::StepCount(int step) {
-    state_.RepeatCount = std::clamp(state_.RepeatCount + step, 1, 99);
-    countBox->setText(QString::number(state_.RepeatCount));
+    RepeatCount = std::clamp(RepeatCount + step, 1, 99);
+    countBox->setText(QString::number(RepeatCount));
 }
 
 void URForm::StepEvery(int step) {
-    state_.RepeatEvery = std::clamp(state_.RepeatEvery + step, 1, 99);
-    everyBox->setText(QString::number(state_.RepeatEvery));
+    RepeatEvery = std::clamp(RepeatEvery + step, 1, 99);
+    everyBox->setText(QString::number(RepeatEvery));
     ShowEverySuffix();
 }
 
@@ -451,7 +451,7 @@ void URForm::EntryBoxFocusIn() {
 
 void URForm::EntryBoxFocusOut() {
     SetTextColor(entryLabel, 0);
-    state_.EntryPlainText = DayTextBox->Text();
+    EntryPlainText = DayTextBox->Text();
 }
 
 bool URForm::eventFilter(QObject* watched, QEvent* event) {
@@ -462,17 +462,17 @@ bool URForm::eventFilter(QObject* watched, QEvent* event) {
             // The step shows its value to be typed over; the count and the
             // ordinal start empty.
             if (box == everyBox)
-                everyBox->setText(QString::number(state_.RepeatEvery));
+                everyBox->setText(QString::number(RepeatEvery));
             else
                 box->clear();
         } else if (type == QEvent::FocusOut) {
             if (box == countBox) {
-                ReadNumberBox(countBox, state_.RepeatCount, 1, MaxSeriesCount);
+                ReadNumberBox(countBox, RepeatCount, 1, MaxSeriesCount);
             } else if (box == everyBox) {
-                ReadNumberBox(everyBox, state_.RepeatEvery, 1, MaxSeriesEvery);
+                ReadNumberBox(everyBox, RepeatEvery, 1, MaxSeriesEvery);
                 ShowEverySuffix();
             } else {
-                ReadNumberBox(ordinalBox, state_.RepeatOrdinal, 1, 4);
+                ReadNumberBox(ordinalBox, RepeatOrdinal, 1, 4);
             }
         }
     } else if (watched == dates->start.dateBox) {
@@ -516,10 +516,10 @@ RepeatRule URForm::CurrentRule() const {
                    : weekendSecondBox->isChecked() ? WeekendChoice::Second
                    : weekendThirdBox->isChecked()  ? WeekendChoice::Third
                                                    : WeekendChoice::None;
-    rule.Every = state_.RepeatEvery;
-    rule.Count = state_.RepeatCount;
-    rule.Ordinal = state_.RepeatOrdinal;
-    rule.Weekday = state_.RepeatWeekday;
+    rule.Every = RepeatEvery;
+    rule.Count = RepeatCount;
+    rule.Ordinal = RepeatOrdinal;
+    rule.Weekday = RepeatWeekday;
     return rule;
 }
 

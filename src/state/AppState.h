@@ -41,10 +41,8 @@ struct AppState {
     } FileSystem;
     bool StartDone = false;
     QString PrinterName;
-    // The notification-area icon: what it shows and what its clicks mean.
+    // The notification-area icon's tip.
     struct TrayIconRecord {
-        int Id = 1;
-        int CallbackMessage = 512;
         QString Tip;
     } TrayIcon;
 
@@ -86,7 +84,6 @@ struct AppState {
     // dialog only until it has been checked.
     QString SetupPassword;
     QString CalendarPassword;
-    QString PasswordToConfirm;
     QString PasswordEntered;
     // What a new password's hash costs (the program's own addition).
     PasswordHashCost PasswordCost = PasswordHashCost::Interactive();
@@ -169,34 +166,12 @@ struct AppState {
     qint32 DateHeaderColor = 0;
     qint32 HeadingColor = 0;
     qint32 ActiveDateColor = 0;
-    qint32 OtherMonthDateColor = 0;
     qint32 MarkedDateColor = 0;
-
-    // --- ToDo list -------------------------------------------------------------
-    int ToDoCount = 0;
-    // Long description of every grid row, index 1 upward (element 0 unused):
-    // every listed row keeps its own, not only the first fifty.
-    std::vector<QString> ToDoLongTexts;
-    int ToDoSelectedRow = 0;
-    int ToDoPriority = 0;
-    QDate ToDoDueDate;
-    QString ToDoShortText;
-    QString ToDoCompleteFlag;
-    QString ToDoReselectText;
 
     // --- Entry form, purge and search -----------------------------------------
     bool EntryFormOpen = false;
     QDate RangeStartDate;
     QDate RangeEndDate;
-    int RepeatCount = 1;
-    int RepeatEvery = 1;
-    int RepeatOrdinal = 1;
-    int RepeatWeekday = 0;
-    QString EntryPlainText;
-    QString SearchText;
-    QString ReplaceText;
-    int SearchSlot = 0;
-    int SearchResume = 0;
 
     // --- Printing -----------------------------------------------------------------
     int PrintCopies = 1;

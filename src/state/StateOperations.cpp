@@ -23,7 +23,6 @@ void SetStartValues(AppState& state) {
     state.DateHeaderColor = Rgb(156, 161, 213);
     state.HeadingColor = Rgb(66, 84, 156);
     state.ActiveDateColor = Rgb(74, 144, 128);
-    state.OtherMonthDateColor = Rgb(192, 192, 192);
     state.MarkedDateColor = Rgb(255, 0, 0);
 
     state.CurrentMonthOnly = true;
@@ -34,14 +33,10 @@ void SetStartValues(AppState& state) {
     state.CurrentSlot = 0;
     state.SetupPassword.clear();
     state.CalendarPassword.clear();
-    state.PasswordToConfirm.clear();
     state.PasswordEntered.clear();
     state.PasswordFailedOnce = false;
     state.CalendarPasswordAccepted = false;
     state.OldCalendarPasswordVerified = false;
-    state.RepeatCount = 1;
-    state.RepeatEvery = 1;
-    state.RepeatOrdinal = 1;
     state.PrintCopies = 1;
     state.TrayIcon.Tip = QStringLiteral("Plannora 2000");
 }

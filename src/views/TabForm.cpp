@@ -750,9 +750,8 @@ void TabForm::SSTab1Click(int page) {
         SetViewTabStops();
         // The long description of the item the fill selected (row 1 unless
         // an item was to be selected again): Text4 belongs to that row.
-        if (const auto row = static_cast<std::size_t>(state_.ToDoSelectedRow);
-            state_.ToDoCount > 0 && row < state_.ToDoLongTexts.size())
-            day_->Text4->setPlainText(state_.ToDoLongTexts[row]);
+        if (const std::optional<QString> longText = day_->ToDo()->SelectedLongText())
+            day_->Text4->setPlainText(*longText);
         return;
     }
     case WeekPageIndex: {

@@ -181,7 +181,7 @@ TEST_F(EntryForm, ARuleSwitchedOffPostsTheDateShownOnceAndComesBackWhenSwitchedO
     form.repeatBox->click(); // on again: the same rule
     EXPECT_TRUE(form.weekRuleBox->isChecked());
     EXPECT_TRUE(form.weekRuleBox->isEnabled());
-    EXPECT_EQ(program.State().RepeatCount, 3);
+    EXPECT_EQ(Form(program).RepeatCount, 3);
     form.DayTextBox->clear();
     Enter(form, QStringLiteral("B"));
     form.updateButton->click();
@@ -205,8 +205,8 @@ TEST_F(EntryForm, ASeriesPastTheYear9999StopsThereAndSaysSo) {
     form.countBox->setFocus();
     form.countBox->setText(QStringLiteral("20"));
     Enter(form, QStringLiteral("Far"));
-    ASSERT_EQ(program.State().RepeatEvery, MaxSeriesEvery);
-    ASSERT_EQ(program.State().RepeatCount, 20);
+    ASSERT_EQ(Form(program).RepeatEvery, MaxSeriesEvery);
+    ASSERT_EQ(Form(program).RepeatCount, 20);
     dialogs_.ExpectMessage(QStringLiteral("Repeating Entry"),
                            QStringLiteral("The series runs past 12/31/9999, the last day a "
                                           "calendar keeps. The entry was posted on 13 dates; the "
@@ -284,13 +284,13 @@ TEST_F(EntryForm, WeekendsOkSetsTheWeekdayBackToMonday) {
     EXPECT_TRUE(form.weekendFirstBox->isChecked());
     Step(form.weekdaySpinner, 2);
     EXPECT_EQ(form.weekdayBox->text(), QStringLiteral("Wednesday"));
-    EXPECT_EQ(program.State().RepeatWeekday, 4);
+    EXPECT_EQ(Form(program).RepeatWeekday, 4);
     EXPECT_FALSE(form.weekendFirstBox->isChecked())
         << "a weekday and a weekend choice exclude each other";
     form.weekendFirstBox->click();
     EXPECT_TRUE(form.weekendFirstBox->isChecked());
     EXPECT_EQ(form.weekdayBox->text(), QStringLiteral("Monday"));
-    EXPECT_EQ(program.State().RepeatWeekday, 2);
+    EXPECT_EQ(Form(program).RepeatWeekday, 2);
     EXPECT_EQ(form.ordinalBox->text(), QStringLiteral("0"));
 }
 
@@ -335,10 +335,10 @@ TEST_F(EntryForm, TheRuleBoxesExcludeEachOtherAndNameTheWeekendChoices) {
     form.countBox->setFocus();
     QTest::keyClicks(form.countBox, QStringLiteral("150"));
     form.everyBox->setFocus();
-    EXPECT_EQ(program.State().RepeatCount, 150);
+    EXPECT_EQ(Form(program).RepeatCount, 150);
     QTest::keyClicks(form.everyBox, QStringLiteral("x"));
     form.countBox->setFocus();
-    EXPECT_EQ(program.State().RepeatEvery, 3);
+    EXPECT_EQ(Form(program).RepeatEvery, 3);
     EXPECT_EQ(form.everyBox->text(), QStringLiteral("3"));
 }
 
@@ -472,7 +472,7 @@ TEST_F(EntryForm, CancelExitClearsAndHidesTheForm) {
     EXPECT_FALSE(program.State().EntryFormOpen);
     EXPECT_FALSE(form.repeatBox->isChecked());
     EXPECT_FALSE(form.dayRuleBox->isChecked());
-    EXPECT_EQ(program.State().RepeatCount, 1);
+    EXPECT_EQ(Form(program).RepeatCount, 1);
     EXPECT_TRUE(form.DayTextBox->Text().isEmpty());
     EXPECT_TRUE(form.pageChooser->pageBoxes[0]->isChecked());
 }

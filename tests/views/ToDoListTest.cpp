@@ -177,7 +177,7 @@ TEST_F(ToDoList, OpeningTheDayPageFillsTheListAndShowsTheFirstItem) {
          {{2024, 3, 5}, 3, true, "First", "first text"}});
     ShowDayPage();
     EXPECT_TRUE(state.ToDoDatabase.IsOpen());
-    EXPECT_EQ(state.ToDoCount, 2);
+    EXPECT_EQ(Day().ToDo()->ToDoCount, 2);
     ASSERT_EQ(Grid()->rowCount(), 3);
     EXPECT_EQ(Cell(0, 3), "Short Description") << "the heading stays";
     EXPECT_EQ(Cell(1, 0), "Y");
@@ -191,13 +191,13 @@ TEST_F(ToDoList, OpeningTheDayPageFillsTheListAndShowsTheFirstItem) {
     EXPECT_EQ(unselected->foreground().color(), DesktopColor::toQColor(state.HeadingColor));
 
     EXPECT_TRUE(Day().Check1->isChecked());
-    EXPECT_EQ(state.ToDoCompleteFlag, "Y");
+    EXPECT_EQ(Day().ToDo()->ToDoCompleteFlag, "Y");
     EXPECT_EQ(Day().Text1->text(), "3");
-    EXPECT_EQ(state.ToDoPriority, 3);
-    EXPECT_EQ(state.ToDoShortText, "First");
+    EXPECT_EQ(Day().ToDo()->ToDoPriority, 3);
+    EXPECT_EQ(Day().ToDo()->ToDoShortText, "First");
     EXPECT_EQ(Day().Text4->toPlainText(), "first text");
     EXPECT_EQ(Day().Text3->text(), DateLabel(QDate(2024, 3, 5)));
-    EXPECT_EQ(state.ToDoDueDate, QDate(2024, 3, 5));
+    EXPECT_EQ(Day().ToDo()->ToDoDueDate, QDate(2024, 3, 5));
     // The day editor and the picker stay on the day they showed.
     EXPECT_EQ(form->PickerDate(), state.Today());
     EXPECT_EQ(state.CurrentDate, state.Today());
@@ -224,7 +224,7 @@ TEST_F(ToDoList, SortingByPriorityListsEachPriorityInDateOrder) {
     EXPECT_TRUE(Day().Check3->isChecked());
     EXPECT_EQ(Names(), QStringList({"A 5th", "A 5th again", "A 20th", "B 1st", "B 10th", "C 1st"}));
     // The item selected before stays selected where the order put it.
-    EXPECT_EQ(state.ToDoSelectedRow, 5);
+    EXPECT_EQ(Day().ToDo()->ToDoSelectedRow, 5);
     EXPECT_TRUE(RowSelected(5));
     EXPECT_EQ(SelectedRows(), 1);
 
@@ -241,14 +241,14 @@ TEST_F(ToDoList, SortingByPriorityListsEachPriorityInDateOrder) {
 TEST_F(ToDoList, HideCompletedWithEverythingCompleteEmptiesTheListAndResetsTheDetails) {
     Add({{{2024, 3, 10}, 4, true, "Done one", "text"}, {{2024, 3, 12}, 2, true, "Done two"}});
     ShowDayPage();
-    ASSERT_EQ(state.ToDoCount, 2);
+    ASSERT_EQ(Day().ToDo()->ToDoCount, 2);
     EXPECT_EQ(Day().Text1->text(), "4");
 
     Day().Check4->click();
-    EXPECT_EQ(state.ToDoCount, 0);
+    EXPECT_EQ(Day().ToDo()->ToDoCount, 0);
     EXPECT_EQ(Grid()->rowCount(), 1);
     EXPECT_EQ(Day().Text1->text(), "1");
-    EXPECT_EQ(state.ToDoPriority, 1);
+    EXPECT_EQ(Day().ToDo()->ToDoPriority, 1);
     EXPECT_FALSE(Day().Check1->isChecked());
     EXPECT_EQ(Day().Text3->text(), DateLabel(state.CurrentDate));
     EXPECT_TRUE(Day().Text4->toPlainText().isEmpty());
@@ -274,11 +274,11 @@ TEST_F(ToDoList, TheSavedItemStaysSelectedAlthoughTheSortMovedIt) {
     EXPECT_EQ(Cell(1, 2), "3/25/2024");
     Save();
     EXPECT_EQ(Names(), QStringList({"Y", "Z", "X"}));
-    EXPECT_EQ(state.ToDoSelectedRow, 3);
+    EXPECT_EQ(Day().ToDo()->ToDoSelectedRow, 3);
     EXPECT_TRUE(RowSelected(3));
     EXPECT_EQ(SelectedRows(), 1);
     EXPECT_EQ(Day().ToDo()->CurrentRow(), 3);
-    EXPECT_EQ(state.ToDoShortText, "X");
+    EXPECT_EQ(Day().ToDo()->ToDoShortText, "X");
     EXPECT_EQ(Day().Text4->toPlainText(), "x text");
     EXPECT_EQ(Stored()[0].FDate, QDate(2024, 3, 25));
     EXPECT_EQ(Stored()[1].FDate, QDate(2024, 3, 2));
@@ -287,10 +287,10 @@ TEST_F(ToDoList, TheSavedItemStaysSelectedAlthoughTheSortMovedIt) {
 TEST_F(ToDoList, ThePrioritySpinnerRunsRoundBothWays) {
     Add({{{2024, 3, 1}, 1, false, "One"}, {{2024, 3, 2}, 4, false, "Four"}});
     ShowDayPage();
-    ASSERT_EQ(state.ToDoPriority, 1);
+    ASSERT_EQ(Day().ToDo()->ToDoPriority, 1);
     Down();
     EXPECT_EQ(Day().Text1->text(), "5");
-    EXPECT_EQ(state.ToDoPriority, 5);
+    EXPECT_EQ(Day().ToDo()->ToDoPriority, 5);
     EXPECT_EQ(Cell(1, 1), "5");
     Up();
     EXPECT_EQ(Day().Text1->text(), "1");
@@ -322,7 +322,7 @@ TEST_F(ToDoList, TheDatePickerMovesTheDayEditorAndTheCurrentItemsDueDate) {
     EXPECT_EQ(state.ShownDate, saturday);
     EXPECT_EQ(Day().DayEdit.Date(), saturday);
     EXPECT_EQ(state.WeekStartDay, 4) << "the weekend rule of the pickers";
-    EXPECT_EQ(state.ToDoDueDate, saturday);
+    EXPECT_EQ(Day().ToDo()->ToDoDueDate, saturday);
     EXPECT_EQ(Day().Text3->text(), DateLabel(saturday));
     EXPECT_EQ(Cell(2, 2), Short(saturday));
     EXPECT_EQ(Cell(1, 2), Short(QDate(2024, 3, 1)));
@@ -485,8 +485,8 @@ TEST_F(ToDoList, EveryRowKeepsItsLongDescriptionHoweverLongTheList) {
         Add({{QDate(2024, 1, 1).addDays(i), 1, false, QStringLiteral("Item %1").arg(i),
               QStringLiteral("long %1").arg(i)}});
     ShowDayPage();
-    ASSERT_EQ(state.ToDoCount, 55);
-    ASSERT_EQ(state.ToDoLongTexts.size(), 56u);
+    ASSERT_EQ(Day().ToDo()->ToDoCount, 55);
+    ASSERT_EQ(Day().ToDo()->ToDoLongTexts.size(), 56u);
     ClickRow(53);
     EXPECT_EQ(Day().Text4->toPlainText(), "long 53");
     Day().Text4->moveCursor(QTextCursor::End);
