@@ -332,9 +332,13 @@ void Calendar::BuildViewMenu() {
             MenuItem(mnuTitleView, QLatin1String(design.caption), QLatin1String(design.shortcut));
         if (index <= ViewItem::DayToDo)
             item->setCheckable(true);
+        // Qt turns a checkable item's mark over when it is chosen; the
+        // marks show the view on show, whether the choice changed it or not.
         if (!item->isSeparator())
-            connect(item, &QAction::triggered, this,
-                    [this, index] { commands_->ViewMenuClick(index); });
+            connect(item, &QAction::triggered, this, [this, index] {
+                commands_->ViewMenuClick(index);
+                ShowView();
+            });
         mnuSelectView[static_cast<std::size_t>(index)] = item;
     }
 }

@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTextCursor>
@@ -454,18 +455,21 @@ TEST_F(MainWindow, TheViewControlsFollowTheViewSession) {
             EXPECT_EQ(calendar.Button("Shift")->text(), QLatin1String(step.shiftText));
     }
 
-    // Without the signal the View menu would not know: the month view chosen
-    // while the main window does not listen leaves the controls as they were.
+    // The month view chosen from the View menu: the session says so.
     calendar.mnuSelectView[1]->trigger();
     ASSERT_EQ(checkedItem(), 1);
-    QObject::disconnect(&view, &ViewSession::viewChanged, &calendar, nullptr);
+    QSignalSpy changes(&view, &ViewSession::viewChanged);
     calendar.mnuSelectView[2]->trigger();
+    EXPECT_GE(changes.count(), 1);
     EXPECT_EQ(view.Shown(), ViewKind::Month);
-    EXPECT_EQ(checkedItem(), 1);
-    EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QStringLiteral("Go back one week."));
-    // Listening again, the next change shows the view on show.
-    QObject::connect(&view, &ViewSession::viewChanged, &calendar, &Calendar::ShowView);
-    calendar.mnuSelectView[3]->trigger();
+    EXPECT_EQ(checkedItem(), 2);
+    EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QStringLiteral("Go back one month."));
+    // The view window changes the view without a word to the main window:
+    // its year page comes on show, and the controls follow.
+    changes.clear();
+    program.GetPorts().ViewWindow().SelectViewPage(3);
+    EXPECT_GE(changes.count(), 1);
     EXPECT_EQ(checkedItem(), 3);
     EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QStringLiteral("Go back one year."));
+    EXPECT_FALSE(calendar.Button("Shift")->isVisible());
 }
