@@ -15,6 +15,7 @@
 #include "state/Dialogs.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
+#include "state/ViewSession.h"
 #include "views/TabForm.h"
 
 #include <QApplication>
@@ -73,7 +74,7 @@ struct PrintWindow {
         state.Now = [day] { return QDateTime(day, QTime(9, 30)); };
         state.CurrentDate = state.ShownDate = day;
         state.WeekStartDay = 2;
-        state.ViewName = state.LastViewName = QStringLiteral("Month");
+        state.View().ViewName = state.View().LastViewName = ViewKind::Month;
         state.FirstDayName = QStringLiteral("Monday");
         state.CurrentMonthOnly = false;
         state.MonthWeekDays = state.PrintWeekDays = 7;

@@ -10,6 +10,7 @@
 #include "state/Dialogs.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
+#include "state/ViewSession.h"
 #include "views/MonthPage.h"
 #include "views/TabForm.h"
 
@@ -70,7 +71,7 @@ struct ViewWindow {
         state.Now = [day] { return QDateTime(day, QTime(9, 30)); };
         state.CurrentDate = state.ShownDate = day;
         state.WeekStartDay = 2;
-        state.ViewName = state.LastViewName = QStringLiteral("TwoWeek");
+        state.View().ViewName = state.View().LastViewName = ViewKind::TwoWeeks;
         state.FirstDayName = QStringLiteral("Monday");
         for (int slot = 0; slot < 10; ++slot)
             state.PageFormCaptions[static_cast<std::size_t>(slot)] =

@@ -118,6 +118,9 @@ Calendar::Calendar(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* par
     BuildHelpMenu();
     // The lock button and File menu item 7 follow the lock session.
     connect(&state_.Locks(), &LockSession::lockChanged, this, &Calendar::ShowLock);
+    // The view controls follow the view session.
+    connect(&state_.View(), &ViewSession::viewChanged, this, &Calendar::ShowView);
+    ShowView();
 
     trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
     trayIcon_->setObjectName(QStringLiteral("SysTrayForm"));
@@ -272,7 +275,6 @@ void Calendar::BuildToolbar() {
             (*items)[i] = item;
         }
     }
-    SetNavigationStyle(NavigationStyle::Week);
 }
 
 void Calendar::BuildFileMenu() {
@@ -330,9 +332,13 @@ void Calendar::BuildViewMenu() {
             MenuItem(mnuTitleView, QLatin1String(design.caption), QLatin1String(design.shortcut));
         if (index <= ViewItem::DayToDo)
             item->setCheckable(true);
+        // Qt turns a checkable item's mark over when it is chosen; the
+        // marks show the view on show, whether the choice changed it or not.
         if (!item->isSeparator())
-            connect(item, &QAction::triggered, this,
-                    [this, index] { commands_->ViewMenuClick(index); });
+            connect(item, &QAction::triggered, this, [this, index] {
+                commands_->ViewMenuClick(index);
+                ShowView();
+            });
         mnuSelectView[static_cast<std::size_t>(index)] = item;
     }
 }
@@ -394,6 +400,13 @@ void Calendar::SetTitleBox(const QString& text) {
 
 QString Calendar::TitleBox() const {
     return Text1->text();
+}
+
+void Calendar::ShowView() {
+    const ViewSession& view = state_.View();
+    CheckViewItem(view.MenuIndex());
+    SetNavigationStyle(view.Navigation());
+    SetShiftButton(view.Shift());
 }
 
 void Calendar::SetShiftButton(ShiftButtonState shift) {

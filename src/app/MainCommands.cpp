@@ -31,14 +31,14 @@ void MainCommands::ChooseMenuEditTarget() {
     if (state_.EntryFormOpen)
         return;
     ViewWindowPort& view = ports_.ViewWindow();
-    const QString& name = state_.ViewName;
-    if (name == QLatin1String("Month"))
+    const ViewKind name = state_.View().ViewName;
+    if (name == ViewKind::Month)
         state_.EditTarget = view.MonthEditTextBox();
-    else if (name == QLatin1String("ToDo"))
+    else if (name == ViewKind::DayToDo)
         state_.EditTarget = view.DayEditTextBox();
-    else if (name == QLatin1String("Year"))
+    else if (name == ViewKind::Year)
         state_.EditTarget = view.YearEditTextBox();
-    else if (name == QLatin1String("OneWeek") || name == QLatin1String("TwoWeek"))
+    else if (name == ViewKind::OneWeek || name == ViewKind::TwoWeeks)
         state_.EditTarget = view.DayTextBox(state_.CurrentDayCell);
 }
 
@@ -63,8 +63,8 @@ void MainCommands::ToolbarClick(const QString& key) {
         if (!ops.LeaveEditState())
             return;
         const bool summary = state_.SelectedTabCaption == QLatin1String("Summary");
-        const bool weekView = state_.ViewName == QLatin1String("OneWeek") ||
-                              state_.ViewName == QLatin1String("TwoWeek");
+        const bool weekView = state_.View().ViewName == ViewKind::OneWeek ||
+                              state_.View().ViewName == ViewKind::TwoWeeks;
         const int backOrForward = key == QLatin1String("GoBackward")  ? -1
                                   : key == QLatin1String("GoForward") ? 1
                                                                       : 0;
@@ -74,13 +74,13 @@ void MainCommands::ToolbarClick(const QString& key) {
                 view.FillToDoList();
         } else if (backOrForward != 0) {
             if (weekView || summary)
-                backOrForward < 0 ? view.BackOneWeek() : view.ForwardOneWeek();
+                view.Step(NavigationStyle::Week, backOrForward);
             else if (view.ViewPage() == 3)
-                backOrForward < 0 ? view.BackOneYear() : view.ForwardOneYear();
+                view.Step(NavigationStyle::Year, backOrForward);
             else if (state_.MonthViewActive)
-                backOrForward < 0 ? view.BackOneMonth() : view.ForwardOneMonth();
-            else if (state_.ViewName == QLatin1String("ToDo"))
-                view.MoveOneDay(backOrForward);
+                view.Step(NavigationStyle::Month, backOrForward);
+            else if (state_.View().ViewName == ViewKind::DayToDo)
+                view.Step(NavigationStyle::Day, backOrForward);
         } else if (key == QLatin1String("Shift")) {
             view.ToggleShift();
         }
@@ -130,18 +130,13 @@ void MainCommands::ToolbarMenuClick(const QString& key) {
     if (!ports_.Ops().LeaveEditState())
         return;
     ViewWindowPort& view = ports_.ViewWindow();
-    if (key == QLatin1String("MinusWeek"))
-        view.BackOneWeek();
-    else if (key == QLatin1String("AddWeek"))
-        view.ForwardOneWeek();
-    else if (key == QLatin1String("MinusMonth"))
-        view.BackOneMonth();
-    else if (key == QLatin1String("AddMonth"))
-        view.ForwardOneMonth();
-    else if (key == QLatin1String("MinusYear"))
-        view.BackOneYear();
-    else if (key == QLatin1String("AddYear"))
-        view.ForwardOneYear();
+    const int direction = key.startsWith(QLatin1String("Minus")) ? -1 : 1;
+    if (key.endsWith(QLatin1String("Week")))
+        view.Step(NavigationStyle::Week, direction);
+    else if (key.endsWith(QLatin1String("Month")))
+        view.Step(NavigationStyle::Month, direction);
+    else if (key.endsWith(QLatin1String("Year")))
+        view.Step(NavigationStyle::Year, direction);
 }
 
 void MainCommands::TitleBoxClick() {
@@ -160,7 +155,7 @@ void MainCommands::FileMenuClick(int index) {
             return;
         state_.SavedWeekStartDay = state_.WeekStartDay;
         state_.WeekStartDay = 2;
-        ports_.MainWindow().SetShiftButton(ShiftButtonFor(state_));
+        state_.View().ShowShift(ShiftButtonFor(state_));
         ports_.ViewWindow().RefreshViews();
         ports_.Ops().LoadPrintDefaults();
         return;
@@ -276,15 +271,14 @@ void MainCommands::ShowWeekView(int index) {
     MainWindowPort& main = ports_.MainWindow();
     ViewWindowPort& view = ports_.ViewWindow();
     state_.MonthViewActive = false;
-    state_.ViewName =
-        index == ViewItem::OneWeek ? QStringLiteral("OneWeek") : QStringLiteral("TwoWeek");
+    const ViewKind kind = index == ViewItem::OneWeek ? ViewKind::OneWeek : ViewKind::TwoWeeks;
+    state_.View().ViewName = kind;
     // The week page, when it comes on show, returns to the week kind shown
     // last: the kind chosen here is that kind now.
-    state_.LastViewName = state_.ViewName;
+    state_.View().LastViewName = kind;
     main.SetTitleBox(DateLabel(state_.CurrentDate));
-    main.CheckViewItem(index);
-    main.SetShiftButton(ShiftButtonFor(state_));
-    main.SetNavigationStyle(NavigationStyle::Week);
+    state_.View().Show(kind);
+    state_.View().ShowShift(ShiftButtonFor(state_));
     index == ViewItem::OneWeek ? view.ShowOneWeek() : view.ShowTwoWeeks();
     view.SelectViewPage(1);
 }
@@ -301,11 +295,10 @@ void MainCommands::ViewMenuClick(int index) {
         break;
     case ViewItem::Month:
         state_.MonthViewActive = true;
-        state_.ViewName = QStringLiteral("Month");
+        state_.View().ViewName = ViewKind::Month;
         main.SetTitleBox(QLocale().toString(state_.ShownDate, QStringLiteral("MMMM yyyy")));
-        main.CheckViewItem(ViewItem::Month);
-        main.SetShiftButton(ShiftButtonFor(state_));
-        main.SetNavigationStyle(NavigationStyle::Month);
+        state_.View().Show(ViewKind::Month);
+        state_.View().ShowShift(ShiftButtonFor(state_));
         view.SelectViewPage(2);
         break;
     case ViewItem::Year:
@@ -313,16 +306,14 @@ void MainCommands::ViewMenuClick(int index) {
         // the month edit panel for the box being edited.
         state_.MonthViewActive = false;
         main.SetTitleBox(QLocale().toString(state_.Today(), QStringLiteral("yyyy")));
-        main.CheckViewItem(ViewItem::Year);
-        main.SetNavigationStyle(NavigationStyle::Year);
+        state_.View().Show(ViewKind::Year);
         view.SelectViewPage(3); // its page handling names the view "Year"
         break;
     case ViewItem::DayToDo: {
-        state_.ViewName = QStringLiteral("ToDo");
+        state_.View().ViewName = ViewKind::DayToDo;
         state_.MonthViewActive = false;
         state_.ToDoViewActive = true;
-        main.CheckViewItem(ViewItem::DayToDo);
-        main.SetNavigationStyle(NavigationStyle::Day);
+        state_.View().Show(ViewKind::DayToDo);
         ports_.Ops().OpenToDoDatabase();
         if (view.ViewPage() == 0)
             view.FillToDoList();
@@ -455,7 +446,7 @@ bool MainCommands::Unload() {
     unloaded_ = true;
     ops.CloseCalendarDatabase();
     state_.DatabaseOpen = false;
-    SaveViewState(FileListPath(state_), state_.ViewName, state_.MonthWeekDays);
+    SaveViewState(FileListPath(state_), ViewKindName(state_.View().ViewName), state_.MonthWeekDays);
     ops.EndProgram();
     return true;
 }

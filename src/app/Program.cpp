@@ -42,10 +42,10 @@ const QString kUnused = QLatin1String(ProgramFiles::kUnused);
 // The view page a start view is shown on: 0 Day/ToDo, 1 the week views,
 // 2 the month view. Anything unknown stays on the Day page, which then
 // becomes the view.
-int StartPage(const QString& viewName) {
-    if (viewName == QLatin1String("Month"))
+int StartPage(ViewKind view) {
+    if (view == ViewKind::Month)
         return 2;
-    if (viewName == QLatin1String("OneWeek") || viewName == QLatin1String("TwoWeek"))
+    if (view == ViewKind::OneWeek || view == ViewKind::TwoWeeks)
         return 1;
     return 0;
 }
@@ -124,11 +124,11 @@ bool Program::Start() {
     state_.CurrentDate = state_.Today();
     state_.ShownDate = state_.CurrentDate;
     state_.WeekStartDay = IsWeekend(state_.CurrentDate) ? 4 : 2;
-    calendar_->SetShiftButton(ShiftButtonFor(state_));
+    state_.View().ShowShift(ShiftButtonFor(state_));
 
     ReadProgramSettings();
     view.LayOutViewWindow();
-    const int startPage = StartPage(state_.ViewName);
+    const int startPage = StartPage(state_.View().ViewName);
     view.ShowViewPage(startPage);
     printers_ = PrinterList::FromSystem();
     state_.PrinterName = printers_.Current;
@@ -167,10 +167,9 @@ bool Program::Start() {
     view.SetViewTabStops();
 
     if (startPage == 0) {
-        state_.ViewName = QStringLiteral("ToDo");
+        state_.View().ViewName = ViewKind::DayToDo;
         state_.ToDoViewActive = true;
-        calendar_->CheckViewItem(4);
-        calendar_->SetNavigationStyle(NavigationStyle::Day);
+        state_.View().Show(ViewKind::DayToDo);
         OpenToDoDatabase();
         view.FillToDoList();
     }
@@ -234,14 +233,15 @@ void Program::ReadProgramSettings() {
         }
         if (DBListRow* row = at(4)) {
             const int view = static_cast<int>(row->Wait);
-            state_.ViewName = view == 0   ? QStringLiteral("ToDo")
-                              : view == 1 ? QStringLiteral("OneWeek")
-                              : view == 2 ? QStringLiteral("TwoWeek")
-                                          : QStringLiteral("Month");
-            state_.ToDoViewActive = state_.ViewName == QLatin1String("ToDo");
-            state_.MonthViewActive = state_.ViewName == QLatin1String("Month");
+            const ViewKind kind = view == 0   ? ViewKind::DayToDo
+                                  : view == 1 ? ViewKind::OneWeek
+                                  : view == 2 ? ViewKind::TwoWeeks
+                                              : ViewKind::Month;
+            state_.View().ViewName = kind;
+            state_.ToDoViewActive = kind == ViewKind::DayToDo;
+            state_.MonthViewActive = kind == ViewKind::Month;
             state_.StartMonthView = state_.MonthViewActive;
-            state_.LastViewName = state_.ViewName;
+            state_.View().LastViewName = kind;
             state_.MonthWeekDays = row->RKey.trimmed() == QLatin1String("5") ? 5 : 7;
             state_.StartMonthWeekDays = state_.MonthWeekDays;
         }
@@ -254,20 +254,14 @@ void Program::ReadProgramSettings() {
 }
 
 void Program::ShowStartView() {
-    if (state_.ViewName == QLatin1String("ToDo")) {
-        state_.LastViewName = state_.ViewName;
-        calendar_->CheckViewItem(4);
-        calendar_->SetNavigationStyle(NavigationStyle::Day);
-    } else if (state_.ViewName == QLatin1String("OneWeek")) {
-        state_.LastViewName = state_.ViewName;
-        calendar_->CheckViewItem(0);
-    } else if (state_.ViewName == QLatin1String("TwoWeek")) {
-        state_.LastViewName = state_.ViewName;
-        calendar_->CheckViewItem(1);
-    } else {
-        state_.LastViewName = state_.ViewName;
-        calendar_->CheckViewItem(2);
-    }
+    // The start view is one of the four kept in FileList.mdb; anything else
+    // shows as the month view, as it always has.
+    ViewSession& view = state_.View();
+    view.LastViewName = view.ViewName;
+    const ViewKind kind = view.ViewName;
+    view.Show(kind == ViewKind::DayToDo || kind == ViewKind::OneWeek || kind == ViewKind::TwoWeeks
+                  ? kind
+                  : ViewKind::Month);
     ports_.ViewWindow().ShowStartView();
 }
 

@@ -355,7 +355,7 @@ void PrintSetup::RestoreWeekStart() {
     if (state_.SavedWeekStartDay != 2 && state_.SavedWeekStartDay != 4)
         return;
     state_.WeekStartDay = state_.SavedWeekStartDay;
-    ports_.MainWindow().SetShiftButton(ShiftButtonFor(state_));
+    state_.View().ShowShift(ShiftButtonFor(state_));
     ports_.ViewWindow().RefreshViews();
     // The month view takes the days per week the Range choice set.
     ports_.ViewWindow().LayoutMonthGrid();

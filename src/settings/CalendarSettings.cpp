@@ -78,8 +78,6 @@ void CalendarSettings::Apply(bool calendarOpened) {
     Operations& ops = ports_.Ops();
 
     main.SetCommandsEnabled(true);
-    if (calendarOpened)
-        main.SetNavigationStyle(NavigationStyle::Week);
 
     // The page tabs are built afresh from the rows.
     for (int k = view.PageTabs(); k >= 1; --k)
@@ -174,9 +172,9 @@ void CalendarSettings::Apply(bool calendarOpened) {
         state_.MonthViewActive = state_.StartMonthView;
         state_.MonthWeekDays = state_.StartMonthWeekDays;
         if (state_.StartMonthView) {
-            state_.ViewName = QStringLiteral("Month");
-            main.SetShiftButton(ShiftButtonFor(state_));
-            main.SetNavigationStyle(NavigationStyle::Month);
+            state_.View().ViewName = ViewKind::Month;
+            state_.View().ShowShift(ShiftButtonFor(state_));
+            state_.View().Show(ViewKind::Month);
         }
     }
 
@@ -242,15 +240,14 @@ void CalendarSettings::Apply(bool calendarOpened) {
     main.SetTaskItems(tasks);
 
     if (!calendarOpened) {
-        main.CheckViewItem(ViewMenuIndex(state_.ViewName));
-        main.SetNavigationStyle(NavigationStyleFor(state_));
-        main.SetShiftButton(ShiftButtonFor(state_));
+        state_.View().Show(ShownViewFor(state_));
+        state_.View().ShowShift(ShiftButtonFor(state_));
     } else if (state_.MonthViewActive) {
-        main.CheckViewItem(2);
+        state_.View().Show(ViewKind::Month);
     } else {
         state_.WeekStartDay = IsWeekend(state_.ShownDate) ? 4 : 2;
-        main.SetShiftButton(ShiftButtonFor(state_));
-        main.CheckViewItem(1);
+        state_.View().ShowShift(ShiftButtonFor(state_));
+        state_.View().Show(ViewKind::TwoWeeks);
     }
 
     ApplyFontOfNewText();

@@ -14,6 +14,7 @@
 #include <vector>
 
 class LockSession;
+class ViewSession;
 class PageTable;
 class RichTextBox;
 
@@ -132,12 +133,14 @@ struct AppState {
     const ::LockSession& Locks() const { return *locks_; }
 
     // --- Views -----------------------------------------------------------------
+    // The view session (state/ViewSession.h): the view chosen (ViewName,
+    // LastViewName) and what the main window shows of the view on show.
+    ::ViewSession& View() { return *view_; }
+    const ::ViewSession& View() const { return *view_; }
     QDate CurrentDate;
     QDate ShownDate;
     int WeekStartDay = 0; // 2 Monday..Friday, 4 Wednesday..Sunday
     int SavedWeekStartDay = 0;
-    QString ViewName;
-    QString LastViewName;
     bool MonthViewActive = false;
     bool StartMonthView = false;
     bool ToDoViewActive = false;
@@ -207,4 +210,5 @@ struct AppState {
 
 private:
     std::unique_ptr<::LockSession> locks_;
+    std::unique_ptr<::ViewSession> view_;
 };

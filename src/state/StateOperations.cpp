@@ -2,6 +2,7 @@
 
 #include "state/AppState.h"
 #include "state/DateLabelSamples.h"
+#include "state/ViewSession.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
 
@@ -102,22 +103,13 @@ bool IsWeekend(const QDate& date) {
     return date.dayOfWeek() >= Qt::Saturday;
 }
 
-int ViewMenuIndex(const QString& viewName) {
-    static constexpr const char* kViews[] = {"OneWeek", "TwoWeek", "Month", "Year", "ToDo"};
-    for (int i = 0; i < 5; ++i)
-        if (viewName == QLatin1String(kViews[i]))
-            return i;
-    return -1;
-}
-
-NavigationStyle NavigationStyleFor(const AppState& state) {
-    if (state.ViewName == QLatin1String("ToDo"))
-        return NavigationStyle::Day;
-    if (state.ViewName == QLatin1String("Year"))
-        return NavigationStyle::Year;
-    if (state.MonthViewActive)
-        return NavigationStyle::Month;
-    return NavigationStyle::Week;
+ViewKind ShownViewFor(const AppState& state) {
+    const ViewKind view = state.View().ViewName;
+    if (view == ViewKind::Month && !state.MonthViewActive)
+        return ViewKind::Summary;
+    if (view != ViewKind::DayToDo && view != ViewKind::Year && state.MonthViewActive)
+        return ViewKind::Month;
+    return view;
 }
 
 ShiftButtonState ShiftButtonFor(const AppState& state) {

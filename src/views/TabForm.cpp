@@ -390,9 +390,8 @@ void TabForm::FillSummaryPage() {
     // The summary is a week view whatever view was chosen before.
     state_.MonthViewActive = false;
     ShowWeekShiftState();
-    ports_.MainWindow().SetNavigationStyle(NavigationStyle::Week);
+    state_.View().Show(ViewKind::Summary);
     ports_.MainWindow().SetTitleBox(DateLabel(state_.CurrentDate));
-    ports_.MainWindow().CheckViewItem(0);
     ShowOneWeek();
     FillSummaryCells(state_, *week_);
     RichTextBox* first = week_->DayTextBox[0];
@@ -439,15 +438,15 @@ void TabForm::DropFocusIn(int page) {
 }
 
 void TabForm::ShowStartView() {
-    const QString& view = state_.ViewName;
-    state_.LastViewName = view;
-    if (view == QLatin1String("ToDo"))
+    const ViewKind view = state_.View().ViewName;
+    state_.View().LastViewName = view;
+    if (view == ViewKind::DayToDo)
         return;
-    if (view == QLatin1String("OneWeek") || view == QLatin1String("TwoWeek")) {
+    if (view == ViewKind::OneWeek || view == ViewKind::TwoWeeks) {
         const auto i = static_cast<std::size_t>(std::clamp(state_.WeekCellIndex, 0, 9));
         SetBackground(week_->DayTextBox[i], state_.ActiveCellColor);
         SetBackground(week_->DateTextBox[i], state_.ActiveDateColor);
-        if (view == QLatin1String("OneWeek"))
+        if (view == ViewKind::OneWeek)
             ShowOneWeek();
         else
             ShowTwoWeeks();
@@ -630,26 +629,26 @@ void TabForm::TabStrip1Click() {
         state_.PrintTwoWeeks = true;
         state_.PrintMonth = false;
         state_.PrintSummary = false;
-        const QString& view = state_.ViewName;
-        if (view == QLatin1String("OneWeek") || view == QLatin1String("TwoWeek")) {
-            const bool one = view == QLatin1String("OneWeek");
+        const ViewKind view = state_.View().ViewName;
+        if (view == ViewKind::OneWeek || view == ViewKind::TwoWeeks) {
+            const bool one = view == ViewKind::OneWeek;
             state_.MonthViewActive = false;
             ShowWeekShiftState();
-            main.CheckViewItem(one ? 0 : 1);
+            state_.View().Show(view);
             if (one)
                 ShowOneWeek();
             else
                 ShowTwoWeeks();
             SelectViewPage(WeekPageIndex);
-        } else if (view == QLatin1String("Month")) {
+        } else if (view == ViewKind::Month) {
             state_.MonthViewActive = true;
-            main.CheckViewItem(2);
+            state_.View().Show(ViewKind::Month);
             SelectViewPage(MonthPageIndex);
-        } else if (view == QLatin1String("Year")) {
+        } else if (view == ViewKind::Year) {
             // Back from the summary, which showed the week page: the page of
             // the view that was chosen before it.
             SelectViewPage(YearPageIndex);
-        } else if (view == QLatin1String("ToDo")) {
+        } else if (view == ViewKind::DayToDo) {
             SelectViewPage(DayPageIndex);
         }
     } else {
@@ -659,7 +658,7 @@ void TabForm::TabStrip1Click() {
         main.SetViewItemEnabled(1, false);
         main.SetViewItemEnabled(2, false);
         state_.WeekStartDay = 2;
-        main.SetShiftButton(ShiftButtonState::WedToSun);
+        state_.View().ShowShift(ShiftButtonState::WedToSun);
         ports_.Ops().SetPrintPeriodForTab(true);
         state_.PrintOneWeek = true;
         state_.PrintTwoWeeks = false;
@@ -737,9 +736,8 @@ void TabForm::SSTab1Click(int page) {
     day_->Text4->clear();
     switch (page) {
     case DayPageIndex: {
-        main.CheckViewItem(4);
-        main.SetNavigationStyle(NavigationStyle::Day);
-        state_.ViewName = QStringLiteral("ToDo");
+        state_.View().Show(ViewKind::DayToDo);
+        state_.View().ViewName = ViewKind::DayToDo;
         state_.ToDoViewActive = true;
         state_.MonthViewActive = false;
         ports_.Ops().OpenToDoDatabase();
@@ -759,41 +757,38 @@ void TabForm::SSTab1Click(int page) {
         ShowWeekShiftState();
         if (!SummaryTabSelected()) {
             state_.MonthViewActive = false;
-            state_.ViewName = state_.LastViewName == QLatin1String("OneWeek")
-                                  ? QStringLiteral("OneWeek")
-                                  : QStringLiteral("TwoWeek");
+            state_.View().ViewName = state_.View().LastViewName == ViewKind::OneWeek
+                                         ? ViewKind::OneWeek
+                                         : ViewKind::TwoWeeks;
         }
-        state_.LastViewName = state_.ViewName;
+        state_.View().LastViewName = state_.View().ViewName;
         main.SetTitleBox(DateLabel(state_.CurrentDate));
-        main.SetNavigationStyle(NavigationStyle::Week);
-        if (state_.ViewName == QLatin1String("TwoWeek")) {
-            main.CheckViewItem(1);
+        if (state_.View().ViewName == ViewKind::TwoWeeks) {
+            state_.View().Show(ViewKind::TwoWeeks);
             ShowTwoWeeks();
         } else {
-            main.CheckViewItem(0);
+            state_.View().Show(ViewKind::OneWeek);
             ShowOneWeek();
         }
         break;
     }
     case MonthPageIndex:
-        state_.LastViewName = state_.ViewName;
+        state_.View().LastViewName = state_.View().ViewName;
         state_.MonthViewActive = true;
-        state_.ViewName = QStringLiteral("Month");
+        state_.View().ViewName = ViewKind::Month;
         // A weekend day must have a column to stand in.
         if (state_.MonthWeekDays == 5 && IsWeekend(state_.CurrentDate))
             state_.MonthWeekDays = 7;
         main.SetTitleBox(TitleText(MonthPageIndex, state_.CurrentDate));
-        main.CheckViewItem(2);
         ShowMonthShiftState();
-        main.SetNavigationStyle(NavigationStyle::Month);
+        state_.View().Show(ViewKind::Month);
         break;
     case YearPageIndex:
-        state_.ViewName = QStringLiteral("Year");
+        state_.View().ViewName = ViewKind::Year;
         year_->ShowYear(state_.CurrentDate);
         year_->ShowCurrentDay(state_.CurrentDate);
         main.SetTitleBox(TitleText(YearPageIndex, state_.CurrentDate));
-        main.CheckViewItem(3);
-        main.SetNavigationStyle(NavigationStyle::Year);
+        state_.View().Show(ViewKind::Year);
         break;
     default:
         return;
@@ -805,13 +800,13 @@ void TabForm::SSTab1Click(int page) {
 }
 
 void TabForm::ShowWeekShiftState() {
-    ports_.MainWindow().SetShiftButton(state_.WeekStartDay == 4 ? ShiftButtonState::MonToFri
-                                                                : ShiftButtonState::WedToSun);
+    state_.View().ShowShift(state_.WeekStartDay == 4 ? ShiftButtonState::MonToFri
+                                                     : ShiftButtonState::WedToSun);
 }
 
 void TabForm::ShowMonthShiftState() {
-    ports_.MainWindow().SetShiftButton(state_.MonthWeekDays == 5 ? ShiftButtonState::SevenDay
-                                                                 : ShiftButtonState::FiveDay);
+    state_.View().ShowShift(state_.MonthWeekDays == 5 ? ShiftButtonState::SevenDay
+                                                      : ShiftButtonState::FiveDay);
 }
 
 // --- Day texts -------------------------------------------------------------------

@@ -33,6 +33,24 @@ void TabForm::MoveTo(const QDate& date) {
     FocusCurrentDate();
 }
 
+void TabForm::Step(NavigationStyle unit, int direction) {
+    const bool back = direction < 0;
+    switch (unit) {
+    case NavigationStyle::Day:
+        MoveOneDay(direction);
+        break;
+    case NavigationStyle::Week:
+        back ? BackOneWeek() : ForwardOneWeek();
+        break;
+    case NavigationStyle::Month:
+        back ? BackOneMonth() : ForwardOneMonth();
+        break;
+    case NavigationStyle::Year:
+        back ? BackOneYear() : ForwardOneYear();
+        break;
+    }
+}
+
 void TabForm::BackOneWeek() {
     MoveTo(state_.CurrentDate.addDays(-7));
 }
@@ -87,7 +105,7 @@ void TabForm::GoToToday() {
 
 void TabForm::ReloadCalendar() {
     ports_.Ops().ReopenCalendarDatabase();
-    if (state_.ViewName == QLatin1String("ToDo"))
+    if (state_.View().ViewName == ViewKind::DayToDo)
         return;
     RefreshViews();
     ports_.Ops().ShowLastModifiedTips();

@@ -5,6 +5,7 @@
 #include "controls/RichTextBox.h"
 #include "state/LockSession.h"
 #include "state/StateOperations.h"
+#include "state/ViewSession.h"
 #include "store/CalendarSetup.h"
 #include "store/LockRows.h"
 #include "views/TabForm.h"
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTextCursor>
@@ -101,7 +103,7 @@ TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
         SCOPED_TRACE(c.item);
         calendar.SetTitleBox(QString());
         calendar.mnuSelectView[static_cast<std::size_t>(c.item)]->trigger();
-        EXPECT_EQ(state.ViewName, QLatin1String(c.viewName));
+        EXPECT_EQ(ViewKindName(state.View().ViewName), QLatin1String(c.viewName));
         EXPECT_EQ(state.MonthViewActive, c.monthView);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(calendar.mnuSelectView[static_cast<std::size_t>(i)]->isChecked(), i == c.item)
@@ -139,8 +141,8 @@ TEST_F(MainWindow, TheWeekItemsShowTheirWeekKindFromEveryView) {
             calendar.mnuSelectView[static_cast<std::size_t>(1 - item)]->trigger();
             calendar.mnuSelectView[static_cast<std::size_t>(from)]->trigger();
             calendar.mnuSelectView[static_cast<std::size_t>(item)]->trigger();
-            EXPECT_EQ(state.ViewName, item == ViewItem::OneWeek ? QStringLiteral("OneWeek")
-                                                                : QStringLiteral("TwoWeek"));
+            EXPECT_EQ(state.View().ViewName,
+                      item == ViewItem::OneWeek ? ViewKind::OneWeek : ViewKind::TwoWeeks);
             EXPECT_EQ(week.TwoWeeksShown(), item == ViewItem::TwoWeeks);
             for (int i = 0; i < 5; ++i)
                 EXPECT_EQ(calendar.mnuSelectView[static_cast<std::size_t>(i)]->isChecked(),
@@ -165,7 +167,7 @@ TEST_F(MainWindow, ShiftButtonAlwaysOffersWhatAClickSwitchesTo) {
     Program& program = Started();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        program.MainWindow()->SetShiftButton(c.shift);
+        program.State().View().ShowShift(c.shift);
         QAction* shift = program.MainWindow()->Button("Shift");
         EXPECT_EQ(shift->text(), QLatin1String(c.caption));
         EXPECT_EQ(shift->toolTip(), QLatin1String(c.toolTip));
@@ -222,7 +224,7 @@ TEST_F(MainWindow, ClosingKeepsTheViewForTheNextStart) {
         if (c.item >= 0)
             program.MainWindow()->mnuSelectView[static_cast<std::size_t>(c.item)]->trigger();
         else
-            state.ViewName = QStringLiteral("Year"); // as the year page names its view
+            state.View().ViewName = ViewKind::Year; // as the year page names its view
         state.MonthWeekDays = c.monthDays;
         const int ends = endCalls;
         program.MainWindow()->close();
@@ -409,4 +411,65 @@ TEST_F(MainWindow, TheLockControlsFollowTheLockSession) {
         EXPECT_EQ(lock->iconText(), QLatin1String(step.buttonText));
         EXPECT_EQ(lock->toolTip(), QLatin1String(step.toolTip));
     }
+}
+
+// The View menu's check mark, the back and forward buttons and the Shift
+// button show the view session, whoever changes it; a view chosen from the
+// View menu reaches them through the session's signal alone.
+TEST_F(MainWindow, TheViewControlsFollowTheViewSession) {
+    Program& program = Started();
+    Calendar& calendar = *program.MainWindow();
+    ViewSession& view = program.State().View();
+    auto checkedItem = [&] {
+        int checked = -1;
+        for (int i = 0; i < 5; ++i)
+            if (calendar.mnuSelectView[static_cast<std::size_t>(i)]->isChecked())
+                checked = checked == -1 ? i : -2; // -2: more than one
+        return checked;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int checked;
+        const char* backTip;
+        bool shiftShown;
+        const char* shiftText;
+    };
+    const Step steps[] = {
+        {"month", [&] { view.Show(ViewKind::Month); }, 2, "Go back one month.", true, nullptr},
+        {"seven days offered", [&] { view.ShowShift(ShiftButtonState::SevenDay); }, 2,
+         "Go back one month.", true, "7 Day"},
+        {"year", [&] { view.Show(ViewKind::Year); }, 3, "Go back one year.", false, nullptr},
+        {"Day/ToDo", [&] { view.Show(ViewKind::DayToDo); }, 4, "Go back one day.", false, nullptr},
+        {"summary", [&] { view.Show(ViewKind::Summary); }, 0, "Go back one week.", true, nullptr},
+        {"Wednesday to Sunday offered", [&] { view.ShowShift(ShiftButtonState::WedToSun); }, 0,
+         "Go back one week.", true, "W - S"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(checkedItem(), step.checked);
+        EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QLatin1String(step.backTip));
+        EXPECT_EQ(calendar.Button("Shift")->isVisible(), step.shiftShown);
+        if (step.shiftText != nullptr)
+            EXPECT_EQ(calendar.Button("Shift")->text(), QLatin1String(step.shiftText));
+    }
+
+    // The month view chosen from the View menu: the session says so.
+    calendar.mnuSelectView[1]->trigger();
+    ASSERT_EQ(checkedItem(), 1);
+    QSignalSpy changes(&view, &ViewSession::viewChanged);
+    calendar.mnuSelectView[2]->trigger();
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(view.Shown(), ViewKind::Month);
+    EXPECT_EQ(checkedItem(), 2);
+    EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QStringLiteral("Go back one month."));
+    // The view window changes the view without a word to the main window:
+    // its year page comes on show, and the controls follow.
+    changes.clear();
+    program.GetPorts().ViewWindow().SelectViewPage(3);
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(checkedItem(), 3);
+    EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QStringLiteral("Go back one year."));
+    EXPECT_FALSE(calendar.Button("Shift")->isVisible());
 }

@@ -5,6 +5,7 @@
 #include "app/MainMenus.h"
 #include "controls/RichTextBox.h"
 #include "state/LockSession.h"
+#include "state/ViewSession.h"
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
 #include "views/DayPage.h"
@@ -390,7 +391,7 @@ TEST_F(Sharing, ABusyFileNeverLosesTheTexts) {
                                     QStringLiteral("Nothing has been lost"), DialogAnswer::Ok);
     Main(program).mnuSelectView[ViewItem::Month]->trigger();
     dialogs.Verify();
-    EXPECT_EQ(program.State().ViewName, QStringLiteral("TwoWeek"));
+    EXPECT_EQ(program.State().View().ViewName, ViewKind::TwoWeeks);
     EXPECT_EQ(View(program).ViewPage(), 1);
     program.ReopenCalendarDatabase();
 

@@ -268,7 +268,7 @@ TEST_F(StartUp, DaysPerWeekOfTheMonthViewComeFromRowFour) {
         ASSERT_TRUE(program.Start());
         EXPECT_EQ(program.State().MonthWeekDays, c.days);
         EXPECT_EQ(program.State().StartMonthWeekDays, c.days);
-        EXPECT_EQ(program.State().ViewName, QStringLiteral("Month"));
+        EXPECT_EQ(program.State().View().ViewName, ViewKind::Month);
         EXPECT_TRUE(program.State().MonthViewActive);
         EXPECT_EQ(program.MainWindow()->Button("Shift")->text(), QLatin1String(c.shift));
         EXPECT_TRUE(program.MainWindow()->mnuSelectView[2]->isChecked());
@@ -321,8 +321,8 @@ TEST_F(StartUp, TheToDoDatabaseIsOpenOnlyForTheDayView) {
         SetRow(view);
         Program& program = NewProgram(Script());
         ASSERT_TRUE(program.Start());
-        EXPECT_EQ(program.State().ViewName, QLatin1String(c.viewName));
-        EXPECT_EQ(program.State().LastViewName, QLatin1String(c.viewName));
+        EXPECT_EQ(ViewKindName(program.State().View().ViewName), QLatin1String(c.viewName));
+        EXPECT_EQ(ViewKindName(program.State().View().LastViewName), QLatin1String(c.viewName));
         EXPECT_EQ(program.State().ToDoDatabase.IsOpen(), c.toDoOpen);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(program.MainWindow()->mnuSelectView[i]->isChecked(), i == c.checked) << i;

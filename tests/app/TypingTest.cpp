@@ -7,6 +7,7 @@
 #include "controls/RichTextBox.h"
 #include "controls/TypingFormat.h"
 #include "state/LockSession.h"
+#include "state/ViewSession.h"
 #include "store/CalendarDatabase.h"
 #include "views/DayPage.h"
 #include "views/EditPanel.h"
@@ -58,7 +59,7 @@ TEST_F(TypingTest, TabSavesAllTenCellsAndGivesTheLockBack) {
     ScriptedDialogs& dialogs = Script();
     Program& program = StartProgram(dialogs);
     AppState& state = program.State();
-    ASSERT_EQ(state.ViewName, QStringLiteral("TwoWeek"));
+    ASSERT_EQ(state.View().ViewName, ViewKind::TwoWeeks);
     ASSERT_EQ(View(program).WeekView().DayDate(2), Day(12));
 
     // The first right click takes the lock (nothing selected: no menu).
@@ -218,7 +219,7 @@ TEST_F(TypingTest, YearPanelSaveChangesStoresTheDayShown) {
     Program& program = StartProgram(dialogs);
     AppState& state = program.State();
     Main(program).mnuSelectView[ViewItem::Year]->trigger();
-    ASSERT_EQ(state.ViewName, QStringLiteral("Year"));
+    ASSERT_EQ(state.View().ViewName, ViewKind::Year);
     YearPage& year = View(program).YearView();
     ASSERT_EQ(year.YearEdit.Date(), Day(12));
     Click(year.YearEdit.TextBox);

@@ -34,6 +34,7 @@ void PrintTest::SetUp() {
     state.ProgramFolder = dir.path();
     state.MonthWeekDays = 7;
     ops = std::make_unique<PrintOperations>(state);
+    main.Follow(state.View());
     form = ViewWindowStart::NewViewWindow(state, dialogs, ports, main, *ops, settings);
 
     PrinterList printers;

@@ -55,7 +55,7 @@ protected:
 // nothing the window shows moves.
 TEST_F(PrintFromStore, PrintingLeavesWhatIsOnShowAsItIs) {
     state.WeekStartDay = 4;
-    main.shift = ShiftButtonState::MonToFri;
+    state.View().ShowShift(ShiftButtonState::MonToFri);
     form->RefreshViews();
     setup->LoadPrintDefaults();
     setup->Option6->click(); // seven days

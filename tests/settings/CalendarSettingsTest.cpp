@@ -3,6 +3,7 @@
 #include "settings/UserOptions.h"
 #include "state/AppState.h"
 #include "state/StateOperations.h"
+#include "state/ViewSession.h"
 #include "store/CalendarFiles.h"
 #include "store/CalendarSetup.h"
 #include "store/Database.h"
@@ -22,12 +23,18 @@ namespace {
 
 using Items = std::array<std::optional<QString>, 10>;
 
-// The main window as settings see it: what was last set.
+// The main window as settings see it: what was last set, the view controls
+// as the main window follows the view session.
 class RecordingMainWindow : public MainWindowPort {
 public:
-    void SetShiftButton(ShiftButtonState state) override { shift = state; }
-    void SetNavigationStyle(NavigationStyle style) override { navigation = style; }
-    void CheckViewItem(int index) override { checkedView = index; }
+    ~RecordingMainWindow() override { QObject::disconnect(followed_); }
+    void Follow(const ViewSession& view) {
+        followed_ = QObject::connect(&view, &ViewSession::viewChanged, [this, &view] {
+            shift = view.Shift();
+            navigation = view.Navigation();
+            checkedView = view.MenuIndex();
+        });
+    }
     void SetSharedControlsVisible(bool visible) override { sharedControls = visible; }
     void SetCalendarItems(const Items& items) override { calendars = items; }
     void SetTaskItems(const Items& items) override { tasks = items; }
@@ -40,6 +47,9 @@ public:
     Items calendars;
     Items tasks;
     bool commandsEnabled = false;
+
+private:
+    QMetaObject::Connection followed_;
 };
 
 // The page tabs of the view window.
@@ -86,10 +96,11 @@ protected:
         state_.ShownDate = QDate(2024, 6, 12); // a Wednesday
         state_.CurrentDate = state_.ShownDate;
         state_.WeekStartDay = 2;
-        state_.ViewName = QStringLiteral("TwoWeek");
-        state_.LastViewName = state_.ViewName;
+        state_.View().ViewName = ViewKind::TwoWeeks;
+        state_.View().LastViewName = state_.View().ViewName;
         state_.StartMonthWeekDays = 7;
         ports_.SetMainWindow(&main_);
+        main_.Follow(state_.View());
         ports_.SetViewWindow(&view_);
         ports_.SetOps(&operations_);
         settings_ = std::make_unique<CalendarSettings>(state_, dialogs_, ports_);
@@ -313,10 +324,10 @@ TEST_F(Settings, OpeningACalendarShowsTheStartView) {
     state_.StartMonthView = true;
     state_.StartMonthWeekDays = 5;
     state_.MonthWeekDays = 7;
-    state_.ViewName = QStringLiteral("OneWeek");
+    state_.View().ViewName = ViewKind::OneWeek;
     settings_->ApplyOpenedCalendarSettings();
     EXPECT_TRUE(state_.MonthViewActive);
-    EXPECT_EQ(state_.ViewName, QStringLiteral("Month"));
+    EXPECT_EQ(state_.View().ViewName, ViewKind::Month);
     EXPECT_EQ(state_.MonthWeekDays, 5);
     EXPECT_EQ(main_.checkedView, 2);
     EXPECT_EQ(main_.navigation, std::optional(NavigationStyle::Month));
@@ -346,12 +357,12 @@ TEST_F(Settings, ApplyingAgainKeepsTheViewOnShow) {
     settings_->ApplyOpenedCalendarSettings();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.viewName);
-        state_.ViewName = QLatin1String(c.viewName);
+        state_.View().ViewName = ViewKindFromName(QLatin1String(c.viewName));
         state_.MonthViewActive = c.monthView;
         state_.WeekStartDay = c.weekStartDay;
         state_.MonthWeekDays = c.monthWeekDays;
         settings_->ApplyCalendarSettings();
-        EXPECT_EQ(state_.ViewName, QLatin1String(c.viewName));
+        EXPECT_EQ(ViewKindName(state_.View().ViewName), QLatin1String(c.viewName));
         EXPECT_EQ(state_.MonthViewActive, c.monthView);
         EXPECT_EQ(state_.WeekStartDay, c.weekStartDay);
         EXPECT_EQ(state_.MonthWeekDays, c.monthWeekDays);

@@ -19,7 +19,7 @@ QString OpenCalendar(AppState& state, const Calendar& calendar) {
     state.Now = [now] { return now; };
     state.CurrentDate = state.ShownDate = state.Today();
     state.WeekStartDay = 2;
-    state.ViewName = state.LastViewName = QStringLiteral("TwoWeek");
+    state.View().ViewName = state.View().LastViewName = ViewKind::TwoWeeks;
     state.FirstDayName = QStringLiteral("Monday");
     state.RecentNames[0] = calendar.name;
     state.PageFormCaptions = {};

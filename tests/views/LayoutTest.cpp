@@ -215,7 +215,7 @@ TEST_F(ViewTest, HiddenUntilShown) {
     EXPECT_TRUE(form->SSTab1->isVisible());
     form->ShowViewPage(2); // no page handling
     EXPECT_EQ(form->ViewPage(), 2);
-    EXPECT_EQ(state.ViewName, "TwoWeek");
+    EXPECT_EQ(state.View().ViewName, ViewKind::TwoWeeks);
 }
 
 } // namespace

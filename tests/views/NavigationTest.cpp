@@ -137,13 +137,13 @@ TEST_F(ViewTest, PickingAWeekendDaySwitchesTheViews) {
 TEST_F(ViewTest, TwoWeeksToMonthAndBackReturnsToTwoWeeks) {
     ASSERT_EQ(form->ViewPage(), 1);
     form->SelectViewPage(2);
-    EXPECT_EQ(state.ViewName, "Month");
+    EXPECT_EQ(state.View().ViewName, ViewKind::Month);
     EXPECT_TRUE(state.MonthViewActive);
     EXPECT_EQ(main.checkedItem, 2);
     EXPECT_EQ(main.navigation, NavigationStyle::Month);
     EXPECT_EQ(main.title, "March 2024");
     form->SelectViewPage(1);
-    EXPECT_EQ(state.ViewName, "TwoWeek");
+    EXPECT_EQ(state.View().ViewName, ViewKind::TwoWeeks);
     EXPECT_FALSE(state.MonthViewActive);
     EXPECT_EQ(main.checkedItem, 1);
     EXPECT_EQ(main.navigation, NavigationStyle::Week);
@@ -152,17 +152,17 @@ TEST_F(ViewTest, TwoWeeksToMonthAndBackReturnsToTwoWeeks) {
     EXPECT_GT(ops->leaveEditState, 1); // each switch ends the editing first
 
     // One week stays one week the same way.
-    state.ViewName = state.LastViewName = QStringLiteral("OneWeek");
+    state.View().ViewName = state.View().LastViewName = ViewKind::OneWeek;
     form->ShowOneWeek();
     form->SelectViewPage(2);
     form->SelectViewPage(1);
-    EXPECT_EQ(state.ViewName, "OneWeek");
+    EXPECT_EQ(state.View().ViewName, ViewKind::OneWeek);
     EXPECT_FALSE(form->WeekView().TwoWeeksShown());
 }
 
 TEST_F(ViewTest, YearAndDayPagesSetTitleToolbarAndFocus) {
     form->SelectViewPage(3);
-    EXPECT_EQ(state.ViewName, "Year");
+    EXPECT_EQ(state.View().ViewName, ViewKind::Year);
     EXPECT_EQ(main.title, "2024");
     EXPECT_EQ(main.navigation, NavigationStyle::Year);
     YearPage& year = form->YearView();
@@ -179,7 +179,7 @@ TEST_F(ViewTest, YearAndDayPagesSetTitleToolbarAndFocus) {
     // The day chosen in the year view is the day the Day page shows.
     emit year.Calendar1[4]->clicked(QDate(2024, 5, 2));
     form->SelectViewPage(0);
-    EXPECT_EQ(state.ViewName, "ToDo");
+    EXPECT_EQ(state.View().ViewName, ViewKind::DayToDo);
     EXPECT_EQ(state.CurrentDate, QDate(2024, 5, 2));
     EXPECT_EQ(form->PickerDate(), QDate(2024, 5, 2));
     EXPECT_EQ(main.checkedItem, 4);
@@ -259,7 +259,7 @@ TEST_F(ViewTest, ThePageTabReturnsToTheYearOrDayPageAfterTheSummary) {
     EXPECT_EQ(form->ViewPage(), 1);
     SelectPage(0);
     EXPECT_EQ(form->ViewPage(), 3);
-    EXPECT_EQ(state.ViewName, "Year");
+    EXPECT_EQ(state.View().ViewName, ViewKind::Year);
     EXPECT_EQ(main.navigation, NavigationStyle::Year);
 }
 

@@ -85,7 +85,7 @@ TEST_F(ViewTest, SummaryTabShowsAllPagesMondayToFriday) {
     EXPECT_TRUE(main.itemEnabled[1]);
     EXPECT_TRUE(main.itemEnabled[2]);
     EXPECT_EQ(state.CurrentSlot, 1);
-    EXPECT_EQ(state.ViewName, "TwoWeek");
+    EXPECT_EQ(state.View().ViewName, ViewKind::TwoWeeks);
     EXPECT_TRUE(form->WeekView().TwoWeeksShown());
     EXPECT_FALSE(ops->printSummary);
     EXPECT_EQ(CellText(1), "");

@@ -34,6 +34,7 @@ void ViewTest::SetUp() {
                  QStringLiteral("Garden"), QStringLiteral("Travel")}});
     ASSERT_TRUE(state.DatabaseOpen);
     ops = std::make_unique<StubOperations>(state);
+    main.Follow(state.View());
     form = ViewWindowStart::NewViewWindow(state, dialogs, ports, main, *ops, settings);
     ViewWindowStart::Start(state, *form);
 }

@@ -368,7 +368,7 @@ int PrintPages(Program& program, Dialogs& dialogs, const QString& out, const QSt
 // The team's page, one week, the week after the picture day.
 void ShowRichWeek(Program& program) {
     ViewMenu(program, 0);
-    ViewWindowPort& view = program.GetPorts().ViewWindow();
+    auto& view = static_cast<TabForm&>(program.GetPorts().ViewWindow());
     view.SelectPageTab(view.PageTabPosition(kRichPage));
     view.PickDate(kNow.date().addDays(kRichWeek));
     Settle();
