@@ -151,15 +151,8 @@ struct AppState {
     int CurrentDayCell = 0;
     int MonthEditCell = 0;
     int WeekCellHeight = 0; // twips
-    int MonthFirstCell = 0;
-    int DaysInMonth = 0;
-    int DaysInPreviousMonth = 0;
-    int MonthRows = 0;
-    QDate MonthStart;
-    int SelectedTabSlot = 0;
     QString SelectedTabCaption;
     std::array<float, 10> CellStamps{};
-    QString WorkDateKey;
     RichTextBox* EditTarget = nullptr;
 
     // --- Colours (desktop colour numbers; fixed at start) -------------------

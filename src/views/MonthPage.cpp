@@ -96,7 +96,7 @@ void MonthPage::ResetShape1Width() {
 }
 
 void MonthPage::LayoutMonthGrid() {
-    const int rows = std::clamp(state_.MonthRows, 4, 6);
+    const int rows = std::clamp(grid_.rows, 4, 6);
     const int weekDays = state_.MonthWeekDays == 5 ? 5 : 7;
     // Always from the full frame: a five-day layout narrows Shape1 to its
     // five columns, and a seven-day layout that followed without the frame

@@ -231,8 +231,9 @@ void TabForm::SetViewTabStops() {
     }
     // The days of the shown month that have a cell (a 1st on a hidden
     // weekend has none).
-    const int first = std::max(0, state_.MonthFirstCell);
-    const int last = std::min(41, state_.MonthFirstCell + state_.DaysInMonth - 1);
+    const MonthGrid& grid = month_->Grid();
+    const int first = std::max(0, grid.firstCell);
+    const int last = std::min(41, grid.firstCell + grid.daysInMonth - 1);
     for (int k = first; k <= last; ++k)
         SetTabStop(month_->MonthTextBox[static_cast<std::size_t>(k)], true);
 }
@@ -243,17 +244,12 @@ void TabForm::ComputeMonthGrid() {
     const MonthGrid grid =
         ::ComputeMonthGrid(state_.ShownDate, state_.MonthWeekDays, IsSundayFirst(state_));
     month_->SetGrid(grid);
-    state_.MonthFirstCell = grid.firstCell;
-    state_.DaysInMonth = grid.daysInMonth;
-    state_.DaysInPreviousMonth = grid.daysInPreviousMonth;
-    state_.MonthRows = grid.rows;
-    state_.MonthStart = grid.monthStart;
 }
 
 void TabForm::RefreshViews() {
     if (!state_.ShownDate.isValid())
         return;
-    state_.WorkDateKey = MakeDateKey(state_.CurrentDate);
+    WorkDateKey = MakeDateKey(state_.CurrentDate);
     ports_.MainWindow().SetTitleBox(TitleText(ViewPage(), state_.CurrentDate));
     ComputeMonthGrid();
     state_.CellStamps.fill(0);
@@ -623,7 +619,7 @@ void TabForm::TabStrip1Click() {
         // A tab names a page; one whose page cannot be told keeps the page
         // shown before.
         if (AppState::IsPageSlot(slot))
-            state_.SelectedTabSlot = slot;
+            SelectedTabSlot = slot;
         ports_.Ops().SetPrintPeriodForTab(false);
         state_.PrintOneWeek = false;
         state_.PrintTwoWeeks = true;
@@ -667,9 +663,9 @@ void TabForm::TabStrip1Click() {
     }
 
     ApplyPageFont();
-    if (!AppState::IsPageSlot(state_.SelectedTabSlot))
-        state_.SelectedTabSlot = state_.ShownPageSlot();
-    state_.CurrentSlot = state_.SelectedTabSlot;
+    if (!AppState::IsPageSlot(SelectedTabSlot))
+        SelectedTabSlot = state_.ShownPageSlot();
+    state_.CurrentSlot = SelectedTabSlot;
     SelectCurrentPageTable(state_);
     main.SetCaption(state_.RecentNames[0] + QStringLiteral(" - ") + state_.SelectedTabCaption);
 
@@ -680,7 +676,7 @@ void TabForm::TabStrip1Click() {
 
 void TabForm::ApplyPageFont() {
     const auto n = static_cast<std::size_t>(
-        AppState::IsPageSlot(state_.SelectedTabSlot) ? state_.SelectedTabSlot : 0);
+        AppState::IsPageSlot(SelectedTabSlot) ? SelectedTabSlot : 0);
     state_.CurrentFontName = state_.PageFontName[n];
     state_.CurrentFontSize = state_.PageFontSize[n];
     state_.CurrentFontColor = state_.PageFontColor[n];
@@ -901,7 +897,7 @@ bool TabForm::RefreshDayCells() {
 void TabForm::ShowEditPanels(const QDate& date) {
     if (!date.isValid())
         return;
-    state_.WorkDateKey = MakeDateKey(date);
+    WorkDateKey = MakeDateKey(date);
     for (EditPanel* panel : {&day_->DayEdit, &month_->MonthEdit, &year_->YearEdit})
         panel->ShowDate(date);
     PageTable* page = state_.CurrentPageTable;

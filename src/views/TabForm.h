@@ -156,6 +156,11 @@ public:
     QTabWidget* SSTab1 = nullptr;
     std::array<ViewPanel*, 4> SSPanel1{};
 
+    // The page the last chosen page tab names, and the key of the day the
+    // views were last filled around (or the month cell last entered).
+    int SelectedTabSlot = 0;
+    QString WorkDateKey;
+
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

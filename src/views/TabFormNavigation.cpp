@@ -180,7 +180,7 @@ void TabForm::ShowSelectDate() {
 QDate TabForm::WorkDate() const {
     QDate date;
     if (state_.MonthViewActive)
-        date = DateFromKey(state_.WorkDateKey);
+        date = DateFromKey(WorkDateKey);
     else if (ViewPage() == WeekPageIndex && state_.CurrentDayCell >= 0 &&
              state_.CurrentDayCell <= 9)
         date = week_->DayDate(state_.CurrentDayCell);
@@ -224,7 +224,6 @@ void TabForm::FocusCurrentDate() {
     if (page == YearPageIndex) {
         year_->ShowYear(state_.CurrentDate);
         state_.ShownDate = state_.CurrentDate;
-        state_.MonthStart = QDate(state_.CurrentDate.year(), state_.CurrentDate.month(), 1);
         year_->ShowCurrentDay(state_.CurrentDate)->setFocus();
         return;
     }

@@ -137,7 +137,7 @@ TEST_F(PrintedPages, MonthWithTheDaysAroundItInGrey) {
             c);
     // December 2024 begins on a Sunday: six rows, the 1st in the last column
     // of the first row, the 31st on the Tuesday of the sixth.
-    ASSERT_EQ(state.MonthRows, 6);
+    ASSERT_EQ(form->MonthView().Grid().rows, 6);
     const MonthPageLayout page(QSize(kLetterWidth, kLetterHeight), 7, 6);
     auto rowOf = [&page](double yPoints) {
         return static_cast<int>(((yPoints - PrintTest::kMargin) * 20 - 900) / page.rowHeight);

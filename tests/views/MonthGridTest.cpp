@@ -105,7 +105,7 @@ TEST_F(MonthViewTest, FiveDayGridHasFiveColumnsMondayToFriday) {
         }
     }
     for (int k = 0; k < 42; ++k)
-        EXPECT_EQ(Month().CellShown(k), k % 7 < 5 && k < 7 * state.MonthRows) << k;
+        EXPECT_EQ(Month().CellShown(k), k % 7 < 5 && k < 7 * Month().Grid().rows) << k;
 
     // Sunday first changes nothing in five days; seven days start on Sunday.
     state.FirstDayName = QStringLiteral("Sunday");
@@ -128,7 +128,7 @@ TEST_F(MonthViewTest, CellsAreMultiplesOfFifteenAndDateBoxesInset) {
         ShowMonth({2024, 3, 13}, weekDays);
         const int column = Twips(Month().MonthTextBox[0]).width();
         EXPECT_EQ(column % 15, 0);
-        for (int k = 0; k < 7 * state.MonthRows; ++k) {
+        for (int k = 0; k < 7 * Month().Grid().rows; ++k) {
             const QRect text = Twips(Month().MonthTextBox[At(k)]);
             const QRect number = Twips(Month().MonthDateBox[At(k)]);
             const QRect strip = Twips(Month().BlankTextBox[At(k)]);
@@ -150,8 +150,8 @@ TEST_F(MonthViewTest, CellsAreMultiplesOfFifteenAndDateBoxesInset) {
 
 TEST_F(MonthViewTest, FourRowFebruaryHidesTheRestAndStretchesTheLastRow) {
     ShowMonth({2015, 2, 10}, 5); // 1 February 2015 is a Sunday
-    ASSERT_EQ(state.MonthRows, 4);
-    EXPECT_EQ(state.MonthFirstCell, -1);
+    ASSERT_EQ(Month().Grid().rows, 4);
+    EXPECT_EQ(Month().Grid().firstCell, -1);
     EXPECT_EQ(Number(0), "2");
     for (int k = 28; k < 42; ++k) {
         EXPECT_TRUE(Month().MonthTextBox[At(k)]->isHidden()) << k;
@@ -171,10 +171,10 @@ TEST_F(MonthViewTest, FirstOnSaturdayInFiveDaysStartsWithTheThird) {
     Store(0, {2022, 1, 3}, QStringLiteral("third"));
     Store(0, {2022, 1, 31}, QStringLiteral("last"));
     ShowMonth({2022, 1, 14}, 7);
-    const int sevenDayRows = state.MonthRows;
+    const int sevenDayRows = Month().Grid().rows;
     ShowMonth({2022, 1, 14}, 5);
-    EXPECT_EQ(state.MonthFirstCell, -2);
-    EXPECT_EQ(state.MonthRows, sevenDayRows - 1);
+    EXPECT_EQ(Month().Grid().firstCell, -2);
+    EXPECT_EQ(Month().Grid().rows, sevenDayRows - 1);
     EXPECT_EQ(Number(0), "3");
     EXPECT_EQ(Text(0), "third");
     EXPECT_EQ(Number(28), "31");
@@ -203,7 +203,7 @@ TEST_F(MonthViewTest, OnlyCurrentDataLeavesOtherMonthsWithoutText) {
     Store(0, {2024, 3, 5}, QStringLiteral("inside"));
     Store(0, {2024, 4, 2}, QStringLiteral("trailing"));
     ShowMonth({2024, 3, 13}, 7); // the 1st is a Friday: cells 0..3 are February
-    ASSERT_EQ(state.MonthFirstCell, 4);
+    ASSERT_EQ(Month().Grid().firstCell, 4);
     EXPECT_EQ(Number(1), "27");
     EXPECT_EQ(Number(2), "28");
     EXPECT_EQ(Text(2), "");
@@ -224,10 +224,10 @@ TEST_F(MonthViewTest, OnlyCurrentDataLeavesOtherMonthsWithoutText) {
 
 TEST_F(MonthViewTest, TodayIsRedOnlyInTodaysMonthAndYear) {
     ShowMonth({2024, 3, 1}, 7);
-    const int today = state.MonthFirstCell + 12;
+    const int today = Month().Grid().firstCell + 12;
     EXPECT_EQ(Number(today), "13");
     EXPECT_EQ(NumberColor(today), 255);
-    EXPECT_EQ(state.MonthCellIndex, state.MonthFirstCell); // the current date's cell
+    EXPECT_EQ(state.MonthCellIndex, Month().Grid().firstCell); // the current date's cell
     // The other days' numbers read clearly on their strip.
     EXPECT_GE(Contrast(NumberColor(today + 1), state.DateHeaderColor), 4.5);
     QTextCursor number(Month().MonthDateBox[At(today + 1)]->document());
@@ -261,7 +261,7 @@ TEST_F(MonthViewTest, EditPanelsShowTheCurrentDaysText) {
     EXPECT_EQ(form->DayEditTextBox()->Text().trimmed(), "panel text");
     EXPECT_EQ(Month().MonthEdit.DateBox->text(), "Wed,  3/20/2024");
     EXPECT_EQ(Month().MonthEdit.File->text(), "03-20-2024");
-    EXPECT_EQ(state.WorkDateKey, "03-20-2024");
+    EXPECT_EQ(form->WorkDateKey, "03-20-2024");
     form->ForwardOneMonth();
     EXPECT_EQ(form->MonthEditTextBox()->Text(), "");
     EXPECT_EQ(main.title, "April 2024");

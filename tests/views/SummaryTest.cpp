@@ -16,7 +16,7 @@ TEST_F(ViewTest, PageTabsKnowTheirPages) {
     EXPECT_EQ(form->PageTabPosition(10), 0);
     SelectPage(4);
     EXPECT_EQ(state.SelectedTabCaption, "Garden");
-    EXPECT_EQ(state.SelectedTabSlot, 4);
+    EXPECT_EQ(form->SelectedTabSlot, 4);
     EXPECT_EQ(state.CurrentSlot, 4);
     EXPECT_EQ(state.CurrentPageTable, &state.PageTables(4));
     EXPECT_EQ(main.caption, "Views - Garden");
@@ -63,7 +63,7 @@ TEST_F(ViewTest, SummaryTabShowsAllPagesMondayToFriday) {
     EXPECT_EQ(main.caption, "Views - Summary");
 
     // The summary names no page of its own: the page shown before stays.
-    EXPECT_EQ(state.SelectedTabSlot, 4);
+    EXPECT_EQ(form->SelectedTabSlot, 4);
     EXPECT_EQ(state.CurrentSlot, 4);
     EXPECT_EQ(state.CurrentPageTable, &state.PageTables(4));
 
@@ -116,7 +116,7 @@ TEST_F(ViewTest, SummaryWithTenPagesKeepsAValidPage) {
     state.PageTabCount = 11;
     SelectPage(9);
     SelectSummary();
-    EXPECT_EQ(state.SelectedTabSlot, 9);
+    EXPECT_EQ(form->SelectedTabSlot, 9);
     EXPECT_EQ(state.CurrentSlot, 9);
     EXPECT_TRUE(AppState::IsPageSlot(state.CurrentSlot));
 }
