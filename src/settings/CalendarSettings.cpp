@@ -75,6 +75,7 @@ void CalendarSettings::Apply(bool calendarOpened) {
 
     state_.Locks().EndEditing(LockSource::Settings);
     ports_.MainWindow().SetSharedControlsVisible(state_.SharedDatabase);
+    // An older calendar gets its row for the summary page and the margin.
     if (setup.LacksSummaryRow() && AppendSummaryRow(state_.CalendarDatabase).ok())
         setup = ReadSetup();
     ApplyUnlockedSetupToState(setup, calendarOpened, state_);
