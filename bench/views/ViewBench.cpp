@@ -55,7 +55,7 @@ public:
     QString Input(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> OpenFile(const FileDialogRequest&) override { return {}; }
     std::optional<QString> SaveFile(const FileDialogRequest&) override { return {}; }
-    std::optional<FontChoice> Font(const FontChoice&, bool) override { return {}; }
+    std::optional<CalendarFont> Font(const CalendarFont&, bool) override { return {}; }
     std::optional<qint32> Color(qint32) override { return {}; }
     void SetPasswordLabel(const QString&) override {}
     QString Password(const QString&, const QString&) override { return {}; }

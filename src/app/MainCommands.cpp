@@ -23,7 +23,7 @@ void MainCommands::ChooseToolbarEditTarget() {
     if (state_.EntryFormOpen)
         return;
     ViewWindowPort& view = ports_.ViewWindow();
-    state_.EditTarget =
+    editTarget_ =
         state_.MonthViewActive ? view.MonthEditTextBox() : view.DayTextBox(state_.CurrentDayCell);
 }
 
@@ -33,13 +33,13 @@ void MainCommands::ChooseMenuEditTarget() {
     ViewWindowPort& view = ports_.ViewWindow();
     const ViewKind name = state_.View().ViewName;
     if (name == ViewKind::Month)
-        state_.EditTarget = view.MonthEditTextBox();
+        editTarget_ = view.MonthEditTextBox();
     else if (name == ViewKind::DayToDo)
-        state_.EditTarget = view.DayEditTextBox();
+        editTarget_ = view.DayEditTextBox();
     else if (name == ViewKind::Year)
-        state_.EditTarget = view.YearEditTextBox();
+        editTarget_ = view.YearEditTextBox();
     else if (name == ViewKind::OneWeek || name == ViewKind::TwoWeeks)
-        state_.EditTarget = view.DayTextBox(state_.CurrentDayCell);
+        editTarget_ = view.DayTextBox(state_.CurrentDayCell);
 }
 
 void MainCommands::ToolbarClick(const QString& key) {
@@ -47,7 +47,7 @@ void MainCommands::ToolbarClick(const QString& key) {
     Operations& ops = ports_.Ops();
     ops.ShowLastModifiedTips();
     ChooseToolbarEditTarget();
-    RichTextBox* target = state_.EditTarget;
+    RichTextBox* target = editTarget_;
 
     if (key == QLatin1String("Cut")) {
         edit_.Cut(target);
@@ -185,7 +185,7 @@ void MainCommands::FileMenuClick(int index) {
 void MainCommands::EditMenuClick(int index) {
     ports_.Ops().ShowLastModifiedTips();
     ChooseMenuEditTarget();
-    RichTextBox* target = state_.EditTarget;
+    RichTextBox* target = editTarget_;
     switch (index) {
     case EditItem::InsertUnderline:
         edit_.InsertUnderline(target);
@@ -237,7 +237,7 @@ void MainCommands::OpenRepeatingEntry(RichTextBox* target) {
     EntryFormPort& form = ports_.EntryForm();
     state_.EntryFormOpen = true;
     // The Edit menu and the toolbar act on the entry box from now on.
-    state_.EditTarget = form.EntryTextBox();
+    editTarget_ = form.EntryTextBox();
     state_.RangeStartDate = state_.CurrentDate;
     state_.RangeEndDate = state_.CurrentDate;
     form.OpenEntryForm(rtf);
@@ -360,34 +360,25 @@ void MainCommands::TaskClick(int item) {
     if (!AppState::IsPageSlot(item))
         return;
     const auto i = static_cast<std::size_t>(item);
-    state_.CurrentFontName = state_.TaskFontName[i];
-    state_.CurrentFontSize = state_.TaskFontSize[i];
-    state_.CurrentFontColor = state_.TaskFontColor[i];
-    state_.CurrentFontBold = state_.TaskFontBold[i];
-    state_.CurrentFontItalic = state_.TaskFontItalic[i];
-    state_.CurrentFontUnderline = state_.TaskFontUnderline[i];
-    state_.CurrentFontStrikethru = state_.TaskFontStrikethru[i];
-    state_.FontDialogFont = {state_.CurrentFontName,           state_.CurrentFontSize,
-                             state_.CurrentFontColor,          state_.CurrentFontBold != 0,
-                             state_.CurrentFontItalic != 0,    state_.CurrentFontUnderline != 0,
-                             state_.CurrentFontStrikethru != 0};
+    state_.CurrentFont = state_.TaskFont[i];
+    state_.FontDialogFont = state_.CurrentFont;
     ports_.MainWindow().SetCaption(MainCaptionText(state_) + QStringLiteral(" - ") +
                                    state_.TaskFormCaptions[i]);
 
     ViewWindowPort& view = ports_.ViewWindow();
-    RichTextBox* box = state_.EntryFormOpen     ? state_.EditTarget
+    RichTextBox* box = state_.EntryFormOpen     ? editTarget_
                        : state_.MonthViewActive ? view.MonthEditTextBox()
                                                 : view.DayTextBox(state_.CurrentDayCell);
     if (!box)
         return;
-    box->setSelFontName(state_.CurrentFontName);
-    if (state_.CurrentFontSize > 0)
-        box->setSelFontSize(state_.CurrentFontSize);
-    box->setSelColor(state_.CurrentFontColor);
-    box->setSelBold(state_.CurrentFontBold != 0);
-    box->setSelItalic(state_.CurrentFontItalic != 0);
-    box->setSelUnderline(state_.CurrentFontUnderline != 0);
-    box->setSelStrikeThru(state_.CurrentFontStrikethru != 0);
+    box->SetSelFontName(state_.CurrentFont.Name);
+    if (state_.CurrentFont.Size > 0)
+        box->SetSelFontSize(state_.CurrentFont.Size);
+    box->SetSelColor(state_.CurrentFont.Color);
+    box->SetSelBold(state_.CurrentFont.Bold);
+    box->SetSelItalic(state_.CurrentFont.Italic);
+    box->SetSelUnderline(state_.CurrentFont.Underline);
+    box->SetSelStrikeThru(state_.CurrentFont.Strikethru);
 }
 
 void MainCommands::SelectDateClick() {

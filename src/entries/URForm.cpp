@@ -70,18 +70,6 @@ bool TypesCharacter(const QKeyEvent* key) {
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
-TypingFont CurrentTypingFont(const AppState& state) {
-    TypingFont font;
-    font.Name = state.CurrentFontName;
-    font.Size = state.CurrentFontSize;
-    font.Color = state.CurrentFontColor;
-    font.Bold = state.CurrentFontBold != 0;
-    font.Italic = state.CurrentFontItalic != 0;
-    font.Underline = state.CurrentFontUnderline != 0;
-    font.Strikethru = state.CurrentFontStrikethru != 0;
-    return font;
-}
-
 void SetTextColor(QLabel* label, qint32 color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, DesktopColor::toQColor(color));
@@ -168,7 +156,7 @@ void URForm::OpenEntryForm(const QString& rtf) {
     dates->start.dateBox->clear();
     DayTextBox->clear();
     if (!rtf.isEmpty())
-        DayTextBox->setTextRTF(rtf);
+        DayTextBox->SetTextRTF(rtf);
     purgeExitButton->hide();
     show();
     raise();
@@ -221,11 +209,11 @@ void URForm::Activate() {
     left.setAlignment(Qt::AlignLeft);
     caret.mergeBlockFormat(left);
     QTextCharFormat font;
-    if (!state_.DefaultFontName.isEmpty())
-        font.setFontFamilies(QStringList{state_.DefaultFontName});
-    if (state_.DefaultFontSize > 0)
-        font.setFontPointSize(state_.DefaultFontSize);
-    font.setFontWeight(state_.DefaultFontBold ? QFont::Bold : QFont::Normal);
+    if (!state_.DefaultFont.Name.isEmpty())
+        font.setFontFamilies(QStringList{state_.DefaultFont.Name});
+    if (state_.DefaultFont.Size > 0)
+        font.setFontPointSize(state_.DefaultFont.Size);
+    font.setFontWeight(state_.DefaultFont.Bold ? QFont::Bold : QFont::Normal);
     caret.mergeCharFormat(font);
     DayTextBox->setTextCursor(caret);
     DayTextBox->setFocus(Qt::OtherFocusReason);
@@ -484,7 +472,7 @@ bool URForm::eventFilter(QObject* watched, QEvent* event) {
         else if (type == QEvent::FocusOut)
             EntryBoxFocusOut();
         else if (type == QEvent::KeyPress && TypesCharacter(static_cast<QKeyEvent*>(event)))
-            ApplyTypingFormat(*DayTextBox, CurrentTypingFont(state_), true);
+            ApplyTypingFormat(*DayTextBox, state_.CurrentFont, true);
     } else if (watched == DayTextBox->viewport() && type == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {

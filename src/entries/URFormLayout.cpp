@@ -243,7 +243,7 @@ void URForm::SizeEntryBox() {
     width = std::max(width, 600);
     DayTextBox->setGeometry(dates->start.month.Box->x(), Twips::toPixels(kEntryBoxTop, dpiY),
                             Twips::toPixels(width, dpiX), Twips::toPixels(height, dpiY));
-    DayTextBox->setRightMargin(static_cast<int>(state_.TextRightMargin));
+    DayTextBox->SetRightMargin(static_cast<int>(state_.TextRightMargin));
     DayTextBox->show();
     // The form grows with a wide box, always from its designed width.
     const int formWidth = kFormWidth + std::max(0, width - kEntryBoxWidth);

@@ -82,7 +82,7 @@ void Search::Activate() {
     const int margin = static_cast<int>(state_.TextRightMargin);
     const bool fits =
         Twips::toPixels(margin, DayTextBox->logicalDpiX()) <= DayTextBox->contentsRect().width();
-    DayTextBox->setRightMargin(fits ? margin : 0);
+    DayTextBox->SetRightMargin(fits ? margin : 0);
     ShowDates();
     SearchTextBox->setFocus(Qt::OtherFocusReason);
 }
@@ -218,7 +218,7 @@ void Search::ReleaseLocks() {
 void Search::ShowDay(const FoundDay& day) {
     pageNameLabel->setText(state_.PageFormCaptions[static_cast<std::size_t>(SearchSlot)]);
     DateTextBox->setText(DateLabel(day.date));
-    DayTextBox->setTextRTF(day.rtf);
+    DayTextBox->SetTextRTF(day.rtf);
     SetSearching(true);
 }
 
@@ -230,8 +230,8 @@ void Search::ClearDisplay() {
 
 void Search::SelectOccurrence(int position) {
     DayTextBox->setFocus(Qt::OtherFocusReason);
-    DayTextBox->setSelStart(position);
-    DayTextBox->setSelLength(static_cast<int>(SearchText.size()));
+    DayTextBox->SetSelStart(position);
+    DayTextBox->SetSelLength(static_cast<int>(SearchText.size()));
     SearchResume = position + static_cast<int>(SearchText.size());
 }
 

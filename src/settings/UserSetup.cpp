@@ -232,7 +232,7 @@ void UserSetup::ChooseFont(bool task, int i) {
     const auto slot = static_cast<std::size_t>(i);
     QLineEdit* sample = (task ? options_.Text5 : options_.Text9)[slot];
     const QFont current = sample->font();
-    FontChoice start;
+    CalendarFont start;
     start.Name = current.family();
     start.Size = current.pointSizeF();
     start.Color = UserOptions::TextColor(sample);
@@ -240,7 +240,7 @@ void UserSetup::ChooseFont(bool task, int i) {
     start.Italic = current.italic();
     start.Underline = current.underline();
     start.Strikethru = current.strikeOut();
-    const std::optional<FontChoice> chosen = dialogs_.Font(start, false);
+    const std::optional<CalendarFont> chosen = dialogs_.Font(start, false);
     if (!chosen)
         return;
     QFont font(chosen->Name);
@@ -251,17 +251,14 @@ void UserSetup::ChooseFont(bool task, int i) {
     font.setUnderline(chosen->Underline);
     font.setStrikeOut(chosen->Strikethru);
     sample->setFont(font);
-    const FontFields fields = task ? TaskFonts(state_) : PageFonts(state_);
-    fields.name[slot] = chosen->Name;
-    fields.size[slot] = chosen->Size;
-    fields.bold[slot] = chosen->Bold ? -1 : 0;
-    fields.italic[slot] = chosen->Italic ? -1 : 0;
-    fields.strikethru[slot] = chosen->Strikethru ? -1 : 0;
-    fields.underline[slot] = chosen->Underline ? -1 : 0;
+    // The colour is asked next, in a dialog of its own.
+    CalendarFont& stored = (task ? state_.TaskFont : state_.PageFont)[slot];
+    stored = {chosen->Name,   chosen->Size,      stored.Color,      chosen->Bold,
+              chosen->Italic, chosen->Underline, chosen->Strikethru};
 
     if (const std::optional<qint32> color = dialogs_.Color(UserOptions::TextColor(sample))) {
         UserOptions::SetTextColor(sample, *color);
-        fields.color[slot] = *color;
+        stored.Color = *color;
     }
     if (i < 9)
         (task ? options_.Text3 : options_.Text1)[slot + 1]->setFocus();
@@ -303,16 +300,16 @@ void UserSetup::DefaultFontChanged() {
     if (!FontSizeInRange(o.Combo2->currentText()))
         return;
     RichTextBox* sample = o.RichTextBox1;
-    sample->setText(kSample);
+    sample->SetText(kSample);
     sample->selectAll();
-    sample->setSelFontName(o.Combo1->currentText());
+    sample->SetSelFontName(o.Combo1->currentText());
     if (const auto size = SetupNumber(o.Combo2->currentText()); size && std::lround(*size) > 0)
-        sample->setSelFontSize(static_cast<qreal>(std::lround(*size)));
-    sample->setSelBold(o.Check1->isChecked());
-    sample->setSelItalic(o.Check2->isChecked());
-    sample->setSelUnderline(o.Check3->isChecked());
-    sample->setSelStrikeThru(o.Check4->isChecked());
-    sample->setSelLength(0);
+        sample->SetSelFontSize(static_cast<qreal>(std::lround(*size)));
+    sample->SetSelBold(o.Check1->isChecked());
+    sample->SetSelItalic(o.Check2->isChecked());
+    sample->SetSelUnderline(o.Check3->isChecked());
+    sample->SetSelStrikeThru(o.Check4->isChecked());
+    sample->SetSelLength(0);
 }
 
 void UserSetup::ShowMargin() {
@@ -576,14 +573,12 @@ void UserSetup::SaveUserSetup() {
         ports_.Ops().UnlockDatabase();
         return;
     }
-    const FontFields pages = PageFonts(state_);
-    const FontFields tasks = TaskFonts(state_);
     for (int i = 0; i < 10; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         for (bool task : {false, true}) {
             CalendarSetupRow& row = rows[static_cast<std::size_t>(
                 (task ? SetupRows::FirstTask : SetupRows::FirstPage) + i - 1)];
-            (task ? tasks : pages).Write(slot, row);
+            WriteFontToRow((task ? state_.TaskFont : state_.PageFont)[slot], row);
             const QString title = (task ? o.Text3 : o.Text1)[slot]->text();
             if (title.isEmpty()) {
                 row.MenuCaption = kUnused;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/CalendarFont.h"
 #include "store/CalendarDatabase.h"
 #include "store/Passwords.h"
 #include "store/ToDoFile.h"
@@ -16,7 +17,6 @@
 class LockSession;
 class ViewSession;
 class PageTable;
-class RichTextBox;
 
 // The program-wide state: one record, owned by the Program and passed by
 // reference to every window and operation. Field names are the ones the
@@ -95,34 +95,13 @@ struct AppState {
     // --- Captions and fonts of the open calendar database (index 0 to 9) ---
     std::array<QString, 10> PageFormCaptions;
     std::array<QString, 10> TaskFormCaptions;
-    std::array<QString, 10> PageFontName;
-    std::array<double, 10> PageFontSize{};
-    std::array<qint32, 10> PageFontColor{};
-    std::array<int, 10> PageFontBold{};
-    std::array<int, 10> PageFontItalic{};
-    std::array<int, 10> PageFontStrikethru{};
-    std::array<int, 10> PageFontUnderline{};
-    std::array<QString, 10> TaskFontName;
-    std::array<double, 10> TaskFontSize{};
-    std::array<qint32, 10> TaskFontColor{};
-    std::array<int, 10> TaskFontBold{};
-    std::array<int, 10> TaskFontItalic{};
-    std::array<int, 10> TaskFontStrikethru{};
-    std::array<int, 10> TaskFontUnderline{};
-    QString DefaultFontName;
-    int DefaultFontSize = 0;
-    bool DefaultFontBold = false;
-    bool DefaultFontItalic = false;
-    bool DefaultFontUnderline = false;
-    bool DefaultFontStrikethru = false;
-    qint32 DefaultFontColor = 0;
-    QString CurrentFontName;
-    double CurrentFontSize = 0;
-    qint32 CurrentFontColor = 0;
-    int CurrentFontBold = 0;
-    int CurrentFontItalic = 0;
-    int CurrentFontUnderline = 0;
-    int CurrentFontStrikethru = 0;
+    // The fonts of the pages and tasks as their setup rows keep them, the
+    // default font of new entries, and the font new text takes now (the
+    // page's, or a task's once the user picked one).
+    std::array<CalendarFont, 10> PageFont;
+    std::array<CalendarFont, 10> TaskFont;
+    CalendarFont DefaultFont;
+    CalendarFont CurrentFont;
     int PageTabCount = 0;
     int SkippedPageCount = 0;
 
@@ -153,7 +132,6 @@ struct AppState {
     int WeekCellHeight = 0; // twips
     QString SelectedTabCaption;
     std::array<float, 10> CellStamps{};
-    RichTextBox* EditTarget = nullptr;
 
     // --- Colours (desktop colour numbers; fixed at start) -------------------
     qint32 ActiveCellColor = 0;
@@ -185,15 +163,7 @@ struct AppState {
     QDate Today() const { return Now().date(); }
     // The font the Font/Color dialog starts from (the common dialog's own
     // settings, preset by a Task menu choice or a page tab).
-    struct FontSettings {
-        QString Name;
-        double Size = 0;
-        qint32 Color = 0;
-        bool Bold = false;
-        bool Italic = false;
-        bool Underline = false;
-        bool Strikethru = false;
-    } FontDialogFont;
+    CalendarFont FontDialogFont;
 
     // True when page n is a page of this database (0 to 9); CurrentSlot may
     // hold 10 (the whole-database row) while that lock is waited for.

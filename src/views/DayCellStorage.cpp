@@ -94,7 +94,7 @@ EngineStatus SaveMonthPanel(AppState& state, MonthPage& month) {
     if (k >= 0) {
         RichTextBox* target = month.MonthTextBox[static_cast<std::size_t>(k)];
         target->clear();
-        target->setTextRTF(panel.box->TextRTF());
+        target->SetTextRTF(panel.box->TextRTF());
     }
     return status;
 }

@@ -47,7 +47,7 @@ void EditPanel::Place(const ViewGeometry& g) {
                g.tabHeight - (1120 + dateHeight + g.tabRowHeight));
     // A new margin lays the whole text out again: only when it changed.
     if (TextBox->RightMargin() != g.textRightMargin)
-        TextBox->setRightMargin(g.textRightMargin);
+        TextBox->SetRightMargin(g.textRightMargin);
     PlaceTwips(Button, 120, g.tabHeight - (g.tabRowHeight + 360 + 400), g.editWidth, 400);
 }
 

@@ -118,7 +118,7 @@ void EditPanelEditing::FocusIn(Panel panel, const QFocusEvent* event) {
         SetTabStop(p.Button, true);
     }
     ApplyTypingFormat(state_, p.TextBox, false);
-    p.TextBox->setRightMargin(static_cast<int>(state_.TextRightMargin));
+    p.TextBox->SetRightMargin(static_cast<int>(state_.TextRightMargin));
     SetBackground(p.TextBox, state_.ActiveCellColor);
     SetBackground(p.DateBox, state_.ActiveDateColor);
 }
@@ -159,7 +159,7 @@ bool EditPanelEditing::MousePress(Panel panel, QMouseEvent* mouse) {
         form_.SetPickerDate(p.Date());
         SetTabStop(p.TextBox, true);
         SetTabStop(p.Button, true);
-        p.TextBox->setRightMargin(static_cast<int>(state_.TextRightMargin));
+        p.TextBox->SetRightMargin(static_cast<int>(state_.TextRightMargin));
         SetBackground(p.TextBox, state_.ActiveCellColor);
         SetBackground(p.DateBox, state_.ActiveDateColor);
     } else if (!state_.Locks().EditingLocked()) {
@@ -189,8 +189,8 @@ void EditPanelEditing::MouseRelease(Panel panel, QMouseEvent* mouse) {
     const QBrush brush = next.charFormat().foreground();
     const QColor color =
         brush.style() != Qt::NoBrush ? brush.color() : box->palette().color(QPalette::Text);
-    state_.CurrentFontColor = DesktopColor::fromQColor(color);
-    box->setSelColor(state_.CurrentFontColor);
+    state_.CurrentFont.Color = DesktopColor::fromQColor(color);
+    box->SetSelColor(state_.CurrentFont.Color);
 }
 
 void EditPanelEditing::SaveMonthChanges() {
@@ -215,7 +215,7 @@ bool EditPanelEditing::StoreYearPanel() {
     EditPanel& month = PanelOf(MonthPanel);
     // The month panel shows the same day: it shows the same text.
     if (month.Date() == year.Date())
-        month.TextBox->setTextRTF(year.TextBox->TextRTF());
+        month.TextBox->SetTextRTF(year.TextBox->TextRTF());
     if (state_.Locks().EditingLocked() || !state_.SharedDatabase) {
         if (!form_.SavePanel(year)) {
             year.TextBox->setFocus(Qt::OtherFocusReason);

@@ -96,11 +96,11 @@ bool MonthCellEditing::eventFilter(QObject* watched, QEvent* event) {
             return true;
         // The caret stays at the start: a month cell is never worked in.
         cell->setFocus(Qt::MouseFocusReason);
-        cell->setSelStart(0);
+        cell->SetSelStart(0);
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        cell->setSelStart(0);
+        cell->SetSelStart(0);
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             Click(k);
         return true;
@@ -191,5 +191,5 @@ void MonthCellEditing::DoubleClick(int k) {
     if (ports_.Ops().LockCalendarForEdit())
         month_.MonthEdit.TextBox->setFocus(Qt::OtherFocusReason);
     else
-        month_.MonthTextBox[At(k)]->setSelStart(0);
+        month_.MonthTextBox[At(k)]->SetSelStart(0);
 }

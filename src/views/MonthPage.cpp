@@ -131,7 +131,7 @@ void MonthPage::LayoutMonthGrid() {
         // lines would be cut off.
         const int wanted = k == 0 ? margin : margin + 150;
         if (MonthTextBox[At(k)]->RightMargin() != (wanted < column ? wanted : 0))
-            MonthTextBox[At(k)]->setRightMargin(wanted < column ? wanted : 0);
+            MonthTextBox[At(k)]->SetRightMargin(wanted < column ? wanted : 0);
         const bool shown = r < rows && j < weekDays;
         BlankTextBox[At(k)]->setVisible(shown);
         MonthDateBox[At(k)]->setVisible(shown);

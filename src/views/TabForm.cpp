@@ -677,24 +677,11 @@ void TabForm::TabStrip1Click() {
 void TabForm::ApplyPageFont() {
     const auto n = static_cast<std::size_t>(
         AppState::IsPageSlot(SelectedTabSlot) ? SelectedTabSlot : 0);
-    state_.CurrentFontName = state_.PageFontName[n];
-    state_.CurrentFontSize = state_.PageFontSize[n];
-    state_.CurrentFontColor = state_.PageFontColor[n];
-    state_.CurrentFontBold = state_.PageFontBold[n];
-    state_.CurrentFontItalic = state_.PageFontItalic[n];
-    state_.CurrentFontUnderline = state_.PageFontUnderline[n];
-    state_.CurrentFontStrikethru = state_.PageFontStrikethru[n];
-    AppState::FontSettings& dialogFont = state_.FontDialogFont;
-    dialogFont.Name = state_.CurrentFontName;
-    dialogFont.Size = state_.CurrentFontSize;
-    dialogFont.Color = state_.CurrentFontColor;
-    dialogFont.Bold = state_.CurrentFontBold != 0;
-    dialogFont.Italic = state_.CurrentFontItalic != 0;
-    dialogFont.Underline = state_.CurrentFontUnderline != 0;
-    dialogFont.Strikethru = state_.CurrentFontStrikethru != 0;
+    state_.CurrentFont = state_.PageFont[n];
+    state_.FontDialogFont = state_.CurrentFont;
     // What is typed next into the box being edited takes the page's font:
-    // the entry form's box (EditTarget) while that form is open.
-    RichTextBox* box = state_.EntryFormOpen     ? state_.EditTarget
+    // the entry form's box while that form is open.
+    RichTextBox* box = state_.EntryFormOpen     ? ports_.EntryForm().EntryTextBox()
                        : state_.MonthViewActive ? month_->MonthEdit.TextBox
                                                 : DayTextBox(state_.CurrentDayCell);
     if (box == nullptr)
@@ -702,14 +689,14 @@ void TabForm::ApplyPageFont() {
     QTextCursor caret = box->textCursor();
     caret.clearSelection();
     box->setTextCursor(caret);
-    if (!state_.CurrentFontName.isEmpty())
-        box->setSelFontName(state_.CurrentFontName);
-    box->setSelFontSize(state_.CurrentFontSize);
-    box->setSelColor(state_.CurrentFontColor);
-    box->setSelBold(state_.CurrentFontBold != 0);
-    box->setSelItalic(state_.CurrentFontItalic != 0);
-    box->setSelUnderline(state_.CurrentFontUnderline != 0);
-    box->setSelStrikeThru(state_.CurrentFontStrikethru != 0);
+    if (!state_.CurrentFont.Name.isEmpty())
+        box->SetSelFontName(state_.CurrentFont.Name);
+    box->SetSelFontSize(state_.CurrentFont.Size);
+    box->SetSelColor(state_.CurrentFont.Color);
+    box->SetSelBold(state_.CurrentFont.Bold);
+    box->SetSelItalic(state_.CurrentFont.Italic);
+    box->SetSelUnderline(state_.CurrentFont.Underline);
+    box->SetSelStrikeThru(state_.CurrentFont.Strikethru);
 }
 
 void TabForm::SSTab1Click(int page) {
@@ -890,7 +877,7 @@ bool TabForm::RefreshDayCells() {
         carets.push_back(panel.box->textCursor().position());
     read = LoadDayTexts(state_.CurrentPageTable, panels).ok() && read;
     for (std::size_t i = 0; i < panels.size(); ++i)
-        panels[i].box->setSelStart(carets[i]);
+        panels[i].box->SetSelStart(carets[i]);
     return read;
 }
 

@@ -56,18 +56,18 @@ void TabForm::ShowWaitEnded(bool taken) {
         if (state_.MonthViewActive) {
             SetBackground(cell, state_.ActiveCellColor);
             SetBackground(month_->MonthDateBox[k], state_.ActiveCellColor);
-            cell->setSelStart(0);
+            cell->SetSelStart(0);
         }
         return;
     }
     if (state_.MonthViewActive) {
         SetBackground(cell, state_.ActiveCellColor);
         SetBackground(month_->MonthDateBox[k], state_.DateHeaderColor);
-        cell->setSelStart(0);
+        cell->SetSelStart(0);
         EditPanel& panel = month_->MonthEdit;
         SetBackground(panel.DateBox, state_.ActiveCellColor);
         SetBackground(panel.TextBox, state_.ActiveCellColor);
-        panel.TextBox->setSelStart(0);
+        panel.TextBox->SetSelStart(0);
         panel.TextBox->setFocus();
         return;
     }

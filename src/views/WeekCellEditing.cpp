@@ -99,7 +99,7 @@ void WeekCellEditing::FocusIn(int i, const QFocusEvent* event) {
         ApplyTypingFormat(state_, box, false);
     SetBackground(week_.DateTextBox[n], state_.ActiveDateColor);
     SetBackground(box, state_.ActiveCellColor);
-    box->setRightMargin(static_cast<int>(state_.TextRightMargin));
+    box->SetRightMargin(static_cast<int>(state_.TextRightMargin));
     state_.CurrentDayCell = i;
     if (const QDate date = week_.DayDate(i); date.isValid()) {
         state_.CurrentDate = date;
@@ -112,7 +112,7 @@ void WeekCellEditing::FocusOut(int i, const QFocusEvent* event) {
         return;
     const auto n = static_cast<std::size_t>(i);
     RichTextBox* box = week_.DayTextBox[n];
-    box->setSelStart(0);
+    box->SetSelStart(0);
     SetBackground(week_.DateTextBox[n], state_.DateHeaderColor);
     SetBackground(box, state_.EditAreaColor);
 }
@@ -189,7 +189,7 @@ bool WeekCellEditing::MouseEvent(int i, QMouseEvent* mouse) {
         if (mouse->button() == Qt::RightButton)
             return true;
         if (state_.SharedDatabase && !state_.Locks().EditingLocked()) {
-            box->setSelStart(0);
+            box->SetSelStart(0);
             return true;
         }
         return false;

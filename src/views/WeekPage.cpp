@@ -70,7 +70,7 @@ void WeekPage::PlaceWeekCells() {
         // A new margin lays the whole text out again: only when it changed.
         const int margin = static_cast<int>(state_.TextRightMargin);
         if (DayTextBox[n]->RightMargin() != margin)
-            DayTextBox[n]->setRightMargin(margin);
+            DayTextBox[n]->SetRightMargin(margin);
     }
 }
 

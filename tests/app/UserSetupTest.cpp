@@ -154,7 +154,7 @@ TEST_F(UserSetupTest, TheDefaultFontSizeIsAWholeNumber) {
     EXPECT_EQ(rows[SetupRows::Shared - 1].Color, QStringLiteral("-1"));
     EXPECT_EQ(options.Combo2->currentText(), QStringLiteral("8"));
     AppState& state = program.State();
-    EXPECT_EQ(state.DefaultFontSize, 8);
+    EXPECT_EQ(state.DefaultFont.Size, 8);
     EXPECT_TRUE(state.SharedDatabase);
     EXPECT_EQ(state.WaitTime, 45);
     EXPECT_EQ(Rows()[0].Wait, 45);
@@ -276,7 +276,7 @@ TEST_F(UserSetupTest, APageFontIsChosenWithItsColour) {
     ScriptedDialogs& dialogs = Script();
     Program& program = Open(dialogs);
     UserOptions& options = Options(program);
-    FontChoice chosen;
+    CalendarFont chosen;
     chosen.Name = QStringLiteral("Times New Roman");
     chosen.Size = 14;
     chosen.Italic = true;

@@ -5,6 +5,7 @@
 #include "TypingFixture.h"
 
 #include "app/Calendar.h"
+#include "app/MainCommands.h"
 #include "app/MainMenus.h"
 #include "controls/DateRangePicker.h"
 #include "controls/PageChooser.h"
@@ -101,7 +102,7 @@ TEST_F(EntryForm, OpensWithTheSelectionOfTheDayCellAsRichText) {
     first.setPosition(1);
     EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
     EXPECT_TRUE(program.State().EntryFormOpen);
-    EXPECT_EQ(program.State().EditTarget, form.DayTextBox);
+    EXPECT_EQ(Main(program).Commands().EditTarget(), form.DayTextBox);
     EXPECT_FALSE(form.purgeExitButton->isVisible());
     EXPECT_EQ(form.dates->start.dateBox->text(), DateLabel(Day(12)));
     EXPECT_EQ(form.dates->start.keyBox->text(), QStringLiteral("06-12-2024"));
@@ -416,7 +417,7 @@ TEST_F(EntryForm, WhileOpenTheEditMenuAndTheTasksActOnTheEntryBox) {
     EditMenu(program, EditItem::SelectAll);
     EXPECT_EQ(form.DayTextBox->SelLength(), 3);
     Main(program).mnuJobType[0]->trigger(); // "Urgent": red, bold
-    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().TaskFontColor[0]);
+    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().TaskFont[0].Color);
     Main(program).Button(QStringLiteral("Cut"))->trigger();
     EXPECT_TRUE(form.DayTextBox->Text().isEmpty());
     // The right button in the entry box pops up the Edit menu without its
@@ -429,7 +430,7 @@ TEST_F(EntryForm, WhileOpenTheEditMenuAndTheTasksActOnTheEntryBox) {
     EXPECT_TRUE(Main(program).mnuEditText[EditItem::RepeatingEntry]->isVisible());
     // A page tab's font goes to what is typed next into the entry box.
     View(program).SelectPageTab(2);
-    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().PageFontColor[1]);
+    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().PageFont[1].Color);
 }
 
 TEST_F(EntryForm, AnEntryTypedInTheViewsIsSavedBeforeThePostingMergesAboveIt) {

@@ -312,7 +312,7 @@ TEST_F(PrintSetupDialog, TheFilesOfFurtherCopiesAreReplacedOnlyWhenTheUserSaysSo
 TEST_F(PrintSetupDialog, EditsInProgressAreSavedBeforePrinting) {
     OpenPrintSetup();
     setup->Option7->click();
-    form->DayTextBox(2)->setText(QStringLiteral("TypedJustNow"));
+    form->DayTextBox(2)->SetText(QStringLiteral("TypedJustNow"));
     state.Locks().LockPage();
     const auto words = PrintAndRead();
     EXPECT_EQ(ops->unlocked, 1);

@@ -3,6 +3,7 @@
 #include "controls/RichTextBox.h"
 #include "print/rules/PrintGeometry.h"
 #include "print/rules/PrnData.h"
+#include "views/MonthPage.h"
 #include "views/WeekPage.h"
 
 #include <QFile>

@@ -214,17 +214,17 @@ TEST_F(Settings, FieldsAndUserSetupBoxesFollowTheRows) {
     EXPECT_EQ(state_.PageFormCaptions[2], QString());
     EXPECT_EQ(view_.tabs[2], QString());
     EXPECT_EQ(state_.TaskFormCaptions[0], QStringLiteral("Urgent"));
-    EXPECT_EQ(state_.DefaultFontName, QStringLiteral("Liberation Serif"));
-    EXPECT_EQ(state_.DefaultFontSize, 12);
-    EXPECT_TRUE(state_.DefaultFontBold);
-    EXPECT_FALSE(state_.DefaultFontItalic);
-    EXPECT_EQ(state_.DefaultFontColor, 255);
+    EXPECT_EQ(state_.DefaultFont.Name, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(state_.DefaultFont.Size, 12);
+    EXPECT_TRUE(state_.DefaultFont.Bold);
+    EXPECT_FALSE(state_.DefaultFont.Italic);
+    EXPECT_EQ(state_.DefaultFont.Color, 255);
     EXPECT_FALSE(state_.SharedDatabase);
     EXPECT_EQ(main_.sharedControls, std::optional<bool>(false));
     EXPECT_DOUBLE_EQ(state_.RightMarginFactor, 0.5);
     EXPECT_TRUE(state_.ShowSummary);
-    EXPECT_EQ(state_.CurrentFontName, state_.PageFontName[0]);
-    EXPECT_EQ(state_.FontDialogFont.Name, state_.PageFontName[0]);
+    EXPECT_EQ(state_.CurrentFont.Name, state_.PageFont[0].Name);
+    EXPECT_EQ(state_.FontDialogFont.Name, state_.PageFont[0].Name);
 
     EXPECT_EQ(Options().Text1[1]->text(), QStringLiteral("Personal"));
     EXPECT_EQ(Options().Text2[1]->text(), QStringLiteral("Personal Calendar"));

@@ -139,7 +139,7 @@ TEST_F(Editing, ClickingIntoColouredTextCarriesItsColourToTheEnd) {
     ASSERT_EQ(panel->Text(), QStringLiteral("green black"));
     Click(panel, panel->cursorRect(QTextCursor(panel->document())).center() + QPoint(1, 0));
     ASSERT_LT(panel->textCursor().position(), 5);
-    EXPECT_EQ(state.CurrentFontColor, DesktopColor::fromQColor(QColor(0, 128, 0)));
+    EXPECT_EQ(state.CurrentFont.Color, DesktopColor::fromQColor(QColor(0, 128, 0)));
     panel->moveCursor(QTextCursor::End);
     QTest::keyClicks(panel, QStringLiteral("!"));
     QTextCursor last(panel->document());
@@ -166,7 +166,7 @@ TEST_F(Editing, WeekCellsFollowTheFocus) {
 }
 
 TEST_F(Editing, WhatCannotBeSavedKeepsThePageAndTheTab) {
-    form->DayTextBox(1)->setText(QStringLiteral("unsaved"));
+    form->DayTextBox(1)->SetText(QStringLiteral("unsaved"));
     ops->leaveSucceeds = false;
     const int tab = form->TabStrip1->currentIndex();
     const QString caption = state.SelectedTabCaption;

@@ -75,7 +75,7 @@ TEST_F(ViewTest, SummaryTabShowsAllPagesMondayToFriday) {
     EXPECT_EQ(form->focusWidget(), form->DayTextBox(0));
 
     // Nothing is saved from the summary.
-    form->DayTextBox(2)->setText(QStringLiteral("typed into the summary"));
+    form->DayTextBox(2)->SetText(QStringLiteral("typed into the summary"));
     EXPECT_TRUE(form->SaveDayCells());
     EXPECT_FALSE(HasRow(4, {2024, 3, 13}));
     EXPECT_EQ(StoredText(4, thursday), "roses");

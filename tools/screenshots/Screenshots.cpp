@@ -87,7 +87,7 @@ public:
         Report("save file", r.Title);
         return std::nullopt;
     }
-    std::optional<FontChoice> Font(const FontChoice&, bool) override {
+    std::optional<CalendarFont> Font(const CalendarFont&, bool) override {
         Report("font", {});
         return std::nullopt;
     }
