@@ -69,23 +69,23 @@ struct ViewWindow {
         SetStartValues(state);
         const QDate day(2015, 6, 17);
         state.Now = [day] { return QDateTime(day, QTime(9, 30)); };
-        state.CurrentDate = state.ShownDate = day;
-        state.WeekStartDay = 2;
+        state.View().CurrentDate = state.View().ShownDate = day;
+        state.View().WeekStartDay = 2;
         state.View().ViewName = state.View().LastViewName = ViewKind::TwoWeeks;
-        state.FirstDayName = QStringLiteral("Monday");
+        state.Setup.FirstDayName = QStringLiteral("Monday");
         for (int slot = 0; slot < 10; ++slot)
-            state.PageFormCaptions[static_cast<std::size_t>(slot)] =
+            state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)] =
                 QStringLiteral("Page %1").arg(slot);
         state.CalendarDatabase.Open(ViewCalendar(), false);
-        state.DatabaseOpen = state.CalendarDatabase.IsOpen();
-        state.CurrentSlot = 3;
+        state.Files.DatabaseOpen = state.CalendarDatabase.IsOpen();
+        state.Edit.CurrentSlot = 3;
         SelectCurrentPageTable(state);
         form = std::make_unique<TabForm>(state, dialogs, ports);
         ports.SetViewWindow(form.get());
         form->resize(1280, 900);
         form->LayOutViewWindow();
         for (int slot = 0; slot < 10; ++slot)
-            form->InsertPageTab(slot + 1, state.PageFormCaptions[static_cast<std::size_t>(slot)]);
+            form->InsertPageTab(slot + 1, state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)]);
         form->ShowViewPage(1);
         form->ShowStartView();
         form->RefreshViews();
@@ -93,7 +93,7 @@ struct ViewWindow {
         form->SetVisible(true);
         form->show();
         QApplication::processEvents();
-        state.StartDone = true;
+        state.Files.StartDone = true;
     }
     ~ViewWindow() {
         form.reset();
@@ -112,7 +112,7 @@ void BM_RefreshMonthView(benchmark::State& st) {
     w.form->SelectViewPage(2);
     int step = 0;
     for (auto _ : st) {
-        w.state.CurrentDate = w.state.ShownDate = QDate(2015, 6, 17).addMonths(step++ % 24);
+        w.state.View().CurrentDate = w.state.View().ShownDate = QDate(2015, 6, 17).addMonths(step++ % 24);
         w.form->RefreshViews();
     }
 }
@@ -130,7 +130,7 @@ void BM_MonthFloor(benchmark::State& st) {
     constexpr int kMonths = 24;
     std::vector<std::vector<std::unique_ptr<QTextDocument>>> documents(kMonths);
     for (int m = 0; m < kMonths; ++m) {
-        w.state.CurrentDate = w.state.ShownDate = QDate(2015, 6, 17).addMonths(m);
+        w.state.View().CurrentDate = w.state.View().ShownDate = QDate(2015, 6, 17).addMonths(m);
         w.form->RefreshViews();
         for (RichTextBox* cell : month.MonthTextBox)
             documents[static_cast<std::size_t>(m)].emplace_back(cell->document()->clone());
@@ -170,7 +170,7 @@ void BM_RefreshTwoWeekView(benchmark::State& st) {
     ViewWindow w;
     int step = 0;
     for (auto _ : st) {
-        w.state.CurrentDate = w.state.ShownDate = QDate(2015, 6, 17).addDays(14 * (step++ % 50));
+        w.state.View().CurrentDate = w.state.View().ShownDate = QDate(2015, 6, 17).addDays(14 * (step++ % 50));
         w.form->RefreshViews();
     }
 }

@@ -124,7 +124,7 @@ Calendar::Calendar(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* par
 
     trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
     trayIcon_->setObjectName(QStringLiteral("SysTrayForm"));
-    trayIcon_->setToolTip(state_.TrayIcon.Tip);
+    trayIcon_->setToolTip(state_.Files.TrayIcon.Tip);
     connect(trayIcon_, &QSystemTrayIcon::activated, this, &Calendar::TrayActivated);
 }
 
@@ -135,9 +135,9 @@ void Calendar::SetTrayAvailable(std::function<bool()> available) {
 }
 
 void Calendar::MinimizeToTray() {
-    if (!state_.MinimizeToTray || !trayAvailable_ || !trayAvailable_())
+    if (!state_.Setup.MinimizeToTray || !trayAvailable_ || !trayAvailable_())
         return;
-    trayIcon_->setToolTip(state_.TrayIcon.Tip);
+    trayIcon_->setToolTip(state_.Files.TrayIcon.Tip);
     trayIcon_->show();
     // Hidden once the minimising is done, which takes it off the task bar.
     QTimer::singleShot(0, this, [this] {
@@ -156,7 +156,7 @@ void Calendar::RestoreFromTray() {
 }
 
 void Calendar::TrayActivated(QSystemTrayIcon::ActivationReason reason) {
-    if (!state_.MinimizeToTray)
+    if (!state_.Setup.MinimizeToTray)
         return;
     if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
         return;

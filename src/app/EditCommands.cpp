@@ -49,13 +49,13 @@ bool EditCommands::MayChange(RichTextBox* box) {
         return false;
     // Last in each case: a day text holding what a rewrite would lose asks
     // the user first (RichTextBox::MayChange).
-    if (state_.EntryFormOpen)
+    if (state_.Edit.EntryFormOpen)
         return box->MayChange(); // the entry form's own box: it locks when it posts
     // Days a fill could not read take no change until they are read.
     if (!ports_.ViewWindow().ReadUnreadTexts())
         return false;
     if (IsWeekCell(box)) {
-        if (state_.ShowSummary && state_.SelectedTabCaption == QLatin1String("Summary")) {
+        if (state_.Setup.ShowSummary && state_.Edit.SelectedTabCaption == QLatin1String("Summary")) {
             ShowSummaryWarning(dialogs_);
             return false;
         }
@@ -115,7 +115,7 @@ void EditCommands::SelectAll(RichTextBox* box) {
 void EditCommands::FontColor(RichTextBox* box) {
     if (!MayChange(box))
         return;
-    const std::optional<CalendarFont> choice = dialogs_.Font(state_.FontDialogFont, true);
+    const std::optional<CalendarFont> choice = dialogs_.Font(state_.Edit.FontDialogFont, true);
     if (choice) {
         if (!choice->Name.isEmpty())
             box->SetSelFontName(choice->Name);
@@ -126,7 +126,7 @@ void EditCommands::FontColor(RichTextBox* box) {
         box->SetSelStrikeThru(choice->Strikethru);
         box->SetSelColor(choice->Color);
         // The dialog starts from what was chosen last.
-        state_.FontDialogFont = *choice;
+        state_.Edit.FontDialogFont = *choice;
     }
     // Cancel leaves the formats as they were; either way the caret goes to
     // the end with nothing selected.
@@ -136,7 +136,7 @@ void EditCommands::FontColor(RichTextBox* box) {
 void EditCommands::InsertUnderline(RichTextBox* box) {
     if (!MayChange(box))
         return;
-    ::InsertUnderline(*box, state_.CurrentFont, state_.TextRightMargin,
+    ::InsertUnderline(*box, state_.Edit.CurrentFont, state_.Setup.TextRightMargin,
                       ports_.ViewWindow().SpaceWidthTwips());
 }
 

@@ -20,15 +20,15 @@ MainCommands::MainCommands(AppState& state, Dialogs& dialogs, Ports& ports)
 
 void MainCommands::ChooseToolbarEditTarget() {
     // While the entry form is open its own box stays the target.
-    if (state_.EntryFormOpen)
+    if (state_.Edit.EntryFormOpen)
         return;
     ViewWindowPort& view = ports_.ViewWindow();
     editTarget_ =
-        state_.MonthViewActive ? view.MonthEditTextBox() : view.DayTextBox(state_.CurrentDayCell);
+        state_.View().MonthViewActive ? view.MonthEditTextBox() : view.DayTextBox(state_.Edit.CurrentDayCell);
 }
 
 void MainCommands::ChooseMenuEditTarget() {
-    if (state_.EntryFormOpen)
+    if (state_.Edit.EntryFormOpen)
         return;
     ViewWindowPort& view = ports_.ViewWindow();
     const ViewKind name = state_.View().ViewName;
@@ -39,7 +39,7 @@ void MainCommands::ChooseMenuEditTarget() {
     else if (name == ViewKind::Year)
         editTarget_ = view.YearEditTextBox();
     else if (name == ViewKind::OneWeek || name == ViewKind::TwoWeeks)
-        editTarget_ = view.DayTextBox(state_.CurrentDayCell);
+        editTarget_ = view.DayTextBox(state_.Edit.CurrentDayCell);
 }
 
 void MainCommands::ToolbarClick(const QString& key) {
@@ -62,7 +62,7 @@ void MainCommands::ToolbarClick(const QString& key) {
     } else {
         if (!ops.LeaveEditState())
             return;
-        const bool summary = state_.SelectedTabCaption == QLatin1String("Summary");
+        const bool summary = state_.Edit.SelectedTabCaption == QLatin1String("Summary");
         const bool weekView = state_.View().ViewName == ViewKind::OneWeek ||
                               state_.View().ViewName == ViewKind::TwoWeeks;
         const int backOrForward = key == QLatin1String("GoBackward")  ? -1
@@ -77,7 +77,7 @@ void MainCommands::ToolbarClick(const QString& key) {
                 view.Step(NavigationStyle::Week, backOrForward);
             else if (view.ViewPage() == 3)
                 view.Step(NavigationStyle::Year, backOrForward);
-            else if (state_.MonthViewActive)
+            else if (state_.View().MonthViewActive)
                 view.Step(NavigationStyle::Month, backOrForward);
             else if (state_.View().ViewName == ViewKind::DayToDo)
                 view.Step(NavigationStyle::Day, backOrForward);
@@ -153,8 +153,8 @@ void MainCommands::FileMenuClick(int index) {
         // start back when printing ends or is cancelled.
         if (!ports_.Ops().LeaveEditState())
             return;
-        state_.SavedWeekStartDay = state_.WeekStartDay;
-        state_.WeekStartDay = 2;
+        state_.View().SavedWeekStartDay = state_.View().WeekStartDay;
+        state_.View().WeekStartDay = 2;
         state_.View().ShowShift(ShiftButtonFor(state_));
         ports_.ViewWindow().RefreshViews();
         ports_.Ops().LoadPrintDefaults();
@@ -235,11 +235,11 @@ void MainCommands::OpenRepeatingEntry(RichTextBox* target) {
         return;
     ShowEditPanelsIdle();
     EntryFormPort& form = ports_.EntryForm();
-    state_.EntryFormOpen = true;
+    state_.Edit.EntryFormOpen = true;
     // The Edit menu and the toolbar act on the entry box from now on.
     editTarget_ = form.EntryTextBox();
-    state_.RangeStartDate = state_.CurrentDate;
-    state_.RangeEndDate = state_.CurrentDate;
+    state_.Edit.RangeStartDate = state_.View().CurrentDate;
+    state_.Edit.RangeEndDate = state_.View().CurrentDate;
     form.OpenEntryForm(rtf);
 }
 
@@ -247,8 +247,8 @@ void MainCommands::OpenSearchAndReplace() {
     if (!ports_.Ops().LeaveEditState())
         return;
     ShowEditPanelsIdle();
-    state_.RangeStartDate = state_.CurrentDate;
-    state_.RangeEndDate = state_.CurrentDate;
+    state_.Edit.RangeStartDate = state_.View().CurrentDate;
+    state_.Edit.RangeEndDate = state_.View().CurrentDate;
     ports_.Search().OpenSearch();
 }
 
@@ -261,22 +261,22 @@ void MainCommands::OpenPurgeData() {
         return;
     // The form leaves entry mode for the purge: the Edit menu and the
     // toolbar go back to the views' boxes.
-    state_.EntryFormOpen = false;
-    state_.RangeStartDate = state_.CurrentDate;
-    state_.RangeEndDate = state_.CurrentDate;
+    state_.Edit.EntryFormOpen = false;
+    state_.Edit.RangeStartDate = state_.View().CurrentDate;
+    state_.Edit.RangeEndDate = state_.View().CurrentDate;
     ports_.EntryForm().OpenPurgeForm();
 }
 
 void MainCommands::ShowWeekView(int index) {
     MainWindowPort& main = ports_.MainWindow();
     ViewWindowPort& view = ports_.ViewWindow();
-    state_.MonthViewActive = false;
+    state_.View().MonthViewActive = false;
     const ViewKind kind = index == ViewItem::OneWeek ? ViewKind::OneWeek : ViewKind::TwoWeeks;
     state_.View().ViewName = kind;
     // The week page, when it comes on show, returns to the week kind shown
     // last: the kind chosen here is that kind now.
     state_.View().LastViewName = kind;
-    main.SetTitleBox(DateLabel(state_.CurrentDate));
+    main.SetTitleBox(DateLabel(state_.View().CurrentDate));
     state_.View().Show(kind);
     state_.View().ShowShift(ShiftButtonFor(state_));
     index == ViewItem::OneWeek ? view.ShowOneWeek() : view.ShowTwoWeeks();
@@ -294,9 +294,9 @@ void MainCommands::ViewMenuClick(int index) {
         ShowWeekView(index);
         break;
     case ViewItem::Month:
-        state_.MonthViewActive = true;
+        state_.View().MonthViewActive = true;
         state_.View().ViewName = ViewKind::Month;
-        main.SetTitleBox(QLocale().toString(state_.ShownDate, QStringLiteral("MMMM yyyy")));
+        main.SetTitleBox(QLocale().toString(state_.View().ShownDate, QStringLiteral("MMMM yyyy")));
         state_.View().Show(ViewKind::Month);
         state_.View().ShowShift(ShiftButtonFor(state_));
         view.SelectViewPage(2);
@@ -304,23 +304,23 @@ void MainCommands::ViewMenuClick(int index) {
     case ViewItem::Year:
         // The month view is no longer on show: the save rules must not take
         // the month edit panel for the box being edited.
-        state_.MonthViewActive = false;
+        state_.View().MonthViewActive = false;
         main.SetTitleBox(QLocale().toString(state_.Today(), QStringLiteral("yyyy")));
         state_.View().Show(ViewKind::Year);
         view.SelectViewPage(3); // its page handling names the view "Year"
         break;
     case ViewItem::DayToDo: {
         state_.View().ViewName = ViewKind::DayToDo;
-        state_.MonthViewActive = false;
-        state_.ToDoViewActive = true;
+        state_.View().MonthViewActive = false;
+        state_.View().ToDoViewActive = true;
         state_.View().Show(ViewKind::DayToDo);
         ports_.Ops().OpenToDoDatabase();
         if (view.ViewPage() == 0)
             view.FillToDoList();
         // The day selected in the view left is the day the editor shows:
         // the date picker follows it, not the other way round.
-        view.SetPickerDate(state_.CurrentDate);
-        state_.ShownDate = state_.CurrentDate;
+        view.SetPickerDate(state_.View().CurrentDate);
+        state_.View().ShownDate = state_.View().CurrentDate;
         view.SelectViewPage(0);
         view.RefreshViews();
         break;
@@ -343,7 +343,7 @@ void MainCommands::SelectCalendarClick(int item) {
     if (!AppState::IsPageSlot(item))
         return;
     ViewWindowPort& view = ports_.ViewWindow();
-    state_.CurrentSlot = item;
+    state_.Edit.CurrentSlot = item;
     SelectCurrentPageTable(state_);
     // Tabs exist only for pages in use, so the tab of page i is not always
     // tab i + 1.
@@ -360,29 +360,29 @@ void MainCommands::TaskClick(int item) {
     if (!AppState::IsPageSlot(item))
         return;
     const auto i = static_cast<std::size_t>(item);
-    state_.CurrentFont = state_.TaskFont[i];
-    state_.FontDialogFont = state_.CurrentFont;
+    state_.Edit.CurrentFont = state_.Setup.TaskFont[i];
+    state_.Edit.FontDialogFont = state_.Edit.CurrentFont;
     ports_.MainWindow().SetCaption(MainCaptionText(state_) + QStringLiteral(" - ") +
-                                   state_.TaskFormCaptions[i]);
+                                   state_.Setup.TaskFormCaptions[i]);
 
     ViewWindowPort& view = ports_.ViewWindow();
-    RichTextBox* box = state_.EntryFormOpen     ? editTarget_
-                       : state_.MonthViewActive ? view.MonthEditTextBox()
-                                                : view.DayTextBox(state_.CurrentDayCell);
+    RichTextBox* box = state_.Edit.EntryFormOpen     ? editTarget_
+                       : state_.View().MonthViewActive ? view.MonthEditTextBox()
+                                                : view.DayTextBox(state_.Edit.CurrentDayCell);
     if (!box)
         return;
-    box->SetSelFontName(state_.CurrentFont.Name);
-    if (state_.CurrentFont.Size > 0)
-        box->SetSelFontSize(state_.CurrentFont.Size);
-    box->SetSelColor(state_.CurrentFont.Color);
-    box->SetSelBold(state_.CurrentFont.Bold);
-    box->SetSelItalic(state_.CurrentFont.Italic);
-    box->SetSelUnderline(state_.CurrentFont.Underline);
-    box->SetSelStrikeThru(state_.CurrentFont.Strikethru);
+    box->SetSelFontName(state_.Edit.CurrentFont.Name);
+    if (state_.Edit.CurrentFont.Size > 0)
+        box->SetSelFontSize(state_.Edit.CurrentFont.Size);
+    box->SetSelColor(state_.Edit.CurrentFont.Color);
+    box->SetSelBold(state_.Edit.CurrentFont.Bold);
+    box->SetSelItalic(state_.Edit.CurrentFont.Italic);
+    box->SetSelUnderline(state_.Edit.CurrentFont.Underline);
+    box->SetSelStrikeThru(state_.Edit.CurrentFont.Strikethru);
 }
 
 void MainCommands::SelectDateClick() {
-    state_.CurrentDate = state_.ShownDate;
+    state_.View().CurrentDate = state_.View().ShownDate;
     if (!ports_.Ops().LeaveEditState())
         return;
     ports_.ViewWindow().ShowSelectDate();
@@ -405,7 +405,7 @@ void MainCommands::ChangeUserIDClick() {
 }
 
 void MainCommands::WindowStateChanged(bool minimized) {
-    if (!state_.StartDone)
+    if (!state_.Files.StartDone)
         return;
     Operations& ops = ports_.Ops();
     const bool left = ops.LeaveEditState();
@@ -436,8 +436,8 @@ bool MainCommands::Unload() {
         ops.UnlockCalendar();
     unloaded_ = true;
     ops.CloseCalendarDatabase();
-    state_.DatabaseOpen = false;
-    SaveViewState(FileListPath(state_), ViewKindName(state_.View().ViewName), state_.MonthWeekDays);
+    state_.Files.DatabaseOpen = false;
+    SaveViewState(FileListPath(state_), ViewKindName(state_.View().ViewName), state_.View().MonthWeekDays);
     ops.EndProgram();
     return true;
 }

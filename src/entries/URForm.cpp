@@ -193,7 +193,7 @@ void URForm::closeEvent(QCloseEvent* event) {
 
 void URForm::Activate() {
     ShowDates();
-    if (!state_.EntryFormOpen)
+    if (!state_.Edit.EntryFormOpen)
         return;
     // The weekday shown and the weekday posted stay one and the same.
     RepeatWeekday = kMonday;
@@ -209,18 +209,18 @@ void URForm::Activate() {
     left.setAlignment(Qt::AlignLeft);
     caret.mergeBlockFormat(left);
     QTextCharFormat font;
-    if (!state_.DefaultFont.Name.isEmpty())
-        font.setFontFamilies(QStringList{state_.DefaultFont.Name});
-    if (state_.DefaultFont.Size > 0)
-        font.setFontPointSize(state_.DefaultFont.Size);
-    font.setFontWeight(state_.DefaultFont.Bold ? QFont::Bold : QFont::Normal);
+    if (!state_.Setup.DefaultFont.Name.isEmpty())
+        font.setFontFamilies(QStringList{state_.Setup.DefaultFont.Name});
+    if (state_.Setup.DefaultFont.Size > 0)
+        font.setFontPointSize(state_.Setup.DefaultFont.Size);
+    font.setFontWeight(state_.Setup.DefaultFont.Bold ? QFont::Bold : QFont::Normal);
     caret.mergeCharFormat(font);
     DayTextBox->setTextCursor(caret);
     DayTextBox->setFocus(Qt::OtherFocusReason);
 }
 
 void URForm::SetPageCaptions() {
-    pageChooser->SetCaptions(state_.PageFormCaptions);
+    pageChooser->SetCaptions(state_.Setup.PageFormCaptions);
 }
 
 // --- Dates -------------------------------------------------------------------------
@@ -230,17 +230,17 @@ bool URForm::MonthEndRuleActive() const {
 }
 
 void URForm::SetStartDate(const QDate& date) {
-    state_.RangeStartDate = MonthEndRuleActive() ? LastDayOfMonth(date) : date;
-    dates->ShowStart(state_.RangeStartDate);
+    state_.Edit.RangeStartDate = MonthEndRuleActive() ? LastDayOfMonth(date) : date;
+    dates->ShowStart(state_.Edit.RangeStartDate);
 }
 
 void URForm::ShowDates() {
-    SetStartDate(state_.RangeStartDate);
-    dates->ShowEnd(state_.RangeEndDate);
+    SetStartDate(state_.Edit.RangeStartDate);
+    dates->ShowEnd(state_.Edit.RangeEndDate);
 }
 
 void URForm::StepStartDate(char unit, int step) {
-    const QDate before = state_.RangeStartDate;
+    const QDate before = state_.Edit.RangeStartDate;
     QDate after = StepDate(before, unit, step);
     // On month ends a step back must still leave the month: the end of the
     // month before.
@@ -252,13 +252,13 @@ void URForm::StepStartDate(char unit, int step) {
 }
 
 void URForm::StepEndDate(char unit, int step) {
-    state_.RangeEndDate = StepDate(state_.RangeEndDate, unit, step);
-    dates->ShowEnd(state_.RangeEndDate);
+    state_.Edit.RangeEndDate = StepDate(state_.Edit.RangeEndDate, unit, step);
+    dates->ShowEnd(state_.Edit.RangeEndDate);
 }
 
 void URForm::DateTextBoxClick() {
     SetStartDate(state_.Today());
-    if (state_.EntryFormOpen)
+    if (state_.Edit.EntryFormOpen)
         DayTextBox->setFocus(Qt::OtherFocusReason);
 }
 
@@ -294,7 +294,7 @@ void URForm::RepeatingClicked() {
             ShowWeekday();
         }
         if (MonthEndRuleActive())
-            SetStartDate(state_.RangeStartDate);
+            SetStartDate(state_.Edit.RangeStartDate);
     } else {
         SetRepeatControlsEnabled(false);
     }
@@ -355,7 +355,7 @@ void URForm::RuleClicked(QCheckBox* box) {
     } else if (box == monthLastDayBox) {
         uncheck({dayRuleBox, weekRuleBox, monthByDayBox, yearlyRuleBox});
         weekendDefault();
-        SetStartDate(LastDayOfMonth(state_.RangeStartDate));
+        SetStartDate(LastDayOfMonth(state_.Edit.RangeStartDate));
     } else if (box == yearlyRuleBox) {
         uncheck({dayRuleBox, weekRuleBox, monthByDayBox, weekendFirstBox, weekendSecondBox,
                  weekendThirdBox, monthLastDayBox});
@@ -472,7 +472,7 @@ bool URForm::eventFilter(QObject* watched, QEvent* event) {
         else if (type == QEvent::FocusOut)
             EntryBoxFocusOut();
         else if (type == QEvent::KeyPress && TypesCharacter(static_cast<QKeyEvent*>(event)))
-            ApplyTypingFormat(*DayTextBox, state_.CurrentFont, true);
+            ApplyTypingFormat(*DayTextBox, state_.Edit.CurrentFont, true);
     } else if (watched == DayTextBox->viewport() && type == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
@@ -487,7 +487,7 @@ bool URForm::eventFilter(QObject* watched, QEvent* event) {
 
 RepeatRule URForm::CurrentRule() const {
     RepeatRule rule;
-    rule.StartDate = state_.RangeStartDate;
+    rule.StartDate = state_.Edit.RangeStartDate;
     if (const QDate key = DateFromKey(dates->start.keyBox->text().trimmed()); key.isValid())
         rule.StartDate = key;
     // A repeating entry that is not activated posts the date shown, once;

@@ -70,7 +70,7 @@ void URForm::UpdateDatabaseClick() {
     // Entry mode ends when the posting has succeeded; after a refusal or a
     // failure the entry is still there to post again.
     if (PostEntry())
-        state_.EntryFormOpen = false;
+        state_.Edit.EntryFormOpen = false;
     exitButton->setFocus(Qt::OtherFocusReason);
 }
 
@@ -155,7 +155,7 @@ void URForm::ClearFormClick() {
 
 void URForm::CancelExitClick() {
     pageChooser->pageBoxes[0]->setChecked(true);
-    state_.EntryFormOpen = false;
+    state_.Edit.EntryFormOpen = false;
     ClearEntryForm();
     hide();
     ports_.ViewWindow().FocusCurrentDate();
@@ -196,7 +196,7 @@ void URForm::PurgeCalendarData() {
     if (!ops.LockSelectedCalendars(pages))
         return;
     const EngineStatus status =
-        PurgeDayEntries(state_.CalendarDatabase, pages, state_.RangeStartDate, state_.RangeEndDate);
+        PurgeDayEntries(state_.CalendarDatabase, pages, state_.Edit.RangeStartDate, state_.Edit.RangeEndDate);
     ops.ReleaseSelectedCalendars(pages);
     if (!status.ok())
         dialogs_.Message(QStringLiteral("Data Purge Error"),

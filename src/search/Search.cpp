@@ -68,7 +68,7 @@ void Search::ConnectControls() {
 
 void Search::OpenSearch() {
     SearchResume = 0;
-    pageChooser->SetCaptions(state_.PageFormCaptions);
+    pageChooser->SetCaptions(state_.Setup.PageFormCaptions);
     pageChooser->SetPagesEnabled(true);
     show();
     raise();
@@ -79,7 +79,7 @@ void Search::OpenSearch() {
 void Search::Activate() {
     // The box is narrower than a day cell: wrapped at the cell's margin,
     // its lines would run out sideways; it wraps at its own width then.
-    const int margin = static_cast<int>(state_.TextRightMargin);
+    const int margin = static_cast<int>(state_.Setup.TextRightMargin);
     const bool fits =
         Twips::toPixels(margin, DayTextBox->logicalDpiX()) <= DayTextBox->contentsRect().width();
     DayTextBox->SetRightMargin(fits ? margin : 0);
@@ -88,17 +88,17 @@ void Search::Activate() {
 }
 
 void Search::ShowDates() {
-    dates->ShowStart(state_.RangeStartDate);
-    dates->ShowEnd(state_.RangeEndDate);
+    dates->ShowStart(state_.Edit.RangeStartDate);
+    dates->ShowEnd(state_.Edit.RangeEndDate);
 }
 
 void Search::StepStartDate(char unit, int step) {
-    state_.RangeStartDate = StepDate(state_.RangeStartDate, unit, step);
+    state_.Edit.RangeStartDate = StepDate(state_.Edit.RangeStartDate, unit, step);
     ShowDates();
 }
 
 void Search::StepEndDate(char unit, int step) {
-    state_.RangeEndDate = StepDate(state_.RangeEndDate, unit, step);
+    state_.Edit.RangeEndDate = StepDate(state_.Edit.RangeEndDate, unit, step);
     ShowDates();
 }
 
@@ -158,8 +158,8 @@ void Search::ScanOn() {
         const int slot = SearchSlot;
         if (searchedPages_[static_cast<std::size_t>(slot)]) {
             const DayScan scan =
-                FindNextDay(state_.PageTables(slot), currentRow_, state_.RangeStartDate,
-                            state_.RangeEndDate, SearchText);
+                FindNextDay(state_.PageTables(slot), currentRow_, state_.Edit.RangeStartDate,
+                            state_.Edit.RangeEndDate, SearchText);
             if (!scan.status.ok()) {
                 StopOnBusyFile();
                 return;
@@ -216,7 +216,7 @@ void Search::ReleaseLocks() {
 }
 
 void Search::ShowDay(const FoundDay& day) {
-    pageNameLabel->setText(state_.PageFormCaptions[static_cast<std::size_t>(SearchSlot)]);
+    pageNameLabel->setText(state_.Setup.PageFormCaptions[static_cast<std::size_t>(SearchSlot)]);
     DateTextBox->setText(DateLabel(day.date));
     DayTextBox->SetTextRTF(day.rtf);
     SetSearching(true);

@@ -75,7 +75,7 @@ void CalendarSettings::Apply(bool calendarOpened) {
         return;
 
     state_.Locks().EndEditing(LockSource::Settings);
-    ports_.MainWindow().SetSharedControlsVisible(state_.SharedDatabase);
+    ports_.MainWindow().SetSharedControlsVisible(state_.Setup.SharedDatabase);
     // An older calendar gets its row for the summary page and the margin.
     if (setup.LacksSummaryRow() && AppendSummaryRow(state_.CalendarDatabase).ok())
         setup = ReadSetup();
@@ -83,7 +83,7 @@ void CalendarSettings::Apply(bool calendarOpened) {
     ShowUnlockedSetup(setup, calendarOpened);
 
     // Flags left from a time the calendar was shared must never block it.
-    if (!state_.SharedDatabase)
+    if (!state_.Setup.SharedDatabase)
         state_.Locks().UnlockAllFiles();
 
     // The same calendar again (User Setup, Unlock All Files): the tab of the
@@ -151,7 +151,7 @@ void CalendarSettings::ShowSetup(const CalendarSetupValue& setup, bool calendarO
         }
     }
 
-    if (calendarOpened && state_.StartMonthView) {
+    if (calendarOpened && state_.View().StartMonthView) {
         state_.View().ShowShift(ShiftButtonFor(state_));
         state_.View().Show(ViewKind::Month);
     }
@@ -162,13 +162,13 @@ void CalendarSettings::ShowUnlockedSetup(const CalendarSetupValue& setup, bool c
     MainWindowPort& main = ports_.MainWindow();
     ViewWindowPort& view = ports_.ViewWindow();
     if (setup.Last)
-        options.Check6->setChecked(state_.ShowSummary);
-    if (state_.ShowSummary)
-        view.InsertPageTab(state_.PageTabCount, QStringLiteral("Summary"));
-    if (view.PageTabs() > state_.PageTabCount)
-        view.RemovePageTab(state_.PageTabCount + 1);
+        options.Check6->setChecked(state_.Setup.ShowSummary);
+    if (state_.Setup.ShowSummary)
+        view.InsertPageTab(state_.Setup.PageTabCount, QStringLiteral("Summary"));
+    if (view.PageTabs() > state_.Setup.PageTabCount)
+        view.RemovePageTab(state_.Setup.PageTabCount + 1);
 
-    const CalendarFont& font = state_.DefaultFont;
+    const CalendarFont& font = state_.Setup.DefaultFont;
     ShowDefaultFontSample();
     options.Combo1->setCurrentText(font.Name);
     options.Combo2->setCurrentText(QString::number(std::lround(font.Size)));
@@ -176,9 +176,9 @@ void CalendarSettings::ShowUnlockedSetup(const CalendarSetupValue& setup, bool c
     options.Check2->setChecked(font.Italic);
     options.Check3->setChecked(font.Underline);
     options.Check4->setChecked(font.Strikethru);
-    options.Text8->setText(state_.DefaultDatabasePath);
+    options.Text8->setText(state_.Files.DefaultDatabasePath);
     UserOptions::SetBackColor(options.Text7, font.Color);
-    options.Check5->setChecked(state_.SharedDatabase);
+    options.Check5->setChecked(state_.Setup.SharedDatabase);
     // The password boxes start empty: they never hold a stored password or
     // its hash (an empty box keeps the stored one).
     userSetup_->ResetPasswords();
@@ -189,7 +189,7 @@ void CalendarSettings::ShowUnlockedSetup(const CalendarSetupValue& setup, bool c
     if (!calendarOpened) {
         state_.View().Show(ShownViewFor(state_));
         state_.View().ShowShift(ShiftButtonFor(state_));
-    } else if (state_.MonthViewActive) {
+    } else if (state_.View().MonthViewActive) {
         state_.View().Show(ViewKind::Month);
     } else {
         state_.View().ShowShift(ShiftButtonFor(state_));
@@ -197,23 +197,23 @@ void CalendarSettings::ShowUnlockedSetup(const CalendarSetupValue& setup, bool c
     }
 
     // What is typed next takes the font of new text.
-    ApplySelectionFont(view.DayTextBox(0), state_.CurrentFont);
-    if (state_.MonthViewActive)
-        ApplySelectionFont(view.MonthEditTextBox(), state_.CurrentFont);
+    ApplySelectionFont(view.DayTextBox(0), state_.Edit.CurrentFont);
+    if (state_.View().MonthViewActive)
+        ApplySelectionFont(view.MonthEditTextBox(), state_.Edit.CurrentFont);
 }
 
 bool CalendarSettings::CheckCalendarPassword() {
-    while (!state_.CalendarPassword.isEmpty() && !state_.CalendarPasswordAccepted) {
-        state_.PasswordEntered = dialogs_.Password(QStringLiteral("Calendar Password"));
-        const bool right = PasswordMatches(state_.CalendarPassword, state_.PasswordEntered);
-        state_.PasswordEntered.clear();
+    while (!state_.Passwords.CalendarPassword.isEmpty() && !state_.Passwords.CalendarPasswordAccepted) {
+        state_.Passwords.PasswordEntered = dialogs_.Password(QStringLiteral("Calendar Password"));
+        const bool right = PasswordMatches(state_.Passwords.CalendarPassword, state_.Passwords.PasswordEntered);
+        state_.Passwords.PasswordEntered.clear();
         if (right) {
-            state_.CalendarPasswordAccepted = true;
-            state_.PasswordFailedOnce = false;
+            state_.Passwords.CalendarPasswordAccepted = true;
+            state_.Passwords.PasswordFailedOnce = false;
             return true;
         }
-        if (state_.PasswordFailedOnce) {
-            state_.DatabaseOpen = false;
+        if (state_.Passwords.PasswordFailedOnce) {
+            state_.Files.DatabaseOpen = false;
             state_.CalendarDatabase.Close();
             ports_.Ops().EndProgram();
             return false;
@@ -224,7 +224,7 @@ bool CalendarSettings::CheckCalendarPassword() {
                 "The password is incorrect. If entered incorrectly again, the program will shut "
                 "down."),
             MessageStyle::Critical);
-        state_.PasswordFailedOnce = true;
+        state_.Passwords.PasswordFailedOnce = true;
     }
     return true;
 }
@@ -242,7 +242,7 @@ void CalendarSettings::ShowFontSample(QLineEdit* sample, const CalendarFont& fon
 }
 
 void CalendarSettings::ShowDefaultFontSample() {
-    const CalendarFont& font = state_.DefaultFont;
+    const CalendarFont& font = state_.Setup.DefaultFont;
     RichTextBox* sample = userOptions_->RichTextBox1;
     sample->SetText(QStringLiteral("Sample Text"));
     sample->selectAll();
@@ -262,13 +262,13 @@ void CalendarSettings::ShowProgramSettings() {
     if (!userOptions_)
         return;
     UserOptions& options = *userOptions_;
-    options.Text8->setText(state_.DefaultDatabasePath);
+    options.Text8->setText(state_.Files.DefaultDatabasePath);
     options.Text13->clear();
-    options.Text15->setText(QString::number(state_.WaitTime));
-    options.Check9->setChecked(state_.CurrentMonthOnly);
+    options.Text15->setText(QString::number(state_.Setup.WaitTime));
+    options.Check9->setChecked(state_.Setup.CurrentMonthOnly);
     options.Check7->setChecked(IsSundayFirst(state_));
-    options.Check8->setChecked(state_.MinimizeToTray);
-    options.Text17->setText(QStringLiteral("%1%").arg(std::lround(state_.RightMarginFactor * 100)));
+    options.Check8->setChecked(state_.Setup.MinimizeToTray);
+    options.Text17->setText(QStringLiteral("%1%").arg(std::lround(state_.Setup.RightMarginFactor * 100)));
     if (options.Combo1->count() == 0)
         options.Combo1->addItems(QFontDatabase::families());
 }

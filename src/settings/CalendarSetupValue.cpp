@@ -103,32 +103,32 @@ CalendarSetupValue SetupValueFromRows(std::span<const CalendarSetupRow> rows) {
 
 void ApplySetupToState(const CalendarSetupValue& setup, bool calendarOpened, AppState& state) {
     // The page tabs are counted afresh.
-    state.PageTabCount = 0;
-    state.SkippedPageCount = 0;
+    state.Setup.PageTabCount = 0;
+    state.Setup.SkippedPageCount = 0;
     for (int i = 0; i < 10; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         const std::optional<CalendarSetupValue::Entry>& page = setup.Pages[slot];
         if (page)
-            state.PageFont[slot] = page->Font;
+            state.Setup.PageFont[slot] = page->Font;
         if (!InUse(page)) {
-            state.PageFormCaptions[slot].clear();
-            ++state.SkippedPageCount;
+            state.Setup.PageFormCaptions[slot].clear();
+            ++state.Setup.SkippedPageCount;
         } else {
-            state.PageFormCaptions[slot] = page->FormCaption;
-            state.PageTabCount = i - state.SkippedPageCount + 1;
+            state.Setup.PageFormCaptions[slot] = page->FormCaption;
+            state.Setup.PageTabCount = i - state.Setup.SkippedPageCount + 1;
         }
     }
     for (std::size_t i = 0; i < 10; ++i) {
         const std::optional<CalendarSetupValue::Entry>& task = setup.Tasks[i];
         if (task)
-            state.TaskFont[i] = task->Font;
+            state.Setup.TaskFont[i] = task->Font;
         if (!InUse(task))
-            state.TaskFormCaptions[i].clear();
+            state.Setup.TaskFormCaptions[i].clear();
         if (task && task->HasFormCaption())
-            state.TaskFormCaptions[i] = task->FormCaption;
+            state.Setup.TaskFormCaptions[i] = task->FormCaption;
     }
 
-    CalendarFont& font = state.DefaultFont;
+    CalendarFont& font = state.Setup.DefaultFont;
     font.Name = setup.DefaultFontName.value_or(font.Name);
     if (setup.DefaultFontSize)
         font.Size = *setup.DefaultFontSize;
@@ -137,36 +137,36 @@ void ApplySetupToState(const CalendarSetupValue& setup, bool calendarOpened, App
     font.Underline = setup.DefaultFontUnderline.value_or(font.Underline);
     font.Strikethru = setup.DefaultFontStrikethru.value_or(font.Strikethru);
     font.Color = setup.DefaultFontColor.value_or(font.Color);
-    state.SharedDatabase = setup.Shared.value_or(state.SharedDatabase);
+    state.Setup.SharedDatabase = setup.Shared.value_or(state.Setup.SharedDatabase);
 
     // A calendar just opened shows the start view; settings applied again
     // leave the view on show alone, so what is shown and what the save rules
     // take as shown never differ.
     if (calendarOpened) {
-        state.MonthViewActive = state.StartMonthView;
-        state.MonthWeekDays = state.StartMonthWeekDays;
-        if (state.StartMonthView)
+        state.View().MonthViewActive = state.View().StartMonthView;
+        state.View().MonthWeekDays = state.View().StartMonthWeekDays;
+        if (state.View().StartMonthView)
             state.View().ViewName = ViewKind::Month;
     }
-    state.CalendarPassword = setup.CalendarPassword.value_or(state.CalendarPassword);
+    state.Passwords.CalendarPassword = setup.CalendarPassword.value_or(state.Passwords.CalendarPassword);
 }
 
 void ApplyUnlockedSetupToState(const CalendarSetupValue& setup, bool calendarOpened,
                                AppState& state) {
     if (setup.Last) {
-        state.ShowSummary = setup.Last->ShowSummary;
-        state.SetupPassword = setup.Last->SetupPassword;
-        state.RightMarginFactor = setup.Last->RightMarginFactor;
+        state.Setup.ShowSummary = setup.Last->ShowSummary;
+        state.Passwords.SetupPassword = setup.Last->SetupPassword;
+        state.Setup.RightMarginFactor = setup.Last->RightMarginFactor;
     }
-    if (state.ShowSummary)
-        ++state.PageTabCount;
+    if (state.Setup.ShowSummary)
+        ++state.Setup.PageTabCount;
     // The Task menu's tasks (up to the first unused) take their captions.
     for (std::size_t i = 1; i < 10 && InUse(setup.Tasks[i]); ++i)
-        state.TaskFormCaptions[i] = setup.Tasks[i]->FormCaption;
-    if (calendarOpened && !state.MonthViewActive)
-        state.WeekStartDay = IsWeekend(state.ShownDate) ? 4 : 2;
+        state.Setup.TaskFormCaptions[i] = setup.Tasks[i]->FormCaption;
+    if (calendarOpened && !state.View().MonthViewActive)
+        state.View().WeekStartDay = IsWeekend(state.View().ShownDate) ? 4 : 2;
 
     // New text starts in page 0's font.
-    state.CurrentFont = state.PageFont[0];
-    state.FontDialogFont = state.CurrentFont;
+    state.Edit.CurrentFont = state.Setup.PageFont[0];
+    state.Edit.FontDialogFont = state.Edit.CurrentFont;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 
@@ -42,6 +43,25 @@ class ViewSession : public QObject {
 public:
     ViewKind ViewName = ViewKind::None;
     ViewKind LastViewName = ViewKind::None;
+
+    // The dates and days of the views: the current date and the date the
+    // views are filled around, the week strip's first day (2 Monday to
+    // Friday, 4 Wednesday to Sunday) and the one File > Print put aside,
+    // which view page is active, the days per month row now and at start,
+    // the cell of the current date in the week and month views, and the
+    // height of a week cell (twips).
+    QDate CurrentDate;
+    QDate ShownDate;
+    int WeekStartDay = 0;
+    int SavedWeekStartDay = 0;
+    bool MonthViewActive = false;
+    bool StartMonthView = false;
+    bool ToDoViewActive = false;
+    int MonthWeekDays = 0;
+    int StartMonthWeekDays = 0;
+    int WeekCellIndex = 0;
+    int MonthCellIndex = 0;
+    int WeekCellHeight = 0;
 
     // The view on show; the summary page (shown as a week) counts as one.
     ViewKind Shown() const { return shown_; }

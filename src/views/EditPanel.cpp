@@ -33,10 +33,10 @@ EditPanel::EditPanel(AppState& state, QWidget* parent, const QString& prefix,
 
 void EditPanel::LayOut(const ViewGeometry& g) {
     QPalette p = DateBox->palette();
-    p.setColor(QPalette::WindowText, DesktopColor::toQColor(state_.ActiveCellColor));
+    p.setColor(QPalette::WindowText, DesktopColor::toQColor(state_.Colors.ActiveCellColor));
     DateBox->setPalette(p);
-    SetBackground(DateBox, state_.DateHeaderColor);
-    SetBackground(TextBox, state_.EditAreaColor);
+    SetBackground(DateBox, state_.Colors.DateHeaderColor);
+    SetBackground(TextBox, state_.Colors.EditAreaColor);
     Place(g);
 }
 

@@ -141,11 +141,11 @@ void ToDoPanel::FillToDoList() {
         return;
     }
     // Nothing listed: the details are ready for a new item on the day shown.
-    page_.Text3->setText(DateLabel(state_.CurrentDate));
+    page_.Text3->setText(DateLabel(state_.View().CurrentDate));
     page_.Text1->setText(QStringLiteral("1"));
     ToDoPriority = 1;
     page_.Check1->setChecked(false);
-    ToDoDueDate = state_.CurrentDate;
+    ToDoDueDate = state_.View().CurrentDate;
     ToDoShortText.clear();
     ToDoCompleteFlag = QStringLiteral("N");
     ShowLongText(0);
@@ -168,11 +168,11 @@ void ToDoPanel::AddGridRow(const ToDoItem& item) {
 
 void ToDoPanel::ShowRowsUnselected() {
     for (int row = 1; row < page_.ToDoGrid->rowCount(); ++row)
-        SetRowColors(row, state_.ActiveCellColor, state_.HeadingColor);
+        SetRowColors(row, state_.Colors.ActiveCellColor, state_.Colors.HeadingColor);
 }
 
 void ToDoPanel::SelectRow(int row) {
-    SetRowColors(row, state_.ActiveDateColor, state_.ActiveCellColor);
+    SetRowColors(row, state_.Colors.ActiveDateColor, state_.Colors.ActiveCellColor);
 }
 
 void ToDoPanel::SetRowColors(int row, qint32 background, qint32 text) {
@@ -255,7 +255,7 @@ void ToDoPanel::GridClick(int row) {
     ShowDetails(row, true);
     // The day editor beside the list shows the item's day.
     if (ToDoDueDate.isValid()) {
-        state_.CurrentDate = state_.ShownDate = ToDoDueDate;
+        state_.View().CurrentDate = state_.View().ShownDate = ToDoDueDate;
         ports_.ViewWindow().RefreshViews();
     }
 }
@@ -400,12 +400,12 @@ bool ToDoPanel::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == page_.Text4) {
         if (type == QEvent::FocusIn) {
-            SetBackground(page_.Text4, state_.DateHeaderColor);
-            SetTextColor(page_.Text4, state_.HeadingColor);
+            SetBackground(page_.Text4, state_.Colors.DateHeaderColor);
+            SetTextColor(page_.Text4, state_.Colors.HeadingColor);
         } else if (type == QEvent::FocusOut) {
             KeepLongText();
-            SetBackground(page_.Text4, state_.ActiveCellColor);
-            SetTextColor(page_.Text4, state_.HeadingColor);
+            SetBackground(page_.Text4, state_.Colors.ActiveCellColor);
+            SetTextColor(page_.Text4, state_.Colors.HeadingColor);
         }
         return false;
     }
@@ -439,8 +439,8 @@ void ToDoPanel::LeaveDayEditor(bool fromDatePicker) {
         return;
     }
     EditPanel& editor = page_.DayEdit;
-    SetBackground(editor.TextBox, state_.EditAreaColor);
-    SetBackground(editor.DateBox, state_.DateHeaderColor);
+    SetBackground(editor.TextBox, state_.Colors.EditAreaColor);
+    SetBackground(editor.DateBox, state_.Colors.DateHeaderColor);
     SetTabStop(editor.TextBox, false);
     SetTabStop(editor.Button, false);
     if (fromDatePicker)

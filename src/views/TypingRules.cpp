@@ -11,7 +11,7 @@
 
 void ApplyTypingFormat(const AppState& state, RichTextBox* box, bool keyPress) {
     if (box != nullptr)
-        ApplyTypingFormat(*box, state.CurrentFont, keyPress);
+        ApplyTypingFormat(*box, state.Edit.CurrentFont, keyPress);
 }
 
 bool TypesCharacter(const QKeyEvent* key) {
@@ -52,7 +52,7 @@ bool WindowFocusChange(const QFocusEvent* event) {
 }
 
 bool TypingAllowed(const AppState& state) {
-    return state.Locks().EditingLocked() || !state.SharedDatabase;
+    return state.Locks().EditingLocked() || !state.Setup.SharedDatabase;
 }
 
 void ShowSummaryWarning(Dialogs& dialogs) {

@@ -76,10 +76,10 @@ void YearPage::CreateYearCalendars() {
     PlaceYearCalendars();
     const QLocale locale;
     for (int i = 0; i < 12; ++i) {
-        SetBackground(Calendar1[At(i)], state_.PanelColor);
+        SetBackground(Calendar1[At(i)], state_.Colors.PanelColor);
         Calendar1[At(i)]->show();
         QLabel* label = Text2[At(i)];
-        SetBackground(label, state_.PanelColor);
+        SetBackground(label, state_.Colors.PanelColor);
         label->setText(locale.monthName(i + 1, QLocale::LongFormat));
         label->show();
         label->raise();
@@ -131,6 +131,6 @@ QCalendarWidget* YearPage::ShowCurrentDay(const QDate& date) {
 }
 
 void YearPage::FillDates() {
-    YearEdit.ShowDate(state_.CurrentDate);
-    ShowYear(state_.ShownDate);
+    YearEdit.ShowDate(state_.View().CurrentDate);
+    ShowYear(state_.View().ShownDate);
 }

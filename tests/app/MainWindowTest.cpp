@@ -33,8 +33,8 @@ public:
     explicit RecordingViewWindow(AppState& state) : state_(state) {}
 
     bool SaveDayCells() override {
-        savedSlots.push_back(state_.CurrentSlot);
-        savedTables.push_back(state_.CurrentPageTable ? state_.CurrentPageTable->Slot() : -1);
+        savedSlots.push_back(state_.Edit.CurrentSlot);
+        savedTables.push_back(state_.Edit.CurrentPageTable ? state_.Edit.CurrentPageTable->Slot() : -1);
         return true;
     }
     // Pages 0 and 2 in use: tab 1 shows page 0, tab 2 page 2.
@@ -104,7 +104,7 @@ TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
         calendar.SetTitleBox(QString());
         calendar.mnuSelectView[static_cast<std::size_t>(c.item)]->trigger();
         EXPECT_EQ(ViewKindName(state.View().ViewName), QLatin1String(c.viewName));
-        EXPECT_EQ(state.MonthViewActive, c.monthView);
+        EXPECT_EQ(state.View().MonthViewActive, c.monthView);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(calendar.mnuSelectView[static_cast<std::size_t>(i)]->isChecked(), i == c.item)
                 << i;
@@ -123,7 +123,7 @@ TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
         EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QLatin1String(c.backTip));
         EXPECT_EQ(calendar.Button("GoForward")->toolTip(), QLatin1String(c.forwardTip));
     }
-    EXPECT_TRUE(state.ToDoViewActive);
+    EXPECT_TRUE(state.View().ToDoViewActive);
     EXPECT_TRUE(state.ToDoDatabase.IsOpen());
 }
 
@@ -175,8 +175,8 @@ TEST_F(MainWindow, ShiftButtonAlwaysOffersWhatAClickSwitchesTo) {
     }
     // The view menu sets the button by the state of the view it shows.
     AppState& state = program.State();
-    state.WeekStartDay = 4;
-    state.MonthWeekDays = 5;
+    state.View().WeekStartDay = 4;
+    state.View().MonthWeekDays = 5;
     program.MainWindow()->mnuSelectView[0]->trigger();
     EXPECT_EQ(program.MainWindow()->Button("Shift")->text(), QStringLiteral("M - F"));
     program.MainWindow()->mnuSelectView[2]->trigger();
@@ -196,7 +196,7 @@ TEST_F(MainWindow, ChangeUserIDWithAnEmptyAnswerChangesNothing) {
                         QStringLiteral("Current User ID is Pat"), QString());
     program.MainWindow()->mnuChangeUserID->trigger();
     EXPECT_EQ(dialogs.LastInputProposed, QStringLiteral("Pat"));
-    EXPECT_EQ(program.State().UserID, QStringLiteral("Pat"));
+    EXPECT_EQ(program.State().Setup.UserID, QStringLiteral("Pat"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(list.readAll(), before);
     EXPECT_EQ(QFileInfo(FileList()).lastModified(), modified);
@@ -204,7 +204,7 @@ TEST_F(MainWindow, ChangeUserIDWithAnEmptyAnswerChangesNothing) {
     dialogs.ExpectInput(QStringLiteral("Change User Name"),
                         QStringLiteral("Current User ID is Pat"), QStringLiteral("Kim"));
     program.MainWindow()->mnuChangeUserID->trigger();
-    EXPECT_EQ(program.State().UserID, QStringLiteral("Kim"));
+    EXPECT_EQ(program.State().Setup.UserID, QStringLiteral("Kim"));
     EXPECT_EQ(Rows()[2].RKey, QStringLiteral("Kim"));
 }
 
@@ -225,11 +225,11 @@ TEST_F(MainWindow, ClosingKeepsTheViewForTheNextStart) {
             program.MainWindow()->mnuSelectView[static_cast<std::size_t>(c.item)]->trigger();
         else
             state.View().ViewName = ViewKind::Year; // as the year page names its view
-        state.MonthWeekDays = c.monthDays;
+        state.View().MonthWeekDays = c.monthDays;
         const int ends = endCalls;
         program.MainWindow()->close();
         EXPECT_EQ(endCalls, ends + 1);
-        EXPECT_FALSE(state.DatabaseOpen);
+        EXPECT_FALSE(state.Files.DatabaseOpen);
         EXPECT_FALSE(state.CalendarDatabase.IsOpen());
         const std::vector<DBListRow> rows = Rows();
         EXPECT_EQ(rows[3].Wait, c.stored);
@@ -267,7 +267,7 @@ TEST_F(MainWindow, MenusAndTabsShowTheirTextsAsTyped) {
     EXPECT_EQ(view->TabStrip1->tabText(1), QStringLiteral("R&&D Plans"));
     view->SelectPageTab(2);
     EXPECT_EQ(view->SelectedPageTabCaption(), QStringLiteral("R&D Plans"));
-    EXPECT_EQ(program.State().CurrentSlot, 1);
+    EXPECT_EQ(program.State().Edit.CurrentSlot, 1);
     EXPECT_EQ(calendar.windowTitle(), QStringLiteral("My Calendar - R&D Plans"));
 }
 
@@ -297,7 +297,7 @@ TEST_F(MainWindow, SelectCalendarSavesTheEditedPageBeforeSwitching) {
     program.GetPorts().SetViewWindow(&view);
     state.Locks().LockPage();
     ASSERT_TRUE(state.Locks().EditingLocked());
-    state.CurrentSlot = 0;
+    state.Edit.CurrentSlot = 0;
     SelectCurrentPageTable(state);
     calendar.mnuSelectCalendar[2]->trigger();
 
@@ -308,8 +308,8 @@ TEST_F(MainWindow, SelectCalendarSavesTheEditedPageBeforeSwitching) {
     EXPECT_EQ(ReadLockRows(state.CalendarDatabase.Db())[0].value, 0);
     // The tab of page 2 is the second tab, not the third.
     EXPECT_EQ(view.selectedTabs, std::vector<int>({2}));
-    EXPECT_EQ(state.CurrentSlot, 2);
-    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(2));
+    EXPECT_EQ(state.Edit.CurrentSlot, 2);
+    EXPECT_EQ(state.Edit.CurrentPageTable, &state.PageTables(2));
     EXPECT_EQ(calendar.Button("Lock/Unlock")->text(), QStringLiteral("Lock Database"));
     program.GetPorts().SetViewWindow(nullptr);
 }
@@ -317,17 +317,17 @@ TEST_F(MainWindow, SelectCalendarSavesTheEditedPageBeforeSwitching) {
 TEST_F(MainWindow, RestoringTheWindowReopensTheCalendarOnThePageOnShow) {
     Program& program = Started();
     AppState& state = program.State();
-    state.CurrentSlot = 2;
+    state.Edit.CurrentSlot = 2;
     SelectCurrentPageTable(state);
 
     program.MainWindow()->setWindowState(Qt::WindowMinimized);
-    EXPECT_FALSE(state.DatabaseOpen);
+    EXPECT_FALSE(state.Files.DatabaseOpen);
     EXPECT_FALSE(state.CalendarDatabase.IsOpen());
 
     program.MainWindow()->setWindowState(Qt::WindowNoState);
-    EXPECT_TRUE(state.DatabaseOpen);
-    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(2));
-    EXPECT_TRUE(state.CurrentPageTable->IsOpen());
+    EXPECT_TRUE(state.Files.DatabaseOpen);
+    EXPECT_EQ(state.Edit.CurrentPageTable, &state.PageTables(2));
+    EXPECT_TRUE(state.Edit.CurrentPageTable->IsOpen());
 }
 
 // The Task menu lists the calendar's tasks by their captions; choosing one
@@ -365,7 +365,7 @@ TEST_F(MainWindow, TaskMenuGivesTheTaskFontAndCaption) {
 TEST_F(MainWindow, LockAndRefreshAreShownOnlyOnASharedCalendar) {
     Program& program = Started();
     Calendar& calendar = *program.MainWindow();
-    EXPECT_FALSE(program.State().SharedDatabase);
+    EXPECT_FALSE(program.State().Setup.SharedDatabase);
     EXPECT_FALSE(calendar.Button("Refresh")->isVisible());
     EXPECT_FALSE(calendar.mnuFile[7]->isVisible());
     EXPECT_EQ(calendar.mnuFile[7], calendar.Button("Lock/Unlock")); // one command, two places

@@ -149,7 +149,7 @@ TEST_F(TypingTest, TheRightButtonShowsTheEditMenuOnceTheLockIsHeld) {
     main.mnuTitleEdit->hide();
     for (int item = 10; item <= 13; ++item)
         EXPECT_TRUE(main.mnuEditText[static_cast<std::size_t>(item)]->isVisible()) << item;
-    EXPECT_EQ(program.State().CurrentDayCell, 2);
+    EXPECT_EQ(program.State().Edit.CurrentDayCell, 2);
 }
 
 TEST_F(TypingTest, AtTheEndOfATextTypingContinuesInThePagesFont) {
@@ -172,9 +172,9 @@ TEST_F(TypingTest, AtTheEndOfATextTypingContinuesInThePagesFont) {
     Type(cell, QStringLiteral("x"));
     ASSERT_EQ(cell->Text(), QStringLiteral("plain Redx"));
     const QTextCharFormat typed = FormatBefore(cell, EndOf(cell));
-    EXPECT_EQ(typed.fontFamilies().toStringList().value(0), state.PageFont[0].Name);
-    EXPECT_EQ(typed.fontPointSize(), state.PageFont[0].Size);
-    EXPECT_EQ(DesktopColor::fromQColor(typed.foreground().color()), state.PageFont[0].Color);
+    EXPECT_EQ(typed.fontFamilies().toStringList().value(0), state.Setup.PageFont[0].Name);
+    EXPECT_EQ(typed.fontPointSize(), state.Setup.PageFont[0].Size);
+    EXPECT_EQ(DesktopColor::fromQColor(typed.foreground().color()), state.Setup.PageFont[0].Color);
     EXPECT_LT(typed.fontWeight(), QFont::DemiBold);
     EXPECT_EQ(typed.baselineOffset(), 0);
     // Inside the text, what is typed keeps the format around it.
@@ -332,8 +332,8 @@ TEST_F(TypingTest, FontColorStartsFromTheTaskAndCancelLeavesTheFormat) {
 
     dialogs.ExpectFont(std::nullopt);
     main.mnuEditText[EditItem::FontColor]->trigger();
-    EXPECT_EQ(dialogs.LastFontStart.Name, state.TaskFont[1].Name);
-    EXPECT_EQ(dialogs.LastFontStart.Color, state.TaskFont[1].Color);
+    EXPECT_EQ(dialogs.LastFontStart.Name, state.Setup.TaskFont[1].Name);
+    EXPECT_EQ(dialogs.LastFontStart.Color, state.Setup.TaskFont[1].Color);
     EXPECT_TRUE(dialogs.LastFontStart.Bold);
     EXPECT_EQ(FormatBefore(cell, 6), before);
     EXPECT_FALSE(cell->textCursor().hasSelection());
@@ -351,11 +351,11 @@ TEST_F(TypingTest, FontColorStartsFromTheTaskAndCancelLeavesTheFormat) {
     EXPECT_TRUE(after.fontUnderline());
     EXPECT_EQ(DesktopColor::fromQColor(after.foreground().color()), 0x00C000);
     // The next dialog starts from what was chosen.
-    EXPECT_EQ(state.FontDialogFont.Name, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(state.Edit.FontDialogFont.Name, QStringLiteral("Times New Roman"));
     // A page tab presets it with the page's font.
     View(program).SelectPageTab(2); // "Personal", dark green
-    EXPECT_EQ(state.FontDialogFont.Color, state.PageFont[1].Color);
-    EXPECT_EQ(state.FontDialogFont.Name, state.PageFont[1].Name);
+    EXPECT_EQ(state.Edit.FontDialogFont.Color, state.Setup.PageFont[1].Color);
+    EXPECT_EQ(state.Edit.FontDialogFont.Name, state.Setup.PageFont[1].Name);
 }
 
 TEST_F(TypingTest, ClipboardCommandsActOnTheBoxOfTheViewOnShow) {

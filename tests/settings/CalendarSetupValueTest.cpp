@@ -63,7 +63,7 @@ TEST(CalendarSetupValue, FontsGoIntoTheStateAndBackIntoTheSameRows) {
         for (bool task : {false, true}) {
             SCOPED_TRACE(testing::Message() << (task ? "task " : "page ") << i);
             const CalendarSetupRow& stored = rows[(task ? 10 : 0) + i];
-            const CalendarFont& font = (task ? state.TaskFont : state.PageFont)[i];
+            const CalendarFont& font = (task ? state.Setup.TaskFont : state.Setup.PageFont)[i];
             const FontRow& f = kFonts[((task ? 10 : 0) + i) % std::size(kFonts)];
             EXPECT_EQ(font.Name, QString::fromLatin1(f.name));
             EXPECT_DOUBLE_EQ(font.Size, f.size);
@@ -86,8 +86,8 @@ TEST(CalendarSetupValue, FontsGoIntoTheStateAndBackIntoTheSameRows) {
         }
     }
     // New text starts in page 0's font, and the Font/Color dialog with it.
-    EXPECT_EQ(state.CurrentFont, state.PageFont[0]);
-    EXPECT_EQ(state.FontDialogFont, state.PageFont[0]);
+    EXPECT_EQ(state.Edit.CurrentFont, state.Setup.PageFont[0]);
+    EXPECT_EQ(state.Edit.FontDialogFont, state.Setup.PageFont[0]);
 }
 
 TEST(CalendarSetupValue, AChangedFontIsWrittenAsTheProgramWritesTruth) {
@@ -111,26 +111,26 @@ TEST(CalendarSetupValue, RowsTheFileLacksLeaveTheStateAsItWas) {
     rows[SetupRows::DefaultFontName - 1].Color = QStringLiteral("Liberation Sans");
     rows[SetupRows::DefaultFontSize - 1].Color = QStringLiteral("8.6");
     AppState state;
-    state.DefaultFont = {QStringLiteral("Arial"), 10, 255, true, false, false, true};
-    state.CalendarPassword = QStringLiteral("kept");
-    state.SharedDatabase = true;
+    state.Setup.DefaultFont = {QStringLiteral("Arial"), 10, 255, true, false, false, true};
+    state.Passwords.CalendarPassword = QStringLiteral("kept");
+    state.Setup.SharedDatabase = true;
     ApplySetupToState(SetupValueFromRows(rows), false, state);
-    EXPECT_EQ(state.DefaultFont,
+    EXPECT_EQ(state.Setup.DefaultFont,
               (CalendarFont{QStringLiteral("Liberation Sans"), 9, 255, true, false, false, true}));
-    EXPECT_EQ(state.CalendarPassword, QStringLiteral("kept"));
-    EXPECT_TRUE(state.SharedDatabase);
+    EXPECT_EQ(state.Passwords.CalendarPassword, QStringLiteral("kept"));
+    EXPECT_TRUE(state.Setup.SharedDatabase);
 
     rows[SetupRows::DefaultFontSize - 1].Color = QStringLiteral("large");
     ApplySetupToState(SetupValueFromRows(rows), false, state);
-    EXPECT_DOUBLE_EQ(state.DefaultFont.Size, 9);
+    EXPECT_DOUBLE_EQ(state.Setup.DefaultFont.Size, 9);
 
     // No rows at all (a file that cannot be opened): every page and task is
     // unused and keeps its font.
-    state.PageFont[3].Name = QStringLiteral("Kept");
+    state.Setup.PageFont[3].Name = QStringLiteral("Kept");
     ApplySetupToState(SetupValueFromRows({}), false, state);
-    EXPECT_EQ(state.PageFont[3].Name, QStringLiteral("Kept"));
-    EXPECT_EQ(state.PageTabCount, 0);
-    EXPECT_EQ(state.SkippedPageCount, 10);
+    EXPECT_EQ(state.Setup.PageFont[3].Name, QStringLiteral("Kept"));
+    EXPECT_EQ(state.Setup.PageTabCount, 0);
+    EXPECT_EQ(state.Setup.SkippedPageCount, 10);
 }
 
 TEST(CalendarSetupValue, MenusAndTabsFollowThePagesAndTasksInUse) {
@@ -151,11 +151,11 @@ TEST(CalendarSetupValue, MenusAndTabsFollowThePagesAndTasksInUse) {
 
     AppState state;
     ApplySetupToState(setup, false, state);
-    EXPECT_EQ(state.PageTabCount, 9);
-    EXPECT_EQ(state.PageFormCaptions[1], QString());
+    EXPECT_EQ(state.Setup.PageTabCount, 9);
+    EXPECT_EQ(state.Setup.PageFormCaptions[1], QString());
     ApplyUnlockedSetupToState(setup, false, state);
-    EXPECT_TRUE(state.ShowSummary);
-    EXPECT_EQ(state.PageTabCount, 10); // and the summary tab
+    EXPECT_TRUE(state.Setup.ShowSummary);
+    EXPECT_EQ(state.Setup.PageTabCount, 10); // and the summary tab
     EXPECT_FALSE(setup.LacksSummaryRow());
     EXPECT_TRUE(SetupValueFromRows(Rows(SetupRows::Summary - 1)).LacksSummaryRow());
 }

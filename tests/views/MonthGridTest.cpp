@@ -73,8 +73,8 @@ class MonthViewTest : public ViewTest {
 protected:
     void ShowMonth(const QDate& date, int weekDays) {
         form->SelectViewPage(2);
-        state.MonthWeekDays = weekDays;
-        state.CurrentDate = state.ShownDate = date;
+        state.View().MonthWeekDays = weekDays;
+        state.View().CurrentDate = state.View().ShownDate = date;
         form->RefreshViews();
         form->FocusCurrentDate();
     }
@@ -108,7 +108,7 @@ TEST_F(MonthViewTest, FiveDayGridHasFiveColumnsMondayToFriday) {
         EXPECT_EQ(Month().CellShown(k), k % 7 < 5 && k < 7 * Month().Grid().rows) << k;
 
     // Sunday first changes nothing in five days; seven days start on Sunday.
-    state.FirstDayName = QStringLiteral("Sunday");
+    state.Setup.FirstDayName = QStringLiteral("Sunday");
     form->ApplyFirstDayOfWeek();
     ShowMonth({2024, 3, 13}, 5);
     EXPECT_EQ(Month().DayofWeekBox[0]->Text(), "Monday");
@@ -188,12 +188,12 @@ TEST_F(MonthViewTest, FirstOnSaturdayInFiveDaysStartsWithTheThird) {
 
     // The 1st has no cell in five days: the focus goes to the first day
     // shown.
-    state.MonthWeekDays = 7;
-    state.CurrentDate = state.ShownDate = QDate(2022, 1, 1);
+    state.View().MonthWeekDays = 7;
+    state.View().CurrentDate = state.View().ShownDate = QDate(2022, 1, 1);
     form->RefreshViews();
     form->ToggleShift();
-    EXPECT_EQ(state.MonthWeekDays, 5);
-    EXPECT_EQ(state.MonthCellIndex, 0);
+    EXPECT_EQ(state.View().MonthWeekDays, 5);
+    EXPECT_EQ(state.View().MonthCellIndex, 0);
     EXPECT_EQ(form->focusWidget(), Month().MonthTextBox[0]);
     EXPECT_EQ(main.shift, ShiftButtonState::SevenDay);
 }
@@ -210,12 +210,12 @@ TEST_F(MonthViewTest, OnlyCurrentDataLeavesOtherMonthsWithoutText) {
     EXPECT_EQ(Text(8), "inside");
     EXPECT_EQ(Number(36), "2");
     EXPECT_EQ(Text(36), "");
-    EXPECT_EQ(NumberColor(2), state.PanelColor);
-    EXPECT_EQ(Background(Month().MonthTextBox[2]), state.PanelColor);
-    EXPECT_EQ(Background(Month().MonthTextBox[36]), state.PanelColor);
-    EXPECT_EQ(Background(Month().MonthTextBox[8]), state.EditAreaColor);
+    EXPECT_EQ(NumberColor(2), state.Colors.PanelColor);
+    EXPECT_EQ(Background(Month().MonthTextBox[2]), state.Colors.PanelColor);
+    EXPECT_EQ(Background(Month().MonthTextBox[36]), state.Colors.PanelColor);
+    EXPECT_EQ(Background(Month().MonthTextBox[8]), state.Colors.EditAreaColor);
 
-    state.CurrentMonthOnly = false;
+    state.Setup.CurrentMonthOnly = false;
     form->RefreshViews();
     EXPECT_EQ(Text(2), "leading");
     EXPECT_EQ(Text(36), "trailing");
@@ -227,9 +227,9 @@ TEST_F(MonthViewTest, TodayIsRedOnlyInTodaysMonthAndYear) {
     const int today = Month().Grid().firstCell + 12;
     EXPECT_EQ(Number(today), "13");
     EXPECT_EQ(NumberColor(today), 255);
-    EXPECT_EQ(state.MonthCellIndex, Month().Grid().firstCell); // the current date's cell
+    EXPECT_EQ(state.View().MonthCellIndex, Month().Grid().firstCell); // the current date's cell
     // The other days' numbers read clearly on their strip.
-    EXPECT_GE(Contrast(NumberColor(today + 1), state.DateHeaderColor), 4.5);
+    EXPECT_GE(Contrast(NumberColor(today + 1), state.Colors.DateHeaderColor), 4.5);
     QTextCursor number(Month().MonthDateBox[At(today + 1)]->document());
     number.setPosition(1);
     EXPECT_GE(number.charFormat().fontPointSize(), 7);
@@ -248,8 +248,8 @@ TEST_F(MonthViewTest, NumbersAreRaisedAndTheActiveCellMarked) {
     number->selectAll();
     EXPECT_EQ(number->SelCharOffset(), 15);
     EXPECT_EQ(number->SelFontSize(), 7.5);
-    EXPECT_EQ(Background(Month().MonthTextBox[At(k)]), state.ActiveCellColor);
-    EXPECT_EQ(Background(number), state.ActiveDateColor);
+    EXPECT_EQ(Background(Month().MonthTextBox[At(k)]), state.Colors.ActiveCellColor);
+    EXPECT_EQ(Background(number), state.Colors.ActiveDateColor);
     EXPECT_EQ(form->focusWidget(), Month().MonthTextBox[At(k)]);
 }
 

@@ -21,9 +21,9 @@ TEST_F(ViewTest, SaveAndRefreshRoundTripWithStamps) {
     EXPECT_EQ(CellText(0), "monday");
     // The refresh after a fill loads every row and stamps it with its own
     // time, so others see a change.
-    EXPECT_EQ(state.CellStamps[0], kStampNow);
+    EXPECT_EQ(state.Edit.CellStamps[0], kStampNow);
     EXPECT_EQ(StoredStamp(0, monday), kStampNow);
-    EXPECT_EQ(state.CellStamps[4], 0); // no row
+    EXPECT_EQ(state.Edit.CellStamps[4], 0); // no row
 
     form->DayTextBox(0)->SetText(QStringLiteral("monday changed"));
     form->DayTextBox(2)->clear();
@@ -35,7 +35,7 @@ TEST_F(ViewTest, SaveAndRefreshRoundTripWithStamps) {
     EXPECT_FALSE(HasRow(0, monday.addDays(2)));             // emptied: row deleted
     EXPECT_EQ(StoredText(0, {2024, 3, 20}), "new next week");
     EXPECT_FALSE(HasRow(0, monday.addDays(3))); // empty stays without a row
-    EXPECT_EQ(state.CellStamps[0], kStampNow + 5);
+    EXPECT_EQ(state.Edit.CellStamps[0], kStampNow + 5);
     EXPECT_EQ(StoredStamp(0, {2024, 3, 20}), kStampNow + 5);
 
     // Another program changes Tuesday. The refresh that follows a lock reads
@@ -55,10 +55,10 @@ TEST_F(ViewTest, SaveAndRefreshRoundTripWithStamps) {
     state.Now = [] { return QDateTime(QDate(2024, 3, 13), QTime(10, 1)); };
     form->RefreshDayCells();
     EXPECT_EQ(CellText(1), "tuesday by Ann");
-    EXPECT_EQ(state.CellStamps[1], kStampNow + 60);
+    EXPECT_EQ(state.Edit.CellStamps[1], kStampNow + 60);
     EXPECT_EQ(StoredStamp(0, monday.addDays(1)), kStampNow + 60);
     EXPECT_EQ(CellText(0), "monday changed");
-    EXPECT_EQ(state.CellStamps[0], kStampNow + 60);
+    EXPECT_EQ(state.Edit.CellStamps[0], kStampNow + 60);
 }
 
 TEST_F(ViewTest, AFailedSaveKeepsTheCellTexts) {
@@ -101,7 +101,7 @@ TEST_F(ViewTest, MonthViewSavesOnlyTheEditPanelsDay) {
     ASSERT_TRUE(form->SaveDayCells());
     EXPECT_EQ(StoredText(0, panelDay), "from the panel");
     EXPECT_EQ(StoredText(0, {2024, 3, 11}), "week cell");
-    EXPECT_EQ(state.CellStamps[1], kStampNow);
+    EXPECT_EQ(state.Edit.CellStamps[1], kStampNow);
     const int k = form->MonthView().Grid().CellOf(panelDay);
     EXPECT_EQ(form->MonthView().MonthTextBox[static_cast<std::size_t>(k)]->Text(),
               "from the panel");

@@ -138,8 +138,8 @@ protected:
         for (int column = 0; column < 4; ++column) {
             const QTableWidgetItem* item = Grid()->item(row, column);
             if (item == nullptr ||
-                item->background().color() != DesktopColor::toQColor(state.ActiveDateColor) ||
-                item->foreground().color() != DesktopColor::toQColor(state.ActiveCellColor))
+                item->background().color() != DesktopColor::toQColor(state.Colors.ActiveDateColor) ||
+                item->foreground().color() != DesktopColor::toQColor(state.Colors.ActiveCellColor))
                 return false;
         }
         return true;
@@ -187,8 +187,8 @@ TEST_F(ToDoList, OpeningTheDayPageFillsTheListAndShowsTheFirstItem) {
     EXPECT_TRUE(RowSelected(1));
     EXPECT_EQ(SelectedRows(), 1);
     const QTableWidgetItem* unselected = Grid()->item(2, 0);
-    EXPECT_EQ(unselected->background().color(), DesktopColor::toQColor(state.ActiveCellColor));
-    EXPECT_EQ(unselected->foreground().color(), DesktopColor::toQColor(state.HeadingColor));
+    EXPECT_EQ(unselected->background().color(), DesktopColor::toQColor(state.Colors.ActiveCellColor));
+    EXPECT_EQ(unselected->foreground().color(), DesktopColor::toQColor(state.Colors.HeadingColor));
 
     EXPECT_TRUE(Day().Check1->isChecked());
     EXPECT_EQ(Day().ToDo()->ToDoCompleteFlag, "Y");
@@ -200,7 +200,7 @@ TEST_F(ToDoList, OpeningTheDayPageFillsTheListAndShowsTheFirstItem) {
     EXPECT_EQ(Day().ToDo()->ToDoDueDate, QDate(2024, 3, 5));
     // The day editor and the picker stay on the day they showed.
     EXPECT_EQ(form->PickerDate(), state.Today());
-    EXPECT_EQ(state.CurrentDate, state.Today());
+    EXPECT_EQ(state.View().CurrentDate, state.Today());
     EXPECT_EQ(Day().DayEdit.Date(), state.Today());
 
     form->SelectViewPage(1);
@@ -250,7 +250,7 @@ TEST_F(ToDoList, HideCompletedWithEverythingCompleteEmptiesTheListAndResetsTheDe
     EXPECT_EQ(Day().Text1->text(), "1");
     EXPECT_EQ(Day().ToDo()->ToDoPriority, 1);
     EXPECT_FALSE(Day().Check1->isChecked());
-    EXPECT_EQ(Day().Text3->text(), DateLabel(state.CurrentDate));
+    EXPECT_EQ(Day().Text3->text(), DateLabel(state.View().CurrentDate));
     EXPECT_TRUE(Day().Text4->toPlainText().isEmpty());
 
     // The spinner still sets the priority for a new item.
@@ -314,14 +314,14 @@ TEST_F(ToDoList, TheDatePickerMovesTheDayEditorAndTheCurrentItemsDueDate) {
     Add({{{2024, 3, 1}, 1, false, "One"}, {{2024, 3, 4}, 2, false, "Two"}});
     ShowDayPage();
     ClickRow(2);
-    ASSERT_EQ(state.CurrentDate, QDate(2024, 3, 4));
+    ASSERT_EQ(state.View().CurrentDate, QDate(2024, 3, 4));
 
     const QDate saturday(2024, 3, 16);
     PickDay(saturday);
-    EXPECT_EQ(state.CurrentDate, saturday);
-    EXPECT_EQ(state.ShownDate, saturday);
+    EXPECT_EQ(state.View().CurrentDate, saturday);
+    EXPECT_EQ(state.View().ShownDate, saturday);
     EXPECT_EQ(Day().DayEdit.Date(), saturday);
-    EXPECT_EQ(state.WeekStartDay, 4) << "the weekend rule of the pickers";
+    EXPECT_EQ(state.View().WeekStartDay, 4) << "the weekend rule of the pickers";
     EXPECT_EQ(Day().ToDo()->ToDoDueDate, saturday);
     EXPECT_EQ(Day().Text3->text(), DateLabel(saturday));
     EXPECT_EQ(Cell(2, 2), Short(saturday));
@@ -334,11 +334,11 @@ TEST_F(ToDoList, TheDatePickerMovesTheDayEditorAndTheCurrentItemsDueDate) {
 
 TEST_F(ToDoList, AClickInTheGridMovesTheDayEditorToTheDueDate) {
     Add({{{2024, 3, 1}, 1, false, "One", "one text"}, {{2024, 4, 2}, 2, true, "Two", "two text"}});
-    Store(state.CurrentSlot, QDate(2024, 4, 2), QStringLiteral("Dentist"));
+    Store(state.Edit.CurrentSlot, QDate(2024, 4, 2), QStringLiteral("Dentist"));
     ShowDayPage();
     ClickRow(2);
-    EXPECT_EQ(state.CurrentDate, QDate(2024, 4, 2));
-    EXPECT_EQ(state.ShownDate, QDate(2024, 4, 2));
+    EXPECT_EQ(state.View().CurrentDate, QDate(2024, 4, 2));
+    EXPECT_EQ(state.View().ShownDate, QDate(2024, 4, 2));
     EXPECT_EQ(Day().DayEdit.Date(), QDate(2024, 4, 2));
     EXPECT_EQ(Day().DayEdit.TextBox->Text().trimmed(), "Dentist");
     EXPECT_EQ(form->PickerDate(), QDate(2024, 4, 2));
@@ -352,7 +352,7 @@ TEST_F(ToDoList, AClickInTheGridMovesTheDayEditorToTheDueDate) {
     ClickRow(0);
     EXPECT_TRUE(Day().Text4->toPlainText().isEmpty());
     EXPECT_TRUE(RowSelected(2));
-    EXPECT_EQ(state.CurrentDate, QDate(2024, 4, 2));
+    EXPECT_EQ(state.View().CurrentDate, QDate(2024, 4, 2));
 }
 
 TEST_F(ToDoList, NewRefusesAPriorityThatIsNoNumberFromOneToFive) {
@@ -524,7 +524,7 @@ TEST_F(ToDoList, GoingToTodayOnTheDayPageRefillsTheList) {
     Add({{{2024, 3, 2}, 1, false, "Two"}});
     form->GoToToday();
     EXPECT_EQ(Names(), QStringList({"One", "Two"}));
-    EXPECT_EQ(state.CurrentDate, state.Today());
+    EXPECT_EQ(state.View().CurrentDate, state.Today());
     EXPECT_EQ(form->PickerDate(), state.Today());
     EXPECT_EQ(Day().DayEdit.Date(), state.Today());
 }
@@ -555,8 +555,8 @@ TEST_F(ToDoList, MovingIntoTheListWhileEditingTheDayGivesTheLockBack) {
     Grid()->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(toDo->unlocked, 1);
     EXPECT_FALSE(state.Locks().EditingLocked());
-    EXPECT_EQ(Background(Day().DayEdit.TextBox), state.EditAreaColor);
-    EXPECT_EQ(Background(Day().DayEdit.DateBox), state.DateHeaderColor);
+    EXPECT_EQ(Background(Day().DayEdit.TextBox), state.Colors.EditAreaColor);
+    EXPECT_EQ(Background(Day().DayEdit.DateBox), state.Colors.DateHeaderColor);
 
     state.Locks().LockPage();
     Day().ToDo()->ShowRowsUnselected();
@@ -566,7 +566,7 @@ TEST_F(ToDoList, MovingIntoTheListWhileEditingTheDayGivesTheLockBack) {
 
     // The long description shows when it is being edited.
     Day().Text4->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(Background(Day().Text4), state.DateHeaderColor);
+    EXPECT_EQ(Background(Day().Text4), state.Colors.DateHeaderColor);
     Grid()->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(Background(Day().Text4), state.ActiveCellColor);
+    EXPECT_EQ(Background(Day().Text4), state.Colors.ActiveCellColor);
 }

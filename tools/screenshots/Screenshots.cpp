@@ -310,8 +310,8 @@ int PrintPages(Program& program, Dialogs& dialogs, const QString& out, const QSt
 
     // What the File menu's Print does before Print Setup opens.
     auto open = [&] {
-        state.SavedWeekStartDay = state.WeekStartDay;
-        state.WeekStartDay = 2;
+        state.View().SavedWeekStartDay = state.View().WeekStartDay;
+        state.View().WeekStartDay = 2;
         program.GetPorts().ViewWindow().RefreshViews();
         setup.LoadPrintDefaults();
     };
@@ -382,8 +382,8 @@ int PrintRichWeek(Program& program, Dialogs& dialogs, const QString& pdfFolder) 
     printers.Current = printers.Printers.front().Name;
     PrintSetup setup(state, dialogs, program.GetPorts(), printers, program.MainWindow());
     ShowRichWeek(program);
-    state.SavedWeekStartDay = state.WeekStartDay;
-    state.WeekStartDay = 2;
+    state.View().SavedWeekStartDay = state.View().WeekStartDay;
+    state.View().WeekStartDay = 2;
     program.GetPorts().ViewWindow().RefreshViews();
     setup.LoadPrintDefaults();
     setup.Option1->click();
@@ -434,8 +434,8 @@ QWidget* WaitingForAccess(Program& program) {
     AppState& state = program.State();
     state.CalendarDatabase.LockCalendarForEdit(0, QStringLiteral("Maria"), kNow.addSecs(-95), true);
     state.Locks().NoteHolder(kNow.addSecs(-95));
-    state.WaitTime = 30;
-    state.CurrentSlot = 0;
+    state.Setup.WaitTime = 30;
+    state.Edit.CurrentSlot = 0;
     Access* access = program.WaitDialog();
     access->show();
     access->Tick();
@@ -459,8 +459,8 @@ QWidget* EntryForm(Program& program) {
     line.movePosition(QTextCursor::Start);
     line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cell->setTextCursor(line);
-    program.State().CurrentDayCell = 2;
-    program.State().CurrentDate = kNow.date();
+    program.State().Edit.CurrentDayCell = 2;
+    program.State().View().CurrentDate = kNow.date();
     EditMenu(program, EditItem::RepeatingEntry);
     URForm* form = program.EntryForm();
     Settle();
