@@ -15,6 +15,7 @@
 #include "state/Dialogs.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
+#include "state/ViewSession.h"
 #include "views/TabForm.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ public:
     QString Input(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> OpenFile(const FileDialogRequest&) override { return {}; }
     std::optional<QString> SaveFile(const FileDialogRequest&) override { return {}; }
-    std::optional<FontChoice> Font(const FontChoice&, bool) override { return {}; }
+    std::optional<CalendarFont> Font(const CalendarFont&, bool) override { return {}; }
     std::optional<qint32> Color(qint32) override { return {}; }
     void SetPasswordLabel(const QString&) override {}
     QString Password(const QString&, const QString&) override { return {}; }
@@ -71,32 +72,32 @@ struct PrintWindow {
         SetStartValues(state);
         const QDate day(2015, 6, 17);
         state.Now = [day] { return QDateTime(day, QTime(9, 30)); };
-        state.CurrentDate = state.ShownDate = day;
-        state.WeekStartDay = 2;
-        state.ViewName = state.LastViewName = QStringLiteral("Month");
-        state.FirstDayName = QStringLiteral("Monday");
-        state.CurrentMonthOnly = false;
-        state.MonthWeekDays = state.PrintWeekDays = 7;
-        state.RecentNames[0] = QStringLiteral("Large");
+        state.View().CurrentDate = state.View().ShownDate = day;
+        state.View().WeekStartDay = 2;
+        state.View().ViewName = state.View().LastViewName = ViewKind::Month;
+        state.Setup.FirstDayName = QStringLiteral("Monday");
+        state.Setup.CurrentMonthOnly = false;
+        state.View().MonthWeekDays = state.Print.PrintWeekDays = 7;
+        state.Files.RecentNames[0] = QStringLiteral("Large");
         for (int slot = 0; slot < 10; ++slot)
-            state.PageFormCaptions[static_cast<std::size_t>(slot)] =
+            state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)] =
                 QStringLiteral("Page %1").arg(slot);
         state.CalendarDatabase.Open(PrintCalendar(), false);
-        state.DatabaseOpen = state.CalendarDatabase.IsOpen();
-        state.CurrentSlot = 3;
+        state.Files.DatabaseOpen = state.CalendarDatabase.IsOpen();
+        state.Edit.CurrentSlot = 3;
         SelectCurrentPageTable(state);
         form = std::make_unique<TabForm>(state, dialogs, ports);
         ports.SetViewWindow(form.get());
         form->resize(1280, 900);
         form->LayOutViewWindow();
         for (int slot = 0; slot < 10; ++slot)
-            form->InsertPageTab(slot + 1, state.PageFormCaptions[static_cast<std::size_t>(slot)]);
+            form->InsertPageTab(slot + 1, state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)]);
         form->ShowViewPage(2);
         form->RefreshViews();
         form->SetVisible(true);
         form->show();
         QApplication::processEvents();
-        state.StartDone = true;
+        state.Files.StartDone = true;
         pages = std::make_unique<PagePrinter>(state, dialogs);
     }
     ~PrintWindow() {
@@ -107,7 +108,7 @@ struct PrintWindow {
 
     // Another month each time, so every text is read and decoded afresh.
     void MoveToMonth(int step) {
-        state.CurrentDate = state.ShownDate = QDate(2015, 6, 17).addMonths(step % 24);
+        state.View().CurrentDate = state.View().ShownDate = QDate(2015, 6, 17).addMonths(step % 24);
     }
     // The same, shown in the view window.
     void ShowMonth(int step) {

@@ -11,6 +11,7 @@
 #include "state/NoteMarks.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
+#include "state/ViewSession.h"
 #include "views/MonthPage.h"
 #include "views/TabForm.h"
 #include "views/YearPage.h"
@@ -57,7 +58,7 @@ public:
     QString Input(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> OpenFile(const FileDialogRequest&) override { return {}; }
     std::optional<QString> SaveFile(const FileDialogRequest&) override { return {}; }
-    std::optional<FontChoice> Font(const FontChoice&, bool) override { return {}; }
+    std::optional<CalendarFont> Font(const CalendarFont&, bool) override { return {}; }
     std::optional<qint32> Color(qint32) override { return {}; }
     void SetPasswordLabel(const QString&) override {}
     QString Password(const QString&, const QString&) override { return {}; }
@@ -71,23 +72,23 @@ struct ViewWindow {
         SetStartValues(state);
         const QDate day(2015, 6, 17);
         state.Now = [day] { return QDateTime(day, QTime(9, 30)); };
-        state.CurrentDate = state.ShownDate = day;
-        state.WeekStartDay = 2;
-        state.ViewName = state.LastViewName = QStringLiteral("TwoWeek");
-        state.FirstDayName = QStringLiteral("Monday");
+        state.View().CurrentDate = state.View().ShownDate = day;
+        state.View().WeekStartDay = 2;
+        state.View().ViewName = state.View().LastViewName = ViewKind::TwoWeeks;
+        state.Setup.FirstDayName = QStringLiteral("Monday");
         for (int slot = 0; slot < 10; ++slot)
-            state.PageFormCaptions[static_cast<std::size_t>(slot)] =
+            state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)] =
                 QStringLiteral("Page %1").arg(slot);
         state.CalendarDatabase.Open(ViewCalendar(), false);
-        state.DatabaseOpen = state.CalendarDatabase.IsOpen();
-        state.CurrentSlot = 3;
+        state.Files.DatabaseOpen = state.CalendarDatabase.IsOpen();
+        state.Edit.CurrentSlot = 3;
         SelectCurrentPageTable(state);
         form = std::make_unique<TabForm>(state, dialogs, ports);
         ports.SetViewWindow(form.get());
         form->resize(1280, 900);
         form->LayOutViewWindow();
         for (int slot = 0; slot < 10; ++slot)
-            form->InsertPageTab(slot + 1, state.PageFormCaptions[static_cast<std::size_t>(slot)]);
+            form->InsertPageTab(slot + 1, state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)]);
         form->ShowViewPage(1);
         form->ShowStartView();
         form->RefreshViews();
@@ -95,7 +96,7 @@ struct ViewWindow {
         form->SetVisible(true);
         form->show();
         QApplication::processEvents();
-        state.StartDone = true;
+        state.Files.StartDone = true;
     }
     ~ViewWindow() {
         form.reset();
@@ -114,7 +115,7 @@ void BM_RefreshMonthView(benchmark::State& st) {
     w.form->SelectViewPage(2);
     int step = 0;
     for (auto _ : st) {
-        w.state.CurrentDate = w.state.ShownDate = QDate(2015, 6, 17).addMonths(step++ % 24);
+        w.state.View().CurrentDate = w.state.View().ShownDate = QDate(2015, 6, 17).addMonths(step++ % 24);
         w.form->RefreshViews();
     }
 }
@@ -132,7 +133,7 @@ void BM_MonthFloor(benchmark::State& st) {
     constexpr int kMonths = 24;
     std::vector<std::vector<std::unique_ptr<QTextDocument>>> documents(kMonths);
     for (int m = 0; m < kMonths; ++m) {
-        w.state.CurrentDate = w.state.ShownDate = QDate(2015, 6, 17).addMonths(m);
+        w.state.View().CurrentDate = w.state.View().ShownDate = QDate(2015, 6, 17).addMonths(m);
         w.form->RefreshViews();
         for (RichTextBox* cell : month.MonthTextBox)
             documents[static_cast<std::size_t>(m)].emplace_back(cell->document()->clone());
@@ -172,7 +173,7 @@ void BM_RefreshTwoWeekView(benchmark::State& st) {
     ViewWindow w;
     int step = 0;
     for (auto _ : st) {
-        w.state.CurrentDate = w.state.ShownDate = QDate(2015, 6, 17).addDays(14 * (step++ % 50));
+        w.state.View().CurrentDate = w.state.View().ShownDate = QDate(2015, 6, 17).addDays(14 * (step++ % 50));
         w.form->RefreshViews();
     }
 }
@@ -219,7 +220,7 @@ void BM_YearMarks(benchmark::State& st) {
     YearPage& year = w.form->YearView();
     int step = 0;
     for (auto _ : st) {
-        w.state.ShownDate = QDate(2010 + step++ % 2, 6, 17);
+        w.state.View().ShownDate = QDate(2010 + step++ % 2, 6, 17);
         year.ShowNoteMarks();
     }
     st.SetLabel("365 marks a year");

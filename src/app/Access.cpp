@@ -148,7 +148,7 @@ void Access::Proceed() {
                      QStringLiteral("Database is unlocked. You may proceed."),
                      MessageStyle::Information);
     // Where the user wanted to type; the database row has no such place.
-    if (AppState::IsPageSlot(state_.CurrentSlot))
+    if (AppState::IsPageSlot(state_.Edit.CurrentSlot))
         ports_.ViewWindow().ShowWaitEnded(true);
 }
 

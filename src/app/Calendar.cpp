@@ -118,10 +118,13 @@ Calendar::Calendar(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* par
     BuildHelpMenu();
     // The lock button and File menu item 7 follow the lock session.
     connect(&state_.Locks(), &LockSession::lockChanged, this, &Calendar::ShowLock);
+    // The view controls follow the view session.
+    connect(&state_.View(), &ViewSession::viewChanged, this, &Calendar::ShowView);
+    ShowView();
 
     trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
     trayIcon_->setObjectName(QStringLiteral("SysTrayForm"));
-    trayIcon_->setToolTip(state_.TrayIcon.Tip);
+    trayIcon_->setToolTip(state_.Files.TrayIcon.Tip);
     connect(trayIcon_, &QSystemTrayIcon::activated, this, &Calendar::TrayActivated);
 }
 
@@ -132,9 +135,9 @@ void Calendar::SetTrayAvailable(std::function<bool()> available) {
 }
 
 void Calendar::MinimizeToTray() {
-    if (!state_.MinimizeToTray || !trayAvailable_ || !trayAvailable_())
+    if (!state_.Setup.MinimizeToTray || !trayAvailable_ || !trayAvailable_())
         return;
-    trayIcon_->setToolTip(state_.TrayIcon.Tip);
+    trayIcon_->setToolTip(state_.Files.TrayIcon.Tip);
     trayIcon_->show();
     // Hidden once the minimising is done, which takes it off the task bar.
     QTimer::singleShot(0, this, [this] {
@@ -153,7 +156,7 @@ void Calendar::RestoreFromTray() {
 }
 
 void Calendar::TrayActivated(QSystemTrayIcon::ActivationReason reason) {
-    if (!state_.MinimizeToTray)
+    if (!state_.Setup.MinimizeToTray)
         return;
     if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
         return;
@@ -272,7 +275,6 @@ void Calendar::BuildToolbar() {
             (*items)[i] = item;
         }
     }
-    SetNavigationStyle(NavigationStyle::Week);
 }
 
 void Calendar::BuildFileMenu() {
@@ -330,9 +332,13 @@ void Calendar::BuildViewMenu() {
             MenuItem(mnuTitleView, QLatin1String(design.caption), QLatin1String(design.shortcut));
         if (index <= ViewItem::DayToDo)
             item->setCheckable(true);
+        // Qt turns a checkable item's mark over when it is chosen; the
+        // marks show the view on show, whether the choice changed it or not.
         if (!item->isSeparator())
-            connect(item, &QAction::triggered, this,
-                    [this, index] { commands_->ViewMenuClick(index); });
+            connect(item, &QAction::triggered, this, [this, index] {
+                commands_->ViewMenuClick(index);
+                ShowView();
+            });
         mnuSelectView[static_cast<std::size_t>(index)] = item;
     }
 }
@@ -394,6 +400,13 @@ void Calendar::SetTitleBox(const QString& text) {
 
 QString Calendar::TitleBox() const {
     return Text1->text();
+}
+
+void Calendar::ShowView() {
+    const ViewSession& view = state_.View();
+    CheckViewItem(view.MenuIndex());
+    SetNavigationStyle(view.Navigation());
+    SetShiftButton(view.Shift());
 }
 
 void Calendar::SetShiftButton(ShiftButtonState shift) {

@@ -25,7 +25,7 @@ void CaretToEnd(RichTextBox* box) {
 
 // Enter, as the key itself would give it: the new line takes the format
 // new text takes there.
-void NewLine(RichTextBox& box, const TypingFont& font) {
+void NewLine(RichTextBox& box, const CalendarFont& font) {
     ApplyTypingFormat(box, font, true);
     QTextCursor caret = box.textCursor();
     caret.insertBlock();
@@ -49,13 +49,13 @@ bool EditCommands::MayChange(RichTextBox* box) {
         return false;
     // Last in each case: a day text holding what a rewrite would lose asks
     // the user first (RichTextBox::MayChange).
-    if (state_.EntryFormOpen)
+    if (state_.Edit.EntryFormOpen)
         return box->MayChange(); // the entry form's own box: it locks when it posts
     // Days a fill could not read take no change until they are read.
     if (!ports_.ViewWindow().ReadUnreadTexts())
         return false;
     if (IsWeekCell(box)) {
-        if (state_.ShowSummary && state_.SelectedTabCaption == QLatin1String("Summary")) {
+        if (state_.Setup.ShowSummary && state_.Edit.SelectedTabCaption == QLatin1String("Summary")) {
             ShowSummaryWarning(dialogs_);
             return false;
         }
@@ -108,29 +108,25 @@ void EditCommands::Delete(RichTextBox* box) {
 void EditCommands::SelectAll(RichTextBox* box) {
     if (box == nullptr)
         return;
-    box->setSelStart(0);
-    box->setSelLength(box->Text().size());
+    box->SetSelStart(0);
+    box->SetSelLength(box->Text().size());
 }
 
 void EditCommands::FontColor(RichTextBox* box) {
     if (!MayChange(box))
         return;
-    const AppState::FontSettings& last = state_.FontDialogFont;
-    const FontChoice start{last.Name,   last.Size,      last.Color,     last.Bold,
-                           last.Italic, last.Underline, last.Strikethru};
-    const std::optional<FontChoice> choice = dialogs_.Font(start, true);
+    const std::optional<CalendarFont> choice = dialogs_.Font(state_.Edit.FontDialogFont, true);
     if (choice) {
         if (!choice->Name.isEmpty())
-            box->setSelFontName(choice->Name);
-        box->setSelFontSize(choice->Size);
-        box->setSelBold(choice->Bold);
-        box->setSelItalic(choice->Italic);
-        box->setSelUnderline(choice->Underline);
-        box->setSelStrikeThru(choice->Strikethru);
-        box->setSelColor(choice->Color);
+            box->SetSelFontName(choice->Name);
+        box->SetSelFontSize(choice->Size);
+        box->SetSelBold(choice->Bold);
+        box->SetSelItalic(choice->Italic);
+        box->SetSelUnderline(choice->Underline);
+        box->SetSelStrikeThru(choice->Strikethru);
+        box->SetSelColor(choice->Color);
         // The dialog starts from what was chosen last.
-        state_.FontDialogFont = {choice->Name,   choice->Size,      choice->Color,     choice->Bold,
-                                 choice->Italic, choice->Underline, choice->Strikethru};
+        state_.Edit.FontDialogFont = *choice;
     }
     // Cancel leaves the formats as they were; either way the caret goes to
     // the end with nothing selected.
@@ -140,11 +136,11 @@ void EditCommands::FontColor(RichTextBox* box) {
 void EditCommands::InsertUnderline(RichTextBox* box) {
     if (!MayChange(box))
         return;
-    ::InsertUnderline(*box, CurrentTypingFont(state_), state_.TextRightMargin,
+    ::InsertUnderline(*box, state_.Edit.CurrentFont, state_.Setup.TextRightMargin,
                       ports_.ViewWindow().SpaceWidthTwips());
 }
 
-void InsertUnderline(RichTextBox& box, const TypingFont& font, double rightMarginTwips,
+void InsertUnderline(RichTextBox& box, const CalendarFont& font, double rightMarginTwips,
                      double spaceWidthTwips) {
     QTextCursor caret = box.textCursor();
     caret.removeSelectedText();

@@ -29,7 +29,7 @@ FileCommands::FileCommands(AppState& state, Dialogs& dialogs, Ports& ports)
 FileDialogRequest FileCommands::Request(const QString& title) const {
     FileDialogRequest request;
     request.Title = title;
-    request.Folder = state_.DatabaseFolder;
+    request.Folder = state_.Files.DatabaseFolder;
     return request;
 }
 
@@ -46,7 +46,7 @@ std::optional<QString> FileCommands::AskForTarget(const QString& title, bool sav
             continue;
         // A copy onto the calendar it is made from would first replace the
         // very file it reads.
-        if (refuseSource && SameFile(path, state_.SourcePath)) {
+        if (refuseSource && SameFile(path, state_.Files.SourcePath)) {
             dialogs_.Message(QStringLiteral("Illegal File Name"),
                              QStringLiteral("The file named ") + path +
                                  QStringLiteral(" is the calendar you are renaming. You must use "
@@ -63,20 +63,20 @@ std::optional<QString> FileCommands::AskForTarget(const QString& title, bool sav
 void FileCommands::CloseCurrentCalendar() {
     ports_.Ops().CloseCalendarDatabase();
     // The next calendar's passwords are read from it when it opens.
-    state_.DatabaseSearchTried = false;
-    state_.PasswordFailedOnce = false;
-    state_.CalendarPasswordAccepted = false;
-    state_.OldCalendarPasswordVerified = false;
-    state_.SetupPassword.clear();
-    state_.PasswordEntered.clear();
-    state_.CalendarPassword.clear();
+    state_.Files.DatabaseSearchTried = false;
+    state_.Passwords.PasswordFailedOnce = false;
+    state_.Passwords.CalendarPasswordAccepted = false;
+    state_.Passwords.OldCalendarPasswordVerified = false;
+    state_.Passwords.SetupPassword.clear();
+    state_.Passwords.PasswordEntered.clear();
+    state_.Passwords.CalendarPassword.clear();
 }
 
 bool FileCommands::OpenSwitched(const QString& path) {
     Operations& ops = ports_.Ops();
     ViewWindowPort& view = ports_.ViewWindow();
     SplitDatabasePath(state_, path);
-    state_.SourcePath = path;
+    state_.Files.SourcePath = path;
     ops.UpdateRecentDatabases();
     const bool opened = ops.OpenCalendarDatabase();
     if (ops.ProgramEnded())
@@ -84,7 +84,7 @@ bool FileCommands::OpenSwitched(const QString& path) {
     if (!opened) {
         // The list names only calendars that open (the path last tried: the
         // one a File Search gave, if there was one).
-        ops.ForgetFailedCalendar(state_.SourcePath);
+        ops.ForgetFailedCalendar(state_.Files.SourcePath);
         return false;
     }
     ports_.Settings().ApplyOpenedCalendarSettings();
@@ -100,7 +100,7 @@ bool FileCommands::OpenSwitched(const QString& path) {
 void FileCommands::ReopenOriginal(const QString& path, bool passwordAccepted) {
     CloseCurrentCalendar();
     // The calendar the user was working in: its password was given already.
-    state_.CalendarPasswordAccepted = passwordAccepted;
+    state_.Passwords.CalendarPasswordAccepted = passwordAccepted;
     OpenSwitched(path);
 }
 
@@ -114,8 +114,8 @@ void FileCommands::NewCalendar() {
         AskForTarget(QStringLiteral("Create New Calendar"), true, false);
     if (!target)
         return;
-    const QString original = state_.SourcePath;
-    const bool accepted = state_.CalendarPasswordAccepted;
+    const QString original = state_.Files.SourcePath;
+    const bool accepted = state_.Passwords.CalendarPasswordAccepted;
     CloseCurrentCalendar();
 
     const QString blank = BlankTemplatePath(state_);
@@ -140,7 +140,7 @@ void FileCommands::NewCalendar() {
         ReopenOriginal(original, accepted);
         return;
     }
-    state_.CurrentSlot = 0;
+    state_.Edit.CurrentSlot = 0;
     if (!OpenSwitched(*target) && !ops.ProgramEnded())
         ReopenOriginal(original, accepted);
 }
@@ -150,7 +150,7 @@ bool FileCommands::TemplateAtHand(const QString& blank) {
         return true;
     // Made again as at start, where the folder allows it.
     const QString shown = QDir::toNativeSeparators(blank);
-    const EngineStatus made = EnsureBlankTemplate(state_.ProgramFolder);
+    const EngineStatus made = EnsureBlankTemplate(state_.Files.ProgramFolder);
     if (made.ok() && QFileInfo::exists(blank)) {
         dialogs_.Message(QStringLiteral("Create New Calendar"),
                          QStringLiteral("The template ") + shown +
@@ -163,7 +163,7 @@ bool FileCommands::TemplateAtHand(const QString& blank) {
     const QString folder = QFileInfo(blank).absolutePath();
     QString why = FolderWriteProblem(folder);
     if (why.isEmpty())
-        why = FolderWriteProblem(state_.ProgramFolder);
+        why = FolderWriteProblem(state_.Files.ProgramFolder);
     if (why.isEmpty())
         why = made.message;
     dialogs_.Message(QStringLiteral("Create New Calendar"),
@@ -184,10 +184,10 @@ void FileCommands::OpenCalendar() {
         dialogs_.OpenFile(Request(QStringLiteral("Open Existing Calendar")));
     if (!path)
         return;
-    const QString original = state_.SourcePath;
-    const bool accepted = state_.CalendarPasswordAccepted;
+    const QString original = state_.Files.SourcePath;
+    const bool accepted = state_.Passwords.CalendarPasswordAccepted;
     CloseCurrentCalendar();
-    state_.CurrentSlot = 0;
+    state_.Edit.CurrentSlot = 0;
     if (!OpenSwitched(*path) && !ops.ProgramEnded()) {
         dialogs_.Message(QStringLiteral("Open Existing Calendar"),
                          QStringLiteral("The file ") + *path +
@@ -209,8 +209,8 @@ void FileCommands::RenameCalendar() {
         AskForTarget(QStringLiteral("Rename Calendar"), true, true);
     if (!target)
         return;
-    const QString source = state_.SourcePath;
-    const bool accepted = state_.CalendarPasswordAccepted;
+    const QString source = state_.Files.SourcePath;
+    const bool accepted = state_.Passwords.CalendarPasswordAccepted;
     CloseCurrentCalendar();
 
     const QFileInfo sourceFile(source);
@@ -234,7 +234,7 @@ void FileCommands::RenameCalendar() {
         ReopenOriginal(source, accepted);
         return;
     }
-    state_.CurrentSlot = 0;
+    state_.Edit.CurrentSlot = 0;
     if (!OpenSwitched(*target) && !ops.ProgramEnded())
         ReopenOriginal(source, accepted);
 }
@@ -260,9 +260,9 @@ void FileCommands::UserSetup() {
         return;
     if (!ops.CheckSetupPassword())
         return;
-    state_.PasswordFailedOnce = false;
+    state_.Passwords.PasswordFailedOnce = false;
     // On a shared calendar nobody else may edit while its settings change.
-    if (!ops.LockDatabase() && state_.SharedDatabase)
+    if (!ops.LockDatabase() && state_.Setup.SharedDatabase)
         return;
     ports_.Settings().ShowUserSetup();
 }
@@ -280,8 +280,8 @@ void FileCommands::OpenRecent(int index) {
     const QString path = rows[static_cast<std::size_t>(row - 1)].DatabaseName;
     if (path.isEmpty() || path == kUnused)
         return;
-    const QString original = state_.SourcePath;
-    const bool accepted = state_.CalendarPasswordAccepted;
+    const QString original = state_.Files.SourcePath;
+    const bool accepted = state_.Passwords.CalendarPasswordAccepted;
     CloseCurrentCalendar();
     // The page on show stays the current page.
     if (!OpenSwitched(path) && !ops.ProgramEnded())

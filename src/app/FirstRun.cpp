@@ -49,7 +49,7 @@ void RunFirstRun(AppState& state, Dialogs& dialogs, Ports& ports,
 
     // The template is opened once so that its tables are brought up to date,
     // and its settings show while the user chooses the first calendar.
-    state.SourcePath = blank;
+    state.Files.SourcePath = blank;
     ops.OpenCalendarDatabase();
     if (ended())
         return;
@@ -58,7 +58,7 @@ void RunFirstRun(AppState& state, Dialogs& dialogs, Ports& ports,
     if (ended())
         return;
     SelectCurrentPageTable(state);
-    ports.MainWindow().SetCaption(QStringLiteral(" - ") + state.PageFormCaptions[0]);
+    ports.MainWindow().SetCaption(QStringLiteral(" - ") + state.Setup.PageFormCaptions[0]);
     view.RefreshViews();
     ops.CloseCalendarDatabase();
 
@@ -81,7 +81,7 @@ void RunFirstRun(AppState& state, Dialogs& dialogs, Ports& ports,
     QString path;
     for (;;) {
         path = AskForFirstCalendar(state, dialogs);
-        state.SourcePath = blank;
+        state.Files.SourcePath = blank;
         ops.OpenCalendarDatabase();
         if (ended())
             return;
@@ -98,7 +98,7 @@ void RunFirstRun(AppState& state, Dialogs& dialogs, Ports& ports,
     }
 
     SplitDatabasePath(state, path);
-    state.SourcePath = path;
+    state.Files.SourcePath = path;
     DBListChange defaultRow;
     defaultRow.row = FileListRows::Default;
     defaultRow.DatabaseName = path;
@@ -107,7 +107,7 @@ void RunFirstRun(AppState& state, Dialogs& dialogs, Ports& ports,
     recentRow.DatabaseName = path;
     const DBListChange rows[] = {defaultRow, recentRow};
     WriteDBList(FileListPath(state), rows);
-    state.DefaultDatabasePath = path;
+    state.Files.DefaultDatabasePath = path;
 
     ops.OpenCalendarDatabase();
     if (ended())
@@ -121,8 +121,8 @@ void RunFirstRun(AppState& state, Dialogs& dialogs, Ports& ports,
     view.SetVisible(true);
 
     ops.LockDatabase();
-    settings.SetDefaultDatabaseBox(state.SourcePath);
-    state.FirstRunSetup = true;
-    state.StartDone = true;
+    settings.SetDefaultDatabaseBox(state.Files.SourcePath);
+    state.Files.FirstRunSetup = true;
+    state.Files.StartDone = true;
     settings.ShowUserSetup();
 }

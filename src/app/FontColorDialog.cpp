@@ -53,7 +53,7 @@ bool SameSize(double a, double b) {
 
 } // namespace
 
-FontColorDialog::FontColorDialog(const FontChoice& start, bool withColor, QWidget* parent)
+FontColorDialog::FontColorDialog(const CalendarFont& start, bool withColor, QWidget* parent)
     : QDialog(parent), start_(start) {
     setObjectName(QStringLiteral("FontColorDialog"));
     setWindowTitle(withColor ? QStringLiteral("Font and Color") : QStringLiteral("Font"));
@@ -118,9 +118,9 @@ void FontColorDialog::ColorChosen(int index) {
         ColorBox->setCurrentIndex(lastIndex_);
 }
 
-FontChoice FontColorDialog::Choice() const {
+CalendarFont FontColorDialog::Choice() const {
     const QFont font = FontPart->currentFont();
-    FontChoice choice = start_;
+    CalendarFont choice = start_;
     // The family and the size the dialog put in place of the stored ones
     // stay the stored ones unless the user chose others.
     if (font.family() != shown_.family())

@@ -20,9 +20,9 @@ class QFontDialog;
 class FontColorDialog : public QDialog {
     Q_OBJECT
 public:
-    FontColorDialog(const FontChoice& start, bool withColor, QWidget* parent = nullptr);
+    FontColorDialog(const CalendarFont& start, bool withColor, QWidget* parent = nullptr);
 
-    FontChoice Choice() const;
+    CalendarFont Choice() const;
 
     QFontDialog* FontPart = nullptr;
     QComboBox* ColorBox = nullptr; // null without a colour
@@ -32,7 +32,7 @@ private:
     // Selects `color`, adding it to the list first when it is not there.
     void ShowColor(qint32 color);
 
-    FontChoice start_;
+    CalendarFont start_;
     QFont shown_; // the font part as it showed `start_`
     int otherIndex_ = -1;
     int lastIndex_ = 0;

@@ -72,7 +72,7 @@ bool Program::ReportLockWriteFailure(const EngineStatus& status) {
     // first key. There a file that cannot be written is said when the texts
     // are saved, once, not at every cell and key. Other failures (a file
     // without its lock rows) are not the file's refusal to be written.
-    if (ended_ || !state_.SharedDatabase || status.code != EngineError::CannotWrite)
+    if (ended_ || !state_.Setup.SharedDatabase || status.code != EngineError::CannotWrite)
         return false;
     const QString path = QDir::toNativeSeparators(state_.CalendarDatabase.Path());
     const QString nothing =
@@ -90,7 +90,7 @@ bool Program::ReportLockWriteFailure(const EngineStatus& status) {
                                                 "from there."),
                              MessageStyle::Information);
             ReopenCalendarDatabase();
-            return state_.DatabaseOpen;
+            return state_.Files.DatabaseOpen;
         }
         dialogs_.Message(QStringLiteral("File Locking Notice"),
                          QStringLiteral("The calendar file ") + path +
@@ -129,10 +129,10 @@ bool Program::EnsureCalendarOpen() {
     // Every lock command reopens the calendar after it; a reopen that met
     // the file busy past the retry bound left it closed. The next command
     // that needs the file opens it again instead of failing without a word.
-    if (state_.DatabaseOpen)
+    if (state_.Files.DatabaseOpen)
         return true;
     ReopenCalendarDatabase();
-    if (state_.DatabaseOpen)
+    if (state_.Files.DatabaseOpen)
         return true;
     if (!ended_ && lastOpenStatus_.code == EngineError::RowBusy)
         ReportBusyFile();
@@ -148,7 +148,7 @@ void Program::TakePageLock() {
     if (ended_ || !EnsureCalendarOpen())
         return;
     LockSession& locks = state_.Locks();
-    if (!state_.SharedDatabase) {
+    if (!state_.Setup.SharedDatabase) {
         // Not shared: nothing is tested; the row records who began editing
         // and when.
         const LockAttempt result = locks.LockPage();
@@ -158,7 +158,7 @@ void Program::TakePageLock() {
         }
         return;
     }
-    if (state_.ShowSummary && state_.SelectedTabCaption == QLatin1String("Summary")) {
+    if (state_.Setup.ShowSummary && state_.Edit.SelectedTabCaption == QLatin1String("Summary")) {
         ShowSummaryWarning(dialogs_);
         return;
     }
@@ -177,7 +177,7 @@ void Program::TakePageLock() {
     case LockOutcome::Taken:
         ReportTakenOver(result);
         // The entry form takes the row without changing the main window.
-        if (state_.EntryFormOpen)
+        if (state_.Edit.EntryFormOpen)
             return;
         if (!ReloadAfterLock(true))
             ReportBusyFile();
@@ -211,7 +211,7 @@ LockOutcome Program::TakeWaitedRow() {
     }
     // A page whose texts cannot be read again is given back: the wait goes
     // on as for a row being written, and takes it again at the next try.
-    if (!ReloadAfterLock(AppState::IsPageSlot(state_.CurrentSlot)))
+    if (!ReloadAfterLock(AppState::IsPageSlot(state_.Edit.CurrentSlot)))
         return LockOutcome::Busy;
     return LockOutcome::Taken;
 }
@@ -222,9 +222,9 @@ bool Program::ReloadAfterLock(bool pageRow) {
     // because the file stayed busy would be saved over theirs: then the lock
     // goes back at once, before anything is typed.
     ReopenCalendarDatabase();
-    if (state_.DatabaseOpen && ports_.ViewWindow().RefreshDayCells())
+    if (state_.Files.DatabaseOpen && ports_.ViewWindow().RefreshDayCells())
         return true;
-    if (!state_.DatabaseOpen)
+    if (!state_.Files.DatabaseOpen)
         ReopenCalendarDatabase(); // the row can only be freed in an open file
     if (pageRow)
         UnlockCalendar();
@@ -238,7 +238,7 @@ void Program::UnlockCalendar() {
         return;
     // A reopen that met the file busy past the retry bound left it closed;
     // the row can only be freed in an open file.
-    if (!state_.DatabaseOpen)
+    if (!state_.Files.DatabaseOpen)
         ReopenCalendarDatabase();
     ShowLastModifiedTips();
     state_.Locks().UnlockPage();
@@ -250,7 +250,7 @@ bool Program::LockDatabase() {
 }
 
 void Program::TakeDatabaseLock() {
-    if (ended_ || !state_.SharedDatabase || !EnsureCalendarOpen())
+    if (ended_ || !state_.Setup.SharedDatabase || !EnsureCalendarOpen())
         return;
     const LockAttempt result = state_.Locks().LockDatabase();
     switch (result.outcome) {
@@ -264,9 +264,9 @@ void Program::TakeDatabaseLock() {
         // The wait polls the database row; afterwards the page on show is
         // the current page again, for every later page operation.
         const int page = state_.ShownPageSlot();
-        state_.CurrentSlot = kDatabaseRow;
+        state_.Edit.CurrentSlot = kDatabaseRow;
         WaitForAccess();
-        state_.CurrentSlot = page;
+        state_.Edit.CurrentSlot = page;
         SelectCurrentPageTable(state_);
         return;
     }
@@ -327,7 +327,7 @@ bool Program::LockSelectedCalendars(const PageSelection& pages) {
 }
 
 void Program::ReleaseSelectedCalendars(const PageSelection& pages) {
-    if (!state_.DatabaseOpen && !ended_)
+    if (!state_.Files.DatabaseOpen && !ended_)
         ReopenCalendarDatabase(); // as for UnlockCalendar
     state_.Locks().ReleaseSelectedCalendars(pages);
 }
@@ -338,7 +338,7 @@ void Program::ShowLastModifiedTips() {
     // Tab k shows the time of row k, whatever page the tab stands for. A row
     // never taken has no time: its tab has no tip.
     const int tabs =
-        std::min({state_.PageTabCount + 1, view.PageTabs(), static_cast<int>(rows.size())});
+        std::min({state_.Setup.PageTabCount + 1, view.PageTabs(), static_cast<int>(rows.size())});
     for (int k = 1; k <= tabs; ++k) {
         const LockRowInfo& row = rows[static_cast<std::size_t>(k - 1)];
         view.SetPageTabToolTip(k, row.lockTime.isValid() ? LastModifiedTip(row) : QString());

@@ -146,7 +146,7 @@ std::optional<QString> QtDialogs::SaveFile(const FileDialogRequest& request) {
     return AskForFile(request, true);
 }
 
-std::optional<FontChoice> QtDialogs::Font(const FontChoice& start, bool withColor) {
+std::optional<CalendarFont> QtDialogs::Font(const CalendarFont& start, bool withColor) {
     FontColorDialog dialog(start, withColor, DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -87,7 +87,7 @@ QString RichTextBox::TextRTF() const {
     return QString::fromLatin1(RtfWriter::write(*document()));
 }
 
-void RichTextBox::setTextRTF(const QString& rtf) {
+void RichTextBox::SetTextRTF(const QString& rtf) {
     // The caret goes to the start inside the same edit as the text: the text
     // is laid out once, at the end, and finding the caret's place costs
     // nothing then (after the layout it would shape the first line again).
@@ -121,7 +121,7 @@ QString RichTextBox::SelRTF() const {
     return QString::fromLatin1(RtfWriter::write(textCursor()));
 }
 
-void RichTextBox::setSelRTF(const QString& rtf) {
+void RichTextBox::SetSelRTF(const QString& rtf) {
     QTextCursor c = textCursor();
     RtfReader::insert(rtf, c);
     setTextCursor(c);
@@ -131,7 +131,7 @@ QString RichTextBox::Text() const {
     return toPlainText();
 }
 
-void RichTextBox::setText(const QString& text) {
+void RichTextBox::SetText(const QString& text) {
     setPlainText(text);
 }
 
@@ -153,7 +153,7 @@ int RichTextBox::SelStart() const {
     return textCursor().selectionStart();
 }
 
-void RichTextBox::setSelStart(int start) {
+void RichTextBox::SetSelStart(int start) {
     QTextCursor c = textCursor();
     c.setPosition(std::clamp(start, 0, LastPosition()));
     setTextCursor(c);
@@ -164,7 +164,7 @@ int RichTextBox::SelLength() const {
     return c.selectionEnd() - c.selectionStart();
 }
 
-void RichTextBox::setSelLength(int length) {
+void RichTextBox::SetSelLength(int length) {
     QTextCursor c = textCursor();
     const int start = c.selectionStart();
     c.setPosition(start);
@@ -214,7 +214,7 @@ qint32 RichTextBox::SelColor() const {
     return DesktopColor::fromQColor(palette().color(QPalette::Text));
 }
 
-void RichTextBox::setSelColor(qint32 color) {
+void RichTextBox::SetSelColor(qint32 color) {
     QTextCharFormat f;
     f.setForeground(DesktopColor::toQColor(color));
     MergeFormat(f);
@@ -225,7 +225,7 @@ bool RichTextBox::SelBold() const {
         [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::DemiBold; });
 }
 
-void RichTextBox::setSelBold(bool on) {
+void RichTextBox::SetSelBold(bool on) {
     QTextCharFormat f;
     f.setFontWeight(on ? QFont::Bold : QFont::Normal);
     MergeFormat(f);
@@ -235,7 +235,7 @@ bool RichTextBox::SelItalic() const {
     return WholeSelection([](const QTextCharFormat& f) { return f.fontItalic(); });
 }
 
-void RichTextBox::setSelItalic(bool on) {
+void RichTextBox::SetSelItalic(bool on) {
     QTextCharFormat f;
     f.setFontItalic(on);
     MergeFormat(f);
@@ -245,7 +245,7 @@ bool RichTextBox::SelUnderline() const {
     return WholeSelection([](const QTextCharFormat& f) { return f.fontUnderline(); });
 }
 
-void RichTextBox::setSelUnderline(bool on) {
+void RichTextBox::SetSelUnderline(bool on) {
     QTextCharFormat f;
     f.setFontUnderline(on);
     MergeFormat(f);
@@ -255,7 +255,7 @@ bool RichTextBox::SelStrikeThru() const {
     return WholeSelection([](const QTextCharFormat& f) { return f.fontStrikeOut(); });
 }
 
-void RichTextBox::setSelStrikeThru(bool on) {
+void RichTextBox::SetSelStrikeThru(bool on) {
     QTextCharFormat f;
     f.setFontStrikeOut(on);
     MergeFormat(f);
@@ -266,7 +266,7 @@ QString RichTextBox::SelFontName() const {
     return family.isEmpty() ? document()->defaultFont().family() : family;
 }
 
-void RichTextBox::setSelFontName(const QString& name) {
+void RichTextBox::SetSelFontName(const QString& name) {
     QTextCharFormat f;
     f.setFontFamilies(QStringList{name});
     MergeFormat(f);
@@ -277,7 +277,7 @@ qreal RichTextBox::SelFontSize() const {
     return points > 0 ? points : document()->defaultFont().pointSizeF();
 }
 
-void RichTextBox::setSelFontSize(qreal points) {
+void RichTextBox::SetSelFontSize(qreal points) {
     if (points <= 0)
         return;
     QTextCharFormat f;
@@ -294,7 +294,7 @@ int RichTextBox::SelAlignment() const {
     return 0;
 }
 
-void RichTextBox::setSelAlignment(int alignment) {
+void RichTextBox::SetSelAlignment(int alignment) {
     switch (alignment) {
     case 1:
         setAlignment(Qt::AlignRight);
@@ -326,7 +326,7 @@ int RichTextBox::RightMargin() const {
     return rightMargin_;
 }
 
-void RichTextBox::setRightMargin(int twips) {
+void RichTextBox::SetRightMargin(int twips) {
     rightMargin_ = std::max(twips, 0);
     ApplyRightMargin();
 }

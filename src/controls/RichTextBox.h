@@ -16,11 +16,11 @@
 // twips and is the width at which lines wrap, measured from the text's left
 // edge; 0 wraps at the box's width.
 //
-// setText() sets plain text (it hides QTextEdit::setText, which would guess
-// at HTML).
+// SetText() sets plain text; QTextEdit::setText, which would guess at HTML,
+// is hidden.
 //
 // The text keeps what the codec keeps (pictures, tables, links, other
-// programs' RTF); a text loaded with setTextRTF and not changed since gives
+// programs' RTF); a text loaded with SetTextRTF and not changed since gives
 // back exactly the RTF it was loaded from. Ctrl+click on a link opens it
 // through the desktop. When the loaded text holds something the codec cannot
 // keep (Unkept()), the change guard is asked before the user's first change
@@ -32,44 +32,45 @@ public:
     explicit RichTextBox(QWidget* parent = nullptr);
 
     QString TextRTF() const;
-    void setTextRTF(const QString& rtf);
+    void SetTextRTF(const QString& rtf);
     // What the text last loaded holds that a change would lose, in words
     // for the user; empty almost always, and once a change was allowed.
     const QStringList& Unkept() const { return unkept_; }
     using ChangeGuard = std::function<bool(const QStringList& unkept)>;
-    void setChangeGuard(ChangeGuard guard) { guard_ = std::move(guard); }
+    void SetChangeGuard(ChangeGuard guard) { guard_ = std::move(guard); }
     // True when the text may be changed now: nothing would be lost, or the
     // guard allowed it. A refusal holds for the rest of the current event.
     bool MayChange();
     QString SelRTF() const;
-    void setSelRTF(const QString& rtf);
+    void SetSelRTF(const QString& rtf);
 
     QString Text() const;
-    void setText(const QString& text);
+    void SetText(const QString& text);
+    void setText(const QString& text) = delete;
     QString SelText() const;
     void SetSelText(const QString& text);
 
     int SelStart() const;
-    void setSelStart(int start);
+    void SetSelStart(int start);
     int SelLength() const;
-    void setSelLength(int length);
+    void SetSelLength(int length);
 
     qint32 SelColor() const;
-    void setSelColor(qint32 color);
+    void SetSelColor(qint32 color);
     bool SelBold() const;
-    void setSelBold(bool on);
+    void SetSelBold(bool on);
     bool SelItalic() const;
-    void setSelItalic(bool on);
+    void SetSelItalic(bool on);
     bool SelUnderline() const;
-    void setSelUnderline(bool on);
+    void SetSelUnderline(bool on);
     bool SelStrikeThru() const;
-    void setSelStrikeThru(bool on);
+    void SetSelStrikeThru(bool on);
     QString SelFontName() const;
-    void setSelFontName(const QString& name);
+    void SetSelFontName(const QString& name);
     qreal SelFontSize() const;
-    void setSelFontSize(qreal points);
+    void SetSelFontSize(qreal points);
     int SelAlignment() const;
-    void setSelAlignment(int alignment);
+    void SetSelAlignment(int alignment);
     // How far the selected characters (or the next typed ones) are raised
     // above the baseline, in twips; 0 is the normal baseline. The offset is
     // kept relative to the font size, so set the size first.
@@ -77,7 +78,7 @@ public:
     void SetSelCharOffset(int twips);
 
     int RightMargin() const;
-    void setRightMargin(int twips);
+    void SetRightMargin(int twips);
 
     // MIME types this box reads RTF from; it writes "text/rtf" and
     // "text/richtext" (the names LibreOffice offers and looks for).

@@ -70,18 +70,6 @@ bool TypesCharacter(const QKeyEvent* key) {
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
-TypingFont CurrentTypingFont(const AppState& state) {
-    TypingFont font;
-    font.Name = state.CurrentFontName;
-    font.Size = state.CurrentFontSize;
-    font.Color = state.CurrentFontColor;
-    font.Bold = state.CurrentFontBold != 0;
-    font.Italic = state.CurrentFontItalic != 0;
-    font.Underline = state.CurrentFontUnderline != 0;
-    font.Strikethru = state.CurrentFontStrikethru != 0;
-    return font;
-}
-
 void SetTextColor(QLabel* label, qint32 color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, DesktopColor::toQColor(color));
@@ -168,7 +156,7 @@ void URForm::OpenEntryForm(const QString& rtf) {
     dates->start.dateBox->clear();
     DayTextBox->clear();
     if (!rtf.isEmpty())
-        DayTextBox->setTextRTF(rtf);
+        DayTextBox->SetTextRTF(rtf);
     purgeExitButton->hide();
     show();
     raise();
@@ -205,12 +193,12 @@ void URForm::closeEvent(QCloseEvent* event) {
 
 void URForm::Activate() {
     ShowDates();
-    if (!state_.EntryFormOpen)
+    if (!state_.Edit.EntryFormOpen)
         return;
     // The weekday shown and the weekday posted stay one and the same.
-    state_.RepeatWeekday = kMonday;
+    RepeatWeekday = kMonday;
     ShowWeekday();
-    state_.RepeatCount = 1;
+    RepeatCount = 1;
     countBox->setText(QStringLiteral("1"));
     SizeEntryBox();
     SetPageCaptions();
@@ -221,18 +209,18 @@ void URForm::Activate() {
     left.setAlignment(Qt::AlignLeft);
     caret.mergeBlockFormat(left);
     QTextCharFormat font;
-    if (!state_.DefaultFontName.isEmpty())
-        font.setFontFamilies(QStringList{state_.DefaultFontName});
-    if (state_.DefaultFontSize > 0)
-        font.setFontPointSize(state_.DefaultFontSize);
-    font.setFontWeight(state_.DefaultFontBold ? QFont::Bold : QFont::Normal);
+    if (!state_.Setup.DefaultFont.Name.isEmpty())
+        font.setFontFamilies(QStringList{state_.Setup.DefaultFont.Name});
+    if (state_.Setup.DefaultFont.Size > 0)
+        font.setFontPointSize(state_.Setup.DefaultFont.Size);
+    font.setFontWeight(state_.Setup.DefaultFont.Bold ? QFont::Bold : QFont::Normal);
     caret.mergeCharFormat(font);
     DayTextBox->setTextCursor(caret);
     DayTextBox->setFocus(Qt::OtherFocusReason);
 }
 
 void URForm::SetPageCaptions() {
-    pageChooser->SetCaptions(state_.PageFormCaptions);
+    pageChooser->SetCaptions(state_.Setup.PageFormCaptions);
 }
 
 // --- Dates -------------------------------------------------------------------------
@@ -242,17 +230,17 @@ bool URForm::MonthEndRuleActive() const {
 }
 
 void URForm::SetStartDate(const QDate& date) {
-    state_.RangeStartDate = MonthEndRuleActive() ? LastDayOfMonth(date) : date;
-    dates->ShowStart(state_.RangeStartDate);
+    state_.Edit.RangeStartDate = MonthEndRuleActive() ? LastDayOfMonth(date) : date;
+    dates->ShowStart(state_.Edit.RangeStartDate);
 }
 
 void URForm::ShowDates() {
-    SetStartDate(state_.RangeStartDate);
-    dates->ShowEnd(state_.RangeEndDate);
+    SetStartDate(state_.Edit.RangeStartDate);
+    dates->ShowEnd(state_.Edit.RangeEndDate);
 }
 
 void URForm::StepStartDate(char unit, int step) {
-    const QDate before = state_.RangeStartDate;
+    const QDate before = state_.Edit.RangeStartDate;
     QDate after = StepDate(before, unit, step);
     // On month ends a step back must still leave the month: the end of the
     // month before.
@@ -264,13 +252,13 @@ void URForm::StepStartDate(char unit, int step) {
 }
 
 void URForm::StepEndDate(char unit, int step) {
-    state_.RangeEndDate = StepDate(state_.RangeEndDate, unit, step);
-    dates->ShowEnd(state_.RangeEndDate);
+    state_.Edit.RangeEndDate = StepDate(state_.Edit.RangeEndDate, unit, step);
+    dates->ShowEnd(state_.Edit.RangeEndDate);
 }
 
 void URForm::DateTextBoxClick() {
     SetStartDate(state_.Today());
-    if (state_.EntryFormOpen)
+    if (state_.Edit.EntryFormOpen)
         DayTextBox->setFocus(Qt::OtherFocusReason);
 }
 
@@ -302,11 +290,11 @@ void URForm::RepeatingClicked() {
                               monthByDayBox->isChecked() || monthLastDayBox->isChecked() ||
                               yearlyRuleBox->isChecked();
         if (!ruleKept) {
-            state_.RepeatWeekday = kMonday;
+            RepeatWeekday = kMonday;
             ShowWeekday();
         }
         if (MonthEndRuleActive())
-            SetStartDate(state_.RangeStartDate);
+            SetStartDate(state_.Edit.RangeStartDate);
     } else {
         SetRepeatControlsEnabled(false);
     }
@@ -367,7 +355,7 @@ void URForm::RuleClicked(QCheckBox* box) {
     } else if (box == monthLastDayBox) {
         uncheck({dayRuleBox, weekRuleBox, monthByDayBox, yearlyRuleBox});
         weekendDefault();
-        SetStartDate(LastDayOfMonth(state_.RangeStartDate));
+        SetStartDate(LastDayOfMonth(state_.Edit.RangeStartDate));
     } else if (box == yearlyRuleBox) {
         uncheck({dayRuleBox, weekRuleBox, monthByDayBox, weekendFirstBox, weekendSecondBox,
                  weekendThirdBox, monthLastDayBox});
@@ -382,7 +370,7 @@ void URForm::WeekendClicked(QCheckBox* box) {
     }
     // A weekend choice and the Nth-weekday inputs exclude each other.
     ordinalBox->setText(QStringLiteral("0"));
-    state_.RepeatWeekday = kMonday;
+    RepeatWeekday = kMonday;
     ShowWeekday();
     if (box->isChecked())
         for (QCheckBox* other : {weekendFirstBox, weekendSecondBox, weekendThirdBox})
@@ -392,46 +380,46 @@ void URForm::WeekendClicked(QCheckBox* box) {
 
 void URForm::ShowWeekday() {
     settingWeekday_ = true;
-    weekdayBox->setText(WeekdayName(state_.RepeatWeekday));
+    weekdayBox->setText(WeekdayName(RepeatWeekday));
     settingWeekday_ = false;
 }
 
 void URForm::ShowOrdinalSuffix() {
-    ordinalSuffixLabel->setText(OrdinalSuffix(state_.RepeatOrdinal));
+    ordinalSuffixLabel->setText(OrdinalSuffix(RepeatOrdinal));
 }
 
 void URForm::ShowEverySuffix() {
-    everySuffixLabel->setText(EverySuffix(state_.RepeatEvery));
+    everySuffixLabel->setText(EverySuffix(RepeatEvery));
 }
 
 void URForm::StepOrdinal(int step) {
     for (QCheckBox* weekend : {weekendFirstBox, weekendSecondBox, weekendThirdBox})
         weekend->setChecked(false);
-    state_.RepeatOrdinal = std::clamp(state_.RepeatOrdinal + step, 1, 4);
-    ordinalBox->setText(QString::number(state_.RepeatOrdinal));
+    RepeatOrdinal = std::clamp(RepeatOrdinal + step, 1, 4);
+    ordinalBox->setText(QString::number(RepeatOrdinal));
     ShowOrdinalSuffix();
 }
 
 void URForm::StepWeekday(int step) {
     for (QCheckBox* weekend : {weekendFirstBox, weekendSecondBox, weekendThirdBox})
         weekend->setChecked(false);
-    int weekday = state_.RepeatWeekday + step;
+    int weekday = RepeatWeekday + step;
     if (weekday > 7)
         weekday = 1;
     if (weekday < 1)
         weekday = 7;
-    state_.RepeatWeekday = weekday;
+    RepeatWeekday = weekday;
     weekdayBox->setText(WeekdayName(weekday));
 }
 
 void URForm::StepCount(int step) {
-    state_.RepeatCount = std::clamp(state_.RepeatCount + step, 1, 99);
-    countBox->setText(QString::number(state_.RepeatCount));
+    RepeatCount = std::clamp(RepeatCount + step, 1, 99);
+    countBox->setText(QString::number(RepeatCount));
 }
 
 void URForm::StepEvery(int step) {
-    state_.RepeatEvery = std::clamp(state_.RepeatEvery + step, 1, 99);
-    everyBox->setText(QString::number(state_.RepeatEvery));
+    RepeatEvery = std::clamp(RepeatEvery + step, 1, 99);
+    everyBox->setText(QString::number(RepeatEvery));
     ShowEverySuffix();
 }
 
@@ -451,7 +439,7 @@ void URForm::EntryBoxFocusIn() {
 
 void URForm::EntryBoxFocusOut() {
     SetTextColor(entryLabel, 0);
-    state_.EntryPlainText = DayTextBox->Text();
+    EntryPlainText = DayTextBox->Text();
 }
 
 bool URForm::eventFilter(QObject* watched, QEvent* event) {
@@ -462,17 +450,17 @@ bool URForm::eventFilter(QObject* watched, QEvent* event) {
             // The step shows its value to be typed over; the count and the
             // ordinal start empty.
             if (box == everyBox)
-                everyBox->setText(QString::number(state_.RepeatEvery));
+                everyBox->setText(QString::number(RepeatEvery));
             else
                 box->clear();
         } else if (type == QEvent::FocusOut) {
             if (box == countBox) {
-                ReadNumberBox(countBox, state_.RepeatCount, 1, MaxSeriesCount);
+                ReadNumberBox(countBox, RepeatCount, 1, MaxSeriesCount);
             } else if (box == everyBox) {
-                ReadNumberBox(everyBox, state_.RepeatEvery, 1, MaxSeriesEvery);
+                ReadNumberBox(everyBox, RepeatEvery, 1, MaxSeriesEvery);
                 ShowEverySuffix();
             } else {
-                ReadNumberBox(ordinalBox, state_.RepeatOrdinal, 1, 4);
+                ReadNumberBox(ordinalBox, RepeatOrdinal, 1, 4);
             }
         }
     } else if (watched == dates->start.dateBox) {
@@ -484,7 +472,7 @@ bool URForm::eventFilter(QObject* watched, QEvent* event) {
         else if (type == QEvent::FocusOut)
             EntryBoxFocusOut();
         else if (type == QEvent::KeyPress && TypesCharacter(static_cast<QKeyEvent*>(event)))
-            ApplyTypingFormat(*DayTextBox, CurrentTypingFont(state_), true);
+            ApplyTypingFormat(*DayTextBox, state_.Edit.CurrentFont, true);
     } else if (watched == DayTextBox->viewport() && type == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
@@ -499,7 +487,7 @@ bool URForm::eventFilter(QObject* watched, QEvent* event) {
 
 RepeatRule URForm::CurrentRule() const {
     RepeatRule rule;
-    rule.StartDate = state_.RangeStartDate;
+    rule.StartDate = state_.Edit.RangeStartDate;
     if (const QDate key = DateFromKey(dates->start.keyBox->text().trimmed()); key.isValid())
         rule.StartDate = key;
     // A repeating entry that is not activated posts the date shown, once;
@@ -516,10 +504,10 @@ RepeatRule URForm::CurrentRule() const {
                    : weekendSecondBox->isChecked() ? WeekendChoice::Second
                    : weekendThirdBox->isChecked()  ? WeekendChoice::Third
                                                    : WeekendChoice::None;
-    rule.Every = state_.RepeatEvery;
-    rule.Count = state_.RepeatCount;
-    rule.Ordinal = state_.RepeatOrdinal;
-    rule.Weekday = state_.RepeatWeekday;
+    rule.Every = RepeatEvery;
+    rule.Count = RepeatCount;
+    rule.Ordinal = RepeatOrdinal;
+    rule.Weekday = RepeatWeekday;
     return rule;
 }
 

@@ -63,6 +63,15 @@ public:
     PageSelection CheckedPages() const;
     bool InPurgeLayout() const { return purgeLayout_; }
 
+    // The repeat rule's numbers as the spinners stand (how many days, every
+    // how many units, which occurrence and which weekday of a month rule)
+    // and the plain text of the entry being posted.
+    int RepeatCount = 1;
+    int RepeatEvery = 1;
+    int RepeatOrdinal = 1;
+    int RepeatWeekday = 0;
+    QString EntryPlainText;
+
     // The controls. Each member says what the control is; the name the form
     // has always given it stays its objectName (noted beside it), so that
     // findChild finds it by that name.

@@ -234,7 +234,7 @@ void URForm::SizeEntryBox() {
     // As tall as a day cell of the two-week view, as wide as the month
     // view's edit panel; but never reaching out of the form, which keeps its
     // height.
-    int height = state_.WeekCellHeight > 0 ? state_.WeekCellHeight + 10 : kEntryBoxHeight;
+    int height = state_.View().WeekCellHeight > 0 ? state_.View().WeekCellHeight + 10 : kEntryBoxHeight;
     height = std::clamp(height, 600, kEntryBoxMaxHeight);
     int width = kEntryBoxWidth;
     if (RichTextBox* panel = ports_.ViewWindow().MonthEditTextBox();
@@ -243,7 +243,7 @@ void URForm::SizeEntryBox() {
     width = std::max(width, 600);
     DayTextBox->setGeometry(dates->start.month.Box->x(), Twips::toPixels(kEntryBoxTop, dpiY),
                             Twips::toPixels(width, dpiX), Twips::toPixels(height, dpiY));
-    DayTextBox->setRightMargin(static_cast<int>(state_.TextRightMargin));
+    DayTextBox->SetRightMargin(static_cast<int>(state_.Setup.TextRightMargin));
     DayTextBox->show();
     // The form grows with a wide box, always from its designed width.
     const int formWidth = kFormWidth + std::max(0, width - kEntryBoxWidth);

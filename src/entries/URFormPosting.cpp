@@ -34,14 +34,14 @@ void URForm::ClearEntryForm() {
         box->setChecked(false);
     dates->start.dateBox->clear();
     DayTextBox->clear();
-    state_.RepeatCount = 1;
-    state_.RepeatEvery = 1;
-    state_.RepeatOrdinal = 1;
+    RepeatCount = 1;
+    RepeatEvery = 1;
+    RepeatOrdinal = 1;
     countBox->setText(QStringLiteral("1"));
     everyBox->setText(QStringLiteral("1"));
     ordinalBox->setText(QStringLiteral("0"));
     // The weekday shown is the weekday a rule would take.
-    state_.RepeatWeekday = 2;
+    RepeatWeekday = 2;
     ShowWeekday();
     everySuffixLabel->clear();
     universalBox->setChecked(false);
@@ -54,7 +54,7 @@ void URForm::ClearEntryForm() {
 void URForm::UpdateDatabaseClick() {
     // What is posted is the box's text as it stands now, as if it had just
     // lost the focus to this button.
-    state_.EntryPlainText = DayTextBox->Text();
+    EntryPlainText = DayTextBox->Text();
     if (std::none_of(pageChooser->pageBoxes.begin(), pageChooser->pageBoxes.end(),
                      [](const QCheckBox* box) { return box->isChecked() && !box->isHidden(); })) {
         dialogs_.Message(QStringLiteral("Data Ommission"),
@@ -70,7 +70,7 @@ void URForm::UpdateDatabaseClick() {
     // Entry mode ends when the posting has succeeded; after a refusal or a
     // failure the entry is still there to post again.
     if (PostEntry())
-        state_.EntryFormOpen = false;
+        state_.Edit.EntryFormOpen = false;
     exitButton->setFocus(Qt::OtherFocusReason);
 }
 
@@ -92,14 +92,14 @@ bool URForm::PostEntry() {
         RefillAfterChange(tab);
         return false;
     }
-    const EntryMerger merger(state_.EntryPlainText);
+    const EntryMerger merger(EntryPlainText);
     const PostingResult result = PostEntryRows(state_.CalendarDatabase, pages, dates, merger,
                                                MakeChangeStamp(state_.Now().time()));
     // The box now holds what was posted: the entry as plain text in the
     // box's own font.
     DayTextBox->clear();
     QTextCursor caret = DayTextBox->textCursor();
-    caret.insertText(state_.EntryPlainText, EntryMerger::BaseFormat());
+    caret.insertText(EntryPlainText, EntryMerger::BaseFormat());
     DayTextBox->setTextCursor(caret);
 
     ops.ReleaseSelectedCalendars(pages);
@@ -155,7 +155,7 @@ void URForm::ClearFormClick() {
 
 void URForm::CancelExitClick() {
     pageChooser->pageBoxes[0]->setChecked(true);
-    state_.EntryFormOpen = false;
+    state_.Edit.EntryFormOpen = false;
     ClearEntryForm();
     hide();
     ports_.ViewWindow().FocusCurrentDate();
@@ -196,7 +196,7 @@ void URForm::PurgeCalendarData() {
     if (!ops.LockSelectedCalendars(pages))
         return;
     const EngineStatus status =
-        PurgeDayEntries(state_.CalendarDatabase, pages, state_.RangeStartDate, state_.RangeEndDate);
+        PurgeDayEntries(state_.CalendarDatabase, pages, state_.Edit.RangeStartDate, state_.Edit.RangeEndDate);
     ops.ReleaseSelectedCalendars(pages);
     if (!status.ok())
         dialogs_.Message(QStringLiteral("Data Purge Error"),

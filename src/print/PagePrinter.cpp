@@ -74,9 +74,9 @@ QString PagePrinter::Title(PrintPeriod period) const {
     const QString page =
         period == PrintPeriod::Summary
             ? QStringLiteral("Summary")
-            : state_.PageFormCaptions[static_cast<std::size_t>(state_.ShownPageSlot())];
-    return state_.RecentNames[0] + QStringLiteral(" - ") + page + QStringLiteral(" - ") +
-           QLocale().toString(state_.ShownDate, QStringLiteral("MMMM yyyy"));
+            : state_.Setup.PageFormCaptions[static_cast<std::size_t>(state_.ShownPageSlot())];
+    return state_.Files.RecentNames[0] + QStringLiteral(" - ") + page + QStringLiteral(" - ") +
+           QLocale().toString(state_.View().ShownDate, QStringLiteral("MMMM yyyy"));
 }
 
 bool PagePrinter::BeginPage(QPrinter& printer) {
@@ -148,7 +148,7 @@ bool PagePrinter::ReadTexts(std::span<const QDate> dates, bool summary) {
         texts_ = ReadSummaryTexts(state_, dates);
         for (const DayTexts& page : texts_)
             read = read && page.status.ok();
-    } else if (PageTable* page = state_.CurrentPageTable; page != nullptr && page->IsOpen()) {
+    } else if (PageTable* page = state_.Edit.CurrentPageTable; page != nullptr && page->IsOpen()) {
         texts_[0] = ReadDayTexts(*page, dates);
         read = texts_[0].status.ok();
     }
@@ -231,13 +231,13 @@ QString PagePrinter::LastModifiedNote() {
     // summary tab; tab k bears the time of lock row k, whatever page it
     // stands for, and a row never taken gives no note.
     int position = 0;
-    if (state_.SelectedTabCaption == QLatin1String("Summary")) {
-        position = state_.PageTabCount;
-    } else if (AppState::IsPageSlot(state_.CurrentSlot) &&
-               !state_.PageFormCaptions[static_cast<std::size_t>(state_.CurrentSlot)].isEmpty()) {
+    if (state_.Edit.SelectedTabCaption == QLatin1String("Summary")) {
+        position = state_.Setup.PageTabCount;
+    } else if (AppState::IsPageSlot(state_.Edit.CurrentSlot) &&
+               !state_.Setup.PageFormCaptions[static_cast<std::size_t>(state_.Edit.CurrentSlot)].isEmpty()) {
         position = 1;
-        for (int slot = 0; slot < state_.CurrentSlot; ++slot)
-            position += state_.PageFormCaptions[static_cast<std::size_t>(slot)].isEmpty() ? 0 : 1;
+        for (int slot = 0; slot < state_.Edit.CurrentSlot; ++slot)
+            position += state_.Setup.PageFormCaptions[static_cast<std::size_t>(slot)].isEmpty() ? 0 : 1;
     }
     const std::vector<LockRowInfo> rows = state_.CalendarDatabase.ReadLockRows();
     if (position < 1 || position > static_cast<int>(rows.size()))
@@ -280,7 +280,7 @@ PageOutcome PagePrinter::PrintWeekPage(QPrinter& printer, PrintPeriod period, in
                                        int orientation) {
     const QString title = Title(period);
     const bool twoWeeks = period == PrintPeriod::TwoWeeks;
-    const WeekPageLayout page(PaperAreaOrLegal(paperCode, orientation), state_.PrintWeekDays,
+    const WeekPageLayout page(PaperAreaOrLegal(paperCode, orientation), state_.Print.PrintWeekDays,
                               twoWeeks);
     work_ = PageWork();
     work_.PrintAreaWidth = page.areaWidth;
@@ -290,14 +290,14 @@ PageOutcome PagePrinter::PrintWeekPage(QPrinter& printer, PrintPeriod period, in
     // Friday, with seven days the Saturday and Sunday that its Wednesday
     // strip shows after them.
     const std::vector<std::vector<QDate>> days =
-        WeekPageDays(WeekMonday(state_.ShownDate), page.weekDays, page.Bands());
+        WeekPageDays(WeekMonday(state_.View().ShownDate), page.weekDays, page.Bands());
     std::vector<QDate> dates;
     for (const std::vector<QDate>& band : days)
         dates.insert(dates.end(), band.begin(), band.end());
     const bool read = ReadTexts(dates, period == PrintPeriod::Summary);
     // After a week page the strips follow the date again.
-    state_.PrintOneWeek = false;
-    state_.PrintTwoWeeks = false;
+    state_.Print.PrintOneWeek = false;
+    state_.Print.PrintTwoWeeks = false;
     if (!read)
         return PageOutcome::TextsUnread;
     if (!BeginPage(printer))
@@ -326,8 +326,8 @@ PageOutcome PagePrinter::PrintMonthPage(QPrinter& printer, int paperCode, int or
     // The month view's grid for the shown month: its rows, and the column
     // each day stands in.
     const bool sundayFirst = IsSundayFirst(state_);
-    const MonthGrid grid = ComputeMonthGrid(state_.ShownDate, state_.MonthWeekDays, sundayFirst);
-    const MonthPageLayout page(PaperAreaOrLegal(paperCode, orientation), state_.PrintWeekDays,
+    const MonthGrid grid = ComputeMonthGrid(state_.View().ShownDate, state_.View().MonthWeekDays, sundayFirst);
+    const MonthPageLayout page(PaperAreaOrLegal(paperCode, orientation), state_.Print.PrintWeekDays,
                                grid.rows);
     work_ = PageWork();
     work_.PrintAreaWidth = page.areaWidth;
@@ -335,13 +335,13 @@ PageOutcome PagePrinter::PrintMonthPage(QPrinter& printer, int paperCode, int or
     work_.PrintColumnWidth = page.columnWidth;
     // The cells with a text: the days of the month, and the days around it
     // where the view shows more than the current month.
-    const QDate shown = state_.ShownDate;
+    const QDate shown = state_.View().ShownDate;
     std::vector<QDate> dates;
     std::array<int, 42> dayOfCell{}; // index into `dates`, -1 for none
     dayOfCell.fill(-1);
     for (int k = 0; k < 42; ++k) {
         const bool inMonth = k >= grid.firstCell && k < grid.firstCell + grid.daysInMonth;
-        if (inMonth || !state_.CurrentMonthOnly) {
+        if (inMonth || !state_.Setup.CurrentMonthOnly) {
             dayOfCell[static_cast<std::size_t>(k)] = static_cast<int>(dates.size());
             dates.push_back(grid.CellDate(k));
         }
@@ -355,7 +355,7 @@ PageOutcome PagePrinter::PrintMonthPage(QPrinter& printer, int paperCode, int or
     SetFont(16);
     DrawText(title, page.CentreX() - TextWidth(title) / 2, 0);
     SetFont(12);
-    const bool headingsFromSunday = sundayFirst && state_.MonthWeekDays != 5;
+    const bool headingsFromSunday = sundayFirst && state_.View().MonthWeekDays != 5;
     for (int c = 0; c < page.weekDays; ++c)
         DrawHeading(MonthColumnHeading(c, headingsFromSunday), page.HeadingCentreX(c),
                     page.HeadingCentreY(), page.columnWidth);

@@ -152,12 +152,12 @@ void PrintPreview::Draw() {
     layout.scale = PreviewScale(Twips::fromPixels(screenRect.width(), dpi),
                                 Twips::fromPixels(screenRect.height(), dpi), layout.pageWidth,
                                 layout.pageHeight);
-    layout.weekDays = state_.PrintWeekDays == 5 ? 5 : 7;
-    layout.twoWeeks = state_.PrintTwoWeeks;
-    layout.month = state_.PrintMonth;
+    layout.weekDays = state_.Print.PrintWeekDays == 5 ? 5 : 7;
+    layout.twoWeeks = state_.Print.PrintTwoWeeks;
+    layout.month = state_.Print.PrintMonth;
     // The month view's grid of the shown month, as the month page prints it.
     const bool sundayFirst = IsSundayFirst(state_);
-    const MonthGrid grid = ComputeMonthGrid(state_.ShownDate, state_.MonthWeekDays, sundayFirst);
+    const MonthGrid grid = ComputeMonthGrid(state_.View().ShownDate, state_.View().MonthWeekDays, sundayFirst);
     layout.monthRows = grid.rows;
     const double s = layout.scale;
 
@@ -178,7 +178,7 @@ void PrintPreview::Draw() {
     drawing_.lines = layout.Lines();
     if (layout.month) {
         const double points = 12 * s;
-        const bool headingsFromSunday = sundayFirst && state_.MonthWeekDays != 5;
+        const bool headingsFromSunday = sundayFirst && state_.View().MonthWeekDays != 5;
         for (int c = 0; c < layout.weekDays; ++c)
             AddCentred(MonthColumnHeading(c, headingsFromSunday), points, layout.ColumnCentreX(c),
                        layout.HeadingCentreY(0));
@@ -189,7 +189,7 @@ void PrintPreview::Draw() {
     } else {
         // The dates from the Monday of the shown week, one a column, over
         // the weekend to the next band when five days are printed.
-        const QDate first = WeekMonday(state_.ShownDate);
+        const QDate first = WeekMonday(state_.View().ShownDate);
         const double points = 10 * s;
         const auto days = WeekPageDays(first, layout.weekDays, layout.twoWeeks ? 2 : 1);
         for (std::size_t band = 0; band < days.size(); ++band)

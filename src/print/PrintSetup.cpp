@@ -81,20 +81,20 @@ PrintSetup::PrintSetup(AppState& state, Dialogs& dialogs, Ports& ports, PrinterL
     PlaceControls();
 
     // Until PrnData says otherwise, the defaults are the dialog's own.
-    const bool noDefaults = std::none_of(state_.PrintDefaults.begin(), state_.PrintDefaults.end(),
+    const bool noDefaults = std::none_of(state_.Print.PrintDefaults.begin(), state_.Print.PrintDefaults.end(),
                                          [](bool on) { return on; });
     if (noDefaults) {
-        state_.PrintDefaults[PrintFlag::Letter] = true;
-        state_.PrintDefaults[PrintFlag::Landscape] = true;
-        state_.PrintDefaults[PrintFlag::MondayToSunday] = true;
-        state_.PrintDefaults[PrintFlag::TwoWeeks] = true;
+        state_.Print.PrintDefaults[PrintFlag::Letter] = true;
+        state_.Print.PrintDefaults[PrintFlag::Landscape] = true;
+        state_.Print.PrintDefaults[PrintFlag::MondayToSunday] = true;
+        state_.Print.PrintDefaults[PrintFlag::TwoWeeks] = true;
     }
     // The printer list: the current printer first (its name the combo's
     // text), then the others.
     {
         const QSignalBlocker quiet(Combo1);
         Combo1->addItems(printer_.List().Names());
-        Combo1->setEditText(state_.PrinterName);
+        Combo1->setEditText(state_.Files.PrinterName);
     }
     ShowPrinterDetails();
     for (auto [option, code] : {std::pair{Option1, PaperCode::Letter},
@@ -104,7 +104,7 @@ PrintSetup::PrintSetup(AppState& state, Dialogs& dialogs, Ports& ports, PrinterL
         if (const PrinterEntry* entry = printer_.Entry())
             option->setEnabled(entry->Takes(code));
     }
-    Text1->setText(QString::number(state_.PrintCopies));
+    Text1->setText(QString::number(state_.Print.PrintCopies));
 }
 
 PrintSetup::~PrintSetup() = default;
@@ -262,20 +262,20 @@ void PrintSetup::ApplyPrintDefaults() {
     // A missing file or a field that cannot be read leaves the values
     // before it as they were.
     PrnRecord record;
-    record.PrinterName = state_.PrinterName;
-    record.Flags = state_.PrintDefaults;
-    record.Copies = state_.PrintCopies;
+    record.PrinterName = state_.Files.PrinterName;
+    record.Flags = state_.Print.PrintDefaults;
+    record.Copies = state_.Print.PrintCopies;
     record.A4 = savedA4_;
-    ReadPrnData(PrnDataPath(state_.ProgramFolder), record);
-    state_.PrinterName = record.PrinterName;
-    state_.PrintDefaults = record.Flags;
-    state_.PrintCopies = record.Copies;
+    ReadPrnData(PrnDataPath(state_.Files.ProgramFolder), record);
+    state_.Files.PrinterName = record.PrinterName;
+    state_.Print.PrintDefaults = record.Flags;
+    state_.Print.PrintCopies = record.Copies;
     savedA4_ = record.A4;
 
-    const auto& flags = state_.PrintDefaults;
+    const auto& flags = state_.Print.PrintDefaults;
     {
         const QSignalBlocker quiet(Combo1);
-        Combo1->setEditText(state_.PrinterName);
+        Combo1->setEditText(state_.Files.PrinterName);
     }
     // An option group always keeps one option: a flag that is off never
     // clears one, the option whose flag is on is selected.
@@ -298,7 +298,7 @@ void PrintSetup::ApplyPrintDefaults() {
     if (flags[PrintFlag::MondayToSunday])
         Option6->setChecked(true);
     // While the summary tab is on show, "Summary" stays selected.
-    if (!state_.PrintSummary) {
+    if (!state_.Print.PrintSummary) {
         if (flags[PrintFlag::OneWeek])
             Option7->setChecked(true);
         if (flags[PrintFlag::TwoWeeks])
@@ -312,7 +312,7 @@ void PrintSetup::ApplyPrintDefaults() {
     Picture2->setVisible(!Option3->isChecked());
 
     ChoosePrinter();
-    Text1->setText(QString::number(state_.PrintCopies));
+    Text1->setText(QString::number(state_.Print.PrintCopies));
     printer_.SetOrientation(Option3->isChecked() ? PaperOrientation::Portrait
                                                  : PaperOrientation::Landscape);
     RangeClicked(Option5->isChecked() ? 5 : 7);
@@ -333,7 +333,7 @@ void PrintSetup::Activate() {
     const QString monday = locale.dayName(1, QLocale::LongFormat);
     Option5->setText(monday + QStringLiteral(" - ") + locale.dayName(5, QLocale::LongFormat));
     Option6->setText(monday + QStringLiteral(" - ") + locale.dayName(7, QLocale::LongFormat));
-    if (state_.PrinterName == kNoneSelected)
+    if (state_.Files.PrinterName == kNoneSelected)
         dialogs_.Message(QStringLiteral("Default Printer Warning"),
                          QStringLiteral("NO DEFAULT PRINTER SELECTED - Please enter your default "
                                         "settings and click 'Save as Default'"),
@@ -352,10 +352,10 @@ void PrintSetup::CancelPrinting() {
 
 void PrintSetup::RestoreWeekStart() {
     // Only a week start the File menu saved is put back.
-    if (state_.SavedWeekStartDay != 2 && state_.SavedWeekStartDay != 4)
+    if (state_.View().SavedWeekStartDay != 2 && state_.View().SavedWeekStartDay != 4)
         return;
-    state_.WeekStartDay = state_.SavedWeekStartDay;
-    ports_.MainWindow().SetShiftButton(ShiftButtonFor(state_));
+    state_.View().WeekStartDay = state_.View().SavedWeekStartDay;
+    state_.View().ShowShift(ShiftButtonFor(state_));
     ports_.ViewWindow().RefreshViews();
     // The month view takes the days per week the Range choice set.
     ports_.ViewWindow().LayoutMonthGrid();
@@ -403,8 +403,8 @@ void PrintSetup::OrientationClicked(int orientation) {
 }
 
 void PrintSetup::RangeClicked(int weekDays) {
-    state_.PrintWeekDays = weekDays;
-    state_.MonthWeekDays = weekDays;
+    state_.Print.PrintWeekDays = weekDays;
+    state_.View().MonthWeekDays = weekDays;
 }
 
 PrintPeriod PrintSetup::SelectedPeriod() const {
@@ -419,10 +419,10 @@ PrintPeriod PrintSetup::SelectedPeriod() const {
 
 void PrintSetup::SetPeriodFlags() {
     const PrintPeriod period = SelectedPeriod();
-    state_.PrintOneWeek = period == PrintPeriod::OneWeek || period == PrintPeriod::Summary;
-    state_.PrintTwoWeeks = period == PrintPeriod::TwoWeeks;
-    state_.PrintMonth = period == PrintPeriod::Month;
-    state_.PrintSummary = period == PrintPeriod::Summary;
+    state_.Print.PrintOneWeek = period == PrintPeriod::OneWeek || period == PrintPeriod::Summary;
+    state_.Print.PrintTwoWeeks = period == PrintPeriod::TwoWeeks;
+    state_.Print.PrintMonth = period == PrintPeriod::Month;
+    state_.Print.PrintSummary = period == PrintPeriod::Summary;
 }
 
 void PrintSetup::SetPeriodForTab(bool summary) {
@@ -435,15 +435,15 @@ void PrintSetup::SetPeriodForTab(bool summary) {
 }
 
 void PrintSetup::StepCopies(int step) {
-    state_.PrintCopies = std::clamp(state_.PrintCopies + step, 1, 99);
-    Text1->setText(QString::number(state_.PrintCopies));
+    state_.Print.PrintCopies = std::clamp(state_.Print.PrintCopies + step, 1, 99);
+    Text1->setText(QString::number(state_.Print.PrintCopies));
 }
 
 // --- Saving the defaults ---------------------------------------------------------------
 
 void PrintSetup::SavePrintDefaults() {
-    state_.PrinterName = Combo1->currentText();
-    auto& flags = state_.PrintDefaults;
+    state_.Files.PrinterName = Combo1->currentText();
+    auto& flags = state_.Print.PrintDefaults;
     flags[PrintFlag::Letter] = Option1->isChecked();
     flags[PrintFlag::Legal] = Option2->isChecked();
     flags[PrintFlag::Portrait] = Option3->isChecked();
@@ -458,11 +458,11 @@ void PrintSetup::SavePrintDefaults() {
     savedA4_ = Option12->isChecked();
 
     PrnRecord record;
-    record.PrinterName = state_.PrinterName;
+    record.PrinterName = state_.Files.PrinterName;
     record.Flags = flags;
-    record.Copies = state_.PrintCopies;
+    record.Copies = state_.Print.PrintCopies;
     record.A4 = savedA4_;
-    const QString path = PrnDataPath(state_.ProgramFolder);
+    const QString path = PrnDataPath(state_.Files.ProgramFolder);
     if (!WritePrnData(path, record))
         dialogs_.Message(QStringLiteral("Print Setup"),
                          QStringLiteral("The print settings could not be saved in ") +
@@ -478,10 +478,10 @@ std::optional<QString> PrintSetup::AskPdfFile() {
         return pdfFileForJobs_;
     FileDialogRequest request;
     request.Title = QStringLiteral("Print to File");
-    request.Folder = state_.ProgramFolder;
+    request.Folder = state_.Files.ProgramFolder;
     request.FileName =
-        QDir(state_.ProgramFolder)
-            .filePath(PdfFileName(state_.RecentNames[0], SelectedPeriod(), state_.ShownDate));
+        QDir(state_.Files.ProgramFolder)
+            .filePath(PdfFileName(state_.Files.RecentNames[0], SelectedPeriod(), state_.View().ShownDate));
     request.Filter = QStringLiteral("PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*");
     request.DefaultExtension = QStringLiteral(".pdf");
     const std::optional<QString> file = dialogs_.SaveFile(request);
@@ -490,7 +490,7 @@ std::optional<QString> PrintSetup::AskPdfFile() {
     // The file dialog leaves replacing a file to the program: the file
     // chosen and the files of the further copies beside it.
     QStringList existing;
-    for (int copy = 1; copy <= std::max(1, state_.PrintCopies); ++copy) {
+    for (int copy = 1; copy <= std::max(1, state_.Print.PrintCopies); ++copy) {
         const QString copyFile = PdfCopyFileName(*file, copy);
         if (QFileInfo::exists(copyFile))
             existing << QDir::toNativeSeparators(copyFile);
@@ -531,7 +531,7 @@ void PrintSetup::PrintPages() {
         ports_.Ops().UnlockCalendar();
     }
     const QString documentName = pages_.Title(period);
-    for (int copy = 1; copy <= state_.PrintCopies; ++copy) {
+    for (int copy = 1; copy <= state_.Print.PrintCopies; ++copy) {
         // A PDF copy is a file of its own: "Name.pdf", "Name (2).pdf", ...
         const QString file = PdfCopyFileName(pdfFile, copy);
         const std::unique_ptr<QPrinter> job = printer_.NewJob(file, documentName);

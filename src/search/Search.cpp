@@ -67,7 +67,8 @@ void Search::ConnectControls() {
 // --- Opening -----------------------------------------------------------------------
 
 void Search::OpenSearch() {
-    pageChooser->SetCaptions(state_.PageFormCaptions);
+    SearchResume = 0;
+    pageChooser->SetCaptions(state_.Setup.PageFormCaptions);
     pageChooser->SetPagesEnabled(true);
     show();
     raise();
@@ -78,26 +79,26 @@ void Search::OpenSearch() {
 void Search::Activate() {
     // The box is narrower than a day cell: wrapped at the cell's margin,
     // its lines would run out sideways; it wraps at its own width then.
-    const int margin = static_cast<int>(state_.TextRightMargin);
+    const int margin = static_cast<int>(state_.Setup.TextRightMargin);
     const bool fits =
         Twips::toPixels(margin, DayTextBox->logicalDpiX()) <= DayTextBox->contentsRect().width();
-    DayTextBox->setRightMargin(fits ? margin : 0);
+    DayTextBox->SetRightMargin(fits ? margin : 0);
     ShowDates();
     SearchTextBox->setFocus(Qt::OtherFocusReason);
 }
 
 void Search::ShowDates() {
-    dates->ShowStart(state_.RangeStartDate);
-    dates->ShowEnd(state_.RangeEndDate);
+    dates->ShowStart(state_.Edit.RangeStartDate);
+    dates->ShowEnd(state_.Edit.RangeEndDate);
 }
 
 void Search::StepStartDate(char unit, int step) {
-    state_.RangeStartDate = StepDate(state_.RangeStartDate, unit, step);
+    state_.Edit.RangeStartDate = StepDate(state_.Edit.RangeStartDate, unit, step);
     ShowDates();
 }
 
 void Search::StepEndDate(char unit, int step) {
-    state_.RangeEndDate = StepDate(state_.RangeEndDate, unit, step);
+    state_.Edit.RangeEndDate = StepDate(state_.Edit.RangeEndDate, unit, step);
     ShowDates();
 }
 
@@ -116,14 +117,14 @@ PageSelection Search::CheckedPages() const {
 }
 
 void Search::ReadSearchTexts() {
-    state_.SearchText = SearchTextBox->text().trimmed();
-    state_.ReplaceText = ReplaceTextBox->text().trimmed();
+    SearchText = SearchTextBox->text().trimmed();
+    ReplaceText = ReplaceTextBox->text().trimmed();
 }
 
 void Search::FindNextClick() {
     // The boxes as they stand now, as if they had just lost the focus.
     ReadSearchTexts();
-    Replace->setText(state_.ReplaceText.isEmpty() ? QStringLiteral("&Delete")
+    Replace->setText(ReplaceText.isEmpty() ? QStringLiteral("&Delete")
                                                   : QStringLiteral("&Replace"));
     const PageSelection pages = CheckedPages();
     if (std::none_of(pages.begin(), pages.end(), [](bool checked) { return checked; })) {
@@ -134,7 +135,7 @@ void Search::FindNextClick() {
     }
     if (Searching()) {
         const int position =
-            FindSearchText(DayTextBox->Text(), state_.SearchText, state_.SearchResume);
+            FindSearchText(DayTextBox->Text(), SearchText, SearchResume);
         if (position >= 0) {
             SelectOccurrence(position);
             return;
@@ -142,7 +143,7 @@ void Search::FindNextClick() {
         ScanOn();
         return;
     }
-    state_.SearchSlot = 0;
+    SearchSlot = 0;
     currentRow_ = 0;
     if (!ports_.Ops().LockSelectedCalendars(pages))
         return; // a page is taken: the user has been told, no search
@@ -153,12 +154,12 @@ void Search::FindNextClick() {
 
 void Search::ScanOn() {
     ClearDisplay();
-    while (state_.SearchSlot < 10) {
-        const int slot = state_.SearchSlot;
+    while (SearchSlot < 10) {
+        const int slot = SearchSlot;
         if (searchedPages_[static_cast<std::size_t>(slot)]) {
             const DayScan scan =
-                FindNextDay(state_.PageTables(slot), currentRow_, state_.RangeStartDate,
-                            state_.RangeEndDate, state_.SearchText);
+                FindNextDay(state_.PageTables(slot), currentRow_, state_.Edit.RangeStartDate,
+                            state_.Edit.RangeEndDate, SearchText);
             if (!scan.status.ok()) {
                 StopOnBusyFile();
                 return;
@@ -173,7 +174,7 @@ void Search::ScanOn() {
                 return;
             }
         }
-        ++state_.SearchSlot;
+        ++SearchSlot;
         currentRow_ = 0;
     }
     EndSearch();
@@ -215,9 +216,9 @@ void Search::ReleaseLocks() {
 }
 
 void Search::ShowDay(const FoundDay& day) {
-    pageNameLabel->setText(state_.PageFormCaptions[static_cast<std::size_t>(state_.SearchSlot)]);
+    pageNameLabel->setText(state_.Setup.PageFormCaptions[static_cast<std::size_t>(SearchSlot)]);
     DateTextBox->setText(DateLabel(day.date));
-    DayTextBox->setTextRTF(day.rtf);
+    DayTextBox->SetTextRTF(day.rtf);
     SetSearching(true);
 }
 
@@ -229,9 +230,9 @@ void Search::ClearDisplay() {
 
 void Search::SelectOccurrence(int position) {
     DayTextBox->setFocus(Qt::OtherFocusReason);
-    DayTextBox->setSelStart(position);
-    DayTextBox->setSelLength(static_cast<int>(state_.SearchText.size()));
-    state_.SearchResume = position + static_cast<int>(state_.SearchText.size());
+    DayTextBox->SetSelStart(position);
+    DayTextBox->SetSelLength(static_cast<int>(SearchText.size()));
+    SearchResume = position + static_cast<int>(SearchText.size());
 }
 
 void Search::ReplaceClick() {
@@ -256,15 +257,15 @@ void Search::ReplaceClick() {
     const QTextCharFormat format = first.charFormat();
     selection.setPosition(start);
     selection.setPosition(end, QTextCursor::KeepAnchor);
-    if (state_.ReplaceText.isEmpty())
+    if (ReplaceText.isEmpty())
         selection.removeSelectedText();
     else
-        selection.insertText(state_.ReplaceText, format);
+        selection.insertText(ReplaceText, format);
     DayTextBox->setTextCursor(selection);
-    const int after = start + static_cast<int>(state_.ReplaceText.size());
+    const int after = start + static_cast<int>(ReplaceText.size());
     SaveShownDay();
 
-    const int position = FindSearchText(DayTextBox->Text(), state_.SearchText, after);
+    const int position = FindSearchText(DayTextBox->Text(), SearchText, after);
     if (position >= 0) {
         SelectOccurrence(position);
         return;
@@ -275,7 +276,7 @@ void Search::ReplaceClick() {
 bool Search::SaveShownDay() {
     // A fresh change stamp: every program showing this day reloads it at its
     // next refresh instead of keeping (and later saving back) the old text.
-    PageTable& page = state_.PageTables(state_.SearchSlot);
+    PageTable& page = state_.PageTables(SearchSlot);
     const QString rtf = DayTextBox->TextRTF();
     const float stamp = MakeChangeStamp(state_.Now().time());
     const EngineStatus status = ReplaceDayText(page, currentRow_, rtf, stamp);

@@ -69,6 +69,13 @@ public:
     QLineEdit* DateTextBox = nullptr;
     RichTextBox* DayTextBox = nullptr;
 
+    // What the search works from: the trimmed texts as read at Find, the
+    // page being searched, and where in the shown day the next look starts.
+    QString SearchText;
+    QString ReplaceText;
+    int SearchSlot = 0;
+    int SearchResume = 0;
+
 protected:
     // Escape and the window's close button: as Cancel.
     void reject() override;

@@ -1,10 +1,12 @@
 #include "state/AppState.h"
 
 #include "state/LockSession.h"
+#include "state/ViewSession.h"
 
 #include <QFileInfo>
 
-AppState::AppState() : locks_(std::make_unique<LockSession>(*this)) {}
+AppState::AppState()
+    : locks_(std::make_unique<LockSession>(*this)), view_(std::make_unique<ViewSession>()) {}
 
 AppState::~AppState() = default;
 

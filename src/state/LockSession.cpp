@@ -56,10 +56,10 @@ void LockSession::SetEditing(bool locked, LockSource source) {
 }
 
 LockAttempt LockSession::LockPage(BusyWait wait) {
-    const int slot = state_.CurrentSlot;
-    const bool shared = state_.SharedDatabase;
+    const int slot = state_.Edit.CurrentSlot;
+    const bool shared = state_.Setup.SharedDatabase;
     const LockAttempt result = state_.CalendarDatabase.LockCalendarForEdit(
-        slot, state_.UserID, state_.Now(), shared, wait);
+        slot, state_.Setup.UserID, state_.Now(), shared, wait);
     if (!shared) {
         // A write that did not happen is not editing begun.
         if (result.outcome == LockOutcome::Taken)
@@ -71,22 +71,22 @@ LockAttempt LockSession::LockPage(BusyWait wait) {
         return result;
     Hold(slot);
     // The entry form takes the row without making the page editable.
-    if (!state_.EntryFormOpen)
+    if (!state_.Edit.EntryFormOpen)
         SetEditing(true, LockSource::Page);
     return result;
 }
 
 void LockSession::UnlockPage() {
     CalendarDatabase& calendar = state_.CalendarDatabase;
-    if (state_.SharedDatabase) {
+    if (state_.Setup.SharedDatabase) {
         // Only a page row this program took is freed: after a refused lock
         // the row is another user's.
         if (const int row = HeldRow(); AppState::IsPageSlot(row)) {
             calendar.UnlockCalendar(row);
             Hold(-1);
         }
-    } else if (state_.SelectedTabCaption != QLatin1String("Summary")) {
-        calendar.UnlockCalendar(state_.CurrentSlot);
+    } else if (state_.Edit.SelectedTabCaption != QLatin1String("Summary")) {
+        calendar.UnlockCalendar(state_.Edit.CurrentSlot);
     }
     // The summary page holds no lock of its own, but editing ends there too.
     SetEditing(false, LockSource::Page);
@@ -94,7 +94,7 @@ void LockSession::UnlockPage() {
 
 LockAttempt LockSession::LockDatabase(BusyWait wait) {
     const LockAttempt result =
-        state_.CalendarDatabase.LockDatabase(state_.UserID, state_.Now(), wait);
+        state_.CalendarDatabase.LockDatabase(state_.Setup.UserID, state_.Now(), wait);
     NoteAttempt(result);
     if (result.outcome == LockOutcome::Taken) {
         Hold(kDatabaseRow);
@@ -104,7 +104,7 @@ LockAttempt LockSession::LockDatabase(BusyWait wait) {
 }
 
 void LockSession::UnlockDatabase() {
-    if (!state_.SharedDatabase)
+    if (!state_.Setup.SharedDatabase)
         return;
     if (HeldRow() == kDatabaseRow) {
         state_.CalendarDatabase.UnlockDatabase();
@@ -122,8 +122,8 @@ EngineStatus LockSession::UnlockAllFiles() {
 
 LockAttempt LockSession::LockSelectedCalendars(const PageSelection& pages) {
     CalendarDatabase& calendar = state_.CalendarDatabase;
-    const bool shared = state_.SharedDatabase;
-    const LockAttempt result = calendar.LockSelectedCalendars(pages, state_.UserID, shared);
+    const bool shared = state_.Setup.SharedDatabase;
+    const LockAttempt result = calendar.LockSelectedCalendars(pages, state_.Setup.UserID, shared);
     NoteAttempt(result, false);
     // On a shared calendar these rows are now this program's until it gives
     // them back (not shared: nothing is held, the rows were only cleared).
@@ -140,7 +140,7 @@ LockAttempt LockSession::LockSelectedCalendars(const PageSelection& pages) {
 EngineStatus LockSession::ReleaseSelectedCalendars(const PageSelection& pages) {
     CalendarDatabase& calendar = state_.CalendarDatabase;
     PageSelection release = pages;
-    if (state_.SharedDatabase) {
+    if (state_.Setup.SharedDatabase) {
         // Only rows this program took: a page that another user holds (the
         // search was refused, or never began) stays his, so that nobody can
         // edit beside him.
@@ -177,15 +177,15 @@ void LockSession::BeginWait() {
 double LockSession::WaitLimit() const {
     // A waiting time below one second, or one that is not whole, would
     // otherwise never be reached.
-    return std::max(state_.WaitTime, 1.0);
+    return std::max(state_.Setup.WaitTime, 1.0);
 }
 
 LockOutcome LockSession::TakeWaitedRow() {
     // One try: the wait tries again every second anyway.
-    const int slot = state_.CurrentSlot;
+    const int slot = state_.Edit.CurrentSlot;
     if (slot == kDatabaseRow) {
         const LockAttempt attempt =
-            state_.CalendarDatabase.LockDatabase(state_.UserID, state_.Now(), BusyWait::Once);
+            state_.CalendarDatabase.LockDatabase(state_.Setup.UserID, state_.Now(), BusyWait::Once);
         NoteAttempt(attempt, false);
         if (attempt.outcome == LockOutcome::Taken) {
             Hold(kDatabaseRow);
@@ -194,7 +194,7 @@ LockOutcome LockSession::TakeWaitedRow() {
         return attempt.outcome;
     }
     const LockAttempt attempt = state_.CalendarDatabase.LockCalendarForEdit(
-        slot, state_.UserID, state_.Now(), true, BusyWait::Once);
+        slot, state_.Setup.UserID, state_.Now(), true, BusyWait::Once);
     NoteAttempt(attempt, false);
     if (attempt.outcome == LockOutcome::Taken) {
         Hold(slot);

@@ -14,15 +14,15 @@ const QString kSummary = QStringLiteral("Summary");
 
 // The pages a mark may come from, in order.
 std::vector<int> MarkedSlots(const AppState& state) {
-    if (state.SelectedTabCaption == kSummary) {
+    if (state.Edit.SelectedTabCaption == kSummary) {
         std::vector<int> pages;
-        for (int slot = 0; slot < std::min(state.PageTabCount, 10); ++slot)
+        for (int slot = 0; slot < std::min(state.Setup.PageTabCount, 10); ++slot)
             pages.push_back(slot);
         return pages;
     }
-    if (!AppState::IsPageSlot(state.CurrentSlot))
+    if (!AppState::IsPageSlot(state.Edit.CurrentSlot))
         return {};
-    return {state.CurrentSlot};
+    return {state.Edit.CurrentSlot};
 }
 
 } // namespace
@@ -39,7 +39,7 @@ NoteMarkColors ReadNoteMarks(AppState& state, int year, EngineStatus* status) {
         if (!days.status.ok() && status)
             *status = days.status;
         const QColor color =
-            DesktopColor::toQColor(state.PageFontColor[static_cast<std::size_t>(slot)]);
+            DesktopColor::toQColor(state.Setup.PageFont[static_cast<std::size_t>(slot)].Color);
         for (const QDate& day : days.days)
             if (!marks.contains(day))
                 marks.insert(day, color);

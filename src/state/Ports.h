@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/ViewSession.h"
 #include "store/CalendarDatabase.h"
 #include "store/LockRows.h"
 
@@ -19,23 +20,6 @@ class RichTextBox;
 // has a do-nothing default, so a window can be built and tested alone and a
 // later feature can join by filling in its method.
 
-// What the toolbar button with the key "Shift" shows; it always offers what
-// a click switches to.
-enum class ShiftButtonState {
-    WedToSun, // week views, Monday to Friday shown: "W - S"
-    MonToFri, // week views, Wednesday to Sunday shown: "M - F"
-    FiveDay,  // month view, seven days shown: "5 Day"
-    SevenDay, // month view, five days shown: "7 Day"
-};
-
-// How the back and forward buttons (and buttons 2 and 3) look for a view.
-enum class NavigationStyle {
-    Day,   // plain buttons, one day; buttons 2 and 3 hidden
-    Week,  // drop-down buttons with "One Week" offered
-    Month, // drop-down buttons without "One Week"
-    Year,  // plain buttons, one year; buttons 2 and 3 hidden
-};
-
 // The main window `Calendar`: toolbar, menus and caption as others set them.
 class MainWindowPort {
 public:
@@ -43,10 +27,6 @@ public:
 
     virtual void SetTitleBox(const QString& /*text*/) {} // the date box Text1
     virtual QString TitleBox() const { return {}; }
-    virtual void SetShiftButton(ShiftButtonState /*state*/) {}
-    virtual void SetNavigationStyle(NavigationStyle /*style*/) {}
-    // View menu mnuSelectView: a check mark on `index` only (-1: none).
-    virtual void CheckViewItem(int /*index*/) {}
     virtual void SetViewItemEnabled(int /*index*/, bool /*enabled*/) {}
     virtual void SetCaption(const QString& /*caption*/) {}
     virtual QString Caption() const { return {}; }
@@ -79,7 +59,6 @@ public:
     virtual void SetViewTabStops() {}
     virtual void ShowOneWeek() {}
     virtual void ShowTwoWeeks() {}
-    virtual void ComputeMonthGrid() {}
     // The view page of SSTab1 (0 Day, 1 Week, 2 Month, 3 Year). Selecting a
     // page runs its page-change handling.
     virtual int ViewPage() const { return 0; }
@@ -98,8 +77,6 @@ public:
     virtual void RemovePageTab(int /*position*/) {}
     virtual void InsertPageTab(int /*position*/, const QString& /*caption*/) {}
     virtual void SetPageTabToolTip(int /*position*/, const QString& /*tip*/) {}
-    virtual QString PageTabToolTip(int /*position*/) const { return {}; }
-    virtual QString SelectedPageTabCaption() const { return {}; }
     // Selects a tab and runs the tab-click handling.
     virtual void SelectPageTab(int /*position*/) {}
     // The position of the tab that shows page `slot`; 0 when no tab does.
@@ -109,23 +86,14 @@ public:
     // way to the first page in use, through the usual change of page.
     virtual void ShowCurrentPageTab() {}
 
-    // Navigation (each moves CurrentDate and ShownDate, refills and puts the
-    // focus on the current date).
-    virtual void BackOneWeek() {}
-    virtual void ForwardOneWeek() {}
-    virtual void BackOneMonth() {}
-    virtual void ForwardOneMonth() {}
-    virtual void BackOneYear() {}
-    virtual void ForwardOneYear() {}
-    // The Day/ToDo page's step of one day back (-1) or forward (+1).
-    virtual void MoveOneDay(int /*days*/) {}
+    // Navigation: one day (the Day/ToDo page), week, month or year back
+    // (`direction` -1) or forward (+1). Each step moves CurrentDate and
+    // ShownDate, refills and puts the focus on the current date.
+    virtual void Step(NavigationStyle /*unit*/, int /*direction*/) {}
     virtual void GoToToday() {}
     virtual void ReloadCalendar() {}
     virtual void ToggleShift() {}
-    virtual void PickDate(const QDate& /*date*/) {}
     virtual void ShowSelectDate() {}
-    // The date shown by the Day page's date picker Calendar2.
-    virtual QDate PickerDate() const { return {}; }
     virtual void SetPickerDate(const QDate& /*date*/) {}
     // First day of the week of the month headings and the date pickers,
     // after FirstDayName changed.
@@ -148,7 +116,6 @@ public:
     // A fill that met the file busy leaves the day boxes empty and unread;
     // ReadUnreadTexts reads them again and is false (the user told) while
     // they still cannot be read: nothing may be typed into them until then.
-    virtual bool TextsUnread() const { return false; }
     virtual bool ReadUnreadTexts() { return true; }
 
     // The ToDo list of the Day page.

@@ -20,7 +20,7 @@ std::array<DayTexts, 10> ReadSummaryTexts(AppState& state, std::span<const QDate
 void ComposeSummaryDay(QTextDocument& doc, const AppState& state,
                        const std::array<DayTexts, 10>& pages, std::size_t day) {
     QTextCharFormat heading;
-    heading.setForeground(DesktopColor::toQColor(state.MarkedDateColor));
+    heading.setForeground(DesktopColor::toQColor(state.Colors.MarkedDateColor));
     heading.setFontPointSize(10);
     heading.setFontWeight(QFont::Bold);
     QTextBlockFormat left;
@@ -37,7 +37,7 @@ void ComposeSummaryDay(QTextDocument& doc, const AppState& state,
         if (!caret.atBlockStart())
             caret.insertBlock();
         caret.setBlockFormat(left);
-        caret.insertText(state.PageFormCaptions[slot] + QStringLiteral("...\n\n"), heading);
+        caret.insertText(state.Setup.PageFormCaptions[slot] + QStringLiteral("...\n\n"), heading);
         caret.setBlockFormat(left);
         caret.setCharFormat(QTextCharFormat());
         RtfReader::insert(*page.texts[day], caret);

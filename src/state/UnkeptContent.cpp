@@ -16,6 +16,6 @@ bool ConfirmUnkeptLoss(Dialogs& dialogs, const QStringList& unkept) {
 }
 
 void GuardUnkeptContent(RichTextBox& box, Dialogs& dialogs) {
-    box.setChangeGuard(
+    box.SetChangeGuard(
         [&dialogs](const QStringList& unkept) { return ConfirmUnkeptLoss(dialogs, unkept); });
 }

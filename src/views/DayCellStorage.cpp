@@ -53,7 +53,7 @@ EngineStatus LoadDayTexts(PageTable* page, std::span<const DayCellRef> cells) {
 }
 
 EngineStatus SaveWeekCells(AppState& state, WeekPage& week) {
-    PageTable* page = state.CurrentPageTable;
+    PageTable* page = state.Edit.CurrentPageTable;
     if (page == nullptr)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("no page open"));
     const std::vector<DayCellRef> refs = week.DayCells();
@@ -63,24 +63,24 @@ EngineStatus SaveWeekCells(AppState& state, WeekPage& week) {
         // A cell that was never given a date has no row to write.
         if (!refs[i].date.isValid())
             continue;
-        cells.push_back(CellOf(refs[i], state.CellStamps[i]));
+        cells.push_back(CellOf(refs[i], state.Edit.CellStamps[i]));
         index.push_back(i);
     }
     const EngineStatus status = SaveDayCells(*page, cells, StampNow(state));
     for (std::size_t n = 0; n < cells.size(); ++n)
-        state.CellStamps[index[n]] = cells[n].stamp;
+        state.Edit.CellStamps[index[n]] = cells[n].stamp;
     return status;
 }
 
 EngineStatus SavePanelCell(AppState& state, const DayCellRef& panel) {
     if (!panel.date.isValid())
         return EngineStatus::Ok(); // nothing was ever shown in the panel
-    PageTable* page = state.CurrentPageTable;
+    PageTable* page = state.Edit.CurrentPageTable;
     if (page == nullptr)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("no page open"));
-    DayCell cell = CellOf(panel, state.CellStamps[1]);
+    DayCell cell = CellOf(panel, state.Edit.CellStamps[1]);
     const EngineStatus status = SaveMonthEditCell(*page, cell, StampNow(state));
-    state.CellStamps[1] = cell.stamp;
+    state.Edit.CellStamps[1] = cell.stamp;
     return status;
 }
 
@@ -94,13 +94,13 @@ EngineStatus SaveMonthPanel(AppState& state, MonthPage& month) {
     if (k >= 0) {
         RichTextBox* target = month.MonthTextBox[static_cast<std::size_t>(k)];
         target->clear();
-        target->setTextRTF(panel.box->TextRTF());
+        target->SetTextRTF(panel.box->TextRTF());
     }
     return status;
 }
 
 EngineStatus RefreshWeekCells(AppState& state, WeekPage& week) {
-    PageTable* page = state.CurrentPageTable;
+    PageTable* page = state.Edit.CurrentPageTable;
     if (page == nullptr || !page->IsOpen())
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("no page open"));
     const std::vector<DayCellRef> refs = week.DayCells();
@@ -111,7 +111,7 @@ EngineStatus RefreshWeekCells(AppState& state, WeekPage& week) {
             continue;
         DayCell cell;
         cell.date = refs[i].date;
-        cell.stamp = state.CellStamps[i];
+        cell.stamp = state.Edit.CellStamps[i];
         cells.push_back(cell);
         index.push_back(i);
     }
@@ -130,7 +130,7 @@ EngineStatus RefreshWeekCells(AppState& state, WeekPage& week) {
         case RefreshAction::Keep:
             break;
         }
-        state.CellStamps[index[n]] = cells[n].stamp;
+        state.Edit.CellStamps[index[n]] = cells[n].stamp;
     }
     return status;
 }

@@ -118,9 +118,9 @@ void EditPanelEditing::FocusIn(Panel panel, const QFocusEvent* event) {
         SetTabStop(p.Button, true);
     }
     ApplyTypingFormat(state_, p.TextBox, false);
-    p.TextBox->setRightMargin(static_cast<int>(state_.TextRightMargin));
-    SetBackground(p.TextBox, state_.ActiveCellColor);
-    SetBackground(p.DateBox, state_.ActiveDateColor);
+    p.TextBox->SetRightMargin(static_cast<int>(state_.Setup.TextRightMargin));
+    SetBackground(p.TextBox, state_.Colors.ActiveCellColor);
+    SetBackground(p.DateBox, state_.Colors.ActiveDateColor);
 }
 
 bool EditPanelEditing::HoldLock() {
@@ -159,9 +159,9 @@ bool EditPanelEditing::MousePress(Panel panel, QMouseEvent* mouse) {
         form_.SetPickerDate(p.Date());
         SetTabStop(p.TextBox, true);
         SetTabStop(p.Button, true);
-        p.TextBox->setRightMargin(static_cast<int>(state_.TextRightMargin));
-        SetBackground(p.TextBox, state_.ActiveCellColor);
-        SetBackground(p.DateBox, state_.ActiveDateColor);
+        p.TextBox->SetRightMargin(static_cast<int>(state_.Setup.TextRightMargin));
+        SetBackground(p.TextBox, state_.Colors.ActiveCellColor);
+        SetBackground(p.DateBox, state_.Colors.ActiveDateColor);
     } else if (!state_.Locks().EditingLocked()) {
         // One click in the panel locks the calendar for editing.
         ports_.Ops().LockCalendarForEdit();
@@ -189,15 +189,15 @@ void EditPanelEditing::MouseRelease(Panel panel, QMouseEvent* mouse) {
     const QBrush brush = next.charFormat().foreground();
     const QColor color =
         brush.style() != Qt::NoBrush ? brush.color() : box->palette().color(QPalette::Text);
-    state_.CurrentFontColor = DesktopColor::fromQColor(color);
-    box->setSelColor(state_.CurrentFontColor);
+    state_.Edit.CurrentFont.Color = DesktopColor::fromQColor(color);
+    box->SetSelColor(state_.Edit.CurrentFont.Color);
 }
 
 void EditPanelEditing::SaveMonthChanges() {
     EditPanel& p = PanelOf(MonthPanel);
     // On a calendar that is not shared the text is stored whether or not
     // the (recording) lock was taken: nothing the user typed is dropped.
-    if (state_.Locks().EditingLocked() || !state_.SharedDatabase) {
+    if (state_.Locks().EditingLocked() || !state_.Setup.SharedDatabase) {
         if (!form_.SaveMonthEditCell()) {
             p.TextBox->setFocus();
             return; // the text and the lock stay; the user has been told
@@ -206,7 +206,7 @@ void EditPanelEditing::SaveMonthChanges() {
     }
     form_.SetMonthCellsTabStops(true);
     MonthPage& month = form_.MonthView();
-    month.MonthTextBox[static_cast<std::size_t>(std::clamp(state_.MonthEditCell, 0, 41))]
+    month.MonthTextBox[static_cast<std::size_t>(std::clamp(state_.Edit.MonthEditCell, 0, 41))]
         ->setFocus();
 }
 
@@ -215,8 +215,8 @@ bool EditPanelEditing::StoreYearPanel() {
     EditPanel& month = PanelOf(MonthPanel);
     // The month panel shows the same day: it shows the same text.
     if (month.Date() == year.Date())
-        month.TextBox->setTextRTF(year.TextBox->TextRTF());
-    if (state_.Locks().EditingLocked() || !state_.SharedDatabase) {
+        month.TextBox->SetTextRTF(year.TextBox->TextRTF());
+    if (state_.Locks().EditingLocked() || !state_.Setup.SharedDatabase) {
         if (!form_.SavePanel(year)) {
             year.TextBox->setFocus(Qt::OtherFocusReason);
             return false;
@@ -232,14 +232,14 @@ void EditPanelEditing::SaveYearChanges() {
         return;
     SetTabStop(year.TextBox, false);
     SetTabStop(year.Button, false);
-    SetBackground(year.TextBox, state_.EditAreaColor);
-    SetBackground(year.DateBox, state_.DateHeaderColor);
-    form_.YearView().ShowCurrentDay(state_.CurrentDate)->setFocus();
+    SetBackground(year.TextBox, state_.Colors.EditAreaColor);
+    SetBackground(year.DateBox, state_.Colors.DateHeaderColor);
+    form_.YearView().ShowCurrentDay(state_.View().CurrentDate)->setFocus();
 }
 
 void EditPanelEditing::SaveDayChanges() {
     EditPanel& day = PanelOf(DayPanel);
-    if (state_.Locks().EditingLocked() || !state_.SharedDatabase) {
+    if (state_.Locks().EditingLocked() || !state_.Setup.SharedDatabase) {
         if (!form_.SavePanel(day)) {
             day.TextBox->setFocus();
             return;
@@ -247,8 +247,8 @@ void EditPanelEditing::SaveDayChanges() {
     }
     // Gives back only a lock this program holds.
     ports_.Ops().UnlockCalendar();
-    SetBackground(day.TextBox, state_.EditAreaColor);
-    SetBackground(day.DateBox, state_.DateHeaderColor);
+    SetBackground(day.TextBox, state_.Colors.EditAreaColor);
+    SetBackground(day.DateBox, state_.Colors.DateHeaderColor);
     SetTabStop(day.TextBox, false);
     SetTabStop(day.Button, false);
     form_.DayView().SelectToDoRow(1);
@@ -263,14 +263,14 @@ void EditPanelEditing::YearCalendarFocusIn(const QFocusEvent* event) {
     // Leaving the panel for a calendar ends its edit: what was typed is saved
     // first, as the day editor does. A text that cannot be saved keeps the
     // panel, its day and the lock (the user has been told).
-    if (state_.Locks().EditingLocked() && state_.StartDone && !StoreYearPanel())
+    if (state_.Locks().EditingLocked() && state_.Files.StartDone && !StoreYearPanel())
         return;
     SetTabStop(year.TextBox, false);
     SetTabStop(year.Button, false);
-    SetBackground(year.TextBox, state_.EditAreaColor);
-    SetBackground(year.DateBox, state_.DateHeaderColor);
-    form_.YearView().ShowMonthLabels(state_.CurrentDate);
-    form_.YearView().ShowCurrentDay(state_.CurrentDate);
+    SetBackground(year.TextBox, state_.Colors.EditAreaColor);
+    SetBackground(year.DateBox, state_.Colors.DateHeaderColor);
+    form_.YearView().ShowMonthLabels(state_.View().CurrentDate);
+    form_.YearView().ShowCurrentDay(state_.View().CurrentDate);
 }
 
 void EditPanelEditing::YearDayActivated() {

@@ -132,8 +132,8 @@ ViewGeometry TabForm::PlaceViewWindow() {
     g.panelHeight = g.tabHeight - (240 + g.tabRowHeight);
     g.editWidth = (g.tabWidth - 480) / 5;
     const double shape2Width = g.tabWidth - 480;
-    state_.TextRightMargin = (shape2Width / 5 - 325) * state_.RightMarginFactor;
-    g.textRightMargin = static_cast<int>(state_.TextRightMargin);
+    state_.Setup.TextRightMargin = (shape2Width / 5 - 325) * state_.Setup.RightMarginFactor;
+    g.textRightMargin = static_cast<int>(state_.Setup.TextRightMargin);
     for (ViewPanel* panel : SSPanel1)
         PlaceTwips(panel, 120, 120, g.panelWidth, g.panelHeight);
     return g;
@@ -141,13 +141,13 @@ ViewGeometry TabForm::PlaceViewWindow() {
 
 void TabForm::LayOutViewWindow() {
     const ViewGeometry g = PlaceViewWindow();
-    SetBackground(SSTab1, state_.PanelColor);
+    SetBackground(SSTab1, state_.Colors.PanelColor);
     // Both stay hidden until the first fill is done.
     TabStrip1->hide();
     SSTab1->hide();
     for (ViewPanel* panel : SSPanel1) {
-        SetBackground(panel, state_.PanelColor);
-        SetBackground(panel->parentWidget(), state_.PanelColor);
+        SetBackground(panel, state_.Colors.PanelColor);
+        SetBackground(panel->parentWidget(), state_.Colors.PanelColor);
     }
     week_->LayOut(g);
     day_->LayOut(g);
@@ -158,7 +158,7 @@ void TabForm::LayOutViewWindow() {
     ApplyFirstDayOfWeek();
     // The date picker starts on the date the views are built around (the
     // program's clock, not the calendar widget's own).
-    SetPickerDate(state_.ShownDate);
+    SetPickerDate(state_.View().ShownDate);
     laidOut_ = true;
 }
 
@@ -184,7 +184,7 @@ void TabForm::CreateWeekCells() {
 
 void TabForm::CreateMonthCells() {
     ComputeMonthGrid();
-    state_.MonthWeekDays = 7;
+    state_.View().MonthWeekDays = 7;
     month_->CreateMonthCells();
 }
 
@@ -225,15 +225,16 @@ void TabForm::SetViewTabStops() {
     default:
         break;
     }
-    if (!state_.MonthViewActive) {
+    if (!state_.View().MonthViewActive) {
         for (RichTextBox* box : week_->DayTextBox)
             SetTabStop(box, true);
         return;
     }
     // The days of the shown month that have a cell (a 1st on a hidden
     // weekend has none).
-    const int first = std::max(0, state_.MonthFirstCell);
-    const int last = std::min(41, state_.MonthFirstCell + state_.DaysInMonth - 1);
+    const MonthGrid& grid = month_->Grid();
+    const int first = std::max(0, grid.firstCell);
+    const int last = std::min(41, grid.firstCell + grid.daysInMonth - 1);
     for (int k = first; k <= last; ++k)
         SetTabStop(month_->MonthTextBox[static_cast<std::size_t>(k)], true);
 }
@@ -242,35 +243,30 @@ void TabForm::SetViewTabStops() {
 
 void TabForm::ComputeMonthGrid() {
     const MonthGrid grid =
-        ::ComputeMonthGrid(state_.ShownDate, state_.MonthWeekDays, IsSundayFirst(state_));
+        ::ComputeMonthGrid(state_.View().ShownDate, state_.View().MonthWeekDays, IsSundayFirst(state_));
     month_->SetGrid(grid);
-    state_.MonthFirstCell = grid.firstCell;
-    state_.DaysInMonth = grid.daysInMonth;
-    state_.DaysInPreviousMonth = grid.daysInPreviousMonth;
-    state_.MonthRows = grid.rows;
-    state_.MonthStart = grid.monthStart;
 }
 
 void TabForm::RefreshViews() {
-    if (!state_.ShownDate.isValid())
+    if (!state_.View().ShownDate.isValid())
         return;
-    state_.WorkDateKey = MakeDateKey(state_.CurrentDate);
-    ports_.MainWindow().SetTitleBox(TitleText(ViewPage(), state_.CurrentDate));
+    WorkDateKey = MakeDateKey(state_.View().CurrentDate);
+    ports_.MainWindow().SetTitleBox(TitleText(ViewPage(), state_.View().CurrentDate));
     ComputeMonthGrid();
-    state_.CellStamps.fill(0);
+    state_.Edit.CellStamps.fill(0);
 
     // The five-day strip follows the date, unless the print flags hold it
     // (Print Setup and the page tabs set them, a printed week page clears
     // them); the summary always starts on Monday.
-    if (!state_.PrintOneWeek && !state_.PrintTwoWeeks) {
-        const int weekday = state_.CurrentDate.dayOfWeek();
-        const int before = state_.WeekStartDay;
-        if (state_.WeekStartDay == 4 && (weekday == Qt::Monday || weekday == Qt::Tuesday))
-            state_.WeekStartDay = 2;
-        else if (state_.WeekStartDay == 2 && IsWeekend(state_.CurrentDate) && !SummaryShown())
-            state_.WeekStartDay = 4;
+    if (!state_.Print.PrintOneWeek && !state_.Print.PrintTwoWeeks) {
+        const int weekday = state_.View().CurrentDate.dayOfWeek();
+        const int before = state_.View().WeekStartDay;
+        if (state_.View().WeekStartDay == 4 && (weekday == Qt::Monday || weekday == Qt::Tuesday))
+            state_.View().WeekStartDay = 2;
+        else if (state_.View().WeekStartDay == 2 && IsWeekend(state_.View().CurrentDate) && !SummaryShown())
+            state_.View().WeekStartDay = 4;
         // The "Shift" button always offers the other strip.
-        if (state_.WeekStartDay != before && !state_.MonthViewActive)
+        if (state_.View().WeekStartDay != before && !state_.View().MonthViewActive)
             ShowWeekShiftState();
     }
 
@@ -311,7 +307,7 @@ EngineStatus TabForm::FillPage(int page, bool report) {
 }
 
 EngineStatus TabForm::ReadPageTexts(int shown, bool report) {
-    PageTable* page = state_.CurrentPageTable;
+    PageTable* page = state_.Edit.CurrentPageTable;
     const bool open = page != nullptr && page->IsOpen();
     EngineStatus status =
         LoadDayTexts(page, SSPanel1[static_cast<std::size_t>(shown)]->TextCells());
@@ -324,7 +320,7 @@ EngineStatus TabForm::ReadPageTexts(int shown, bool report) {
             for (RichTextBox* box : week_->DayTextBox)
                 ClearText(box);
         } else if (status.ok()) {
-            state_.CellStamps.fill(0);
+            state_.Edit.CellStamps.fill(0);
             status = RefreshWeekCells(state_, *week_);
         }
     }
@@ -374,9 +370,9 @@ bool TabForm::ReadUnreadTexts() {
     if (!textsUnread_)
         return true;
     // A reopen that met the file busy may have left the calendar closed.
-    if (state_.CurrentPageTable == nullptr || !state_.CurrentPageTable->IsOpen())
+    if (state_.Edit.CurrentPageTable == nullptr || !state_.Edit.CurrentPageTable->IsOpen())
         ports_.Ops().ReopenCalendarDatabase();
-    if (state_.CurrentPageTable == nullptr || !state_.CurrentPageTable->IsOpen()) {
+    if (state_.Edit.CurrentPageTable == nullptr || !state_.Edit.CurrentPageTable->IsOpen()) {
         ReportReadFailure(dialogs_);
         return false;
     }
@@ -389,11 +385,10 @@ void TabForm::FillSummaryPage() {
     ports_.Ops().ReopenCalendarDatabase();
     ShowViewPage(WeekPageIndex);
     // The summary is a week view whatever view was chosen before.
-    state_.MonthViewActive = false;
+    state_.View().MonthViewActive = false;
     ShowWeekShiftState();
-    ports_.MainWindow().SetNavigationStyle(NavigationStyle::Week);
-    ports_.MainWindow().SetTitleBox(DateLabel(state_.CurrentDate));
-    ports_.MainWindow().CheckViewItem(0);
+    state_.View().Show(ViewKind::Summary);
+    ports_.MainWindow().SetTitleBox(DateLabel(state_.View().CurrentDate));
     ShowOneWeek();
     FillSummaryCells(state_, *week_);
     RichTextBox* first = week_->DayTextBox[0];
@@ -440,22 +435,22 @@ void TabForm::DropFocusIn(int page) {
 }
 
 void TabForm::ShowStartView() {
-    const QString& view = state_.ViewName;
-    state_.LastViewName = view;
-    if (view == QLatin1String("ToDo"))
+    const ViewKind view = state_.View().ViewName;
+    state_.View().LastViewName = view;
+    if (view == ViewKind::DayToDo)
         return;
-    if (view == QLatin1String("OneWeek") || view == QLatin1String("TwoWeek")) {
-        const auto i = static_cast<std::size_t>(std::clamp(state_.WeekCellIndex, 0, 9));
-        SetBackground(week_->DayTextBox[i], state_.ActiveCellColor);
-        SetBackground(week_->DateTextBox[i], state_.ActiveDateColor);
-        if (view == QLatin1String("OneWeek"))
+    if (view == ViewKind::OneWeek || view == ViewKind::TwoWeeks) {
+        const auto i = static_cast<std::size_t>(std::clamp(state_.View().WeekCellIndex, 0, 9));
+        SetBackground(week_->DayTextBox[i], state_.Colors.ActiveCellColor);
+        SetBackground(week_->DateTextBox[i], state_.Colors.ActiveDateColor);
+        if (view == ViewKind::OneWeek)
             ShowOneWeek();
         else
             ShowTwoWeeks();
         week_->DayTextBox[i]->setFocus();
         return;
     }
-    const int k = std::clamp(state_.MonthCellIndex, 0, 41);
+    const int k = std::clamp(state_.View().MonthCellIndex, 0, 41);
     month_->MarkActiveCell(k);
     month_->MonthTextBox[static_cast<std::size_t>(k)]->setFocus();
 }
@@ -493,7 +488,7 @@ void TabForm::InsertPageTab(int position, const QString& caption) {
     // other tab shows yet. The summary tab (and an unknown caption) has none.
     int slot = kNoSlot;
     for (int n = 0; n < 10 && slot == kNoSlot; ++n) {
-        if (state_.PageFormCaptions[static_cast<std::size_t>(n)] != caption || caption.isEmpty())
+        if (state_.Setup.PageFormCaptions[static_cast<std::size_t>(n)] != caption || caption.isEmpty())
             continue;
         bool taken = false;
         for (int t = 0; t < TabStrip1->count(); ++t)
@@ -559,7 +554,7 @@ void TabForm::ShowCurrentPageTab() {
             if (TabCaption(t) == kSummary && SlotOfTab(t) == kNoSlot)
                 position = t + 1;
     } else {
-        position = PageTabPosition(state_.CurrentSlot);
+        position = PageTabPosition(state_.Edit.CurrentSlot);
     }
     if (position > 0) {
         {
@@ -567,13 +562,13 @@ void TabForm::ShowCurrentPageTab() {
             TabStrip1->setCurrentIndex(position - 1);
         }
         selectedTab_ = position - 1;
-        state_.SelectedTabCaption = TabCaption(position - 1);
+        state_.Edit.SelectedTabCaption = TabCaption(position - 1);
         return;
     }
     // The page on show (or the summary) is no longer there: the page on
     // show behind the summary, else the first page in use, chosen as a
     // click on its tab chooses it (texts saved, the lock given back).
-    const int page = SummaryTabSelected() ? PageTabPosition(state_.CurrentSlot) : 0;
+    const int page = SummaryTabSelected() ? PageTabPosition(state_.Edit.CurrentSlot) : 0;
     SelectPageTab(page > 0 ? page : 1);
 }
 
@@ -585,13 +580,13 @@ int TabForm::SlotOfTab(int index) const {
         return kNoSlot; // the summary tab
     const QString caption = TabCaption(index);
     for (int n = 0; n < 10; ++n)
-        if (!caption.isEmpty() && state_.PageFormCaptions[static_cast<std::size_t>(n)] == caption)
+        if (!caption.isEmpty() && state_.Setup.PageFormCaptions[static_cast<std::size_t>(n)] == caption)
             return n;
     return kNoSlot;
 }
 
 bool TabForm::SummaryTabSelected() const {
-    return state_.SelectedTabCaption == kSummary;
+    return state_.Edit.SelectedTabCaption == kSummary;
 }
 
 bool TabForm::SummaryShown() const {
@@ -619,38 +614,38 @@ void TabForm::TabStrip1Click() {
     main.SetViewItemEnabled(1, true);
     main.SetViewItemEnabled(2, true);
 
-    state_.SelectedTabCaption = TabCaption(index);
+    state_.Edit.SelectedTabCaption = TabCaption(index);
     const int slot = SlotOfTab(index);
     if (!SummaryTabSelected()) {
         // A tab names a page; one whose page cannot be told keeps the page
         // shown before.
         if (AppState::IsPageSlot(slot))
-            state_.SelectedTabSlot = slot;
+            SelectedTabSlot = slot;
         ports_.Ops().SetPrintPeriodForTab(false);
-        state_.PrintOneWeek = false;
-        state_.PrintTwoWeeks = true;
-        state_.PrintMonth = false;
-        state_.PrintSummary = false;
-        const QString& view = state_.ViewName;
-        if (view == QLatin1String("OneWeek") || view == QLatin1String("TwoWeek")) {
-            const bool one = view == QLatin1String("OneWeek");
-            state_.MonthViewActive = false;
+        state_.Print.PrintOneWeek = false;
+        state_.Print.PrintTwoWeeks = true;
+        state_.Print.PrintMonth = false;
+        state_.Print.PrintSummary = false;
+        const ViewKind view = state_.View().ViewName;
+        if (view == ViewKind::OneWeek || view == ViewKind::TwoWeeks) {
+            const bool one = view == ViewKind::OneWeek;
+            state_.View().MonthViewActive = false;
             ShowWeekShiftState();
-            main.CheckViewItem(one ? 0 : 1);
+            state_.View().Show(view);
             if (one)
                 ShowOneWeek();
             else
                 ShowTwoWeeks();
             SelectViewPage(WeekPageIndex);
-        } else if (view == QLatin1String("Month")) {
-            state_.MonthViewActive = true;
-            main.CheckViewItem(2);
+        } else if (view == ViewKind::Month) {
+            state_.View().MonthViewActive = true;
+            state_.View().Show(ViewKind::Month);
             SelectViewPage(MonthPageIndex);
-        } else if (view == QLatin1String("Year")) {
+        } else if (view == ViewKind::Year) {
             // Back from the summary, which showed the week page: the page of
             // the view that was chosen before it.
             SelectViewPage(YearPageIndex);
-        } else if (view == QLatin1String("ToDo")) {
+        } else if (view == ViewKind::DayToDo) {
             SelectViewPage(DayPageIndex);
         }
     } else {
@@ -659,63 +654,50 @@ void TabForm::TabStrip1Click() {
         // everything as it was.
         main.SetViewItemEnabled(1, false);
         main.SetViewItemEnabled(2, false);
-        state_.WeekStartDay = 2;
-        main.SetShiftButton(ShiftButtonState::WedToSun);
+        state_.View().WeekStartDay = 2;
+        state_.View().ShowShift(ShiftButtonState::WedToSun);
         ports_.Ops().SetPrintPeriodForTab(true);
-        state_.PrintOneWeek = true;
-        state_.PrintTwoWeeks = false;
-        state_.PrintMonth = false;
-        state_.PrintSummary = true;
+        state_.Print.PrintOneWeek = true;
+        state_.Print.PrintTwoWeeks = false;
+        state_.Print.PrintMonth = false;
+        state_.Print.PrintSummary = true;
     }
 
     ApplyPageFont();
-    if (!AppState::IsPageSlot(state_.SelectedTabSlot))
-        state_.SelectedTabSlot = state_.ShownPageSlot();
-    state_.CurrentSlot = state_.SelectedTabSlot;
+    if (!AppState::IsPageSlot(SelectedTabSlot))
+        SelectedTabSlot = state_.ShownPageSlot();
+    state_.Edit.CurrentSlot = SelectedTabSlot;
     SelectCurrentPageTable(state_);
-    main.SetCaption(state_.RecentNames[0] + QStringLiteral(" - ") + state_.SelectedTabCaption);
+    main.SetCaption(state_.Files.RecentNames[0] + QStringLiteral(" - ") + state_.Edit.SelectedTabCaption);
 
-    SetPickerDate(state_.ShownDate);
+    SetPickerDate(state_.View().ShownDate);
     RefreshViews();
     FocusCurrentDate();
 }
 
 void TabForm::ApplyPageFont() {
     const auto n = static_cast<std::size_t>(
-        AppState::IsPageSlot(state_.SelectedTabSlot) ? state_.SelectedTabSlot : 0);
-    state_.CurrentFontName = state_.PageFontName[n];
-    state_.CurrentFontSize = state_.PageFontSize[n];
-    state_.CurrentFontColor = state_.PageFontColor[n];
-    state_.CurrentFontBold = state_.PageFontBold[n];
-    state_.CurrentFontItalic = state_.PageFontItalic[n];
-    state_.CurrentFontUnderline = state_.PageFontUnderline[n];
-    state_.CurrentFontStrikethru = state_.PageFontStrikethru[n];
-    AppState::FontSettings& dialogFont = state_.FontDialogFont;
-    dialogFont.Name = state_.CurrentFontName;
-    dialogFont.Size = state_.CurrentFontSize;
-    dialogFont.Color = state_.CurrentFontColor;
-    dialogFont.Bold = state_.CurrentFontBold != 0;
-    dialogFont.Italic = state_.CurrentFontItalic != 0;
-    dialogFont.Underline = state_.CurrentFontUnderline != 0;
-    dialogFont.Strikethru = state_.CurrentFontStrikethru != 0;
+        AppState::IsPageSlot(SelectedTabSlot) ? SelectedTabSlot : 0);
+    state_.Edit.CurrentFont = state_.Setup.PageFont[n];
+    state_.Edit.FontDialogFont = state_.Edit.CurrentFont;
     // What is typed next into the box being edited takes the page's font:
-    // the entry form's box (EditTarget) while that form is open.
-    RichTextBox* box = state_.EntryFormOpen     ? state_.EditTarget
-                       : state_.MonthViewActive ? month_->MonthEdit.TextBox
-                                                : DayTextBox(state_.CurrentDayCell);
+    // the entry form's box while that form is open.
+    RichTextBox* box = state_.Edit.EntryFormOpen     ? ports_.EntryForm().EntryTextBox()
+                       : state_.View().MonthViewActive ? month_->MonthEdit.TextBox
+                                                : DayTextBox(state_.Edit.CurrentDayCell);
     if (box == nullptr)
         return;
     QTextCursor caret = box->textCursor();
     caret.clearSelection();
     box->setTextCursor(caret);
-    if (!state_.CurrentFontName.isEmpty())
-        box->setSelFontName(state_.CurrentFontName);
-    box->setSelFontSize(state_.CurrentFontSize);
-    box->setSelColor(state_.CurrentFontColor);
-    box->setSelBold(state_.CurrentFontBold != 0);
-    box->setSelItalic(state_.CurrentFontItalic != 0);
-    box->setSelUnderline(state_.CurrentFontUnderline != 0);
-    box->setSelStrikeThru(state_.CurrentFontStrikethru != 0);
+    if (!state_.Edit.CurrentFont.Name.isEmpty())
+        box->SetSelFontName(state_.Edit.CurrentFont.Name);
+    box->SetSelFontSize(state_.Edit.CurrentFont.Size);
+    box->SetSelColor(state_.Edit.CurrentFont.Color);
+    box->SetSelBold(state_.Edit.CurrentFont.Bold);
+    box->SetSelItalic(state_.Edit.CurrentFont.Italic);
+    box->SetSelUnderline(state_.Edit.CurrentFont.Underline);
+    box->SetSelStrikeThru(state_.Edit.CurrentFont.Strikethru);
 }
 
 void TabForm::SSTab1Click(int page) {
@@ -738,82 +720,77 @@ void TabForm::SSTab1Click(int page) {
     day_->Text4->clear();
     switch (page) {
     case DayPageIndex: {
-        main.CheckViewItem(4);
-        main.SetNavigationStyle(NavigationStyle::Day);
-        state_.ViewName = QStringLiteral("ToDo");
-        state_.ToDoViewActive = true;
-        state_.MonthViewActive = false;
+        state_.View().Show(ViewKind::DayToDo);
+        state_.View().ViewName = ViewKind::DayToDo;
+        state_.View().ToDoViewActive = true;
+        state_.View().MonthViewActive = false;
         ports_.Ops().OpenToDoDatabase();
         FillToDoList();
-        SetPickerDate(state_.CurrentDate);
-        state_.ShownDate = state_.CurrentDate;
+        SetPickerDate(state_.View().CurrentDate);
+        state_.View().ShownDate = state_.View().CurrentDate;
         RefreshViews();
         SetViewTabStops();
         // The long description of the item the fill selected (row 1 unless
         // an item was to be selected again): Text4 belongs to that row.
-        if (const auto row = static_cast<std::size_t>(state_.ToDoSelectedRow);
-            state_.ToDoCount > 0 && row < state_.ToDoLongTexts.size())
-            day_->Text4->setPlainText(state_.ToDoLongTexts[row]);
+        if (const std::optional<QString> longText = day_->ToDo()->SelectedLongText())
+            day_->Text4->setPlainText(*longText);
         return;
     }
     case WeekPageIndex: {
-        state_.WeekStartDay = IsWeekend(state_.CurrentDate) ? 4 : 2;
+        state_.View().WeekStartDay = IsWeekend(state_.View().CurrentDate) ? 4 : 2;
         ShowWeekShiftState();
         if (!SummaryTabSelected()) {
-            state_.MonthViewActive = false;
-            state_.ViewName = state_.LastViewName == QLatin1String("OneWeek")
-                                  ? QStringLiteral("OneWeek")
-                                  : QStringLiteral("TwoWeek");
+            state_.View().MonthViewActive = false;
+            state_.View().ViewName = state_.View().LastViewName == ViewKind::OneWeek
+                                         ? ViewKind::OneWeek
+                                         : ViewKind::TwoWeeks;
         }
-        state_.LastViewName = state_.ViewName;
-        main.SetTitleBox(DateLabel(state_.CurrentDate));
-        main.SetNavigationStyle(NavigationStyle::Week);
-        if (state_.ViewName == QLatin1String("TwoWeek")) {
-            main.CheckViewItem(1);
+        state_.View().LastViewName = state_.View().ViewName;
+        main.SetTitleBox(DateLabel(state_.View().CurrentDate));
+        if (state_.View().ViewName == ViewKind::TwoWeeks) {
+            state_.View().Show(ViewKind::TwoWeeks);
             ShowTwoWeeks();
         } else {
-            main.CheckViewItem(0);
+            state_.View().Show(ViewKind::OneWeek);
             ShowOneWeek();
         }
         break;
     }
     case MonthPageIndex:
-        state_.LastViewName = state_.ViewName;
-        state_.MonthViewActive = true;
-        state_.ViewName = QStringLiteral("Month");
+        state_.View().LastViewName = state_.View().ViewName;
+        state_.View().MonthViewActive = true;
+        state_.View().ViewName = ViewKind::Month;
         // A weekend day must have a column to stand in.
-        if (state_.MonthWeekDays == 5 && IsWeekend(state_.CurrentDate))
-            state_.MonthWeekDays = 7;
-        main.SetTitleBox(TitleText(MonthPageIndex, state_.CurrentDate));
-        main.CheckViewItem(2);
+        if (state_.View().MonthWeekDays == 5 && IsWeekend(state_.View().CurrentDate))
+            state_.View().MonthWeekDays = 7;
+        main.SetTitleBox(TitleText(MonthPageIndex, state_.View().CurrentDate));
         ShowMonthShiftState();
-        main.SetNavigationStyle(NavigationStyle::Month);
+        state_.View().Show(ViewKind::Month);
         break;
     case YearPageIndex:
-        state_.ViewName = QStringLiteral("Year");
-        year_->ShowYear(state_.CurrentDate);
-        year_->ShowCurrentDay(state_.CurrentDate);
-        main.SetTitleBox(TitleText(YearPageIndex, state_.CurrentDate));
-        main.CheckViewItem(3);
-        main.SetNavigationStyle(NavigationStyle::Year);
+        state_.View().ViewName = ViewKind::Year;
+        year_->ShowYear(state_.View().CurrentDate);
+        year_->ShowCurrentDay(state_.View().CurrentDate);
+        main.SetTitleBox(TitleText(YearPageIndex, state_.View().CurrentDate));
+        state_.View().Show(ViewKind::Year);
         break;
     default:
         return;
     }
-    state_.ShownDate = state_.CurrentDate;
+    state_.View().ShownDate = state_.View().CurrentDate;
     RefreshViews();
     SetViewTabStops();
     FocusCurrentDate();
 }
 
 void TabForm::ShowWeekShiftState() {
-    ports_.MainWindow().SetShiftButton(state_.WeekStartDay == 4 ? ShiftButtonState::MonToFri
-                                                                : ShiftButtonState::WedToSun);
+    state_.View().ShowShift(state_.View().WeekStartDay == 4 ? ShiftButtonState::MonToFri
+                                                     : ShiftButtonState::WedToSun);
 }
 
 void TabForm::ShowMonthShiftState() {
-    ports_.MainWindow().SetShiftButton(state_.MonthWeekDays == 5 ? ShiftButtonState::SevenDay
-                                                                 : ShiftButtonState::FiveDay);
+    state_.View().ShowShift(state_.View().MonthWeekDays == 5 ? ShiftButtonState::SevenDay
+                                                      : ShiftButtonState::FiveDay);
 }
 
 // --- Day texts -------------------------------------------------------------------
@@ -837,7 +814,7 @@ EngineStatus TabForm::SaveEditedTexts() {
         return EngineStatus::Ok();
     if (SummaryTabSelected())
         return EngineStatus::Ok(); // the summary holds no texts of its own
-    if (state_.MonthViewActive)
+    if (state_.View().MonthViewActive)
         return SaveMonthPanel(state_, *month_);
     // On the year and day pages the text being edited is the panel's; the
     // week cells there only show what is stored.
@@ -881,7 +858,7 @@ bool TabForm::RefreshDayCells() {
         std::vector<std::pair<int, int>> selections; // anchor, position
         for (RichTextBox* box : week_->DayTextBox)
             selections.emplace_back(box->textCursor().anchor(), box->textCursor().position());
-        state_.CellStamps.fill(0);
+        state_.Edit.CellStamps.fill(0);
         read = RefreshWeekCells(state_, *week_).ok();
         for (std::size_t i = 0; i < week_->DayTextBox.size(); ++i) {
             RichTextBox* box = week_->DayTextBox[i];
@@ -902,9 +879,9 @@ bool TabForm::RefreshDayCells() {
     std::vector<int> carets;
     for (const DayCellRef& panel : panels)
         carets.push_back(panel.box->textCursor().position());
-    read = LoadDayTexts(state_.CurrentPageTable, panels).ok() && read;
+    read = LoadDayTexts(state_.Edit.CurrentPageTable, panels).ok() && read;
     for (std::size_t i = 0; i < panels.size(); ++i)
-        panels[i].box->setSelStart(carets[i]);
+        panels[i].box->SetSelStart(carets[i]);
     SSPanel1[static_cast<std::size_t>(PageOnShow())]->ShowNoteMarks(); // what others saved
     return read;
 }
@@ -912,10 +889,10 @@ bool TabForm::RefreshDayCells() {
 void TabForm::ShowEditPanels(const QDate& date) {
     if (!date.isValid())
         return;
-    state_.WorkDateKey = MakeDateKey(date);
+    WorkDateKey = MakeDateKey(date);
     for (EditPanel* panel : {&day_->DayEdit, &month_->MonthEdit, &year_->YearEdit})
         panel->ShowDate(date);
-    PageTable* page = state_.CurrentPageTable;
+    PageTable* page = state_.Edit.CurrentPageTable;
     const EngineStatus read =
         LoadDayTexts(page, std::vector<DayCellRef>{day_->DayEdit.Cell(), month_->MonthEdit.Cell(),
                                                    year_->YearEdit.Cell()});

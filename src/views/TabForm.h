@@ -51,7 +51,7 @@ public:
 
     // --- Filling ---
     void RefreshViews() override;
-    void ComputeMonthGrid() override;
+    void ComputeMonthGrid();
     void FillSummaryPage();
     void FillToDoList() override;
 
@@ -66,8 +66,8 @@ public:
     void RemovePageTab(int position) override;
     void InsertPageTab(int position, const QString& caption) override;
     void SetPageTabToolTip(int position, const QString& tip) override;
-    QString PageTabToolTip(int position) const override;
-    QString SelectedPageTabCaption() const override;
+    QString PageTabToolTip(int position) const;
+    QString SelectedPageTabCaption() const;
     int SelectedPageTab() const override;
     void SelectPageTab(int position) override;
     int PageTabPosition(int slot) const override;
@@ -75,23 +75,26 @@ public:
 
     // --- Navigation ---
     void FocusCurrentDate() override;
-    void BackOneWeek() override;
-    void ForwardOneWeek() override;
-    void BackOneMonth() override;
-    void ForwardOneMonth() override;
-    void BackOneYear() override;
-    void ForwardOneYear() override;
-    void MoveOneDay(int days) override;
+    void Step(NavigationStyle unit, int direction) override;
+    void BackOneWeek();
+    void ForwardOneWeek();
+    void BackOneMonth();
+    void ForwardOneMonth();
+    void BackOneYear();
+    void ForwardOneYear();
+    // The Day/ToDo page's step of one day back (-1) or forward (+1).
+    void MoveOneDay(int days);
     void GoToToday() override;
     void ReloadCalendar() override;
     void ToggleShift() override;
     // The "Select a Date" window's pick (the focus follows).
-    void PickDate(const QDate& date) override;
+    void PickDate(const QDate& date);
     // The weekend rule of both date pickers; `focus` for the "Select a
     // Date" window only.
     void PickDate(const QDate& date, bool focus);
     void ShowSelectDate() override;
-    QDate PickerDate() const override;
+    // The date shown by the Day page's date picker Calendar2.
+    QDate PickerDate() const;
     void SetPickerDate(const QDate& date) override;
     void ApplyFirstDayOfWeek() override;
 
@@ -114,7 +117,7 @@ public:
     // A fill that could not read the texts of the days on show (the file
     // stayed busy) leaves every day box empty and the view unread: nothing
     // of it is saved, and nothing is typed into it until it has been read.
-    bool TextsUnread() const override { return textsUnread_; }
+    bool TextsUnread() const { return textsUnread_; }
     // Reads an unread view again; false, the user told, while it still
     // cannot be read.
     bool ReadUnreadTexts() override;
@@ -152,6 +155,11 @@ public:
     QTabBar* TabStrip1 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     std::array<ViewPanel*, 4> SSPanel1{};
+
+    // The page the last chosen page tab names, and the key of the day the
+    // views were last filled around (or the month cell last entered).
+    int SelectedTabSlot = 0;
+    QString WorkDateKey;
 
 protected:
     void changeEvent(QEvent* event) override;

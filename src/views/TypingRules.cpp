@@ -9,21 +9,9 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 
-TypingFont CurrentTypingFont(const AppState& state) {
-    TypingFont font;
-    font.Name = state.CurrentFontName;
-    font.Size = state.CurrentFontSize;
-    font.Color = state.CurrentFontColor;
-    font.Bold = state.CurrentFontBold != 0;
-    font.Italic = state.CurrentFontItalic != 0;
-    font.Underline = state.CurrentFontUnderline != 0;
-    font.Strikethru = state.CurrentFontStrikethru != 0;
-    return font;
-}
-
 void ApplyTypingFormat(const AppState& state, RichTextBox* box, bool keyPress) {
     if (box != nullptr)
-        ApplyTypingFormat(*box, CurrentTypingFont(state), keyPress);
+        ApplyTypingFormat(*box, state.Edit.CurrentFont, keyPress);
 }
 
 bool TypesCharacter(const QKeyEvent* key) {
@@ -64,7 +52,7 @@ bool WindowFocusChange(const QFocusEvent* event) {
 }
 
 bool TypingAllowed(const AppState& state) {
-    return state.Locks().EditingLocked() || !state.SharedDatabase;
+    return state.Locks().EditingLocked() || !state.Setup.SharedDatabase;
 }
 
 void ShowSummaryWarning(Dialogs& dialogs) {

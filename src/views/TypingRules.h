@@ -11,9 +11,7 @@ class RichTextBox;
 // The rules every day box of the views shares: which keys change a text,
 // when typing is allowed, and the format new text gets.
 
-// The current font for new text (CurrentFontName .. CurrentFontStrikethru).
-TypingFont CurrentTypingFont(const AppState& state);
-// ApplyTypingFormat with the current font.
+// ApplyTypingFormat with the current font (CurrentFont).
 void ApplyTypingFormat(const AppState& state, RichTextBox* box, bool keyPress);
 
 // A key that types a character (letters, digits, blanks, Enter).

@@ -119,7 +119,7 @@ void ShowRtf(RichTextBox* box, const QString& rtf) {
         // of the first line, for each of the month's days.
         RtfReader::read(rtf, *box->document());
     } else {
-        box->setTextRTF(rtf);
+        box->SetTextRTF(rtf);
     }
     box->setProperty(kShownRtfProperty, rtf);
 }

@@ -93,16 +93,16 @@ void WeekCellEditing::FocusIn(int i, const QFocusEvent* event) {
     // On a calendar that is not shared the lock only records who edits; it
     // is taken as soon as a cell is entered. (Not before the start is done:
     // until the calendar's settings are applied, shared is not known yet.)
-    if (read && !state_.SharedDatabase && state_.StartDone)
+    if (read && !state_.Setup.SharedDatabase && state_.Files.StartDone)
         ports_.Ops().LockCalendarForEdit();
     if (CaretAtEnd(*box))
         ApplyTypingFormat(state_, box, false);
-    SetBackground(week_.DateTextBox[n], state_.ActiveDateColor);
-    SetBackground(box, state_.ActiveCellColor);
-    box->setRightMargin(static_cast<int>(state_.TextRightMargin));
-    state_.CurrentDayCell = i;
+    SetBackground(week_.DateTextBox[n], state_.Colors.ActiveDateColor);
+    SetBackground(box, state_.Colors.ActiveCellColor);
+    box->SetRightMargin(static_cast<int>(state_.Setup.TextRightMargin));
+    state_.Edit.CurrentDayCell = i;
     if (const QDate date = week_.DayDate(i); date.isValid()) {
-        state_.CurrentDate = date;
+        state_.View().CurrentDate = date;
         ports_.MainWindow().SetTitleBox(DateLabel(date));
     }
 }
@@ -112,9 +112,9 @@ void WeekCellEditing::FocusOut(int i, const QFocusEvent* event) {
         return;
     const auto n = static_cast<std::size_t>(i);
     RichTextBox* box = week_.DayTextBox[n];
-    box->setSelStart(0);
-    SetBackground(week_.DateTextBox[n], state_.DateHeaderColor);
-    SetBackground(box, state_.EditAreaColor);
+    box->SetSelStart(0);
+    SetBackground(week_.DateTextBox[n], state_.Colors.DateHeaderColor);
+    SetBackground(box, state_.Colors.EditAreaColor);
 }
 
 bool WeekCellEditing::KeyPress(int i, QKeyEvent* key) {
@@ -165,7 +165,7 @@ bool WeekCellEditing::MouseEvent(int i, QMouseEvent* mouse) {
     const bool locked = state_.Locks().EditingLocked();
     switch (mouse->type()) {
     case QEvent::MouseButtonPress:
-        state_.CurrentDayCell = i;
+        state_.Edit.CurrentDayCell = i;
         if (mouse->button() == Qt::RightButton) {
             box->setFocus(Qt::MouseFocusReason);
             if (!locked) {
@@ -185,18 +185,18 @@ bool WeekCellEditing::MouseEvent(int i, QMouseEvent* mouse) {
         }
         return false;
     case QEvent::MouseButtonRelease:
-        state_.CurrentDayCell = i;
+        state_.Edit.CurrentDayCell = i;
         if (mouse->button() == Qt::RightButton)
             return true;
-        if (state_.SharedDatabase && !state_.Locks().EditingLocked()) {
-            box->setSelStart(0);
+        if (state_.Setup.SharedDatabase && !state_.Locks().EditingLocked()) {
+            box->SetSelStart(0);
             return true;
         }
         return false;
     case QEvent::MouseButtonDblClick:
         if (mouse->button() != Qt::LeftButton)
             return true;
-        state_.CurrentDayCell = i;
+        state_.Edit.CurrentDayCell = i;
         if (!state_.Locks().EditingLocked())
             ports_.Ops().LockCalendarForEdit();
         return !TypingAllowed(state_);

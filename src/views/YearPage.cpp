@@ -79,10 +79,10 @@ void YearPage::CreateYearCalendars() {
     PlaceYearCalendars();
     const QLocale locale;
     for (int i = 0; i < 12; ++i) {
-        SetBackground(Calendar1[At(i)], state_.PanelColor);
+        SetBackground(Calendar1[At(i)], state_.Colors.PanelColor);
         Calendar1[At(i)]->show();
         QLabel* label = Text2[At(i)];
-        SetBackground(label, state_.PanelColor);
+        SetBackground(label, state_.Colors.PanelColor);
         label->setText(locale.monthName(i + 1, QLocale::LongFormat));
         label->show();
         label->raise();
@@ -134,8 +134,8 @@ QCalendarWidget* YearPage::ShowCurrentDay(const QDate& date) {
 }
 
 void YearPage::FillDates() {
-    YearEdit.ShowDate(state_.CurrentDate);
-    ShowYear(state_.ShownDate);
+    YearEdit.ShowDate(state_.View().CurrentDate);
+    ShowYear(state_.View().ShownDate);
     ShowNoteMarks();
 }
 
@@ -143,7 +143,7 @@ void YearPage::ShowNoteMarks() {
     // One read for the year; each month calendar takes the days of its own
     // month (the days of the months beside it stay unmarked, as they are
     // greyed there).
-    const int year = state_.ShownDate.isValid() ? state_.ShownDate.year() : 0;
+    const int year = state_.View().ShownDate.isValid() ? state_.View().ShownDate.year() : 0;
     const NoteMarkColors marks = year > 0 ? ReadNoteMarks(state_, year) : NoteMarkColors();
     std::array<MarkedCalendar::Marks, 12> months;
     for (auto it = marks.cbegin(); it != marks.cend(); ++it)

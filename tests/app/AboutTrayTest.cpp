@@ -112,7 +112,7 @@ TEST_F(AboutTray, TheUpgradeLinkEndsTheProgram) {
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://www.plannora.example/download")));
     EXPECT_EQ(endCalls, 1);
     EXPECT_TRUE(program.Ended());
-    EXPECT_FALSE(program.State().DatabaseOpen);
+    EXPECT_FALSE(program.State().Files.DatabaseOpen);
     EXPECT_FALSE(program.State().CalendarDatabase.IsOpen());
     EXPECT_EQ(Rows()[3].Wait, 3) << "the month view is the next start view";
     EXPECT_FALSE(program.AboutWindow()->isVisible());
@@ -142,18 +142,18 @@ TEST_F(AboutTray, NoIconWithoutTheOption) {
     ScriptedDialogs& dialogs = Script();
     Program& program = Started(dialogs);
     Calendar* window = program.MainWindow();
-    ASSERT_FALSE(program.State().MinimizeToTray);
+    ASSERT_FALSE(program.State().Setup.MinimizeToTray);
     window->showMinimized();
     QCoreApplication::processEvents();
     EXPECT_FALSE(window->TrayIcon()->isVisible());
     EXPECT_FALSE(window->isHidden());
-    EXPECT_FALSE(program.State().DatabaseOpen) << "closed while minimised";
+    EXPECT_FALSE(program.State().Files.DatabaseOpen) << "closed while minimised";
     // Clicks on an icon that is not there do nothing.
     window->TrayActivated(QSystemTrayIcon::Trigger);
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->isMinimized());
     window->showNormal();
-    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
 }
 
 // With the option on, minimising hides the window behind the icon; a left
@@ -168,17 +168,17 @@ TEST_F(AboutTray, TheIconStandsInForTheMinimisedWindow) {
     ScriptedDialogs& dialogs = Script();
     Program& program = Started(dialogs);
     Calendar* window = program.MainWindow();
-    ASSERT_TRUE(program.State().MinimizeToTray);
+    ASSERT_TRUE(program.State().Setup.MinimizeToTray);
     EXPECT_EQ(window->TrayIcon()->toolTip(), QStringLiteral("Plannora 2000"));
 
     AppState& state = program.State();
-    state.CurrentSlot = 2;
+    state.Edit.CurrentSlot = 2;
     SelectCurrentPageTable(state);
     window->showMinimized();
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->TrayIcon()->isVisible());
     EXPECT_TRUE(window->isHidden());
-    EXPECT_FALSE(program.State().DatabaseOpen);
+    EXPECT_FALSE(program.State().Files.DatabaseOpen);
     window->TrayActivated(QSystemTrayIcon::MiddleClick);
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->isHidden());
@@ -190,8 +190,8 @@ TEST_F(AboutTray, TheIconStandsInForTheMinimisedWindow) {
     EXPECT_FALSE(window->isHidden());
     EXPECT_FALSE(window->isMinimized());
     EXPECT_FALSE(window->TrayIcon()->isVisible());
-    EXPECT_TRUE(program.State().DatabaseOpen);
-    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(2)) << "saves go to the page on show";
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
+    EXPECT_EQ(state.Edit.CurrentPageTable, &state.PageTables(2)) << "saves go to the page on show";
 
     window->showMinimized();
     QCoreApplication::processEvents();
@@ -200,7 +200,7 @@ TEST_F(AboutTray, TheIconStandsInForTheMinimisedWindow) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(window->isHidden());
     EXPECT_FALSE(window->TrayIcon()->isVisible());
-    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
     EXPECT_TRUE(window->mnuTitleFile->isVisible());
     window->mnuTitleFile->hide();
 

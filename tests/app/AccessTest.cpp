@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         state.Now = [this] { return now; };
-        state.WaitTime = 30;
+        state.Setup.WaitTime = 30;
         state.Locks().NoteHolder(now.addSecs(-31));
         access = std::make_unique<Access>(state, dialogs, ports, [this] {
             ++polls;
@@ -109,7 +109,7 @@ TEST_F(AccessTest, AnyWaitingTimeRunsOutAndTheCountdownStaysAtZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.waitTime);
-        state.WaitTime = c.waitTime;
+        state.Setup.WaitTime = c.waitTime;
         state.Locks().BeginWait();
         const int before = beeps;
         for (int tick = 1; tick <= c.ticks; ++tick) {

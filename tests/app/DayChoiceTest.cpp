@@ -101,14 +101,14 @@ TEST_F(DayChoice, ThePageTabsKeepTheChosenDay) {
             else if (from == MonthPage_)
                 day = view.MonthView().Grid().monthStart.addDays((7 * n) % 28);
             else
-                day = state.CurrentDate.addDays(n % 2 == 0 ? 5 : -4);
+                day = state.View().CurrentDate.addDays(n % 2 == 0 ? 5 : -4);
             ChooseDay(view, from, day);
-            ASSERT_EQ(state.CurrentDate, day);
+            ASSERT_EQ(state.View().CurrentDate, day);
 
             ClickPageTab(view, to);
             ASSERT_EQ(view.ViewPage(), to);
-            EXPECT_EQ(state.CurrentDate, day);
-            EXPECT_EQ(state.ShownDate, day);
+            EXPECT_EQ(state.View().CurrentDate, day);
+            EXPECT_EQ(state.View().ShownDate, day);
             EXPECT_EQ(Main(program).Text1->text(), TitleText(to, day));
             QWidget* focus = QApplication::focusWidget();
             switch (to) {
@@ -116,7 +116,7 @@ TEST_F(DayChoice, ThePageTabsKeepTheChosenDay) {
                 const int i = view.WeekView().CellOf(day);
                 ASSERT_GE(i, 0);
                 EXPECT_EQ(focus, view.WeekView().DayTextBox[static_cast<std::size_t>(i)]);
-                EXPECT_EQ(state.CurrentDayCell, i);
+                EXPECT_EQ(state.Edit.CurrentDayCell, i);
                 break;
             }
             case MonthPage_: {
@@ -177,7 +177,7 @@ void DayChoice::LeavePanelForAnotherDay(int page) {
         EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("before after"));
         EXPECT_FALSE(state.Locks().EditingLocked());
         EXPECT_EQ(edit.Date(), Day(14));
-        EXPECT_EQ(state.CurrentDate, Day(14));
+        EXPECT_EQ(state.View().CurrentDate, Day(14));
 
         ClickAtEnd(panel);
         Type(panel, QStringLiteral("on the 14th"));
@@ -192,7 +192,7 @@ void DayChoice::LeavePanelForAnotherDay(int page) {
             dialogs.Verify();
         }
         EXPECT_EQ(edit.Date(), Day(14));
-        EXPECT_EQ(state.CurrentDate, Day(14));
+        EXPECT_EQ(state.View().CurrentDate, Day(14));
         EXPECT_EQ(panel->Text().trimmed(), QStringLiteral("on the 14th"));
         EXPECT_TRUE(state.Locks().EditingLocked());
         EXPECT_TRUE(panel->hasFocus());

@@ -104,9 +104,9 @@ TEST_F(FileMenu, NewCalendarRefusesTheTemplateAndAsksBeforeReplacing) {
     EXPECT_EQ(QFileInfo(existing).size(),
               QFileInfo(Path(QStringLiteral("DBases/BlankDB.mdb"))).size());
     AppState& state = program.State();
-    EXPECT_TRUE(state.DatabaseOpen);
-    EXPECT_EQ(state.SourcePath, existing);
-    EXPECT_EQ(state.DatabaseFolder, Folder() + QLatin1Char('/'));
+    EXPECT_TRUE(state.Files.DatabaseOpen);
+    EXPECT_EQ(state.Files.SourcePath, existing);
+    EXPECT_EQ(state.Files.DatabaseFolder, Folder() + QLatin1Char('/'));
     EXPECT_EQ(Caption(program), QStringLiteral("Old - Work Calendar"));
     EXPECT_EQ(Rows()[1].DatabaseName, existing) << "the new calendar heads the recent list";
     EXPECT_EQ(Rows()[0].DatabaseName, CalendarPath()) << "the default calendar stays";
@@ -137,8 +137,8 @@ TEST_F(FileMenu, NewCalendarMakesAMissingTemplateAgain) {
     dialogs.Verify();
     EXPECT_EQ(endCalls, 0);
     EXPECT_TRUE(QFileInfo::exists(blank));
-    EXPECT_TRUE(program.State().DatabaseOpen);
-    EXPECT_EQ(program.State().SourcePath, target);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
+    EXPECT_EQ(program.State().Files.SourcePath, target);
     const std::vector<DBListRow> rows = Rows();
     EXPECT_EQ(rows[0].DatabaseName, CalendarPath());
     EXPECT_EQ(rows[1].DatabaseName, target);
@@ -174,8 +174,8 @@ TEST_F(FileMenu, NewCalendarWithoutATemplateThatCanBeMadeSaysSo) {
         << dialogs.Log().back().toStdString();
     EXPECT_EQ(endCalls, 0);
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("New.mdb"))));
-    EXPECT_TRUE(program.State().DatabaseOpen);
-    EXPECT_EQ(program.State().SourcePath, CalendarPath());
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
+    EXPECT_EQ(program.State().Files.SourcePath, CalendarPath());
     const std::vector<DBListRow> after = Rows();
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i)
@@ -197,9 +197,9 @@ TEST_F(FileMenu, CancelledDialogsChangeNothing) {
     for (int item : {FileItem::NewCalendar, FileItem::OpenCalendar, FileItem::RenameCalendar})
         Click(program, item);
     dialogs.Verify();
-    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
     EXPECT_TRUE(program.State().CalendarDatabase.IsOpen());
-    EXPECT_EQ(program.State().SourcePath, CalendarPath());
+    EXPECT_EQ(program.State().Files.SourcePath, CalendarPath());
 }
 
 TEST_F(FileMenu, OpenCalendarSwitchesToTheChosenFile) {
@@ -211,8 +211,8 @@ TEST_F(FileMenu, OpenCalendarSwitchesToTheChosenFile) {
     dialogs.ExpectOpenFile(QStringLiteral("Open Existing Calendar"), other);
     Click(program, FileItem::OpenCalendar);
     dialogs.Verify();
-    EXPECT_EQ(program.State().SourcePath, other);
-    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(program.State().Files.SourcePath, other);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
     EXPECT_EQ(Caption(program), QStringLiteral("Team - Work Calendar"));
     EXPECT_EQ(Rows()[1].DatabaseName, other);
     EXPECT_EQ(Rows()[2].DatabaseName, CalendarPath());
@@ -239,8 +239,8 @@ TEST_F(FileMenu, RenameKeepsTheOldFileAndContinuesWithTheCopy) {
     Click(program, FileItem::RenameCalendar);
     dialogs.Verify();
 
-    EXPECT_EQ(program.State().SourcePath, target);
-    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(program.State().Files.SourcePath, target);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
     EXPECT_EQ(Caption(program), QStringLiteral("Renamed - Work Calendar"));
     ASSERT_TRUE(QFile::exists(CalendarPath()));
     EXPECT_EQ(EntryCount(target, 0, day), 1);
@@ -283,8 +283,8 @@ TEST_F(FileMenu, RenamingOntoItselfIsRefused) {
     Click(program, FileItem::RenameCalendar);
     dialogs.Verify();
     EXPECT_EQ(EntryCount(CalendarPath(), 0, day), 1);
-    EXPECT_EQ(program.State().SourcePath, CalendarPath());
-    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(program.State().Files.SourcePath, CalendarPath());
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
 }
 
 // Replacing an existing target: the old target stays whole until the copy
@@ -308,7 +308,7 @@ TEST_F(FileMenu, RenameOverAnExistingFileAfterYes) {
     Click(program, FileItem::RenameCalendar);
     dialogs.Verify();
     EXPECT_EQ(EntryCount(target, 2, day), 1);
-    EXPECT_EQ(program.State().SourcePath, target);
+    EXPECT_EQ(program.State().Files.SourcePath, target);
 }
 
 // Recent item k + 13 opens the calendar of DBList row k + 2: the second item
@@ -322,8 +322,8 @@ TEST_F(FileMenu, TheSecondRecentItemOpensRowThree) {
     EXPECT_EQ(program.MainWindow()->mnuFile[14]->text(), QStringLiteral("&2  Team"));
     program.MainWindow()->mnuFile[14]->trigger();
     dialogs.Verify();
-    EXPECT_EQ(program.State().SourcePath, team);
-    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(program.State().Files.SourcePath, team);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
     EXPECT_EQ(Caption(program), QStringLiteral("Team - Work Calendar"));
     EXPECT_EQ(Rows()[1].DatabaseName, team);
     EXPECT_EQ(Rows()[2].DatabaseName, CalendarPath());
@@ -441,8 +441,8 @@ TEST_P(FileMenuFailure, ReopensTheCalendarBefore) {
     Program& program = Started(dialogs);
     c.command(*this, program, dialogs);
     dialogs.Verify();
-    EXPECT_EQ(program.State().SourcePath, CalendarPath());
-    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_EQ(program.State().Files.SourcePath, CalendarPath());
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
     EXPECT_EQ(Caption(program), QStringLiteral("My Calendar - Work Calendar"));
     EXPECT_EQ(endCalls, 0);
     c.check(*this, program);
@@ -480,7 +480,7 @@ TEST_F(FileMenu, UserSetupNeedsTheSetupPassword) {
     Click(program, FileItem::UserSetup);
     dialogs.Verify();
     EXPECT_FALSE(options->isVisible());
-    EXPECT_FALSE(program.State().PasswordFailedOnce);
+    EXPECT_FALSE(program.State().Passwords.PasswordFailedOnce);
 
     dialogs.ExpectPassword(QStringLiteral("Setup Password"), QStringLiteral("plan b"));
     dialogs.ExpectMessage(QStringLiteral("Password Error"), wrong, MessageStyle::Critical,
@@ -504,7 +504,7 @@ TEST_F(FileMenu, UnlockAllFilesAsksFirst) {
     ScriptedDialogs& dialogs = Script();
     Program& program = Started(dialogs);
     AppState& state = program.State();
-    state.SharedDatabase = true;
+    state.Setup.SharedDatabase = true;
     ASSERT_EQ(LockCalendarForEdit(state.CalendarDatabase.Db(), 3, QStringLiteral("Maria"),
                                   state.Now(), true)
                   .outcome,
@@ -519,7 +519,7 @@ TEST_F(FileMenu, UnlockAllFilesAsksFirst) {
                           MessageStyle::CriticalYesNo, DialogAnswer::No);
     Click(program, FileItem::UnlockAllFiles);
     EXPECT_EQ(held(), 1);
-    state.CurrentSlot = 2;
+    state.Edit.CurrentSlot = 2;
     SelectCurrentPageTable(state);
     dialogs.ExpectMessage(QStringLiteral("File Unlocking Warning"), question,
                           MessageStyle::CriticalYesNo, DialogAnswer::Yes);
@@ -527,8 +527,8 @@ TEST_F(FileMenu, UnlockAllFilesAsksFirst) {
     dialogs.Verify();
     EXPECT_EQ(held(), 0);
     // The calendar was closed and opened again: saves still go to the page on show.
-    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(2));
-    EXPECT_TRUE(state.CurrentPageTable->IsOpen());
+    EXPECT_EQ(state.Edit.CurrentPageTable, &state.PageTables(2));
+    EXPECT_TRUE(state.Edit.CurrentPageTable->IsOpen());
     EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_EQ(program.MainWindow()->mnuFile[FileItem::LockDatabase]->text(),
               QStringLiteral("Lock Database"));

@@ -5,6 +5,7 @@
 #include "controls/RichTextBox.h"
 #include "state/LockSession.h"
 #include "state/StateOperations.h"
+#include "state/ViewSession.h"
 #include "store/CalendarSetup.h"
 #include "store/LockRows.h"
 #include "views/TabForm.h"
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTextCursor>
@@ -31,8 +33,8 @@ public:
     explicit RecordingViewWindow(AppState& state) : state_(state) {}
 
     bool SaveDayCells() override {
-        savedSlots.push_back(state_.CurrentSlot);
-        savedTables.push_back(state_.CurrentPageTable ? state_.CurrentPageTable->Slot() : -1);
+        savedSlots.push_back(state_.Edit.CurrentSlot);
+        savedTables.push_back(state_.Edit.CurrentPageTable ? state_.Edit.CurrentPageTable->Slot() : -1);
         return true;
     }
     // Pages 0 and 2 in use: tab 1 shows page 0, tab 2 page 2.
@@ -101,8 +103,8 @@ TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
         SCOPED_TRACE(c.item);
         calendar.SetTitleBox(QString());
         calendar.mnuSelectView[static_cast<std::size_t>(c.item)]->trigger();
-        EXPECT_EQ(state.ViewName, QLatin1String(c.viewName));
-        EXPECT_EQ(state.MonthViewActive, c.monthView);
+        EXPECT_EQ(ViewKindName(state.View().ViewName), QLatin1String(c.viewName));
+        EXPECT_EQ(state.View().MonthViewActive, c.monthView);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(calendar.mnuSelectView[static_cast<std::size_t>(i)]->isChecked(), i == c.item)
                 << i;
@@ -121,7 +123,7 @@ TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
         EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QLatin1String(c.backTip));
         EXPECT_EQ(calendar.Button("GoForward")->toolTip(), QLatin1String(c.forwardTip));
     }
-    EXPECT_TRUE(state.ToDoViewActive);
+    EXPECT_TRUE(state.View().ToDoViewActive);
     EXPECT_TRUE(state.ToDoDatabase.IsOpen());
 }
 
@@ -139,8 +141,8 @@ TEST_F(MainWindow, TheWeekItemsShowTheirWeekKindFromEveryView) {
             calendar.mnuSelectView[static_cast<std::size_t>(1 - item)]->trigger();
             calendar.mnuSelectView[static_cast<std::size_t>(from)]->trigger();
             calendar.mnuSelectView[static_cast<std::size_t>(item)]->trigger();
-            EXPECT_EQ(state.ViewName, item == ViewItem::OneWeek ? QStringLiteral("OneWeek")
-                                                                : QStringLiteral("TwoWeek"));
+            EXPECT_EQ(state.View().ViewName,
+                      item == ViewItem::OneWeek ? ViewKind::OneWeek : ViewKind::TwoWeeks);
             EXPECT_EQ(week.TwoWeeksShown(), item == ViewItem::TwoWeeks);
             for (int i = 0; i < 5; ++i)
                 EXPECT_EQ(calendar.mnuSelectView[static_cast<std::size_t>(i)]->isChecked(),
@@ -165,7 +167,7 @@ TEST_F(MainWindow, ShiftButtonAlwaysOffersWhatAClickSwitchesTo) {
     Program& program = Started();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        program.MainWindow()->SetShiftButton(c.shift);
+        program.State().View().ShowShift(c.shift);
         QAction* shift = program.MainWindow()->Button("Shift");
         EXPECT_EQ(shift->text(), QLatin1String(c.caption));
         EXPECT_EQ(shift->toolTip(), QLatin1String(c.toolTip));
@@ -173,8 +175,8 @@ TEST_F(MainWindow, ShiftButtonAlwaysOffersWhatAClickSwitchesTo) {
     }
     // The view menu sets the button by the state of the view it shows.
     AppState& state = program.State();
-    state.WeekStartDay = 4;
-    state.MonthWeekDays = 5;
+    state.View().WeekStartDay = 4;
+    state.View().MonthWeekDays = 5;
     program.MainWindow()->mnuSelectView[0]->trigger();
     EXPECT_EQ(program.MainWindow()->Button("Shift")->text(), QStringLiteral("M - F"));
     program.MainWindow()->mnuSelectView[2]->trigger();
@@ -194,7 +196,7 @@ TEST_F(MainWindow, ChangeUserIDWithAnEmptyAnswerChangesNothing) {
                         QStringLiteral("Current User ID is Pat"), QString());
     program.MainWindow()->mnuChangeUserID->trigger();
     EXPECT_EQ(dialogs.LastInputProposed, QStringLiteral("Pat"));
-    EXPECT_EQ(program.State().UserID, QStringLiteral("Pat"));
+    EXPECT_EQ(program.State().Setup.UserID, QStringLiteral("Pat"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(list.readAll(), before);
     EXPECT_EQ(QFileInfo(FileList()).lastModified(), modified);
@@ -202,7 +204,7 @@ TEST_F(MainWindow, ChangeUserIDWithAnEmptyAnswerChangesNothing) {
     dialogs.ExpectInput(QStringLiteral("Change User Name"),
                         QStringLiteral("Current User ID is Pat"), QStringLiteral("Kim"));
     program.MainWindow()->mnuChangeUserID->trigger();
-    EXPECT_EQ(program.State().UserID, QStringLiteral("Kim"));
+    EXPECT_EQ(program.State().Setup.UserID, QStringLiteral("Kim"));
     EXPECT_EQ(Rows()[2].RKey, QStringLiteral("Kim"));
 }
 
@@ -222,12 +224,12 @@ TEST_F(MainWindow, ClosingKeepsTheViewForTheNextStart) {
         if (c.item >= 0)
             program.MainWindow()->mnuSelectView[static_cast<std::size_t>(c.item)]->trigger();
         else
-            state.ViewName = QStringLiteral("Year"); // as the year page names its view
-        state.MonthWeekDays = c.monthDays;
+            state.View().ViewName = ViewKind::Year; // as the year page names its view
+        state.View().MonthWeekDays = c.monthDays;
         const int ends = endCalls;
         program.MainWindow()->close();
         EXPECT_EQ(endCalls, ends + 1);
-        EXPECT_FALSE(state.DatabaseOpen);
+        EXPECT_FALSE(state.Files.DatabaseOpen);
         EXPECT_FALSE(state.CalendarDatabase.IsOpen());
         const std::vector<DBListRow> rows = Rows();
         EXPECT_EQ(rows[3].Wait, c.stored);
@@ -265,7 +267,7 @@ TEST_F(MainWindow, MenusAndTabsShowTheirTextsAsTyped) {
     EXPECT_EQ(view->TabStrip1->tabText(1), QStringLiteral("R&&D Plans"));
     view->SelectPageTab(2);
     EXPECT_EQ(view->SelectedPageTabCaption(), QStringLiteral("R&D Plans"));
-    EXPECT_EQ(program.State().CurrentSlot, 1);
+    EXPECT_EQ(program.State().Edit.CurrentSlot, 1);
     EXPECT_EQ(calendar.windowTitle(), QStringLiteral("My Calendar - R&D Plans"));
 }
 
@@ -295,7 +297,7 @@ TEST_F(MainWindow, SelectCalendarSavesTheEditedPageBeforeSwitching) {
     program.GetPorts().SetViewWindow(&view);
     state.Locks().LockPage();
     ASSERT_TRUE(state.Locks().EditingLocked());
-    state.CurrentSlot = 0;
+    state.Edit.CurrentSlot = 0;
     SelectCurrentPageTable(state);
     calendar.mnuSelectCalendar[2]->trigger();
 
@@ -306,8 +308,8 @@ TEST_F(MainWindow, SelectCalendarSavesTheEditedPageBeforeSwitching) {
     EXPECT_EQ(ReadLockRows(state.CalendarDatabase.Db())[0].value, 0);
     // The tab of page 2 is the second tab, not the third.
     EXPECT_EQ(view.selectedTabs, std::vector<int>({2}));
-    EXPECT_EQ(state.CurrentSlot, 2);
-    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(2));
+    EXPECT_EQ(state.Edit.CurrentSlot, 2);
+    EXPECT_EQ(state.Edit.CurrentPageTable, &state.PageTables(2));
     EXPECT_EQ(calendar.Button("Lock/Unlock")->text(), QStringLiteral("Lock Database"));
     program.GetPorts().SetViewWindow(nullptr);
 }
@@ -315,17 +317,17 @@ TEST_F(MainWindow, SelectCalendarSavesTheEditedPageBeforeSwitching) {
 TEST_F(MainWindow, RestoringTheWindowReopensTheCalendarOnThePageOnShow) {
     Program& program = Started();
     AppState& state = program.State();
-    state.CurrentSlot = 2;
+    state.Edit.CurrentSlot = 2;
     SelectCurrentPageTable(state);
 
     program.MainWindow()->setWindowState(Qt::WindowMinimized);
-    EXPECT_FALSE(state.DatabaseOpen);
+    EXPECT_FALSE(state.Files.DatabaseOpen);
     EXPECT_FALSE(state.CalendarDatabase.IsOpen());
 
     program.MainWindow()->setWindowState(Qt::WindowNoState);
-    EXPECT_TRUE(state.DatabaseOpen);
-    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(2));
-    EXPECT_TRUE(state.CurrentPageTable->IsOpen());
+    EXPECT_TRUE(state.Files.DatabaseOpen);
+    EXPECT_EQ(state.Edit.CurrentPageTable, &state.PageTables(2));
+    EXPECT_TRUE(state.Edit.CurrentPageTable->IsOpen());
 }
 
 // The Task menu lists the calendar's tasks by their captions; choosing one
@@ -363,7 +365,7 @@ TEST_F(MainWindow, TaskMenuGivesTheTaskFontAndCaption) {
 TEST_F(MainWindow, LockAndRefreshAreShownOnlyOnASharedCalendar) {
     Program& program = Started();
     Calendar& calendar = *program.MainWindow();
-    EXPECT_FALSE(program.State().SharedDatabase);
+    EXPECT_FALSE(program.State().Setup.SharedDatabase);
     EXPECT_FALSE(calendar.Button("Refresh")->isVisible());
     EXPECT_FALSE(calendar.mnuFile[7]->isVisible());
     EXPECT_EQ(calendar.mnuFile[7], calendar.Button("Lock/Unlock")); // one command, two places
@@ -409,4 +411,65 @@ TEST_F(MainWindow, TheLockControlsFollowTheLockSession) {
         EXPECT_EQ(lock->iconText(), QLatin1String(step.buttonText));
         EXPECT_EQ(lock->toolTip(), QLatin1String(step.toolTip));
     }
+}
+
+// The View menu's check mark, the back and forward buttons and the Shift
+// button show the view session, whoever changes it; a view chosen from the
+// View menu reaches them through the session's signal alone.
+TEST_F(MainWindow, TheViewControlsFollowTheViewSession) {
+    Program& program = Started();
+    Calendar& calendar = *program.MainWindow();
+    ViewSession& view = program.State().View();
+    auto checkedItem = [&] {
+        int checked = -1;
+        for (int i = 0; i < 5; ++i)
+            if (calendar.mnuSelectView[static_cast<std::size_t>(i)]->isChecked())
+                checked = checked == -1 ? i : -2; // -2: more than one
+        return checked;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int checked;
+        const char* backTip;
+        bool shiftShown;
+        const char* shiftText;
+    };
+    const Step steps[] = {
+        {"month", [&] { view.Show(ViewKind::Month); }, 2, "Go back one month.", true, nullptr},
+        {"seven days offered", [&] { view.ShowShift(ShiftButtonState::SevenDay); }, 2,
+         "Go back one month.", true, "7 Day"},
+        {"year", [&] { view.Show(ViewKind::Year); }, 3, "Go back one year.", false, nullptr},
+        {"Day/ToDo", [&] { view.Show(ViewKind::DayToDo); }, 4, "Go back one day.", false, nullptr},
+        {"summary", [&] { view.Show(ViewKind::Summary); }, 0, "Go back one week.", true, nullptr},
+        {"Wednesday to Sunday offered", [&] { view.ShowShift(ShiftButtonState::WedToSun); }, 0,
+         "Go back one week.", true, "W - S"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(checkedItem(), step.checked);
+        EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QLatin1String(step.backTip));
+        EXPECT_EQ(calendar.Button("Shift")->isVisible(), step.shiftShown);
+        if (step.shiftText != nullptr)
+            EXPECT_EQ(calendar.Button("Shift")->text(), QLatin1String(step.shiftText));
+    }
+
+    // The month view chosen from the View menu: the session says so.
+    calendar.mnuSelectView[1]->trigger();
+    ASSERT_EQ(checkedItem(), 1);
+    QSignalSpy changes(&view, &ViewSession::viewChanged);
+    calendar.mnuSelectView[2]->trigger();
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(view.Shown(), ViewKind::Month);
+    EXPECT_EQ(checkedItem(), 2);
+    EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QStringLiteral("Go back one month."));
+    // The view window changes the view without a word to the main window:
+    // its year page comes on show, and the controls follow.
+    changes.clear();
+    program.GetPorts().ViewWindow().SelectViewPage(3);
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(checkedItem(), 3);
+    EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QStringLiteral("Go back one year."));
+    EXPECT_FALSE(calendar.Button("Shift")->isVisible());
 }

@@ -58,7 +58,7 @@ TEST_F(PageTabs, TheTabOfThePageOnShowStaysMarkedWhenTheTabsAreMadeAfresh) {
     AppState& state = program.State();
     QTabBar* strip = View(program).TabStrip1;
     ClickPageTab(program, 2); // "Personal", page 1
-    ASSERT_EQ(state.CurrentSlot, 1);
+    ASSERT_EQ(state.Edit.CurrentSlot, 1);
     const struct {
         const char* name;
         std::function<void()> run;
@@ -85,8 +85,8 @@ TEST_F(PageTabs, TheTabOfThePageOnShowStaysMarkedWhenTheTabsAreMadeAfresh) {
         command.run();
         dialogs.Verify();
         EXPECT_EQ(strip->currentIndex(), 1);
-        EXPECT_EQ(strip->tabText(strip->currentIndex()), state.SelectedTabCaption);
-        EXPECT_EQ(state.CurrentSlot, 1);
+        EXPECT_EQ(strip->tabText(strip->currentIndex()), state.Edit.SelectedTabCaption);
+        EXPECT_EQ(state.Edit.CurrentSlot, 1);
         EXPECT_EQ(Main(program).Caption(), QStringLiteral("My Calendar - Personal Calendar"));
     }
     TypeIntoTheWeek(program, QStringLiteral("personal note"));
@@ -101,7 +101,7 @@ TEST_F(PageTabs, APageTakenOutOfUseGivesWayToTheFirstPageInUse) {
     Program& program = StartProgram(dialogs);
     AppState& state = program.State();
     QTabBar* strip = View(program).TabStrip1;
-    ASSERT_EQ(state.CurrentSlot, 0);
+    ASSERT_EQ(state.Edit.CurrentSlot, 0);
     OpenUserSetup(program);
     Options(program).Text1[0]->clear();
     dialogs.ExpectMessage(QStringLiteral("Data Purge Warning"), kPurge, MessageStyle::CriticalYesNo,
@@ -110,10 +110,10 @@ TEST_F(PageTabs, APageTakenOutOfUseGivesWayToTheFirstPageInUse) {
     Options(program).Command1->click();
     dialogs.Verify();
 
-    EXPECT_EQ(state.CurrentSlot, 1);
+    EXPECT_EQ(state.Edit.CurrentSlot, 1);
     EXPECT_EQ(strip->currentIndex(), 0);
     EXPECT_EQ(strip->tabText(0), QStringLiteral("Personal Calendar"));
-    EXPECT_EQ(state.SelectedTabCaption, QStringLiteral("Personal Calendar"));
+    EXPECT_EQ(state.Edit.SelectedTabCaption, QStringLiteral("Personal Calendar"));
     EXPECT_EQ(Main(program).Caption(), QStringLiteral("My Calendar - Personal Calendar"));
     TypeIntoTheWeek(program, QStringLiteral("personal note"));
     EXPECT_EQ(StoredText(1, Day(12)), QStringLiteral("personal note"));

@@ -105,7 +105,7 @@ void WhileFontDialogShown(std::function<void(QDialog&)> step) {
 // dialog asks the colour in a dialog of its own and shows none.
 TEST(QtDialogs, TheFontColorDialogOffersAColour) {
     QtDialogs dialogs({});
-    FontChoice start;
+    CalendarFont start;
     start.Name = QStringLiteral("Liberation Sans");
     start.Size = 10;
     start.Color = 0x0000FF; // red
@@ -118,7 +118,7 @@ TEST(QtDialogs, TheFontColorDialogOffersAColour) {
         EXPECT_GE(colors->count(), 16);
         colors->setCurrentIndex(colors->findText(QStringLiteral("Blue")));
     });
-    const std::optional<FontChoice> chosen = dialogs.Font(start, true);
+    const std::optional<CalendarFont> chosen = dialogs.Font(start, true);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_TRUE(offered);
     EXPECT_EQ(chosen->Color, 0xFF0000);
@@ -135,17 +135,17 @@ TEST(QtDialogs, TheFontColorDialogOffersAColour) {
 // one the desktop does not have: "Arial 8.25 bold" used to come back as the
 // family and whole size the dialog showed in its place ("Sans Serif 8"). A
 // part the user changes is taken, the rest kept.
-TEST(QtDialogs, AnUnchangedFontChoiceKeepsTheStoredFont) {
+TEST(QtDialogs, AnUnchangedCalendarFontKeepsTheStoredFont) {
     QtDialogs dialogs({});
     for (const char* name : {"Arial", "No Such Font Here"}) {
         SCOPED_TRACE(name);
-        FontChoice start;
+        CalendarFont start;
         start.Name = QLatin1String(name);
         start.Size = 8.25;
         start.Bold = true;
         start.Color = 0x008000;
         WhileFontDialogShown([](QDialog&) {});
-        const std::optional<FontChoice> unchanged = dialogs.Font(start, true);
+        const std::optional<CalendarFont> unchanged = dialogs.Font(start, true);
         ASSERT_TRUE(unchanged.has_value());
         EXPECT_EQ(unchanged->Name, start.Name);
         EXPECT_DOUBLE_EQ(unchanged->Size, 8.25);
@@ -163,7 +163,7 @@ TEST(QtDialogs, AnUnchangedFontChoiceKeepsTheStoredFont) {
             font.setFamily(other);
             part->setCurrentFont(font);
         });
-        const std::optional<FontChoice> changed = dialogs.Font(start, true);
+        const std::optional<CalendarFont> changed = dialogs.Font(start, true);
         ASSERT_TRUE(changed.has_value());
         EXPECT_EQ(changed->Name, other);
         EXPECT_DOUBLE_EQ(changed->Size, 8.25);

@@ -5,6 +5,7 @@
 #include "app/MainMenus.h"
 #include "controls/RichTextBox.h"
 #include "state/LockSession.h"
+#include "state/ViewSession.h"
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
 #include "views/DayPage.h"
@@ -80,7 +81,7 @@ TEST_F(Sharing, BWaitsForAAndTakesThePageWithAsNewText) {
     Type(cellA, QStringLiteral(" and new"));
 
     Activate(*b_);
-    b_->State().WaitTime = 30;
+    b_->State().Setup.WaitTime = 30;
     clockA_ = clockA_.addSecs(60); // A saves a minute later
     DuringWait(2, [&] {
         // A ends the edit of the week with Tab while B waits.
@@ -113,7 +114,7 @@ TEST_F(Sharing, AWaitThatRunsOutLeavesTheLockWithItsHolder) {
     Activate(*a_);
     Click(Cell(*a_, 2), Qt::RightButton);
     Activate(*b_);
-    b_->State().WaitTime = 3;
+    b_->State().Setup.WaitTime = 3;
     dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("A")),
                             MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::Yes);
     dialogsB_.ExpectMessage(QStringLiteral("Datbase Locking Message"), kStillLocked,
@@ -224,7 +225,7 @@ TEST_F(Sharing, TheWeekPageAfterAWaitKeepsTheLock) {
     Activate(*b_);
     Main(*b_).mnuSelectView[ViewItem::Year]->trigger();
     ASSERT_EQ(View(*b_).ViewPage(), 3);
-    b_->State().WaitTime = 30;
+    b_->State().Setup.WaitTime = 30;
     DuringWait(1, [&] { a_->UnlockCalendar(); });
     dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("A")),
                             MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::Yes);
@@ -259,7 +260,7 @@ TEST_F(Sharing, OnTheSummaryNoLockIsTakenAndEditingEnds) {
     Program& program = StartProgram(dialogs);
     TabForm& view = View(program);
     view.SelectPageTab(view.PageTabs()); // "Summary"
-    ASSERT_EQ(program.State().SelectedTabCaption, QStringLiteral("Summary"));
+    ASSERT_EQ(program.State().Edit.SelectedTabCaption, QStringLiteral("Summary"));
     dialogs.ExpectMessageContaining(QStringLiteral("Data Entry Warning"),
                                     QStringLiteral("'Summary' calendar"), DialogAnswer::Ok);
     Click(Cell(program, 1), Qt::RightButton);
@@ -321,7 +322,7 @@ TEST_F(Sharing, ALockAfterAReopenThatFailedOpensTheCalendarAgain) {
     longer.Release();
 
     Click(cell, Qt::RightButton);
-    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
     EXPECT_TRUE(program.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
 }
@@ -346,7 +347,7 @@ TEST_F(Sharing, AStartOnAFileBusyPastTheBoundSaysSo) {
     EXPECT_EQ(endCalls, 0);
     // Once the other program has let go, the page can be taken.
     Click(Cell(program, 2), Qt::RightButton);
-    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
     EXPECT_TRUE(program.State().Locks().EditingLocked());
 }
 
@@ -390,7 +391,7 @@ TEST_F(Sharing, ABusyFileNeverLosesTheTexts) {
                                     QStringLiteral("Nothing has been lost"), DialogAnswer::Ok);
     Main(program).mnuSelectView[ViewItem::Month]->trigger();
     dialogs.Verify();
-    EXPECT_EQ(program.State().ViewName, QStringLiteral("TwoWeek"));
+    EXPECT_EQ(program.State().View().ViewName, ViewKind::TwoWeeks);
     EXPECT_EQ(View(program).ViewPage(), 1);
     program.ReopenCalendarDatabase();
 
@@ -415,7 +416,7 @@ TEST_F(Sharing, TheLockButtonTakesAndGivesBackThePageInTheMonthView) {
     EXPECT_TRUE(lock->isChecked());
     EXPECT_EQ(lock->iconText(), QStringLiteral("Unlock"));
     EXPECT_EQ(main.mnuFile[FileItem::LockDatabase]->text(), QStringLiteral("Unlock Database"));
-    EXPECT_EQ(Background(month.MonthEdit.TextBox), state.ActiveCellColor);
+    EXPECT_EQ(Background(month.MonthEdit.TextBox), state.Colors.ActiveCellColor);
     EXPECT_TRUE(month.MonthEdit.TextBox->hasFocus());
     month.MonthEdit.TextBox->moveCursor(QTextCursor::End);
     Type(month.MonthEdit.TextBox, QStringLiteral(" (moved)"));
@@ -426,7 +427,7 @@ TEST_F(Sharing, TheLockButtonTakesAndGivesBackThePageInTheMonthView) {
     EXPECT_FALSE(lock->isChecked());
     EXPECT_EQ(lock->iconText(), QStringLiteral("Lock"));
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text (moved)"));
-    EXPECT_EQ(Background(month.MonthEdit.TextBox), state.EditAreaColor);
+    EXPECT_EQ(Background(month.MonthEdit.TextBox), state.Colors.EditAreaColor);
     const auto k = static_cast<std::size_t>(month.Grid().CellOf(Day(12)));
     EXPECT_TRUE(month.MonthTextBox[k]->hasFocus());
 }
@@ -445,9 +446,9 @@ TEST_F(Sharing, ALockRowBeingWrittenForAMomentIsTakenAfterAll) {
 TEST_F(Sharing, DatabaseAndSelectedPageLocks) {
     StartBoth();
     // B holds page 1: a set with page 1 is refused and nothing is written.
-    b_->State().CurrentSlot = 1;
+    b_->State().Edit.CurrentSlot = 1;
     b_->LockCalendarForEdit();
-    b_->State().CurrentSlot = 0;
+    b_->State().Edit.CurrentSlot = 0;
     ASSERT_EQ(LockRow(1).userId, QStringLiteral("B"));
     PageSelection pages{};
     pages[0] = pages[1] = pages[2] = true;
@@ -475,7 +476,7 @@ TEST_F(Sharing, DatabaseAndSelectedPageLocks) {
                                            "wait?"),
                             MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
     b_->LockDatabase();
-    EXPECT_EQ(b_->State().CurrentSlot, 0);
+    EXPECT_EQ(b_->State().Edit.CurrentSlot, 0);
     // B frees only what B holds: the database row stays A's.
     b_->UnlockDatabase();
     EXPECT_EQ(LockRow(10).value, 1);

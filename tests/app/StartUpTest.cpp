@@ -75,11 +75,11 @@ TEST_F(StartUp, FirstRunCreatesTheFirstCalendarAndTheNextStartOpensIt) {
     EXPECT_EQ(rows[2].DatabaseName, QStringLiteral("Unused"));
     EXPECT_EQ(rows[2].RKey, QStringLiteral("Pat"));
     AppState& state = first.State();
-    EXPECT_TRUE(state.DatabaseOpen);
-    EXPECT_EQ(state.SourcePath, CalendarPath());
-    EXPECT_EQ(state.DatabaseFolder, Path(QStringLiteral("DBases")) + QLatin1Char('/'));
-    EXPECT_TRUE(state.StartDone);
-    EXPECT_TRUE(state.FirstRunSetup);
+    EXPECT_TRUE(state.Files.DatabaseOpen);
+    EXPECT_EQ(state.Files.SourcePath, CalendarPath());
+    EXPECT_EQ(state.Files.DatabaseFolder, Path(QStringLiteral("DBases")) + QLatin1Char('/'));
+    EXPECT_TRUE(state.Files.StartDone);
+    EXPECT_TRUE(state.Files.FirstRunSetup);
     EXPECT_EQ(CaptionOf(first), QStringLiteral("My Calendar - Work Calendar"));
     EXPECT_EQ(first.Settings()->DefaultDatabaseBox(), CalendarPath());
     ASSERT_NE(first.Help(), nullptr);
@@ -93,11 +93,11 @@ TEST_F(StartUp, FirstRunCreatesTheFirstCalendarAndTheNextStartOpensIt) {
     Program& second = NewProgram(quiet);
     ASSERT_TRUE(second.Start());
     EXPECT_EQ(CaptionOf(second), QStringLiteral("My Calendar - Work Calendar"));
-    EXPECT_TRUE(second.State().DatabaseOpen);
-    EXPECT_EQ(second.State().UserID, QStringLiteral("Pat"));
-    EXPECT_EQ(second.State().CurrentPageTable, &second.State().PageTables(0));
-    EXPECT_TRUE(second.State().CurrentPageTable->IsOpen());
-    EXPECT_FALSE(second.State().FirstRunSetup);
+    EXPECT_TRUE(second.State().Files.DatabaseOpen);
+    EXPECT_EQ(second.State().Setup.UserID, QStringLiteral("Pat"));
+    EXPECT_EQ(second.State().Edit.CurrentPageTable, &second.State().PageTables(0));
+    EXPECT_TRUE(second.State().Edit.CurrentPageTable->IsOpen());
+    EXPECT_FALSE(second.State().Files.FirstRunSetup);
     EXPECT_EQ(endCalls, 0);
 }
 
@@ -168,9 +168,9 @@ TEST_F(StartUp, AMovedCalendarIsFoundWithFileSearch) {
     Program& program = NewProgram(dialogs);
     ASSERT_TRUE(program.Start());
     EXPECT_EQ(dialogs.LastFileSearchPath, CalendarPath());
-    EXPECT_TRUE(program.State().DatabaseOpen);
-    EXPECT_TRUE(program.State().DatabaseSearchTried);
-    EXPECT_EQ(program.State().SourcePath, moved);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
+    EXPECT_TRUE(program.State().Files.DatabaseSearchTried);
+    EXPECT_EQ(program.State().Files.SourcePath, moved);
     EXPECT_EQ(CaptionOf(program), QStringLiteral("Moved - Work Calendar"));
     EXPECT_EQ(program.MainWindow()->mnuFile[13]->text(), QStringLiteral("&1  Moved"));
     std::vector<DBListRow> rows = Rows();
@@ -183,8 +183,8 @@ TEST_F(StartUp, AMovedCalendarIsFoundWithFileSearch) {
     Program& again = NewProgram(next);
     ASSERT_TRUE(again.Start());
     next.Verify();
-    EXPECT_EQ(again.State().SourcePath, moved);
-    EXPECT_TRUE(again.State().DatabaseOpen);
+    EXPECT_EQ(again.State().Files.SourcePath, moved);
+    EXPECT_TRUE(again.State().Files.DatabaseOpen);
 }
 
 // A program folder that cannot be written at the first start: the user is
@@ -225,7 +225,7 @@ TEST_F(StartUp, ACalendarFoundNowhereEndsTheProgram) {
     Program& program = NewProgram(dialogs);
     EXPECT_FALSE(program.Start());
     EXPECT_EQ(endCalls, 1);
-    EXPECT_FALSE(program.State().StartDone);
+    EXPECT_FALSE(program.State().Files.StartDone);
     std::vector<DBListRow> rows = Rows();
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].DatabaseName, CalendarPath());
@@ -245,7 +245,7 @@ TEST_F(StartUp, AnEmptyUserNameIsStoredAndAskedForAgain) {
                        QStringLiteral("Kim"));
     Program& program = NewProgram(second);
     ASSERT_TRUE(program.Start());
-    EXPECT_EQ(program.State().UserID, QStringLiteral("Kim"));
+    EXPECT_EQ(program.State().Setup.UserID, QStringLiteral("Kim"));
     EXPECT_EQ(Rows()[2].RKey, QStringLiteral("Kim"));
 }
 
@@ -266,10 +266,10 @@ TEST_F(StartUp, DaysPerWeekOfTheMonthViewComeFromRowFour) {
         SetRow(days);
         Program& program = NewProgram(Script());
         ASSERT_TRUE(program.Start());
-        EXPECT_EQ(program.State().MonthWeekDays, c.days);
-        EXPECT_EQ(program.State().StartMonthWeekDays, c.days);
-        EXPECT_EQ(program.State().ViewName, QStringLiteral("Month"));
-        EXPECT_TRUE(program.State().MonthViewActive);
+        EXPECT_EQ(program.State().View().MonthWeekDays, c.days);
+        EXPECT_EQ(program.State().View().StartMonthWeekDays, c.days);
+        EXPECT_EQ(program.State().View().ViewName, ViewKind::Month);
+        EXPECT_TRUE(program.State().View().MonthViewActive);
         EXPECT_EQ(program.MainWindow()->Button("Shift")->text(), QLatin1String(c.shift));
         EXPECT_TRUE(program.MainWindow()->mnuSelectView[2]->isChecked());
         programs_.clear();
@@ -293,8 +293,8 @@ TEST_F(StartUp, AWeekendStartShowsMondayToFriday) {
         SCOPED_TRACE(c.now.toString().toStdString());
         Program& program = NewProgram(Script(), c.now);
         ASSERT_TRUE(program.Start());
-        EXPECT_EQ(program.State().WeekStartDay, c.weekStartDay);
-        EXPECT_EQ(program.State().CurrentDate, c.now.date());
+        EXPECT_EQ(program.State().View().WeekStartDay, c.weekStartDay);
+        EXPECT_EQ(program.State().View().CurrentDate, c.now.date());
         QAction* shift = program.MainWindow()->Button("Shift");
         EXPECT_EQ(shift->text(), QLatin1String(c.shift));
         EXPECT_EQ(shift->toolTip(), QLatin1String(c.toolTip));
@@ -321,8 +321,8 @@ TEST_F(StartUp, TheToDoDatabaseIsOpenOnlyForTheDayView) {
         SetRow(view);
         Program& program = NewProgram(Script());
         ASSERT_TRUE(program.Start());
-        EXPECT_EQ(program.State().ViewName, QLatin1String(c.viewName));
-        EXPECT_EQ(program.State().LastViewName, QLatin1String(c.viewName));
+        EXPECT_EQ(ViewKindName(program.State().View().ViewName), QLatin1String(c.viewName));
+        EXPECT_EQ(ViewKindName(program.State().View().LastViewName), QLatin1String(c.viewName));
         EXPECT_EQ(program.State().ToDoDatabase.IsOpen(), c.toDoOpen);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(program.MainWindow()->mnuSelectView[i]->isChecked(), i == c.checked) << i;
@@ -347,11 +347,11 @@ TEST_F(StartUp, ProgramSettingsGoToUserSetup) {
     Program& program = NewProgram(Script());
     ASSERT_TRUE(program.Start());
     const AppState& state = program.State();
-    EXPECT_EQ(state.WaitTime, 45);
-    EXPECT_FALSE(state.CurrentMonthOnly);
-    EXPECT_TRUE(state.MinimizeToTray);
-    EXPECT_EQ(state.DefaultDatabasePath, CalendarPath());
-    EXPECT_EQ(state.StartDatabasePath, CalendarPath());
+    EXPECT_EQ(state.Setup.WaitTime, 45);
+    EXPECT_FALSE(state.Setup.CurrentMonthOnly);
+    EXPECT_TRUE(state.Setup.MinimizeToTray);
+    EXPECT_EQ(state.Files.DefaultDatabasePath, CalendarPath());
+    EXPECT_EQ(state.Files.StartDatabasePath, CalendarPath());
     UserOptions* options = program.Settings()->Options();
     EXPECT_EQ(options->Text15->text(), QStringLiteral("45"));
     EXPECT_EQ(options->Text8->text(), CalendarPath());

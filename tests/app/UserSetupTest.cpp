@@ -130,7 +130,7 @@ TEST_F(UserSetupTest, ClearedTitlesAreStoredAsUnused) {
     CalendarDatabase db;
     ASSERT_EQ(db.Open(CalendarPath(), false).branch, OpenBranch::Opened);
     EXPECT_TRUE(db.Page(2).Find(MakeDateKey(QDate(2024, 6, 11)), false));
-    EXPECT_EQ(program.State().PageTabCount, 4) << "Work, Personal, Travel and Summary";
+    EXPECT_EQ(program.State().Setup.PageTabCount, 4) << "Work, Personal, Travel and Summary";
 }
 
 // "8.25" is stored as 8 and shown as 8 next time; the other default font
@@ -154,14 +154,14 @@ TEST_F(UserSetupTest, TheDefaultFontSizeIsAWholeNumber) {
     EXPECT_EQ(rows[SetupRows::Shared - 1].Color, QStringLiteral("-1"));
     EXPECT_EQ(options.Combo2->currentText(), QStringLiteral("8"));
     AppState& state = program.State();
-    EXPECT_EQ(state.DefaultFontSize, 8);
-    EXPECT_TRUE(state.SharedDatabase);
-    EXPECT_EQ(state.WaitTime, 45);
+    EXPECT_EQ(state.Setup.DefaultFont.Size, 8);
+    EXPECT_TRUE(state.Setup.SharedDatabase);
+    EXPECT_EQ(state.Setup.WaitTime, 45);
     EXPECT_EQ(Rows()[0].Wait, 45);
     EXPECT_EQ(Rows()[0].DatabaseName, CalendarPath());
     EXPECT_EQ(Rows().back().RKey, QLocale().dayName(7, QLocale::LongFormat));
     EXPECT_FALSE(options.isVisible());
-    EXPECT_TRUE(state.DatabaseOpen);
+    EXPECT_TRUE(state.Files.DatabaseOpen);
 }
 
 // The waiting time and the default font size take only numbers in their
@@ -218,7 +218,7 @@ TEST_F(UserSetupTest, WaitingTimeAndFontSizeStayInTheirRanges) {
     options.Command1->click();
     dialogs.Verify();
     EXPECT_FALSE(options.isVisible());
-    EXPECT_EQ(program.State().WaitTime, 2.5);
+    EXPECT_EQ(program.State().Setup.WaitTime, 2.5);
     EXPECT_EQ(Rows()[0].Wait, 2.5);
     EXPECT_EQ(SetupRows()[SetupRows::DefaultFontSize - 1].Color, QStringLiteral("72"));
 }
@@ -251,19 +251,19 @@ TEST_F(UserSetupTest, TheRightMarginSpinnerStopsAt25And100Percent) {
     Program& program = Open(dialogs);
     UserOptions& options = Options(program);
     AppState& state = program.State();
-    const double fullMargin = state.TextRightMargin;
+    const double fullMargin = state.Setup.TextRightMargin;
     ASSERT_GT(fullMargin, 0);
     options.UpDown1Up->click();
     EXPECT_EQ(options.Text17->text(), QStringLiteral("100%"));
-    EXPECT_DOUBLE_EQ(state.RightMarginFactor, 1.0);
+    EXPECT_DOUBLE_EQ(state.Setup.RightMarginFactor, 1.0);
     options.UpDown1Down->click();
     EXPECT_EQ(options.Text17->text(), QStringLiteral("95%"));
-    EXPECT_NEAR(state.TextRightMargin, fullMargin * 0.95, 1e-6);
+    EXPECT_NEAR(state.Setup.TextRightMargin, fullMargin * 0.95, 1e-6);
     for (int i = 0; i < 20; ++i)
         options.UpDown1Down->click();
     EXPECT_EQ(options.Text17->text(), QStringLiteral("25%"));
-    EXPECT_DOUBLE_EQ(state.RightMarginFactor, 0.25);
-    EXPECT_NEAR(state.TextRightMargin, fullMargin * 0.25, 1e-6);
+    EXPECT_DOUBLE_EQ(state.Setup.RightMarginFactor, 0.25);
+    EXPECT_NEAR(state.Setup.TextRightMargin, fullMargin * 0.25, 1e-6);
     options.UpDown1Up->click();
     EXPECT_EQ(options.Text17->text(), QStringLiteral("30%"));
     options.Command1->click();
@@ -276,7 +276,7 @@ TEST_F(UserSetupTest, APageFontIsChosenWithItsColour) {
     ScriptedDialogs& dialogs = Script();
     Program& program = Open(dialogs);
     UserOptions& options = Options(program);
-    FontChoice chosen;
+    CalendarFont chosen;
     chosen.Name = QStringLiteral("Times New Roman");
     chosen.Size = 14;
     chosen.Italic = true;
@@ -323,7 +323,7 @@ TEST_F(UserSetupTest, PasswordsAreNeverStoredOrShownInClearText) {
     EXPECT_TRUE(
         PasswordMatches(rows[SetupRows::CalendarPassword - 1].FormCaption, calendarPassword));
     EXPECT_TRUE(PasswordMatches(rows.back().FormCaption, setupPassword));
-    EXPECT_TRUE(program.State().CalendarPasswordAccepted) << "not asked again this run";
+    EXPECT_TRUE(program.State().Passwords.CalendarPasswordAccepted) << "not asked again this run";
 
     for (const QString& password : {setupPassword, calendarPassword}) {
         SCOPED_TRACE(password.toStdString());
@@ -458,7 +458,7 @@ TEST_F(UserSetupTest, ChangingAndRemovingPasswords) {
                           MessageStyle::Critical, DialogAnswer::Ok);
     dialogs.ExpectPassword(QStringLiteral("Check Password"), QStringLiteral("Old"));
     setup.EnterCalendarPassword();
-    EXPECT_TRUE(program.State().OldCalendarPasswordVerified);
+    EXPECT_TRUE(program.State().Passwords.OldCalendarPasswordVerified);
     TypePassword(dialogs, options.Text14, QStringLiteral("New"), QStringLiteral("New"));
     setup.LeaveCalendarPassword();
     EXPECT_EQ(dialogs.LastPasswordLabel, QStringLiteral("Please enter your password."))
@@ -510,14 +510,14 @@ TEST_F(UserSetupTest, BrowseOpensTheChosenDefaultCalendar) {
     dialogs.ExpectOpenFile(QStringLiteral("Default Database File"), other);
     options.Command3->click();
     EXPECT_EQ(options.Text8->text(), other);
-    EXPECT_TRUE(program.State().DefaultDatabaseBrowsed);
+    EXPECT_TRUE(program.State().Files.DefaultDatabaseBrowsed);
     dialogs.ExpectPassword(QStringLiteral("Calendar Password"), QStringLiteral("Key"));
     options.Command1->click();
     dialogs.Verify();
-    EXPECT_EQ(program.State().SourcePath, other);
+    EXPECT_EQ(program.State().Files.SourcePath, other);
     EXPECT_EQ(Rows()[0].DatabaseName, other);
     EXPECT_EQ(Rows()[1].DatabaseName, other);
-    EXPECT_FALSE(program.State().DefaultDatabaseBrowsed);
+    EXPECT_FALSE(program.State().Files.DefaultDatabaseBrowsed);
     EXPECT_EQ(program.MainWindow()->Caption(), QStringLiteral("Locked - Work Calendar"));
 }
 
@@ -538,7 +538,7 @@ TEST_F(UserSetupTest, TheFirstRunEndsInUserSetupAndThenOpensTheCalendar) {
     EXPECT_EQ(options.SSTab1->currentIndex(), 0);
     EXPECT_EQ(options.Text8->text(), CalendarPath());
     EXPECT_EQ(options.RichTextBox1->toPlainText(), QStringLiteral("Sample Text"));
-    EXPECT_TRUE(program.State().FirstRunSetup);
+    EXPECT_TRUE(program.State().Files.FirstRunSetup);
 
     options.Text1[0]->setText(QStringLiteral("Office"));
     options.Text2[0]->setText(QStringLiteral("Office Calendar"));
@@ -546,9 +546,9 @@ TEST_F(UserSetupTest, TheFirstRunEndsInUserSetupAndThenOpensTheCalendar) {
     dialogs.Verify();
     EXPECT_FALSE(options.isVisible());
     AppState& state = program.State();
-    EXPECT_FALSE(state.FirstRunSetup);
-    EXPECT_TRUE(state.DatabaseOpen);
-    EXPECT_EQ(state.SourcePath, CalendarPath());
+    EXPECT_FALSE(state.Files.FirstRunSetup);
+    EXPECT_TRUE(state.Files.DatabaseOpen);
+    EXPECT_EQ(state.Files.SourcePath, CalendarPath());
     EXPECT_EQ(SetupRows()[0].MenuCaption, QStringLiteral("Office"));
     EXPECT_EQ(program.MainWindow()->Caption(), QStringLiteral("My Calendar - Office Calendar"));
     EXPECT_EQ(program.MainWindow()->mnuSelectCalendar[0]->text(), QStringLiteral("Office"));

@@ -181,7 +181,7 @@ BadCase CalendarCase(Damage damage, Route route) {
         EXPECT_EQ(t.endCalls, 0);
         AppState& state = program.State();
         if (route == Route::Start) {
-            EXPECT_EQ(state.DatabaseOpen, !refused);
+            EXPECT_EQ(state.Files.DatabaseOpen, !refused);
             if (refused) {
                 // What the user types cannot go anywhere: he is told and
                 // keeps the text.
@@ -214,8 +214,8 @@ BadCase CalendarCase(Damage damage, Route route) {
                 item->trigger();
             }
             dialogs.Verify();
-            EXPECT_TRUE(state.DatabaseOpen);
-            EXPECT_EQ(state.SourcePath, refused ? t.CalendarPath() : path);
+            EXPECT_TRUE(state.Files.DatabaseOpen);
+            EXPECT_EQ(state.Files.SourcePath, refused ? t.CalendarPath() : path);
             // A calendar without setup rows has no page captions.
             EXPECT_EQ(program.MainWindow()->Caption(),
                       refused ? QStringLiteral("My Calendar - Work Calendar")
@@ -294,8 +294,8 @@ BadCase FileListCase(bool missing, bool otherLayout = false) {
             dialogs.ExpectSaveFile(QStringLiteral("Create First Calendar"), second);
             Program& program = t.Run(dialogs);
             dialogs.Verify();
-            EXPECT_EQ(program.State().SourcePath, second);
-            EXPECT_TRUE(program.State().DatabaseOpen);
+            EXPECT_EQ(program.State().Files.SourcePath, second);
+            EXPECT_TRUE(program.State().Files.DatabaseOpen);
             EXPECT_EQ(t.Rows()[0].DatabaseName, second);
         };
     } else {
@@ -315,8 +315,8 @@ BadCase FileListCase(bool missing, bool otherLayout = false) {
                                "deleted.");
             Program& program = t.Run(dialogs);
             dialogs.Verify();
-            EXPECT_TRUE(program.State().DatabaseOpen);
-            EXPECT_EQ(program.State().SourcePath, t.CalendarPath());
+            EXPECT_TRUE(program.State().Files.DatabaseOpen);
+            EXPECT_EQ(program.State().Files.SourcePath, t.CalendarPath());
             EXPECT_EQ(t.endCalls, 0);
         };
     }
@@ -395,15 +395,15 @@ BadCase PrnDataCase(const char* name, const QString& damage, std::optional<QByte
     };
     c.act = [printer, copies](BadInput& t) {
         Program& program = t.Run(t.Script());
-        const QString before = program.State().PrinterName;
+        const QString before = program.State().Files.PrinterName;
         program.LoadPrintDefaults();
         EXPECT_TRUE(program.PrintSettings()->isVisible());
-        EXPECT_EQ(program.State().PrintCopies, copies);
+        EXPECT_EQ(program.State().Print.PrintCopies, copies);
         // A null name: the file names no printer that is checked here.
         if (printer == QLatin1String("<unchanged>")) {
-            EXPECT_EQ(program.State().PrinterName, before);
+            EXPECT_EQ(program.State().Files.PrinterName, before);
         } else if (!printer.isNull()) {
-            EXPECT_EQ(program.State().PrinterName, printer);
+            EXPECT_EQ(program.State().Files.PrinterName, printer);
         }
         program.PrintSettings()->hide();
     };
@@ -443,7 +443,7 @@ BadCase ReadOnlyCase(bool folder) {
     c.act = [](BadInput& t) {
         ScriptedDialogs& dialogs = t.Script();
         Program& program = t.Run(dialogs);
-        EXPECT_TRUE(program.State().DatabaseOpen);
+        EXPECT_TRUE(program.State().Files.DatabaseOpen);
         EXPECT_EQ(t.Cell(program, 1)->Text(), QStringLiteral("Stored"));
         dialogs.ExpectMessage(QStringLiteral("Data Save Error"), kSaveError, MessageStyle::Critical,
                               DialogAnswer::Ok);
@@ -505,7 +505,7 @@ BadCase FullDiskCase(bool injected, const char* name, const QString& input, cons
     c.act = [work, recover, injected](BadInput& t) {
         ScriptedDialogs& dialogs = t.Script();
         Program& program = t.Run(dialogs);
-        ASSERT_TRUE(program.State().DatabaseOpen);
+        ASSERT_TRUE(program.State().Files.DatabaseOpen);
         // The disk is never left full for the cases after this one.
         struct Room {
             ~Room() { FullDiskVfs::SetFull(false); }
@@ -734,7 +734,7 @@ std::vector<BadCase> Cases() {
                                                 DialogAnswer::Ok);
                 form.updateButton->click();
                 dialogs.Verify();
-                EXPECT_TRUE(program.State().EntryFormOpen);
+                EXPECT_TRUE(program.State().Edit.EntryFormOpen);
                 EXPECT_EQ(form.DayTextBox->Text(), QStringLiteral("Audit"));
             }));
         cases.push_back(FullDiskCase(

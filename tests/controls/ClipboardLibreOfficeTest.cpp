@@ -64,7 +64,7 @@ TEST_F(WriterClipboard, TextCopiedFromWriterPastesWithItsFormats) {
 
 TEST_F(WriterClipboard, TextCopiedHerePastesIntoWriterWithItsFormats) {
     RichTextBox box;
-    box.setTextRTF(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}{\colortbl;\red0\green0\blue192;})"
+    box.SetTextRTF(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}{\colortbl;\red0\green0\blue192;})"
                    R"(\f0\fs20 Meeting {\b moved} to {\cf1 Tuesday}\par})");
     box.selectAll();
     box.copy();
@@ -110,7 +110,7 @@ TEST_F(WriterClipboard, PicturesTablesAndLinksCopiedFromWriterPasteWhole) {
 // And copied from a day, pasted into Writer.
 TEST_F(WriterClipboard, PicturesTablesAndLinksCopiedHerePasteIntoWriter) {
     RichTextBox box;
-    box.setTextRTF(RichDay::Rtf());
+    box.SetTextRTF(RichDay::Rtf());
     box.selectAll();
     box.copy();
     const QMimeData* data = QApplication::clipboard()->mimeData();

@@ -22,11 +22,11 @@ class RichTextBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         box.resize(400, 200);
-        box.setTextRTF(kSample);
+        box.SetTextRTF(kSample);
     }
     void select(int start, int length) {
-        box.setSelStart(start);
-        box.setSelLength(length);
+        box.SetSelStart(start);
+        box.SetSelLength(length);
     }
     RichTextBox box;
 };
@@ -43,11 +43,11 @@ TEST_F(RichTextBoxTest, TextRtfReadsAndWritesTheWholeText) {
     EXPECT_TRUE(rtf.startsWith(R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl)"));
     EXPECT_EQ(RtfPlainText::toPlainText(rtf), box.Text());
     RichTextBox other;
-    other.setTextRTF(rtf);
+    other.SetTextRTF(rtf);
     EXPECT_EQ(other.TextRTF(), rtf);
-    other.setSelStart(0);
-    other.setSelLength(5);
-    other.setSelBold(true); // a format change is a change too
+    other.SetSelStart(0);
+    other.SetSelLength(5);
+    other.SetSelBold(true); // a format change is a change too
     EXPECT_NE(other.TextRTF(), rtf);
 }
 
@@ -71,7 +71,7 @@ TEST_F(RichTextBoxTest, SelStartCollapsesAndSelLengthExtends) {
         EXPECT_EQ(box.SelText(), QString::fromLatin1(c.text));
     }
     select(6, 4);
-    box.setSelStart(2);
+    box.SetSelStart(2);
     EXPECT_EQ(box.SelLength(), 0);
 }
 
@@ -100,13 +100,13 @@ TEST_F(RichTextBoxTest, SelectionFormatsAreReported) {
 
 TEST_F(RichTextBoxTest, SettersFormatTheSelection) {
     select(0, 5);
-    box.setSelBold(true);
-    box.setSelItalic(true);
-    box.setSelUnderline(true);
-    box.setSelStrikeThru(true);
-    box.setSelColor(0x0000FF);
-    box.setSelFontName("Times New Roman");
-    box.setSelFontSize(9.5);
+    box.SetSelBold(true);
+    box.SetSelItalic(true);
+    box.SetSelUnderline(true);
+    box.SetSelStrikeThru(true);
+    box.SetSelColor(0x0000FF);
+    box.SetSelFontName("Times New Roman");
+    box.SetSelFontSize(9.5);
     select(1, 2);
     EXPECT_TRUE(box.SelBold() && box.SelItalic() && box.SelUnderline() && box.SelStrikeThru());
     EXPECT_EQ(box.SelColor(), 0x0000FF);
@@ -120,10 +120,10 @@ TEST_F(RichTextBoxTest, SettersFormatTheSelection) {
 }
 
 TEST_F(RichTextBoxTest, EmptySelectionSetsTheFormatOfWhatIsTypedNext) {
-    box.setTextRTF(R"({\rtf1 ab})");
-    box.setSelStart(1);
-    box.setSelBold(true);
-    box.setSelColor(0x00C000);
+    box.SetTextRTF(R"({\rtf1 ab})");
+    box.SetSelStart(1);
+    box.SetSelBold(true);
+    box.SetSelColor(0x00C000);
     EXPECT_TRUE(box.SelBold());
     QTest::keyClicks(&box, "XY");
     EXPECT_EQ(box.Text(), "aXYb");
@@ -144,7 +144,7 @@ TEST_F(RichTextBoxTest, AlignmentNumbers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         select(2, 1);
-        box.setSelAlignment(c.number);
+        box.SetSelAlignment(c.number);
         EXPECT_EQ(box.SelAlignment(), c.number);
         EXPECT_EQ(box.document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
                   c.alignment);
@@ -156,12 +156,12 @@ TEST_F(RichTextBoxTest, AlignmentNumbers) {
 TEST_F(RichTextBoxTest, CharOffsetRaisesTheSelectionAndWhatIsTypedNext) {
     RichTextBox number;
     number.resize(100, 40);
-    number.setSelFontSize(6);
+    number.SetSelFontSize(6);
     number.SetSelCharOffset(15);
     number.insertPlainText("12");
     EXPECT_EQ(number.SelCharOffset(), 15);
-    number.setSelStart(0);
-    number.setSelLength(2);
+    number.SetSelStart(0);
+    number.SetSelLength(2);
     EXPECT_EQ(number.SelCharOffset(), 15);
     // 15 twips of a 6 point font (120 twips) is an eighth of its height.
     QTextCursor first(number.document());
@@ -170,7 +170,7 @@ TEST_F(RichTextBoxTest, CharOffsetRaisesTheSelectionAndWhatIsTypedNext) {
 
     number.SetSelCharOffset(0); // back on the baseline
     EXPECT_EQ(number.SelCharOffset(), 0);
-    number.setSelStart(2);
+    number.SetSelStart(2);
     number.insertPlainText("3");
     EXPECT_EQ(number.SelCharOffset(), 0);
     EXPECT_EQ(number.Text(), "123");
@@ -184,12 +184,12 @@ TEST_F(RichTextBoxTest, SelTextAndSelRtfReplaceTheSelection) {
     const QString italic = box.SelRTF();
     EXPECT_EQ(RtfPlainText::toPlainText(italic), "it");
     select(0, 5);
-    box.setSelRTF(italic);
+    box.SetSelRTF(italic);
     EXPECT_EQ(box.Text(), "it BOLD it un st blue big\nsecond");
     select(0, 2);
     EXPECT_TRUE(box.SelItalic());
     select(0, 0);
-    box.setSelRTF(R"({\rtf1 {\b x}\par y})");
+    box.SetSelRTF(R"({\rtf1 {\b x}\par y})");
     EXPECT_EQ(box.Text(), "x\nyit BOLD it un st blue big\nsecond");
     select(0, 1);
     EXPECT_TRUE(box.SelBold());
@@ -204,7 +204,7 @@ TEST_F(RichTextBoxTest, CopyPutsRtfBesidePlainTextAndPasteTakesIt) {
     ASSERT_TRUE(data->hasFormat("text/rtf"));
     EXPECT_EQ(RtfPlainText::toPlainText(data->data("text/rtf")), "bold");
 
-    box.setSelStart(0);
+    box.SetSelStart(0);
     box.paste();
     EXPECT_TRUE(box.Text().startsWith("boldplain"));
     select(0, 4);
@@ -214,15 +214,15 @@ TEST_F(RichTextBoxTest, CopyPutsRtfBesidePlainTextAndPasteTakesIt) {
     plain->setText("text");
     plain->setHtml("<b>html</b>");
     QApplication::clipboard()->setMimeData(plain);
-    box.setSelStart(0);
+    box.SetSelStart(0);
     box.paste();
     EXPECT_TRUE(box.Text().startsWith("textbold"));
 }
 
 TEST_F(RichTextBoxTest, RightMarginWrapsAtItsWidthEvenInAWiderBox) {
     box.resize(800, 300);
-    box.setText(QString("word ").repeated(60));
-    box.setRightMargin(1440);
+    box.SetText(QString("word ").repeated(60));
+    box.SetRightMargin(1440);
     EXPECT_EQ(box.RightMargin(), 1440);
     EXPECT_EQ(box.lineWrapMode(), QTextEdit::FixedPixelWidth);
     EXPECT_EQ(box.lineWrapColumnOrWidth(), box.logicalDpiX());
@@ -232,7 +232,7 @@ TEST_F(RichTextBoxTest, RightMarginWrapsAtItsWidthEvenInAWiderBox) {
     ASSERT_GT(layout->lineCount(), 1);
     for (int i = 0; i < layout->lineCount(); ++i)
         EXPECT_LE(layout->lineAt(i).naturalTextWidth(), box.logicalDpiX());
-    box.setRightMargin(0);
+    box.SetRightMargin(0);
     EXPECT_EQ(box.lineWrapMode(), QTextEdit::WidgetWidth);
 }
 
@@ -298,7 +298,7 @@ QPoint pointOf(RichTextBox& box, const QString& word) {
 TEST(RichTextBoxContent, PicturesTablesAndLinksAreShownAndAnUnchangedTextGivenBack) {
     RichTextBox box;
     box.resize(400, 300);
-    box.setTextRTF(RichDay::Rtf());
+    box.SetTextRTF(RichDay::Rtf());
     RichDay::ExpectShown(*box.document());
     EXPECT_EQ(box.Text(), RichDay::Plain());
     EXPECT_EQ(box.TextRTF(), RichDay::Rtf());
@@ -313,7 +313,7 @@ TEST(RichTextBoxContent, CtrlClickOnALinkOpensItThroughTheDesktop) {
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     RichTextBox box;
     box.resize(400, 300);
-    box.setTextRTF(RichDay::Rtf());
+    box.SetTextRTF(RichDay::Rtf());
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     const QPoint link = pointOf(box, QStringLiteral("plan"));
@@ -327,11 +327,11 @@ TEST(RichTextBoxContent, CtrlClickOnALinkOpensItThroughTheDesktop) {
 
 TEST(RichTextBoxContent, CopyAndPasteCarryPicturesTablesAndLinks) {
     RichTextBox from;
-    from.setTextRTF(RichDay::Rtf());
+    from.SetTextRTF(RichDay::Rtf());
     from.selectAll();
     from.copy();
     RichTextBox to;
-    to.setText(QStringLiteral("x"));
+    to.SetText(QStringLiteral("x"));
     to.moveCursor(QTextCursor::End);
     to.paste();
     RichDay::ExpectShown(*to.document());
@@ -357,7 +357,7 @@ TEST(RichTextBoxContent, CopyAndPasteCarryPicturesTablesAndLinks) {
     const QString rtf = pasted.TextRTF();
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\pngblip")));
     RichTextBox again;
-    again.setTextRTF(rtf);
+    again.SetTextRTF(rtf);
     QTextCursor first(again.document());
     first.setPosition(1);
     EXPECT_EQ(RtfObjects::ImageOf(first.charFormat()).pixelColor(1, 1), QColor(Qt::green));
@@ -367,14 +367,14 @@ TEST(RichTextBoxContent, AChangeThatWouldLoseSomethingAsksFirst) {
     RichTextBox box;
     int asked = 0;
     bool answer = false;
-    box.setChangeGuard([&](const QStringList& unkept) {
+    box.SetChangeGuard([&](const QStringList& unkept) {
         ++asked;
         EXPECT_EQ(unkept.size(), 1);
         return answer;
     });
     const QString nested = QStringLiteral(
         "{\\rtf1\\trowd\\cellx900\\pard\\intbl a\\itap2 b\\nestcell\\itap1\\cell\\row\\pard z}");
-    box.setTextRTF(nested);
+    box.SetTextRTF(nested);
     ASSERT_EQ(box.Unkept().size(), 1);
     box.moveCursor(QTextCursor::End);
     const QString shown = box.Text();
@@ -389,7 +389,7 @@ TEST(RichTextBoxContent, AChangeThatWouldLoseSomethingAsksFirst) {
     EXPECT_EQ(box.Text(), shown + QStringLiteral("qr"));
     EXPECT_TRUE(box.Unkept().isEmpty());
     // A text without such content never asks.
-    box.setTextRTF(RichDay::Rtf());
+    box.SetTextRTF(RichDay::Rtf());
     QTest::keyClicks(&box, QStringLiteral("s"));
     EXPECT_EQ(asked, 2);
 }

@@ -99,11 +99,11 @@ TEST_F(Desktop, TheWeekTabKeepsTheDayClickedInTheMonth) {
     MonthPage& month = view.MonthView();
     RichTextBox* cell = month.MonthTextBox[static_cast<std::size_t>(month.Grid().CellOf(friday))];
     ASSERT_TRUE(ClickOn(cell->viewport(), QPoint(4, 4)));
-    ASSERT_TRUE(XSession::WaitFor([&] { return program.State().CurrentDate == friday; }));
+    ASSERT_TRUE(XSession::WaitFor([&] { return program.State().View().CurrentDate == friday; }));
 
     ASSERT_TRUE(ClickOn(pages, pages->tabRect(1).center()));
     ASSERT_TRUE(XSession::WaitFor([&] { return view.ViewPage() == 1; }));
-    EXPECT_EQ(program.State().CurrentDate, friday);
+    EXPECT_EQ(program.State().View().CurrentDate, friday);
     const int i = view.WeekView().CellOf(friday);
     ASSERT_GE(i, 0);
     EXPECT_TRUE(XSession::WaitFor(

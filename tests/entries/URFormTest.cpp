@@ -5,6 +5,7 @@
 #include "TypingFixture.h"
 
 #include "app/Calendar.h"
+#include "app/MainCommands.h"
 #include "app/MainMenus.h"
 #include "controls/DateRangePicker.h"
 #include "controls/PageChooser.h"
@@ -92,7 +93,7 @@ TEST_F(EntryForm, OpensWithTheSelectionOfTheDayCellAsRichText) {
     word.setPosition(0);
     word.setPosition(6, QTextCursor::KeepAnchor);
     cell->setTextCursor(word);
-    program.State().CurrentDayCell = 2;
+    program.State().Edit.CurrentDayCell = 2;
     URForm& form = Open(program);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Universal and Repeating Entries"));
@@ -100,8 +101,8 @@ TEST_F(EntryForm, OpensWithTheSelectionOfTheDayCellAsRichText) {
     QTextCursor first(form.DayTextBox->document());
     first.setPosition(1);
     EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
-    EXPECT_TRUE(program.State().EntryFormOpen);
-    EXPECT_EQ(program.State().EditTarget, form.DayTextBox);
+    EXPECT_TRUE(program.State().Edit.EntryFormOpen);
+    EXPECT_EQ(Main(program).Commands().EditTarget(), form.DayTextBox);
     EXPECT_FALSE(form.purgeExitButton->isVisible());
     EXPECT_EQ(form.dates->start.dateBox->text(), DateLabel(Day(12)));
     EXPECT_EQ(form.dates->start.keyBox->text(), QStringLiteral("06-12-2024"));
@@ -123,7 +124,7 @@ TEST_F(EntryForm, UniversalEntryOffPostsToPageZeroWhateverPageIsShown) {
     Store(0, Day(12), QStringLiteral("Budget review"));
     Program& program = Start();
     View(program).SelectPageTab(2);
-    ASSERT_EQ(program.State().CurrentSlot, 1);
+    ASSERT_EQ(program.State().Edit.CurrentSlot, 1);
     URForm& form = Open(program);
     Enter(form, QStringLiteral("Dentist"));
     form.updateButton->click();
@@ -131,7 +132,7 @@ TEST_F(EntryForm, UniversalEntryOffPostsToPageZeroWhateverPageIsShown) {
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Dentist\nBudget review"));
     EXPECT_EQ(Stamp(0, Day(12)), 36000) << "the posting's own change stamp";
     EXPECT_FALSE(HasRow(1, Day(12)));
-    EXPECT_FALSE(program.State().EntryFormOpen);
+    EXPECT_FALSE(program.State().Edit.EntryFormOpen);
     EXPECT_EQ(form.focusWidget(), form.exitButton);
 }
 
@@ -181,7 +182,7 @@ TEST_F(EntryForm, ARuleSwitchedOffPostsTheDateShownOnceAndComesBackWhenSwitchedO
     form.repeatBox->click(); // on again: the same rule
     EXPECT_TRUE(form.weekRuleBox->isChecked());
     EXPECT_TRUE(form.weekRuleBox->isEnabled());
-    EXPECT_EQ(program.State().RepeatCount, 3);
+    EXPECT_EQ(Form(program).RepeatCount, 3);
     form.DayTextBox->clear();
     Enter(form, QStringLiteral("B"));
     form.updateButton->click();
@@ -205,8 +206,8 @@ TEST_F(EntryForm, ASeriesPastTheYear9999StopsThereAndSaysSo) {
     form.countBox->setFocus();
     form.countBox->setText(QStringLiteral("20"));
     Enter(form, QStringLiteral("Far"));
-    ASSERT_EQ(program.State().RepeatEvery, MaxSeriesEvery);
-    ASSERT_EQ(program.State().RepeatCount, 20);
+    ASSERT_EQ(Form(program).RepeatEvery, MaxSeriesEvery);
+    ASSERT_EQ(Form(program).RepeatCount, 20);
     dialogs_.ExpectMessage(QStringLiteral("Repeating Entry"),
                            QStringLiteral("The series runs past 12/31/9999, the last day a "
                                           "calendar keeps. The entry was posted on 13 dates; the "
@@ -231,10 +232,10 @@ TEST_F(EntryForm, TheLastDayOfMonthRuleKeepsTheStartOnMonthEnds) {
     URForm& form = Open(program);
     Step(form.dates->start.month, -4); // 12 February 2024, a leap year
     Step(form.dates->start.day, -2);
-    ASSERT_EQ(state.RangeStartDate, QDate(2024, 2, 10));
+    ASSERT_EQ(state.Edit.RangeStartDate, QDate(2024, 2, 10));
     form.repeatBox->click();
     form.monthLastDayBox->click();
-    EXPECT_EQ(state.RangeStartDate, QDate(2024, 2, 29));
+    EXPECT_EQ(state.Edit.RangeStartDate, QDate(2024, 2, 29));
     EXPECT_EQ(form.dates->start.dateBox->text(), DateLabel(QDate(2024, 2, 29)));
     EXPECT_EQ(form.dates->start.keyBox->text(), QStringLiteral("02-29-2024"));
     EXPECT_TRUE(form.weekendFirstBox->isChecked()) << "a month rule starts with Weekends OK";
@@ -256,15 +257,15 @@ TEST_F(EntryForm, TheLastDayOfMonthRuleKeepsTheStartOnMonthEnds) {
     };
     for (const Move& move : moves) {
         Step(*move.spinner, move.step);
-        EXPECT_EQ(state.RangeStartDate, move.expected);
+        EXPECT_EQ(state.Edit.RangeStartDate, move.expected);
         EXPECT_EQ(form.dates->start.keyBox->text(), MakeDateKey(move.expected));
     }
 
     // A click on the date box goes to today, and so to this month's end.
     QTest::mouseClick(form.dates->start.dateBox, Qt::LeftButton);
-    EXPECT_EQ(state.RangeStartDate, QDate(2024, 6, 30));
+    EXPECT_EQ(state.Edit.RangeStartDate, QDate(2024, 6, 30));
     Step(form.dates->start.month, -4);
-    ASSERT_EQ(state.RangeStartDate, QDate(2024, 2, 29));
+    ASSERT_EQ(state.Edit.RangeStartDate, QDate(2024, 2, 29));
 
     // A series from there posts on month ends only.
     Step(form.dates->start.day, 1); // 31 March 2024
@@ -284,13 +285,13 @@ TEST_F(EntryForm, WeekendsOkSetsTheWeekdayBackToMonday) {
     EXPECT_TRUE(form.weekendFirstBox->isChecked());
     Step(form.weekdaySpinner, 2);
     EXPECT_EQ(form.weekdayBox->text(), QStringLiteral("Wednesday"));
-    EXPECT_EQ(program.State().RepeatWeekday, 4);
+    EXPECT_EQ(Form(program).RepeatWeekday, 4);
     EXPECT_FALSE(form.weekendFirstBox->isChecked())
         << "a weekday and a weekend choice exclude each other";
     form.weekendFirstBox->click();
     EXPECT_TRUE(form.weekendFirstBox->isChecked());
     EXPECT_EQ(form.weekdayBox->text(), QStringLiteral("Monday"));
-    EXPECT_EQ(program.State().RepeatWeekday, 2);
+    EXPECT_EQ(Form(program).RepeatWeekday, 2);
     EXPECT_EQ(form.ordinalBox->text(), QStringLiteral("0"));
 }
 
@@ -335,10 +336,10 @@ TEST_F(EntryForm, TheRuleBoxesExcludeEachOtherAndNameTheWeekendChoices) {
     form.countBox->setFocus();
     QTest::keyClicks(form.countBox, QStringLiteral("150"));
     form.everyBox->setFocus();
-    EXPECT_EQ(program.State().RepeatCount, 150);
+    EXPECT_EQ(Form(program).RepeatCount, 150);
     QTest::keyClicks(form.everyBox, QStringLiteral("x"));
     form.countBox->setFocus();
-    EXPECT_EQ(program.State().RepeatEvery, 3);
+    EXPECT_EQ(Form(program).RepeatEvery, 3);
     EXPECT_EQ(form.everyBox->text(), QStringLiteral("3"));
 }
 
@@ -363,7 +364,7 @@ TEST_F(EntryForm, SelectAllChecksTheBoxesOfThePagesInUse) {
                            MessageStyle::Critical, DialogAnswer::Ok);
     form.updateButton->click();
     dialogs_.Verify();
-    EXPECT_TRUE(program.State().EntryFormOpen);
+    EXPECT_TRUE(program.State().Edit.EntryFormOpen);
 }
 
 TEST_F(EntryForm, APageLockedByAnotherUserRefusesThePosting) {
@@ -382,7 +383,7 @@ TEST_F(EntryForm, APageLockedByAnotherUserRefusesThePosting) {
     EXPECT_EQ(LockRow(0).value, 0);
     EXPECT_EQ(LockRow(1).value, 1);
     EXPECT_EQ(LockRow(1).userId, QStringLiteral("Kim"));
-    EXPECT_TRUE(program.State().EntryFormOpen) << "the entry is still there to post";
+    EXPECT_TRUE(program.State().Edit.EntryFormOpen) << "the entry is still there to post";
 }
 
 TEST_F(EntryForm, AFailedPostingSaysWhatWasPostedAndFreesItsLocks) {
@@ -405,7 +406,7 @@ TEST_F(EntryForm, AFailedPostingSaysWhatWasPostedAndFreesItsLocks) {
     EXPECT_FALSE(HasRow(0, Day(13)));
     EXPECT_EQ(LockRow(0).value, 0);
     EXPECT_EQ(LockRow(1).value, 0);
-    EXPECT_TRUE(program.State().EntryFormOpen);
+    EXPECT_TRUE(program.State().Edit.EntryFormOpen);
 }
 
 TEST_F(EntryForm, WhileOpenTheEditMenuAndTheTasksActOnTheEntryBox) {
@@ -416,7 +417,7 @@ TEST_F(EntryForm, WhileOpenTheEditMenuAndTheTasksActOnTheEntryBox) {
     EditMenu(program, EditItem::SelectAll);
     EXPECT_EQ(form.DayTextBox->SelLength(), 3);
     Main(program).mnuJobType[0]->trigger(); // "Urgent": red, bold
-    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().TaskFontColor[0]);
+    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().Setup.TaskFont[0].Color);
     Main(program).Button(QStringLiteral("Cut"))->trigger();
     EXPECT_TRUE(form.DayTextBox->Text().isEmpty());
     // The right button in the entry box pops up the Edit menu without its
@@ -429,7 +430,7 @@ TEST_F(EntryForm, WhileOpenTheEditMenuAndTheTasksActOnTheEntryBox) {
     EXPECT_TRUE(Main(program).mnuEditText[EditItem::RepeatingEntry]->isVisible());
     // A page tab's font goes to what is typed next into the entry box.
     View(program).SelectPageTab(2);
-    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().PageFontColor[1]);
+    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().Setup.PageFont[1].Color);
 }
 
 TEST_F(EntryForm, AnEntryTypedInTheViewsIsSavedBeforeThePostingMergesAboveIt) {
@@ -469,10 +470,10 @@ TEST_F(EntryForm, CancelExitClearsAndHidesTheForm) {
     Step(form.countSpinner, 2);
     form.exitButton->click();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_FALSE(program.State().EntryFormOpen);
+    EXPECT_FALSE(program.State().Edit.EntryFormOpen);
     EXPECT_FALSE(form.repeatBox->isChecked());
     EXPECT_FALSE(form.dayRuleBox->isChecked());
-    EXPECT_EQ(program.State().RepeatCount, 1);
+    EXPECT_EQ(Form(program).RepeatCount, 1);
     EXPECT_TRUE(form.DayTextBox->Text().isEmpty());
     EXPECT_TRUE(form.pageChooser->pageBoxes[0]->isChecked());
 }
@@ -514,7 +515,7 @@ TEST_F(PurgeForm, OneDayOfTheCheckedPages) {
     EXPECT_FALSE(form.purgeUpdateButton->isHidden());
     EXPECT_FALSE(form.pageChooser->pageBoxes[0]->isChecked());
     EXPECT_TRUE(form.pageChooser->pageBoxes[0]->isEnabled());
-    EXPECT_FALSE(program.State().EntryFormOpen);
+    EXPECT_FALSE(program.State().Edit.EntryFormOpen);
     form.pageChooser->pageBoxes[0]->setChecked(true);
     form.pageChooser->pageBoxes[2]->setChecked(true);
     ExpectWarning(DialogAnswer::Yes);
@@ -565,7 +566,7 @@ TEST_F(PurgeForm, APageLockedByAnotherUserStopsThePurgeAndStaysHis) {
 
 TEST_F(PurgeForm, TheSetupPasswordGuardsIt) {
     Program& program = Start();
-    program.State().SetupPassword =
+    program.State().Passwords.SetupPassword =
         HashPassword(QStringLiteral("Plan B"), PasswordHashCost::Cheapest());
     dialogs_.ExpectPassword(QStringLiteral("Setup Password"), QStringLiteral("plan b"));
     dialogs_.ExpectMessageContaining(QStringLiteral("Password Error"),

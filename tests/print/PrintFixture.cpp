@@ -30,16 +30,17 @@ void PrintTest::SetUp() {
                 QStringLiteral("Team Plans"),
                 kNow,
                 {QStringLiteral("Work Calendar"), QStringLiteral("Home Calendar")}});
-    ASSERT_TRUE(state.DatabaseOpen);
-    state.ProgramFolder = dir.path();
-    state.MonthWeekDays = 7;
+    ASSERT_TRUE(state.Files.DatabaseOpen);
+    state.Files.ProgramFolder = dir.path();
+    state.View().MonthWeekDays = 7;
     ops = std::make_unique<PrintOperations>(state);
+    main.Follow(state.View());
     form = ViewWindowStart::NewViewWindow(state, dialogs, ports, main, *ops, settings);
 
     PrinterList printers;
     printers.Printers.push_back(PrinterList::PdfPrinter());
     printers.Current = printers.Printers.front().Name;
-    state.PrinterName = printers.Current;
+    state.Files.PrinterName = printers.Current;
     setup = std::make_unique<PrintSetup>(state, dialogs, ports, printers);
     preview = std::make_unique<PrintPreview>(state, dialogs, ports, *setup);
     setup->SetPreview(preview.get());
@@ -87,8 +88,8 @@ void PrintTest::StorePlain(int slot, const QDate& date, const QString& plain) {
 }
 
 void PrintTest::OpenPrintSetup() {
-    state.SavedWeekStartDay = state.WeekStartDay;
-    state.WeekStartDay = 2;
+    state.View().SavedWeekStartDay = state.View().WeekStartDay;
+    state.View().WeekStartDay = 2;
     form->RefreshViews();
     setup->LoadPrintDefaults();
 }

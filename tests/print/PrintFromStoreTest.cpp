@@ -31,8 +31,8 @@ protected:
     // and where the caret of each cell stands.
     QStringList OnShow() const {
         QStringList shown{
-            state.ShownDate.toString(Qt::ISODate), state.CurrentDate.toString(Qt::ISODate),
-            QString::number(state.WeekStartDay), QString::number(static_cast<int>(main.shift))};
+            state.View().ShownDate.toString(Qt::ISODate), state.View().CurrentDate.toString(Qt::ISODate),
+            QString::number(state.View().WeekStartDay), QString::number(static_cast<int>(main.shift))};
         const WeekPage& week = form->WeekView();
         for (std::size_t i = 0; i < 10; ++i)
             shown << week.DateTextBox[i]->Text() << week.DayTextBox[i]->Text()
@@ -54,8 +54,8 @@ protected:
 // Monday) and the month: the pages are read from the calendar file, and
 // nothing the window shows moves.
 TEST_F(PrintFromStore, PrintingLeavesWhatIsOnShowAsItIs) {
-    state.WeekStartDay = 4;
-    main.shift = ShiftButtonState::MonToFri;
+    state.View().WeekStartDay = 4;
+    state.View().ShowShift(ShiftButtonState::MonToFri);
     form->RefreshViews();
     setup->LoadPrintDefaults();
     setup->Option6->click(); // seven days

@@ -99,9 +99,9 @@ TEST_F(SearchDialog, OpensModallyOnTheCurrentDateWithThePagesInUse) {
     EXPECT_EQ(search.dates->start.dateBox->text(), DateLabel(Day(12)));
     EXPECT_EQ(search.dates->end.keyBox->text(), QStringLiteral("06-12-2024"));
     EXPECT_EQ(search.FindNext->text(), QStringLiteral("Find &First"));
-    EXPECT_EQ(program.State().SearchResume, 0);
+    EXPECT_EQ(search.SearchResume, 0);
     search.dates->end.month.Up->click();
-    EXPECT_EQ(program.State().RangeEndDate, QDate(2024, 7, 12));
+    EXPECT_EQ(program.State().Edit.RangeEndDate, QDate(2024, 7, 12));
     search.dates->start.week.Down->click();
     EXPECT_EQ(search.dates->start.keyBox->text(), QStringLiteral("06-05-2024"));
 }
@@ -113,7 +113,7 @@ TEST_F(SearchDialog, OpensModallyOnTheCurrentDateWithThePagesInUse) {
 TEST_F(SearchDialog, DatesStandBetweenTheSpinnersAndTheDayWrapsInItsBox) {
     QLocale::setDefault(QLocale::c());
     Program& program = Start();
-    program.State().TextRightMargin = 6000;
+    program.State().Setup.TextRightMargin = 6000;
     Search& search = Open(program);
     for (auto [box, left, right] :
          {std::tuple{search.dates->start.dateBox, &search.dates->start.day,
@@ -143,7 +143,7 @@ TEST_F(SearchDialog, TwiceInOneDayThenTheNextDayThenTheEnd) {
     EXPECT_EQ(search.focusWidget(), search.DayTextBox);
     search.FindNext->click();
     EXPECT_EQ(Selected(search), (Selection{8, 3}));
-    EXPECT_EQ(program.State().SearchResume, 11);
+    EXPECT_EQ(search.SearchResume, 11);
     search.FindNext->click();
     EXPECT_EQ(search.DateTextBox->text(), DateLabel(Day(14)));
     EXPECT_EQ(Selected(search), (Selection{2, 3}));
@@ -266,7 +266,7 @@ TEST_F(SearchDialog, CaseIsIgnoredAndBlanksAroundTheSearchTextToo) {
     Program& program = Start();
     Search& search = Prepare(program, QStringLiteral("   BUDGET  "));
     search.FindNext->click();
-    EXPECT_EQ(program.State().SearchText, QStringLiteral("BUDGET"));
+    EXPECT_EQ(search.SearchText, QStringLiteral("BUDGET"));
     EXPECT_EQ(Selected(search), (Selection{0, 6}));
     EXPECT_EQ(search.DayTextBox->SelText(), QStringLiteral("Budget"));
 }
@@ -351,7 +351,7 @@ TEST_F(SearchDialog, WhileOneProgramSearchesAPageAnotherCannotLockItUntilCancel)
 
     Activate(b);
     View(b).SelectPageTab(2);
-    ASSERT_EQ(b.State().CurrentSlot, 1);
+    ASSERT_EQ(b.State().Edit.CurrentSlot, 1);
     dialogsB.ExpectMessage(QStringLiteral("File Locking Notice"),
                            QStringLiteral("Database is locked by A. Do you want to wait?"),
                            MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);

@@ -26,10 +26,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         state_.Now = [this] { return now_; };
-        state_.UserID = QStringLiteral("ann");
-        state_.SharedDatabase = true;
-        state_.WaitTime = 30;
-        state_.CurrentSlot = 2;
+        state_.Setup.UserID = QStringLiteral("ann");
+        state_.Setup.SharedDatabase = true;
+        state_.Setup.WaitTime = 30;
+        state_.Edit.CurrentSlot = 2;
         // A file held by another program is given up on soon: the holder
         // below lets go only after the session has given up.
         state_.CalendarDatabase.SetBusyRetry({50ms, {}});
@@ -151,7 +151,7 @@ TEST_F(LockSessionTest, AWaitTakesThePageWhenTheOtherUserLetsGo) {
     EXPECT_EQ(Row(2).userId, QStringLiteral("ann"));
 
     // A wait whose time is up does not try the row again.
-    state_.WaitTime = 2;
+    state_.Setup.WaitTime = 2;
     locks().BeginWait();
     int tries = 0;
     const auto count = [&] {

@@ -47,7 +47,7 @@ Program& TypingTest::StartProgram(ScriptedDialogs& dialogs, const QString& user,
     beeps_[&program] = beeps;
     EXPECT_TRUE(program.Start());
     if (!user.isEmpty())
-        program.State().UserID = user;
+        program.State().Setup.UserID = user;
     Activate(program);
     return program;
 }

@@ -17,16 +17,16 @@ QString OpenCalendar(AppState& state, const Calendar& calendar) {
     SetStartValues(state);
     const QDateTime now = calendar.now;
     state.Now = [now] { return now; };
-    state.CurrentDate = state.ShownDate = state.Today();
-    state.WeekStartDay = 2;
-    state.ViewName = state.LastViewName = QStringLiteral("TwoWeek");
-    state.FirstDayName = QStringLiteral("Monday");
-    state.RecentNames[0] = calendar.name;
-    state.PageFormCaptions = {};
+    state.View().CurrentDate = state.View().ShownDate = state.Today();
+    state.View().WeekStartDay = 2;
+    state.View().ViewName = state.View().LastViewName = ViewKind::TwoWeeks;
+    state.Setup.FirstDayName = QStringLiteral("Monday");
+    state.Files.RecentNames[0] = calendar.name;
+    state.Setup.PageFormCaptions = {};
     for (std::size_t slot = 0; slot < calendar.pages.size(); ++slot)
-        state.PageFormCaptions[slot] = calendar.pages[slot];
-    state.DatabaseOpen = state.CalendarDatabase.Open(path, false).branch == OpenBranch::Opened;
-    EXPECT_TRUE(state.DatabaseOpen) << path.toStdString();
+        state.Setup.PageFormCaptions[slot] = calendar.pages[slot];
+    state.Files.DatabaseOpen = state.CalendarDatabase.Open(path, false).branch == OpenBranch::Opened;
+    EXPECT_TRUE(state.Files.DatabaseOpen) << path.toStdString();
     SelectCurrentPageTable(state);
     return path;
 }
@@ -46,26 +46,26 @@ std::unique_ptr<TabForm> NewViewWindow(AppState& state, Dialogs& dialogs, Ports&
 void Start(AppState& state, TabForm& form) {
     form.LayOutViewWindow();
     int position = 0;
-    for (const QString& caption : state.PageFormCaptions) {
+    for (const QString& caption : state.Setup.PageFormCaptions) {
         if (!caption.isEmpty())
             form.InsertPageTab(++position, caption);
     }
     form.InsertPageTab(++position, QStringLiteral("Summary"));
-    state.PageTabCount = position;
+    state.Setup.PageTabCount = position;
     form.ShowViewPage(1);
     form.ShowStartView();
     form.RefreshViews();
     form.SetViewTabStops();
     form.SetVisible(true);
     form.show();
-    state.StartDone = true;
+    state.Files.StartDone = true;
 }
 
 void ReopenCalendar(AppState& state) {
     const QString path = state.CalendarDatabase.Path();
-    state.DatabaseOpen = false;
+    state.Files.DatabaseOpen = false;
     state.CalendarDatabase.Close();
-    state.DatabaseOpen = state.CalendarDatabase.Open(path, false).branch == OpenBranch::Opened;
+    state.Files.DatabaseOpen = state.CalendarDatabase.Open(path, false).branch == OpenBranch::Opened;
     SelectCurrentPageTable(state);
 }
 

@@ -32,8 +32,9 @@ void ViewTest::SetUp() {
                 kNow,
                 {QStringLiteral("Home"), QStringLiteral("Work"), QStringLiteral("Club"), QString(),
                  QStringLiteral("Garden"), QStringLiteral("Travel")}});
-    ASSERT_TRUE(state.DatabaseOpen);
+    ASSERT_TRUE(state.Files.DatabaseOpen);
     ops = std::make_unique<StubOperations>(state);
+    main.Follow(state.View());
     form = ViewWindowStart::NewViewWindow(state, dialogs, ports, main, *ops, settings);
     ViewWindowStart::Start(state, *form);
 }

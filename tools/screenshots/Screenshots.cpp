@@ -104,7 +104,7 @@ public:
         Report("save file", r.Title);
         return std::nullopt;
     }
-    std::optional<FontChoice> Font(const FontChoice&, bool) override {
+    std::optional<CalendarFont> Font(const CalendarFont&, bool) override {
         Report("font", {});
         return std::nullopt;
     }
@@ -327,8 +327,8 @@ int PrintPages(Program& program, Dialogs& dialogs, const QString& out, const QSt
 
     // What the File menu's Print does before Print Setup opens.
     auto open = [&] {
-        state.SavedWeekStartDay = state.WeekStartDay;
-        state.WeekStartDay = 2;
+        state.View().SavedWeekStartDay = state.View().WeekStartDay;
+        state.View().WeekStartDay = 2;
         program.GetPorts().ViewWindow().RefreshViews();
         setup.LoadPrintDefaults();
     };
@@ -385,7 +385,7 @@ int PrintPages(Program& program, Dialogs& dialogs, const QString& out, const QSt
 // The team's page, one week, the week after the picture day.
 void ShowRichWeek(Program& program) {
     ViewMenu(program, 0);
-    ViewWindowPort& view = program.GetPorts().ViewWindow();
+    auto& view = static_cast<TabForm&>(program.GetPorts().ViewWindow());
     view.SelectPageTab(view.PageTabPosition(kRichPage));
     view.PickDate(kNow.date().addDays(kRichWeek));
     Settle();
@@ -399,8 +399,8 @@ int PrintRichWeek(Program& program, Dialogs& dialogs, const QString& pdfFolder) 
     printers.Current = printers.Printers.front().Name;
     PrintSetup setup(state, dialogs, program.GetPorts(), printers, program.MainWindow());
     ShowRichWeek(program);
-    state.SavedWeekStartDay = state.WeekStartDay;
-    state.WeekStartDay = 2;
+    state.View().SavedWeekStartDay = state.View().WeekStartDay;
+    state.View().WeekStartDay = 2;
     program.GetPorts().ViewWindow().RefreshViews();
     setup.LoadPrintDefaults();
     setup.Option1->click();
@@ -451,8 +451,8 @@ QWidget* WaitingForAccess(Program& program) {
     AppState& state = program.State();
     state.CalendarDatabase.LockCalendarForEdit(0, QStringLiteral("Maria"), kNow.addSecs(-95), true);
     state.Locks().NoteHolder(kNow.addSecs(-95));
-    state.WaitTime = 30;
-    state.CurrentSlot = 0;
+    state.Setup.WaitTime = 30;
+    state.Edit.CurrentSlot = 0;
     Access* access = program.WaitDialog();
     access->show();
     access->Tick();
@@ -489,11 +489,11 @@ QWidget* EndedHolderMessage(Program& program, NoDialogs& dialogs) {
     dialogs.Pictured = QStringLiteral(
         "The program that held this page on this computer has ended; the page is free now.");
     // Taken over as on a shared calendar.
-    const bool shared = state.SharedDatabase;
-    state.SharedDatabase = true;
+    const bool shared = state.Setup.SharedDatabase;
+    state.Setup.SharedDatabase = true;
     program.LockCalendarForEdit();
     state.Locks().UnlockPage();
-    state.SharedDatabase = shared;
+    state.Setup.SharedDatabase = shared;
     auto* box = new QMessageBox(QMessageBox::Information, dialogs.Shown.caption,
                                 dialogs.Shown.text, QMessageBox::Ok, program.MainWindow());
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -518,8 +518,8 @@ QWidget* EntryForm(Program& program) {
     line.movePosition(QTextCursor::Start);
     line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cell->setTextCursor(line);
-    program.State().CurrentDayCell = 2;
-    program.State().CurrentDate = kNow.date();
+    program.State().Edit.CurrentDayCell = 2;
+    program.State().View().CurrentDate = kNow.date();
     EditMenu(program, EditItem::RepeatingEntry);
     URForm* form = program.EntryForm();
     Settle();
