@@ -95,7 +95,7 @@ TEST_F(NoteMarks, TheYearViewMarksTheDaysOfThePageOnShow) {
     }
     // The dot takes the colour of the first page holding the day.
     SelectSummary();
-    const QColor home = DesktopColor::toQColor(state.PageFontColor[0]);
+    const QColor home = DesktopColor::toQColor(state.Setup.PageFont[0].Color);
     EXPECT_EQ(form->YearView().Calendar1[6]->MarksShown().value(QDate(2028, 7, 14)), home);
 }
 
