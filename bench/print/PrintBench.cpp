@@ -91,7 +91,8 @@ struct PrintWindow {
         form->resize(1280, 900);
         form->LayOutViewWindow();
         for (int slot = 0; slot < 10; ++slot)
-            form->InsertPageTab(slot + 1, state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)]);
+            form->InsertPageTab(slot + 1,
+                                state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)]);
         form->ShowViewPage(2);
         form->RefreshViews();
         form->SetVisible(true);

@@ -88,7 +88,8 @@ struct ViewWindow {
         form->resize(1280, 900);
         form->LayOutViewWindow();
         for (int slot = 0; slot < 10; ++slot)
-            form->InsertPageTab(slot + 1, state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)]);
+            form->InsertPageTab(slot + 1,
+                                state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)]);
         form->ShowViewPage(1);
         form->ShowStartView();
         form->RefreshViews();
@@ -115,7 +116,8 @@ void BM_RefreshMonthView(benchmark::State& st) {
     w.form->SelectViewPage(2);
     int step = 0;
     for (auto _ : st) {
-        w.state.View().CurrentDate = w.state.View().ShownDate = QDate(2015, 6, 17).addMonths(step++ % 24);
+        w.state.View().CurrentDate = w.state.View().ShownDate =
+            QDate(2015, 6, 17).addMonths(step++ % 24);
         w.form->RefreshViews();
     }
 }
@@ -173,7 +175,8 @@ void BM_RefreshTwoWeekView(benchmark::State& st) {
     ViewWindow w;
     int step = 0;
     for (auto _ : st) {
-        w.state.View().CurrentDate = w.state.View().ShownDate = QDate(2015, 6, 17).addDays(14 * (step++ % 50));
+        w.state.View().CurrentDate = w.state.View().ShownDate =
+            QDate(2015, 6, 17).addDays(14 * (step++ % 50));
         w.form->RefreshViews();
     }
 }

@@ -55,7 +55,8 @@ bool EditCommands::MayChange(RichTextBox* box) {
     if (!ports_.ViewWindow().ReadUnreadTexts())
         return false;
     if (IsWeekCell(box)) {
-        if (state_.Setup.ShowSummary && state_.Edit.SelectedTabCaption == QLatin1String("Summary")) {
+        if (state_.Setup.ShowSummary &&
+            state_.Edit.SelectedTabCaption == QLatin1String("Summary")) {
             ShowSummaryWarning(dialogs_);
             return false;
         }

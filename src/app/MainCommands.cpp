@@ -23,8 +23,8 @@ void MainCommands::ChooseToolbarEditTarget() {
     if (state_.Edit.EntryFormOpen)
         return;
     ViewWindowPort& view = ports_.ViewWindow();
-    editTarget_ =
-        state_.View().MonthViewActive ? view.MonthEditTextBox() : view.DayTextBox(state_.Edit.CurrentDayCell);
+    editTarget_ = state_.View().MonthViewActive ? view.MonthEditTextBox()
+                                                : view.DayTextBox(state_.Edit.CurrentDayCell);
 }
 
 void MainCommands::ChooseMenuEditTarget() {
@@ -149,14 +149,10 @@ void MainCommands::FileMenuClick(int index) {
         ToolbarClick(QStringLiteral("Lock/Unlock"));
         return;
     case FileItem::Print:
-        // Pages are read from a Monday strip; Print Setup puts the week
-        // start back when printing ends or is cancelled.
+        // What was typed is saved first: the pages are read from the file.
+        // The views stay as they are on show.
         if (!ports_.Ops().LeaveEditState())
             return;
-        state_.View().SavedWeekStartDay = state_.View().WeekStartDay;
-        state_.View().WeekStartDay = 2;
-        state_.View().ShowShift(ShiftButtonFor(state_));
-        ports_.ViewWindow().RefreshViews();
         ports_.Ops().LoadPrintDefaults();
         return;
     case FileItem::NewCalendar:
@@ -366,9 +362,10 @@ void MainCommands::TaskClick(int item) {
                                    state_.Setup.TaskFormCaptions[i]);
 
     ViewWindowPort& view = ports_.ViewWindow();
-    RichTextBox* box = state_.Edit.EntryFormOpen     ? editTarget_
-                       : state_.View().MonthViewActive ? view.MonthEditTextBox()
-                                                : view.DayTextBox(state_.Edit.CurrentDayCell);
+    RichTextBox* box = state_.Edit.EntryFormOpen ? editTarget_
+                       : state_.View().MonthViewActive
+                           ? view.MonthEditTextBox()
+                           : view.DayTextBox(state_.Edit.CurrentDayCell);
     if (!box)
         return;
     box->SetSelFontName(state_.Edit.CurrentFont.Name);
@@ -437,7 +434,8 @@ bool MainCommands::Unload() {
     unloaded_ = true;
     ops.CloseCalendarDatabase();
     state_.Files.DatabaseOpen = false;
-    SaveViewState(FileListPath(state_), ViewKindName(state_.View().ViewName), state_.View().MonthWeekDays);
+    SaveViewState(FileListPath(state_), ViewKindName(state_.View().ViewName),
+                  state_.View().MonthWeekDays);
     ops.EndProgram();
     return true;
 }

@@ -268,8 +268,9 @@ void Program::ShowStartView() {
 bool Program::OpenCalendarDatabase() {
     if (ended_)
         return false;
-    const OpenResult result = state_.CalendarDatabase.Open(
-        state_.Files.SourcePath, state_.Files.DatabaseSearchTried, ports_.Settings().DefaultDatabaseBox());
+    const OpenResult result =
+        state_.CalendarDatabase.Open(state_.Files.SourcePath, state_.Files.DatabaseSearchTried,
+                                     ports_.Settings().DefaultDatabaseBox());
     state_.Edit.CurrentPageTable = &state_.PageTables(0);
     lastOpenStatus_ = result.status;
     switch (result.branch) {
@@ -292,10 +293,12 @@ bool Program::OpenCalendarDatabase() {
 bool Program::SearchForCalendar() {
     state_.Files.DatabaseSearchTried = true;
     // Whether the calendar gone missing is the one every start opens.
-    const QString missing =
-        state_.Files.SourcePath.isEmpty() ? ports_.Settings().DefaultDatabaseBox() : state_.Files.SourcePath;
-    const bool wasDefault = !missing.isEmpty() &&
-                            QDir::cleanPath(missing) == QDir::cleanPath(state_.Files.DefaultDatabasePath);
+    const QString missing = state_.Files.SourcePath.isEmpty()
+                                ? ports_.Settings().DefaultDatabaseBox()
+                                : state_.Files.SourcePath;
+    const bool wasDefault =
+        !missing.isEmpty() &&
+        QDir::cleanPath(missing) == QDir::cleanPath(state_.Files.DefaultDatabasePath);
     const QString path = dialogs_.FileSearch(
         QStringLiteral("File Open Error"),
         QStringLiteral("Cannot find ") + state_.Files.SourcePath +

@@ -15,7 +15,8 @@ bool Program::CheckSetupPassword() {
         return true;
     for (;;) {
         state_.Passwords.PasswordEntered = dialogs_.Password(QStringLiteral("Setup Password"));
-        const bool right = PasswordMatches(state_.Passwords.SetupPassword, state_.Passwords.PasswordEntered);
+        const bool right =
+            PasswordMatches(state_.Passwords.SetupPassword, state_.Passwords.PasswordEntered);
         // What was typed is needed only for this comparison.
         state_.Passwords.PasswordEntered.clear();
         if (right) {

@@ -26,9 +26,9 @@ void AskForUserID(AppState& state, Dialogs& dialogs) {
 }
 
 void ChangeUserID(AppState& state, Dialogs& dialogs) {
-    const QString answer =
-        dialogs.Input(QStringLiteral("Change User Name"),
-                      QStringLiteral("Current User ID is ") + state.Setup.UserID, state.Setup.UserID);
+    const QString answer = dialogs.Input(QStringLiteral("Change User Name"),
+                                         QStringLiteral("Current User ID is ") + state.Setup.UserID,
+                                         state.Setup.UserID);
     if (answer.isEmpty())
         return;
     state.Setup.UserID = answer;

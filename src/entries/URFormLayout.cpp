@@ -234,7 +234,8 @@ void URForm::SizeEntryBox() {
     // As tall as a day cell of the two-week view, as wide as the month
     // view's edit panel; but never reaching out of the form, which keeps its
     // height.
-    int height = state_.View().WeekCellHeight > 0 ? state_.View().WeekCellHeight + 10 : kEntryBoxHeight;
+    int height =
+        state_.View().WeekCellHeight > 0 ? state_.View().WeekCellHeight + 10 : kEntryBoxHeight;
     height = std::clamp(height, 600, kEntryBoxMaxHeight);
     int width = kEntryBoxWidth;
     if (RichTextBox* panel = ports_.ViewWindow().MonthEditTextBox();

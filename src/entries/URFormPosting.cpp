@@ -195,8 +195,8 @@ void URForm::PurgeCalendarData() {
     // touched, his least of all.
     if (!ops.LockSelectedCalendars(pages))
         return;
-    const EngineStatus status =
-        PurgeDayEntries(state_.CalendarDatabase, pages, state_.Edit.RangeStartDate, state_.Edit.RangeEndDate);
+    const EngineStatus status = PurgeDayEntries(
+        state_.CalendarDatabase, pages, state_.Edit.RangeStartDate, state_.Edit.RangeEndDate);
     ops.ReleaseSelectedCalendars(pages);
     if (!status.ok())
         dialogs_.Message(QStringLiteral("Data Purge Error"),

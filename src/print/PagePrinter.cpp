@@ -234,10 +234,12 @@ QString PagePrinter::LastModifiedNote() {
     if (state_.Edit.SelectedTabCaption == QLatin1String("Summary")) {
         position = state_.Setup.PageTabCount;
     } else if (AppState::IsPageSlot(state_.Edit.CurrentSlot) &&
-               !state_.Setup.PageFormCaptions[static_cast<std::size_t>(state_.Edit.CurrentSlot)].isEmpty()) {
+               !state_.Setup.PageFormCaptions[static_cast<std::size_t>(state_.Edit.CurrentSlot)]
+                    .isEmpty()) {
         position = 1;
         for (int slot = 0; slot < state_.Edit.CurrentSlot; ++slot)
-            position += state_.Setup.PageFormCaptions[static_cast<std::size_t>(slot)].isEmpty() ? 0 : 1;
+            position +=
+                state_.Setup.PageFormCaptions[static_cast<std::size_t>(slot)].isEmpty() ? 0 : 1;
     }
     const std::vector<LockRowInfo> rows = state_.CalendarDatabase.ReadLockRows();
     if (position < 1 || position > static_cast<int>(rows.size()))
@@ -326,7 +328,8 @@ PageOutcome PagePrinter::PrintMonthPage(QPrinter& printer, int paperCode, int or
     // The month view's grid for the shown month: its rows, and the column
     // each day stands in.
     const bool sundayFirst = IsSundayFirst(state_);
-    const MonthGrid grid = ComputeMonthGrid(state_.View().ShownDate, state_.View().MonthWeekDays, sundayFirst);
+    const MonthGrid grid =
+        ComputeMonthGrid(state_.View().ShownDate, state_.View().MonthWeekDays, sundayFirst);
     const MonthPageLayout page(PaperAreaOrLegal(paperCode, orientation), state_.Print.PrintWeekDays,
                                grid.rows);
     work_ = PageWork();

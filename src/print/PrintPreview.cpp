@@ -157,7 +157,8 @@ void PrintPreview::Draw() {
     layout.month = state_.Print.PrintMonth;
     // The month view's grid of the shown month, as the month page prints it.
     const bool sundayFirst = IsSundayFirst(state_);
-    const MonthGrid grid = ComputeMonthGrid(state_.View().ShownDate, state_.View().MonthWeekDays, sundayFirst);
+    const MonthGrid grid =
+        ComputeMonthGrid(state_.View().ShownDate, state_.View().MonthWeekDays, sundayFirst);
     layout.monthRows = grid.rows;
     const double s = layout.scale;
 
@@ -232,10 +233,10 @@ void PrintPreview::SetupClick() {
 
 void PrintPreview::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
-    setup_.RestoreWeekStart();
+    setup_.ShowViewsAfterPrinting();
 }
 
 void PrintPreview::CloseClick() {
     hide();
-    setup_.RestoreWeekStart();
+    setup_.ShowViewsAfterPrinting();
 }

@@ -81,8 +81,9 @@ PrintSetup::PrintSetup(AppState& state, Dialogs& dialogs, Ports& ports, PrinterL
     PlaceControls();
 
     // Until PrnData says otherwise, the defaults are the dialog's own.
-    const bool noDefaults = std::none_of(state_.Print.PrintDefaults.begin(), state_.Print.PrintDefaults.end(),
-                                         [](bool on) { return on; });
+    const bool noDefaults =
+        std::none_of(state_.Print.PrintDefaults.begin(), state_.Print.PrintDefaults.end(),
+                     [](bool on) { return on; });
     if (noDefaults) {
         state_.Print.PrintDefaults[PrintFlag::Letter] = true;
         state_.Print.PrintDefaults[PrintFlag::Landscape] = true;
@@ -252,6 +253,7 @@ void PrintSetup::PlaceControls() {
 // --- Opening and closing -----------------------------------------------------------
 
 void PrintSetup::LoadPrintDefaults() {
+    monthWeekDaysOnShow_ = state_.View().MonthWeekDays;
     ApplyPrintDefaults();
     setWindowModality(Qt::ApplicationModal);
     show();
@@ -347,17 +349,18 @@ void PrintSetup::reject() {
 void PrintSetup::CancelPrinting() {
     ApplyPrintDefaults();
     hide();
-    RestoreWeekStart();
+    ShowViewsAfterPrinting();
 }
 
-void PrintSetup::RestoreWeekStart() {
-    // Only a week start the File menu saved is put back.
-    if (state_.View().SavedWeekStartDay != 2 && state_.View().SavedWeekStartDay != 4)
+void PrintSetup::ShowViewsAfterPrinting() {
+    // The printed pages never change the views; only the Range choice does:
+    // the month view takes the days per week it set. Views that did not
+    // change are not read again (the file may be the reason printing ended).
+    if (state_.View().MonthWeekDays == monthWeekDaysOnShow_)
         return;
-    state_.View().WeekStartDay = state_.View().SavedWeekStartDay;
+    monthWeekDaysOnShow_ = state_.View().MonthWeekDays;
     state_.View().ShowShift(ShiftButtonFor(state_));
     ports_.ViewWindow().RefreshViews();
-    // The month view takes the days per week the Range choice set.
     ports_.ViewWindow().LayoutMonthGrid();
 }
 
@@ -479,9 +482,9 @@ std::optional<QString> PrintSetup::AskPdfFile() {
     FileDialogRequest request;
     request.Title = QStringLiteral("Print to File");
     request.Folder = state_.Files.ProgramFolder;
-    request.FileName =
-        QDir(state_.Files.ProgramFolder)
-            .filePath(PdfFileName(state_.Files.RecentNames[0], SelectedPeriod(), state_.View().ShownDate));
+    request.FileName = QDir(state_.Files.ProgramFolder)
+                           .filePath(PdfFileName(state_.Files.RecentNames[0], SelectedPeriod(),
+                                                 state_.View().ShownDate));
     request.Filter = QStringLiteral("PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*");
     request.DefaultExtension = QStringLiteral(".pdf");
     const std::optional<QString> file = dialogs_.SaveFile(request);
@@ -519,7 +522,7 @@ void PrintSetup::PrintPages() {
     if (entry == nullptr || entry->Pdf) {
         const std::optional<QString> file = AskPdfFile();
         if (!file) {
-            RestoreWeekStart();
+            ShowViewsAfterPrinting();
             return;
         }
         pdfFile = *file;
@@ -552,7 +555,7 @@ void PrintSetup::PrintPages() {
             break;
         }
     }
-    RestoreWeekStart();
+    ShowViewsAfterPrinting();
 }
 
 void PrintSetup::ShowPreview() {

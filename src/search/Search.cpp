@@ -125,7 +125,7 @@ void Search::FindNextClick() {
     // The boxes as they stand now, as if they had just lost the focus.
     ReadSearchTexts();
     Replace->setText(ReplaceText.isEmpty() ? QStringLiteral("&Delete")
-                                                  : QStringLiteral("&Replace"));
+                                           : QStringLiteral("&Replace"));
     const PageSelection pages = CheckedPages();
     if (std::none_of(pages.begin(), pages.end(), [](bool checked) { return checked; })) {
         dialogs_.Message(QStringLiteral("Data Ommission"),
@@ -134,8 +134,7 @@ void Search::FindNextClick() {
         return;
     }
     if (Searching()) {
-        const int position =
-            FindSearchText(DayTextBox->Text(), SearchText, SearchResume);
+        const int position = FindSearchText(DayTextBox->Text(), SearchText, SearchResume);
         if (position >= 0) {
             SelectOccurrence(position);
             return;

@@ -203,9 +203,11 @@ void CalendarSettings::ShowUnlockedSetup(const CalendarSetupValue& setup, bool c
 }
 
 bool CalendarSettings::CheckCalendarPassword() {
-    while (!state_.Passwords.CalendarPassword.isEmpty() && !state_.Passwords.CalendarPasswordAccepted) {
+    while (!state_.Passwords.CalendarPassword.isEmpty() &&
+           !state_.Passwords.CalendarPasswordAccepted) {
         state_.Passwords.PasswordEntered = dialogs_.Password(QStringLiteral("Calendar Password"));
-        const bool right = PasswordMatches(state_.Passwords.CalendarPassword, state_.Passwords.PasswordEntered);
+        const bool right =
+            PasswordMatches(state_.Passwords.CalendarPassword, state_.Passwords.PasswordEntered);
         state_.Passwords.PasswordEntered.clear();
         if (right) {
             state_.Passwords.CalendarPasswordAccepted = true;
@@ -268,7 +270,8 @@ void CalendarSettings::ShowProgramSettings() {
     options.Check9->setChecked(state_.Setup.CurrentMonthOnly);
     options.Check7->setChecked(IsSundayFirst(state_));
     options.Check8->setChecked(state_.Setup.MinimizeToTray);
-    options.Text17->setText(QStringLiteral("%1%").arg(std::lround(state_.Setup.RightMarginFactor * 100)));
+    options.Text17->setText(
+        QStringLiteral("%1%").arg(std::lround(state_.Setup.RightMarginFactor * 100)));
     if (options.Combo1->count() == 0)
         options.Combo1->addItems(QFontDatabase::families());
 }

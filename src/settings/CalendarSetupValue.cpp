@@ -148,7 +148,8 @@ void ApplySetupToState(const CalendarSetupValue& setup, bool calendarOpened, App
         if (state.View().StartMonthView)
             state.View().ViewName = ViewKind::Month;
     }
-    state.Passwords.CalendarPassword = setup.CalendarPassword.value_or(state.Passwords.CalendarPassword);
+    state.Passwords.CalendarPassword =
+        setup.CalendarPassword.value_or(state.Passwords.CalendarPassword);
 }
 
 void ApplyUnlockedSetupToState(const CalendarSetupValue& setup, bool calendarOpened,

@@ -87,9 +87,12 @@ void UserSetup::Connect() {
 
     connect(o.Combo1, &QComboBox::textActivated, this, &UserSetup::DefaultFontChanged);
     connect(o.Combo2, &QComboBox::textActivated, this, &UserSetup::DefaultFontChanged);
-    connect(o.Check6, &QCheckBox::clicked, this, [this](bool on) { state_.Setup.ShowSummary = on; });
-    connect(o.Check8, &QCheckBox::clicked, this, [this](bool on) { state_.Setup.MinimizeToTray = on; });
-    connect(o.Check9, &QCheckBox::clicked, this, [this](bool on) { state_.Setup.CurrentMonthOnly = on; });
+    connect(o.Check6, &QCheckBox::clicked, this,
+            [this](bool on) { state_.Setup.ShowSummary = on; });
+    connect(o.Check8, &QCheckBox::clicked, this,
+            [this](bool on) { state_.Setup.MinimizeToTray = on; });
+    connect(o.Check9, &QCheckBox::clicked, this,
+            [this](bool on) { state_.Setup.CurrentMonthOnly = on; });
     connect(o.UpDown1Up, &QToolButton::clicked, this, &UserSetup::SpinUp);
     connect(o.UpDown1Down, &QToolButton::clicked, this, &UserSetup::SpinDown);
     connect(o.Command3, &QPushButton::clicked, this, &UserSetup::Browse);
@@ -324,7 +327,8 @@ void UserSetup::SpinUp() {
     // The margin is (view width / 5 - 325) x factor; the width part is the
     // margin in use divided by the factor in use.
     if (before > 0)
-        state_.Setup.TextRightMargin = state_.Setup.TextRightMargin / before * state_.Setup.RightMarginFactor;
+        state_.Setup.TextRightMargin =
+            state_.Setup.TextRightMargin / before * state_.Setup.RightMarginFactor;
     ShowMargin();
 }
 
@@ -332,7 +336,8 @@ void UserSetup::SpinDown() {
     const double before = state_.Setup.RightMarginFactor;
     state_.Setup.RightMarginFactor = std::max(0.25, std::round((before - 0.05) * 100) / 100);
     if (before > 0)
-        state_.Setup.TextRightMargin = state_.Setup.TextRightMargin / before * state_.Setup.RightMarginFactor;
+        state_.Setup.TextRightMargin =
+            state_.Setup.TextRightMargin / before * state_.Setup.RightMarginFactor;
     ShowMargin();
 }
 
@@ -380,7 +385,8 @@ void UserSetup::LeaveSetupPassword() {
 }
 
 bool UserSetup::CheckOldCalendarPassword() {
-    while (!state_.Passwords.CalendarPassword.isEmpty() && !state_.Passwords.OldCalendarPasswordVerified) {
+    while (!state_.Passwords.CalendarPassword.isEmpty() &&
+           !state_.Passwords.OldCalendarPasswordVerified) {
         const QString typed = dialogs_.Password(QStringLiteral("Check Password"),
                                                 QStringLiteral("Please enter the old password."));
         if (typed.isEmpty()) {

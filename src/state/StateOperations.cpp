@@ -114,6 +114,7 @@ ViewKind ShownViewFor(const AppState& state) {
 
 ShiftButtonState ShiftButtonFor(const AppState& state) {
     if (state.View().MonthViewActive)
-        return state.View().MonthWeekDays == 5 ? ShiftButtonState::SevenDay : ShiftButtonState::FiveDay;
+        return state.View().MonthWeekDays == 5 ? ShiftButtonState::SevenDay
+                                               : ShiftButtonState::FiveDay;
     return state.View().WeekStartDay == 4 ? ShiftButtonState::MonToFri : ShiftButtonState::WedToSun;
 }

@@ -53,7 +53,6 @@ public:
     QDate CurrentDate;
     QDate ShownDate;
     int WeekStartDay = 0;
-    int SavedWeekStartDay = 0;
     bool MonthViewActive = false;
     bool StartMonthView = false;
     bool ToDoViewActive = false;

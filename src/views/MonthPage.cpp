@@ -187,7 +187,8 @@ void MonthPage::FillDates() {
     for (int k = 0; k < 42; ++k) {
         const bool inMonth = InShownMonth(k);
         SetBackground(MonthDateBox[At(k)], state_.Colors.DateHeaderColor);
-        SetBackground(MonthTextBox[At(k)], inMonth ? state_.Colors.EditAreaColor : state_.Colors.PanelColor);
+        SetBackground(MonthTextBox[At(k)],
+                      inMonth ? state_.Colors.EditAreaColor : state_.Colors.PanelColor);
         SetTabStop(MonthTextBox[At(k)], inMonth);
         if (!inMonth && state_.Setup.CurrentMonthOnly)
             ClearText(MonthTextBox[At(k)]);

@@ -242,8 +242,8 @@ void TabForm::SetViewTabStops() {
 // --- Filling -------------------------------------------------------------------
 
 void TabForm::ComputeMonthGrid() {
-    const MonthGrid grid =
-        ::ComputeMonthGrid(state_.View().ShownDate, state_.View().MonthWeekDays, IsSundayFirst(state_));
+    const MonthGrid grid = ::ComputeMonthGrid(state_.View().ShownDate, state_.View().MonthWeekDays,
+                                              IsSundayFirst(state_));
     month_->SetGrid(grid);
 }
 
@@ -263,7 +263,8 @@ void TabForm::RefreshViews() {
         const int before = state_.View().WeekStartDay;
         if (state_.View().WeekStartDay == 4 && (weekday == Qt::Monday || weekday == Qt::Tuesday))
             state_.View().WeekStartDay = 2;
-        else if (state_.View().WeekStartDay == 2 && IsWeekend(state_.View().CurrentDate) && !SummaryShown())
+        else if (state_.View().WeekStartDay == 2 && IsWeekend(state_.View().CurrentDate) &&
+                 !SummaryShown())
             state_.View().WeekStartDay = 4;
         // The "Shift" button always offers the other strip.
         if (state_.View().WeekStartDay != before && !state_.View().MonthViewActive)
@@ -488,7 +489,8 @@ void TabForm::InsertPageTab(int position, const QString& caption) {
     // other tab shows yet. The summary tab (and an unknown caption) has none.
     int slot = kNoSlot;
     for (int n = 0; n < 10 && slot == kNoSlot; ++n) {
-        if (state_.Setup.PageFormCaptions[static_cast<std::size_t>(n)] != caption || caption.isEmpty())
+        if (state_.Setup.PageFormCaptions[static_cast<std::size_t>(n)] != caption ||
+            caption.isEmpty())
             continue;
         bool taken = false;
         for (int t = 0; t < TabStrip1->count(); ++t)
@@ -580,7 +582,8 @@ int TabForm::SlotOfTab(int index) const {
         return kNoSlot; // the summary tab
     const QString caption = TabCaption(index);
     for (int n = 0; n < 10; ++n)
-        if (!caption.isEmpty() && state_.Setup.PageFormCaptions[static_cast<std::size_t>(n)] == caption)
+        if (!caption.isEmpty() &&
+            state_.Setup.PageFormCaptions[static_cast<std::size_t>(n)] == caption)
             return n;
     return kNoSlot;
 }
@@ -668,7 +671,8 @@ void TabForm::TabStrip1Click() {
         SelectedTabSlot = state_.ShownPageSlot();
     state_.Edit.CurrentSlot = SelectedTabSlot;
     SelectCurrentPageTable(state_);
-    main.SetCaption(state_.Files.RecentNames[0] + QStringLiteral(" - ") + state_.Edit.SelectedTabCaption);
+    main.SetCaption(state_.Files.RecentNames[0] + QStringLiteral(" - ") +
+                    state_.Edit.SelectedTabCaption);
 
     SetPickerDate(state_.View().ShownDate);
     RefreshViews();
@@ -676,15 +680,15 @@ void TabForm::TabStrip1Click() {
 }
 
 void TabForm::ApplyPageFont() {
-    const auto n = static_cast<std::size_t>(
-        AppState::IsPageSlot(SelectedTabSlot) ? SelectedTabSlot : 0);
+    const auto n =
+        static_cast<std::size_t>(AppState::IsPageSlot(SelectedTabSlot) ? SelectedTabSlot : 0);
     state_.Edit.CurrentFont = state_.Setup.PageFont[n];
     state_.Edit.FontDialogFont = state_.Edit.CurrentFont;
     // What is typed next into the box being edited takes the page's font:
     // the entry form's box while that form is open.
-    RichTextBox* box = state_.Edit.EntryFormOpen     ? ports_.EntryForm().EntryTextBox()
+    RichTextBox* box = state_.Edit.EntryFormOpen       ? ports_.EntryForm().EntryTextBox()
                        : state_.View().MonthViewActive ? month_->MonthEdit.TextBox
-                                                : DayTextBox(state_.Edit.CurrentDayCell);
+                                                       : DayTextBox(state_.Edit.CurrentDayCell);
     if (box == nullptr)
         return;
     QTextCursor caret = box->textCursor();
@@ -785,12 +789,12 @@ void TabForm::SSTab1Click(int page) {
 
 void TabForm::ShowWeekShiftState() {
     state_.View().ShowShift(state_.View().WeekStartDay == 4 ? ShiftButtonState::MonToFri
-                                                     : ShiftButtonState::WedToSun);
+                                                            : ShiftButtonState::WedToSun);
 }
 
 void TabForm::ShowMonthShiftState() {
     state_.View().ShowShift(state_.View().MonthWeekDays == 5 ? ShiftButtonState::SevenDay
-                                                      : ShiftButtonState::FiveDay);
+                                                             : ShiftButtonState::FiveDay);
 }
 
 // --- Day texts -------------------------------------------------------------------

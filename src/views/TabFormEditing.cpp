@@ -30,10 +30,13 @@ void TabForm::ShowLockColors(bool locking) {
     const auto k = static_cast<std::size_t>(std::clamp(state_.Edit.MonthEditCell, 0, 41));
     SetBackground(month_->MonthDateBox[k],
                   locking ? state_.Colors.DateHeaderColor : state_.Colors.ActiveDateColor);
-    SetBackground(month_->MonthTextBox[k], locking ? state_.Colors.EditAreaColor : state_.Colors.ActiveCellColor);
+    SetBackground(month_->MonthTextBox[k],
+                  locking ? state_.Colors.EditAreaColor : state_.Colors.ActiveCellColor);
     for (EditPanel* panel : {&day_->DayEdit, &month_->MonthEdit, &year_->YearEdit}) {
-        SetBackground(panel->TextBox, locking ? state_.Colors.ActiveCellColor : state_.Colors.EditAreaColor);
-        SetBackground(panel->DateBox, locking ? state_.Colors.ActiveDateColor : state_.Colors.DateHeaderColor);
+        SetBackground(panel->TextBox,
+                      locking ? state_.Colors.ActiveCellColor : state_.Colors.EditAreaColor);
+        SetBackground(panel->DateBox,
+                      locking ? state_.Colors.ActiveDateColor : state_.Colors.DateHeaderColor);
     }
 }
 

@@ -7,12 +7,12 @@
 #include "state/AppState.h"
 #include "state/LockSession.h"
 #include "state/StateOperations.h"
+#include "state/ViewDates.h"
 #include "store/DateKeys.h"
 #include "views/ActiveCalendar.h"
 #include "views/DayPage.h"
 #include "views/MonthPage.h"
 #include "views/ViewControls.h"
-#include "state/ViewDates.h"
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
 

@@ -212,9 +212,8 @@ void ToDoPanel::ShowDetails(int row, bool movePicker) {
 void ToDoPanel::ShowLongText(int row) {
     QPlainTextEdit* text4 = page_.Text4;
     const auto index = static_cast<std::size_t>(row);
-    text4->setPlainText(HasRow(row) && index < ToDoLongTexts.size()
-                            ? ToDoLongTexts[index]
-                            : QString());
+    text4->setPlainText(HasRow(row) && index < ToDoLongTexts.size() ? ToDoLongTexts[index]
+                                                                    : QString());
     text4->document()->setModified(false);
 }
 

@@ -4,9 +4,9 @@
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
 #include "state/StateOperations.h"
+#include "state/ViewDates.h"
 #include "store/DateKeys.h"
 #include "views/ViewControls.h"
-#include "state/ViewDates.h"
 
 #include <QTextCharFormat>
 

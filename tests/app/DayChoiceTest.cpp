@@ -5,11 +5,11 @@
 #include "app/MainMenus.h"
 #include "controls/RichTextBox.h"
 #include "state/LockSession.h"
+#include "state/ViewDates.h"
 #include "views/DayPage.h"
 #include "views/EditPanel.h"
 #include "views/MonthPage.h"
 #include "views/TabForm.h"
-#include "state/ViewDates.h"
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
 

@@ -34,7 +34,8 @@ public:
 
     bool SaveDayCells() override {
         savedSlots.push_back(state_.Edit.CurrentSlot);
-        savedTables.push_back(state_.Edit.CurrentPageTable ? state_.Edit.CurrentPageTable->Slot() : -1);
+        savedTables.push_back(state_.Edit.CurrentPageTable ? state_.Edit.CurrentPageTable->Slot()
+                                                           : -1);
         return true;
     }
     // Pages 0 and 2 in use: tab 1 shows page 0, tab 2 page 2.

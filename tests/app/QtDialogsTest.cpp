@@ -2,10 +2,10 @@
 #include "app/FontColorDialog.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>

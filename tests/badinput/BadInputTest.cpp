@@ -140,9 +140,11 @@ BadCase CalendarCase(Damage damage, Route route) {
                                              "before is open again")
                             : QStringLiteral("opens normally");
     else
-        c.outcome = refused ? QStringLiteral("no message (a recent item that does not open "
-                                             "is left, as older versions did); the calendar open before is open again")
-                            : QStringLiteral("opens normally");
+        c.outcome =
+            refused ? QStringLiteral(
+                          "no message (a recent item that does not open "
+                          "is left, as older versions did); the calendar open before is open again")
+                    : QStringLiteral("opens normally");
     if (damage == Damage::SetupRows29)
         c.outcome += QStringLiteral("; row 30 \"Summary\" appended");
     if (damage == Damage::NoSetupRows)

@@ -52,8 +52,8 @@ TEST(PrintCommand, FileMenuPrintOpensPrintSetupAndCancelRestoresTheWeek) {
 
         program.MainWindow()->mnuFile[FileItem::Print]->trigger();
         EXPECT_TRUE(setup->isVisible());
-        EXPECT_EQ(state.View().SavedWeekStartDay, 4);
-        EXPECT_EQ(state.View().WeekStartDay, 2);
+        // The view on show stays as it is while printing.
+        EXPECT_EQ(state.View().WeekStartDay, 4);
 
         setup->Command3->click();
         EXPECT_FALSE(setup->isVisible());

@@ -88,9 +88,6 @@ void PrintTest::StorePlain(int slot, const QDate& date, const QString& plain) {
 }
 
 void PrintTest::OpenPrintSetup() {
-    state.View().SavedWeekStartDay = state.View().WeekStartDay;
-    state.View().WeekStartDay = 2;
-    form->RefreshViews();
     setup->LoadPrintDefaults();
 }
 

@@ -30,9 +30,10 @@ protected:
     // dates, the strip and its button, the week page's labels and texts,
     // and where the caret of each cell stands.
     QStringList OnShow() const {
-        QStringList shown{
-            state.View().ShownDate.toString(Qt::ISODate), state.View().CurrentDate.toString(Qt::ISODate),
-            QString::number(state.View().WeekStartDay), QString::number(static_cast<int>(main.shift))};
+        QStringList shown{state.View().ShownDate.toString(Qt::ISODate),
+                          state.View().CurrentDate.toString(Qt::ISODate),
+                          QString::number(state.View().WeekStartDay),
+                          QString::number(static_cast<int>(main.shift))};
         const WeekPage& week = form->WeekView();
         for (std::size_t i = 0; i < 10; ++i)
             shown << week.DateTextBox[i]->Text() << week.DayTextBox[i]->Text()

@@ -251,14 +251,13 @@ TEST_F(PrintSetupDialog, TheSummaryTabOffersOnlyTheSummary) {
     EXPECT_TRUE(setup->Command1->isEnabled());
 }
 
-TEST_F(PrintSetupDialog, CancelPutsTheWeekStartBack) {
+TEST_F(PrintSetupDialog, TheWeekOnShowStaysThroughPrintSetup) {
     state.View().WeekStartDay = 4;
     form->RefreshViews();
     OpenPrintSetup();
-    EXPECT_EQ(state.View().WeekStartDay, 2);
+    EXPECT_EQ(state.View().WeekStartDay, 4);
     setup->Command3->click();
     EXPECT_EQ(state.View().WeekStartDay, 4);
-    EXPECT_EQ(main.shift, ShiftButtonState::MonToFri);
 }
 
 TEST_F(PrintSetupDialog, PdfPrinterAsksForTheFileInTheProgramFolder) {

@@ -297,16 +297,18 @@ TEST_F(PrintedPages, EveryCopyIsAJobOfItsOwn) {
     }
 }
 
-TEST_F(PrintedPages, WeekStartComesBackAfterPrinting) {
-    // The user looked at Wednesday to Sunday before choosing Print.
+TEST_F(PrintedPages, TheWeekOnShowStaysWhileAMondayWeekIsPrinted) {
+    // The user looks at Wednesday to Sunday and prints one week: the page
+    // holds Monday to Sunday, and the view never leaves Wednesday.
+    StorePlain(0, QDate(2024, 12, 9), QStringLiteral("MondayNote"));
     state.View().WeekStartDay = 4;
     form->RefreshViews();
     OpenPrintSetup();
-    EXPECT_EQ(state.View().SavedWeekStartDay, 4);
+    EXPECT_EQ(form->WeekView().DateTextBox[0]->Text(), QStringLiteral("Wed,  12/11/2024"));
     setup->Option7->click();
     setup->Command2->click();
+    EXPECT_EQ(PdfReader::Find(PdfReader::Words(Out()), QStringLiteral("MondayNote")).size(), 1u);
     EXPECT_EQ(state.View().WeekStartDay, 4);
-    EXPECT_EQ(main.shift, ShiftButtonState::MonToFri);
     EXPECT_EQ(form->WeekView().DateTextBox[0]->Text(), QStringLiteral("Wed,  12/11/2024"));
 }
 

@@ -73,7 +73,8 @@ public:
     void ReopenCalendarDatabase() override {
         state_.Files.DatabaseOpen = false;
         state_.Files.DatabaseOpen =
-            state_.CalendarDatabase.Open(state_.Files.SourcePath, false).branch == OpenBranch::Opened;
+            state_.CalendarDatabase.Open(state_.Files.SourcePath, false).branch ==
+            OpenBranch::Opened;
         SelectCurrentPageTable(state_);
     }
     void EndProgram() override { ++ends; }

@@ -25,7 +25,8 @@ QString OpenCalendar(AppState& state, const Calendar& calendar) {
     state.Setup.PageFormCaptions = {};
     for (std::size_t slot = 0; slot < calendar.pages.size(); ++slot)
         state.Setup.PageFormCaptions[slot] = calendar.pages[slot];
-    state.Files.DatabaseOpen = state.CalendarDatabase.Open(path, false).branch == OpenBranch::Opened;
+    state.Files.DatabaseOpen =
+        state.CalendarDatabase.Open(path, false).branch == OpenBranch::Opened;
     EXPECT_TRUE(state.Files.DatabaseOpen) << path.toStdString();
     SelectCurrentPageTable(state);
     return path;
@@ -65,7 +66,8 @@ void ReopenCalendar(AppState& state) {
     const QString path = state.CalendarDatabase.Path();
     state.Files.DatabaseOpen = false;
     state.CalendarDatabase.Close();
-    state.Files.DatabaseOpen = state.CalendarDatabase.Open(path, false).branch == OpenBranch::Opened;
+    state.Files.DatabaseOpen =
+        state.CalendarDatabase.Open(path, false).branch == OpenBranch::Opened;
     SelectCurrentPageTable(state);
 }
 

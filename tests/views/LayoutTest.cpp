@@ -136,7 +136,8 @@ TEST_F(ViewTest, EveryResizeLaysTheViewsOutAgainByTheStartRules) {
             EXPECT_EQ(day.height(), frame.height() - 335);
             EXPECT_FALSE(week.DayTextBox[i]->isHidden());
             EXPECT_TRUE(week.DayTextBox[i + 5]->isHidden());
-            EXPECT_EQ(week.DayTextBox[i]->RightMargin(), static_cast<int>(state.Setup.TextRightMargin));
+            EXPECT_EQ(week.DayTextBox[i]->RightMargin(),
+                      static_cast<int>(state.Setup.TextRightMargin));
         }
         EXPECT_EQ(Background(week.DayTextBox[2]), state.Colors.ActiveCellColor);
         EXPECT_EQ(Background(week.DayTextBox[1]), state.Colors.EditAreaColor);

@@ -2,9 +2,9 @@
 
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
+#include "state/ViewDates.h"
 #include "views/MonthPage.h"
 #include "views/ViewControls.h"
-#include "state/ViewDates.h"
 
 #include <QLabel>
 #include <QLineEdit>

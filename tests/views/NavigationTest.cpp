@@ -2,9 +2,9 @@
 
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
+#include "state/ViewDates.h"
 #include "views/ActiveCalendar.h"
 #include "views/MonthPage.h"
-#include "state/ViewDates.h"
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
 

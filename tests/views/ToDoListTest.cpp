@@ -138,7 +138,8 @@ protected:
         for (int column = 0; column < 4; ++column) {
             const QTableWidgetItem* item = Grid()->item(row, column);
             if (item == nullptr ||
-                item->background().color() != DesktopColor::toQColor(state.Colors.ActiveDateColor) ||
+                item->background().color() !=
+                    DesktopColor::toQColor(state.Colors.ActiveDateColor) ||
                 item->foreground().color() != DesktopColor::toQColor(state.Colors.ActiveCellColor))
                 return false;
         }
@@ -187,7 +188,8 @@ TEST_F(ToDoList, OpeningTheDayPageFillsTheListAndShowsTheFirstItem) {
     EXPECT_TRUE(RowSelected(1));
     EXPECT_EQ(SelectedRows(), 1);
     const QTableWidgetItem* unselected = Grid()->item(2, 0);
-    EXPECT_EQ(unselected->background().color(), DesktopColor::toQColor(state.Colors.ActiveCellColor));
+    EXPECT_EQ(unselected->background().color(),
+              DesktopColor::toQColor(state.Colors.ActiveCellColor));
     EXPECT_EQ(unselected->foreground().color(), DesktopColor::toQColor(state.Colors.HeadingColor));
 
     EXPECT_TRUE(Day().Check1->isChecked());

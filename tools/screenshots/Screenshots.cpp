@@ -51,8 +51,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -326,12 +326,7 @@ int PrintPages(Program& program, Dialogs& dialogs, const QString& out, const QSt
     ViewMenu(program, 1);
 
     // What the File menu's Print does before Print Setup opens.
-    auto open = [&] {
-        state.View().SavedWeekStartDay = state.View().WeekStartDay;
-        state.View().WeekStartDay = 2;
-        program.GetPorts().ViewWindow().RefreshViews();
-        setup.LoadPrintDefaults();
-    };
+    auto open = [&] { setup.LoadPrintDefaults(); };
     int failures = 0;
     auto grab = [&](QWidget& window, const char* file) {
         Settle();
@@ -399,9 +394,6 @@ int PrintRichWeek(Program& program, Dialogs& dialogs, const QString& pdfFolder) 
     printers.Current = printers.Printers.front().Name;
     PrintSetup setup(state, dialogs, program.GetPorts(), printers, program.MainWindow());
     ShowRichWeek(program);
-    state.View().SavedWeekStartDay = state.View().WeekStartDay;
-    state.View().WeekStartDay = 2;
-    program.GetPorts().ViewWindow().RefreshViews();
     setup.LoadPrintDefaults();
     setup.Option1->click();
     setup.Option4->click();
@@ -494,8 +486,8 @@ QWidget* EndedHolderMessage(Program& program, NoDialogs& dialogs) {
     program.LockCalendarForEdit();
     state.Locks().UnlockPage();
     state.Setup.SharedDatabase = shared;
-    auto* box = new QMessageBox(QMessageBox::Information, dialogs.Shown.caption,
-                                dialogs.Shown.text, QMessageBox::Ok, program.MainWindow());
+    auto* box = new QMessageBox(QMessageBox::Information, dialogs.Shown.caption, dialogs.Shown.text,
+                                QMessageBox::Ok, program.MainWindow());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
     return box;
