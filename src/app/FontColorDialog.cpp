@@ -1,5 +1,6 @@
 #include "app/FontColorDialog.h"
 
+#include "controls/CalendarFontFace.h"
 #include "controls/DesktopColor.h"
 
 #include <QColorDialog>
@@ -58,13 +59,7 @@ FontColorDialog::FontColorDialog(const CalendarFont& start, bool withColor, QWid
     setObjectName(QStringLiteral("FontColorDialog"));
     setWindowTitle(withColor ? QStringLiteral("Font and Color") : QStringLiteral("Font"));
 
-    QFont initial(start.Name);
-    if (start.Size > 0)
-        initial.setPointSizeF(start.Size);
-    initial.setBold(start.Bold);
-    initial.setItalic(start.Italic);
-    initial.setUnderline(start.Underline);
-    initial.setStrikeOut(start.Strikethru);
+    const QFont initial = FaceOf(start);
 
     FontPart = new QFontDialog(this);
     FontPart->setObjectName(QStringLiteral("FontPart"));

@@ -1,5 +1,6 @@
 #include "settings/CalendarSettings.h"
 
+#include "controls/CalendarFontFace.h"
 #include "controls/RichTextBox.h"
 #include "settings/CalendarSetupValue.h"
 #include "settings/UserOptions.h"
@@ -232,14 +233,7 @@ bool CalendarSettings::CheckCalendarPassword() {
 }
 
 void CalendarSettings::ShowFontSample(QLineEdit* sample, const CalendarFont& font) const {
-    QFont shown(font.Name);
-    if (font.Size > 0)
-        shown.setPointSizeF(font.Size);
-    shown.setBold(font.Bold);
-    shown.setItalic(font.Italic);
-    shown.setStrikeOut(font.Strikethru);
-    shown.setUnderline(font.Underline);
-    sample->setFont(shown);
+    sample->setFont(FaceOf(font));
     UserOptions::SetTextColor(sample, font.Color);
 }
 

@@ -1,5 +1,6 @@
 #include "settings/UserSetup.h"
 
+#include "controls/CalendarFontFace.h"
 #include "controls/RichTextBox.h"
 #include "settings/SetupFonts.h"
 #include "settings/UserOptions.h"
@@ -246,14 +247,7 @@ void UserSetup::ChooseFont(bool task, int i) {
     const std::optional<CalendarFont> chosen = dialogs_.Font(start, false);
     if (!chosen)
         return;
-    QFont font(chosen->Name);
-    if (chosen->Size > 0)
-        font.setPointSizeF(chosen->Size);
-    font.setBold(chosen->Bold);
-    font.setItalic(chosen->Italic);
-    font.setUnderline(chosen->Underline);
-    font.setStrikeOut(chosen->Strikethru);
-    sample->setFont(font);
+    sample->setFont(FaceOf(*chosen));
     // The colour is asked next, in a dialog of its own.
     CalendarFont& stored = (task ? state_.Setup.TaskFont : state_.Setup.PageFont)[slot];
     stored = {chosen->Name,   chosen->Size,      stored.Color,      chosen->Bold,
