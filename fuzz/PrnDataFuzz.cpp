@@ -2,7 +2,7 @@
 // line (a damaged file, another program's file) reads without harm, takes
 // 0 to 14 fields, never changes what it did not take, and what it took is
 // written back and read again to the same values.
-#include "print/PrnData.h"
+#include "print/rules/PrnData.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (taken == 0)
         require(Same(record, before), "a line that gave nothing changed the record");
     // The copy count is the thirteenth field; before it is taken it stays.
-    if (taken < kPrnFieldsDescribed)
+    if (taken < kPrnFieldsOfOlderVersions)
         require(record.Copies == 7, "copies changed though not taken");
     require(record.Copies >= 1 && record.Copies <= 99, "copies out of range");
 

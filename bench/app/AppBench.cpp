@@ -47,8 +47,9 @@ public:
         Fail(r.Title, {});
         return std::nullopt;
     }
-    std::optional<FontChoice> Font(const FontChoice&) override { return std::nullopt; }
+    std::optional<CalendarFont> Font(const CalendarFont&, bool) override { return std::nullopt; }
     std::optional<qint32> Color(qint32) override { return std::nullopt; }
+    void SetPasswordLabel(const QString&) override {}
     QString Password(const QString& caption, const QString&) override {
         Fail(caption, {});
         return {};

@@ -1,8 +1,9 @@
 #include "LargeCalendar.h"
 
-#include "store/CalendarFiles.h"
-#include "store/DateKeys.h"
 #include "DayTextGenerator.h"
+#include "store/CalendarFiles.h"
+#include "store/Database.h"
+#include "store/DateKeys.h"
 #include "store/PageTable.h"
 
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 // The calendar is made on the first run in $PN_BENCH_DATA (default
 // ./bench-data) and reused; the postings go into a copy of it.
 #include "LargeCalendar.h"
-#include "entries/DateSeries.h"
-#include "entries/EntryPosting.h"
+#include "entries/rules/DateSeries.h"
+#include "entries/rules/EntryPosting.h"
 #include "store/CalendarDatabase.h"
 
 #include <QDir>

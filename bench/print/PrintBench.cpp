@@ -15,6 +15,7 @@
 #include "state/Dialogs.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
+#include "state/ViewSession.h"
 #include "views/TabForm.h"
 
 #include <QApplication>
@@ -56,8 +57,9 @@ public:
     QString Input(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> OpenFile(const FileDialogRequest&) override { return {}; }
     std::optional<QString> SaveFile(const FileDialogRequest&) override { return {}; }
-    std::optional<FontChoice> Font(const FontChoice&) override { return {}; }
+    std::optional<CalendarFont> Font(const CalendarFont&, bool) override { return {}; }
     std::optional<qint32> Color(qint32) override { return {}; }
+    void SetPasswordLabel(const QString&) override {}
     QString Password(const QString&, const QString&) override { return {}; }
     QString FileSearch(const QString&, const QString&, const QString&) override { return {}; }
 };
@@ -70,33 +72,34 @@ struct PrintWindow {
         SetStartValues(state);
         const QDate day(2015, 6, 17);
         state.Now = [day] { return QDateTime(day, QTime(9, 30)); };
-        state.CurrentDate = state.ShownDate = day;
-        state.WeekStartDay = 2;
-        state.ViewName = state.LastViewName = QStringLiteral("Month");
-        state.FirstDayName = QStringLiteral("Monday");
-        state.CurrentMonthOnly = false;
-        state.MonthWeekDays = state.PrintWeekDays = 7;
-        state.RecentNames[0] = QStringLiteral("Large");
+        state.View().CurrentDate = state.View().ShownDate = day;
+        state.View().WeekStartDay = 2;
+        state.View().ViewName = state.View().LastViewName = ViewKind::Month;
+        state.Setup.FirstDayName = QStringLiteral("Monday");
+        state.Setup.CurrentMonthOnly = false;
+        state.View().MonthWeekDays = state.Print.PrintWeekDays = 7;
+        state.Files.RecentNames[0] = QStringLiteral("Large");
         for (int slot = 0; slot < 10; ++slot)
-            state.PageFormCaptions[static_cast<std::size_t>(slot)] =
+            state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)] =
                 QStringLiteral("Page %1").arg(slot);
         state.CalendarDatabase.Open(PrintCalendar(), false);
-        state.DatabaseOpen = state.CalendarDatabase.IsOpen();
-        state.CurrentSlot = 3;
+        state.Files.DatabaseOpen = state.CalendarDatabase.IsOpen();
+        state.Edit.CurrentSlot = 3;
         SelectCurrentPageTable(state);
         form = std::make_unique<TabForm>(state, dialogs, ports);
         ports.SetViewWindow(form.get());
         form->resize(1280, 900);
         form->LayOutViewWindow();
         for (int slot = 0; slot < 10; ++slot)
-            form->InsertPageTab(slot + 1, state.PageFormCaptions[static_cast<std::size_t>(slot)]);
+            form->InsertPageTab(slot + 1,
+                                state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)]);
         form->ShowViewPage(2);
         form->RefreshViews();
         form->SetVisible(true);
         form->show();
         QApplication::processEvents();
-        state.StartDone = true;
-        pages = std::make_unique<PagePrinter>(state, dialogs, ports);
+        state.Files.StartDone = true;
+        pages = std::make_unique<PagePrinter>(state, dialogs);
     }
     ~PrintWindow() {
         pages.reset();
@@ -105,8 +108,12 @@ struct PrintWindow {
     }
 
     // Another month each time, so every text is read and decoded afresh.
+    void MoveToMonth(int step) {
+        state.View().CurrentDate = state.View().ShownDate = QDate(2015, 6, 17).addMonths(step % 24);
+    }
+    // The same, shown in the view window.
     void ShowMonth(int step) {
-        state.CurrentDate = state.ShownDate = QDate(2015, 6, 17).addMonths(step % 24);
+        MoveToMonth(step);
         form->RefreshViews();
         form->LayoutMonthGrid();
     }
@@ -116,8 +123,7 @@ struct PrintWindow {
         printer.setOutputFileName(QDir(DataFolder()).filePath("month.pdf"));
         printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
                                           QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
-        state.PrintOverflow = false;
-        return pages->PrintMonthPage(printer, 1, 2);
+        return pages->PrintMonthPage(printer, 1, 2) == PageOutcome::Printed;
     }
 
     AppState state;
@@ -127,12 +133,13 @@ struct PrintWindow {
     std::unique_ptr<PagePrinter> pages;
 };
 
-// The whole of a month printed: refill for the month, then the page.
+// The whole of a month printed: its texts read from the file, then the page
+// (the view window is not asked).
 void BM_PrintMonth(benchmark::State& st) {
     PrintWindow w;
     int step = 0;
     for (auto _ : st) {
-        w.ShowMonth(step++);
+        w.MoveToMonth(step++);
         if (!w.PrintMonth())
             st.SkipWithError("the PDF could not be written");
     }
@@ -148,11 +155,12 @@ void BM_RefillForMonthPage(benchmark::State& st) {
 }
 BENCHMARK(BM_RefillForMonthPage)->Unit(benchmark::kMillisecond);
 
-// The page alone: every cell's text laid out at the printer's resolution,
-// drawn, and the PDF written.
+// The page of one month again and again (its texts read from the file each
+// time): every cell's text laid out at the printer's resolution, drawn, and
+// the PDF written.
 void BM_MonthPageOnly(benchmark::State& st) {
     PrintWindow w;
-    w.ShowMonth(0);
+    w.MoveToMonth(0);
     for (auto _ : st)
         if (!w.PrintMonth())
             st.SkipWithError("the PDF could not be written");

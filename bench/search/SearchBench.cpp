@@ -3,7 +3,7 @@
 // The calendar is made on the first run in $PN_BENCH_DATA (default
 // ./bench-data) and reused.
 #include "LargeCalendar.h"
-#include "search/SearchRules.h"
+#include "search/rules/SearchRules.h"
 #include "store/CalendarDatabase.h"
 
 #include <QDir>

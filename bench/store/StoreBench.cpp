@@ -4,6 +4,7 @@
 // ./bench-data) and reused afterwards.
 #include "LargeCalendar.h"
 #include "store/CalendarDatabase.h"
+#include "store/Database.h"
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
 #include "store/LockRows.h"
@@ -202,7 +203,7 @@ void BM_RefreshTenCells(benchmark::State& state) {
     std::vector<DayCell> cells(10);
     const QDate first(2015, 6, 1);
     for (int i = 0; i < 10; ++i)
-        cells[static_cast<std::size_t>(i)].keyText = MakeDateKey(first.addDays(i));
+        cells[static_cast<std::size_t>(i)].date = first.addDays(i);
     RefreshDayCells(cal.Page(1), cells, 100);
     for (auto _ : state) // nothing changed: ten look-ups, no text loaded
         benchmark::DoNotOptimize(RefreshDayCells(cal.Page(1), cells, 200));
@@ -216,8 +217,8 @@ void BM_SaveTenCells(benchmark::State& state) {
     const QDate first(2010, 3, 1);
     for (int i = 0; i < 10; ++i) {
         auto& c = cells[static_cast<std::size_t>(i)];
-        c.keyText = MakeDateKey(first.addDays(i));
-        cal.Page(2).Find(c.keyText, true);
+        c.date = first.addDays(i);
+        cal.Page(2).Find(MakeDateKey(c.date), true);
         c.rtf =
             QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Saved text %1 with a "
                            "little formatting \\b bold\\b0  and more words to fill the cell.\\par}")

@@ -5,21 +5,30 @@
 // ./bench-data) and reused; the benchmarks work on a copy of it, because a
 // week refresh stamps the rows it loads.
 #include "LargeCalendar.h"
+#include "controls/RichTextBox.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/NoteMarks.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
+#include "state/ViewSession.h"
+#include "views/MonthPage.h"
 #include "views/TabForm.h"
+#include "views/YearPage.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QTableView>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,8 +58,9 @@ public:
     QString Input(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> OpenFile(const FileDialogRequest&) override { return {}; }
     std::optional<QString> SaveFile(const FileDialogRequest&) override { return {}; }
-    std::optional<FontChoice> Font(const FontChoice&) override { return {}; }
+    std::optional<CalendarFont> Font(const CalendarFont&, bool) override { return {}; }
     std::optional<qint32> Color(qint32) override { return {}; }
+    void SetPasswordLabel(const QString&) override {}
     QString Password(const QString&, const QString&) override { return {}; }
     QString FileSearch(const QString&, const QString&, const QString&) override { return {}; }
 };
@@ -62,23 +72,24 @@ struct ViewWindow {
         SetStartValues(state);
         const QDate day(2015, 6, 17);
         state.Now = [day] { return QDateTime(day, QTime(9, 30)); };
-        state.CurrentDate = state.ShownDate = day;
-        state.WeekStartDay = 2;
-        state.ViewName = state.LastViewName = QStringLiteral("TwoWeek");
-        state.FirstDayName = QStringLiteral("Monday");
+        state.View().CurrentDate = state.View().ShownDate = day;
+        state.View().WeekStartDay = 2;
+        state.View().ViewName = state.View().LastViewName = ViewKind::TwoWeeks;
+        state.Setup.FirstDayName = QStringLiteral("Monday");
         for (int slot = 0; slot < 10; ++slot)
-            state.PageFormCaptions[static_cast<std::size_t>(slot)] =
+            state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)] =
                 QStringLiteral("Page %1").arg(slot);
         state.CalendarDatabase.Open(ViewCalendar(), false);
-        state.DatabaseOpen = state.CalendarDatabase.IsOpen();
-        state.CurrentSlot = 3;
+        state.Files.DatabaseOpen = state.CalendarDatabase.IsOpen();
+        state.Edit.CurrentSlot = 3;
         SelectCurrentPageTable(state);
         form = std::make_unique<TabForm>(state, dialogs, ports);
         ports.SetViewWindow(form.get());
         form->resize(1280, 900);
         form->LayOutViewWindow();
         for (int slot = 0; slot < 10; ++slot)
-            form->InsertPageTab(slot + 1, state.PageFormCaptions[static_cast<std::size_t>(slot)]);
+            form->InsertPageTab(slot + 1,
+                                state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)]);
         form->ShowViewPage(1);
         form->ShowStartView();
         form->RefreshViews();
@@ -86,7 +97,7 @@ struct ViewWindow {
         form->SetVisible(true);
         form->show();
         QApplication::processEvents();
-        state.StartDone = true;
+        state.Files.StartDone = true;
     }
     ~ViewWindow() {
         form.reset();
@@ -105,11 +116,58 @@ void BM_RefreshMonthView(benchmark::State& st) {
     w.form->SelectViewPage(2);
     int step = 0;
     for (auto _ : st) {
-        w.state.CurrentDate = w.state.ShownDate = QDate(2015, 6, 17).addMonths(step++ % 24);
+        w.state.View().CurrentDate = w.state.View().ShownDate =
+            QDate(2015, 6, 17).addMonths(step++ % 24);
         w.form->RefreshViews();
     }
 }
 BENCHMARK(BM_RefreshMonthView)->Unit(benchmark::kMillisecond);
+
+// The floor of the month refill: what Qt itself needs to show the same
+// texts in the same boxes. 42 plain QTextEdits, placed, sized and wrapping as
+// the 42 month cells, are given the documents of the same 24 months, built
+// before the timing (copies of what the refill put into the cells), as the
+// refill above shows one month after another.
+void BM_MonthFloor(benchmark::State& st) {
+    ViewWindow w;
+    w.form->SelectViewPage(2);
+    MonthPage& month = w.form->MonthView();
+    constexpr int kMonths = 24;
+    std::vector<std::vector<std::unique_ptr<QTextDocument>>> documents(kMonths);
+    for (int m = 0; m < kMonths; ++m) {
+        w.state.View().CurrentDate = w.state.View().ShownDate = QDate(2015, 6, 17).addMonths(m);
+        w.form->RefreshViews();
+        for (RichTextBox* cell : month.MonthTextBox)
+            documents[static_cast<std::size_t>(m)].emplace_back(cell->document()->clone());
+    }
+    QWidget window;
+    window.resize(w.form->size());
+    std::vector<QTextEdit*> edits;
+    for (RichTextBox* cell : month.MonthTextBox) {
+        auto* edit = new QTextEdit(&window);
+        edit->setGeometry(QRect(cell->mapTo(w.form.get(), QPoint(0, 0)), cell->size()));
+        edit->setFrameStyle(cell->frameStyle());
+        edit->setVerticalScrollBarPolicy(cell->verticalScrollBarPolicy());
+        edit->setHorizontalScrollBarPolicy(cell->horizontalScrollBarPolicy());
+        edit->setLineWrapMode(cell->lineWrapMode());
+        edit->setLineWrapColumnOrWidth(cell->lineWrapColumnOrWidth());
+        edit->setReadOnly(true);
+        edit->setVisible(cell->isVisible());
+        edits.push_back(edit);
+    }
+    window.show();
+    QApplication::processEvents();
+    int step = 0;
+    for (auto _ : st) {
+        const auto& shown = documents[static_cast<std::size_t>(step++ % kMonths)];
+        for (std::size_t k = 0; k < edits.size(); ++k)
+            edits[k]->setDocument(shown[k].get());
+    }
+    // The documents outlive the boxes that show them.
+    for (QTextEdit* edit : edits)
+        edit->setDocument(nullptr);
+}
+BENCHMARK(BM_MonthFloor)->Unit(benchmark::kMillisecond);
 
 // Two weeks: every fill loads the ten cells and stamps their rows (one
 // write transaction), as after every move.
@@ -117,7 +175,8 @@ void BM_RefreshTwoWeekView(benchmark::State& st) {
     ViewWindow w;
     int step = 0;
     for (auto _ : st) {
-        w.state.CurrentDate = w.state.ShownDate = QDate(2015, 6, 17).addDays(14 * (step++ % 50));
+        w.state.View().CurrentDate = w.state.View().ShownDate =
+            QDate(2015, 6, 17).addDays(14 * (step++ % 50));
         w.form->RefreshViews();
     }
 }
@@ -152,6 +211,48 @@ void BM_ForwardOneMonth(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_ForwardOneMonth)->Unit(benchmark::kMillisecond);
+
+// The marks of the year view: one read of the page's FDATE index for the
+// year and the bold days and dots given to its twelve months. Every step
+// marks another year, so every mark goes and comes (the large calendar holds
+// a text on every day: 365 marks to take away and 365 to set).
+void BM_YearMarks(benchmark::State& st) {
+    ViewWindow w;
+    w.form->SelectViewPage(3);
+    QApplication::processEvents();
+    YearPage& year = w.form->YearView();
+    int step = 0;
+    for (auto _ : st) {
+        w.state.View().ShownDate = QDate(2010 + step++ % 2, 6, 17);
+        year.ShowNoteMarks();
+    }
+    st.SetLabel("365 marks a year");
+}
+BENCHMARK(BM_YearMarks)->Unit(benchmark::kMillisecond);
+
+// The read alone.
+void BM_YearMarksRead(benchmark::State& st) {
+    ViewWindow w;
+    int step = 0;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(ReadNoteMarks(w.state, 2010 + step++ % 2));
+}
+BENCHMARK(BM_YearMarksRead)->Unit(benchmark::kMillisecond);
+
+// The year view's twelve months painted again, with the marks of the year
+// on show: Qt's own painting of the calendars, the dots among it.
+void BM_YearRepaint(benchmark::State& st) {
+    ViewWindow w;
+    w.form->SelectViewPage(3);
+    QApplication::processEvents();
+    YearPage& year = w.form->YearView();
+    for (auto _ : st) {
+        for (MarkedCalendar* calendar : year.Calendar1)
+            calendar->Grid()->viewport()->update();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_YearRepaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,11 +3,10 @@
 #include "controls/Twips.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
-#include "store/BusyRetry.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
@@ -32,13 +31,6 @@ void PlaceTwips(QWidget* widget, int left, int top, int width, int height) {
     const qreal dpiY = widget->logicalDpiY();
     widget->setGeometry(Twips::toPixels(left, dpiX), Twips::toPixels(top, dpiY),
                         Twips::toPixels(width, dpiX), Twips::toPixels(height, dpiY));
-}
-
-// The waiting time as it is counted: whole ticks, at least one. (A waiting
-// time below one second, or one that is not whole, would otherwise never be
-// reached.)
-double WaitLimit(const AppState& state) {
-    return std::max(state.WaitTime, 1.0);
 }
 
 } // namespace
@@ -103,7 +95,7 @@ bool Access::Wait() {
 
 void Access::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    state_.WaitElapsed = 0;
+    state_.Locks().BeginWait();
     Timer1->start();
 }
 
@@ -113,12 +105,13 @@ void Access::reject() {
 }
 
 void Access::ShowTexts() {
+    const LockSession& locks = state_.Locks();
     Label4->setText(QStringLiteral("Continue checking for ") +
-                    NumberText(std::max(0.0, WaitLimit(state_) - state_.WaitElapsed)) +
+                    NumberText(std::max(0.0, locks.WaitLimit() - locks.WaitElapsed())) +
                     QStringLiteral(" more seconds."));
     // The age is counted 30 seconds ahead; a lock time in the future (two
     // computers whose clocks differ) gives a negative age.
-    const qint64 age = state_.LockHeldSince.secsTo(state_.Now()) + 30;
+    const qint64 age = locks.LockHeldSince().secsTo(state_.Now()) + 30;
     qint64 minutes = 0;
     qint64 seconds = age;
     if (age >= 61) {
@@ -130,30 +123,19 @@ void Access::ShowTexts() {
         NumberText(static_cast<double>(minutes)) +
         (minutes == 1 ? QStringLiteral(" minute and") : QStringLiteral(" minutes and")) +
         NumberText(static_cast<double>(seconds)) + QStringLiteral(" seconds."));
+    // The label has no room for more: a holder on another computer is named
+    // where the pointer rests.
+    const QString place = locks.LockHeldOn().trimmed();
+    Label1->setToolTip(place.isEmpty() ? QString() : QStringLiteral("Held ") + place);
 }
 
 void Access::Tick() {
-    // A row that another program is writing runs the tick again at once (one
-    // more second counted), for a short while at most: the window must not
-    // freeze while the file stays busy.
-    QElapsedTimer busy;
-    busy.start();
-    for (;;) {
-        state_.WaitElapsed += 1;
-        ShowTexts();
-        // Time is up when the elapsed seconds reach the waiting time: then
-        // the row is not tried again.
-        if (state_.WaitElapsed >= WaitLimit(state_)) {
-            GiveUp();
-            break;
-        }
-        const LockOutcome outcome = takeRow_ ? takeRow_() : LockOutcome::Failed;
-        if (outcome == LockOutcome::Busy && busy.elapsed() < kBusyRetryBound.count())
-            continue;
-        if (outcome == LockOutcome::Taken)
-            Proceed();
-        break; // held (waiting goes on), or a failure: the next tick tries again
-    }
+    const WaitStep step = state_.Locks().WaitTick(takeRow_);
+    ShowTexts();
+    if (step == WaitStep::TimeUp)
+        GiveUp();
+    else if (step == WaitStep::Taken)
+        Proceed();
     emit Ticked();
 }
 
@@ -166,7 +148,7 @@ void Access::Proceed() {
                      QStringLiteral("Database is unlocked. You may proceed."),
                      MessageStyle::Information);
     // Where the user wanted to type; the database row has no such place.
-    if (AppState::IsPageSlot(state_.CurrentSlot))
+    if (AppState::IsPageSlot(state_.Edit.CurrentSlot))
         ports_.ViewWindow().ShowWaitEnded(true);
 }
 

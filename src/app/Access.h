@@ -14,11 +14,12 @@ class QTimer;
 
 // "Waiting for Access": shown modally when the user chose to wait for a lock
 // that another user holds. Once a second it tells how long the calendar has
-// been locked and how many seconds of waiting are left, and tries the lock
-// row (AppState.CurrentSlot: a page, or 10 for the whole database). When the
-// row frees it is taken and the user is put where he wanted to type; when
-// the waiting time (AppState.WaitTime) is up, the dialog gives up with a
-// message. It is made once and hidden, never destroyed, between waits.
+// been locked and how many seconds of waiting are left, and has the lock
+// session try the row (AppState.CurrentSlot: a page, or 10 for the whole
+// database); the session counts the seconds. When the row frees it is taken
+// and the user is put where he wanted to type; when the waiting time
+// (AppState.WaitTime) is up, the dialog gives up with a message. It is made
+// once and hidden, never destroyed, between waits.
 class Access : public QDialog {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "controls/Twips.h"
 #include "controls/WindowText.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -115,10 +116,15 @@ Calendar::Calendar(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* par
     BuildViewMenu();
     BuildSelectMenus();
     BuildHelpMenu();
+    // The lock button and File menu item 7 follow the lock session.
+    connect(&state_.Locks(), &LockSession::lockChanged, this, &Calendar::ShowLock);
+    // The view controls follow the view session.
+    connect(&state_.View(), &ViewSession::viewChanged, this, &Calendar::ShowView);
+    ShowView();
 
     trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
     trayIcon_->setObjectName(QStringLiteral("SysTrayForm"));
-    trayIcon_->setToolTip(state_.TrayIcon.Tip);
+    trayIcon_->setToolTip(state_.Files.TrayIcon.Tip);
     connect(trayIcon_, &QSystemTrayIcon::activated, this, &Calendar::TrayActivated);
 }
 
@@ -129,9 +135,9 @@ void Calendar::SetTrayAvailable(std::function<bool()> available) {
 }
 
 void Calendar::MinimizeToTray() {
-    if (!state_.MinimizeToTray || !trayAvailable_ || !trayAvailable_())
+    if (!state_.Setup.MinimizeToTray || !trayAvailable_ || !trayAvailable_())
         return;
-    trayIcon_->setToolTip(state_.TrayIcon.Tip);
+    trayIcon_->setToolTip(state_.Files.TrayIcon.Tip);
     trayIcon_->show();
     // Hidden once the minimising is done, which takes it off the task bar.
     QTimer::singleShot(0, this, [this] {
@@ -150,20 +156,21 @@ void Calendar::RestoreFromTray() {
 }
 
 void Calendar::TrayActivated(QSystemTrayIcon::ActivationReason reason) {
-    if (!state_.MinimizeToTray)
+    if (!state_.Setup.MinimizeToTray)
         return;
-    switch (reason) {
-    case QSystemTrayIcon::Trigger:
-        RestoreFromTray();
-        break;
-    case QSystemTrayIcon::Context:
-        RestoreFromTray();
-        mnuTitleFile->popup(QCursor::pos());
-        break;
-    default:
+    if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context)
         return;
-    }
-    ports_.ViewWindow().FocusCurrentDate();
+    const bool fileMenu = reason == QSystemTrayIcon::Context;
+    const QPoint at = QCursor::pos();
+    // This runs inside the icon's own mouse handling: hiding the icon there
+    // takes away the window that handling still works on (the program
+    // crashed on a right click). The restore runs once it has returned.
+    QTimer::singleShot(0, this, [this, fileMenu, at] {
+        RestoreFromTray();
+        if (fileMenu)
+            mnuTitleFile->popup(at);
+        ports_.ViewWindow().FocusCurrentDate();
+    });
 }
 
 void Calendar::RemoveTrayIcon() {
@@ -227,8 +234,12 @@ void Calendar::BuildToolbar() {
     lock->setToolTip(QStringLiteral("Click to lock the calendar and enter data."));
     lock->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
     lock->setCheckable(true);
-    connect(lock, &QAction::triggered, this,
-            [this] { commands_->FileMenuClick(FileItem::LockDatabase); });
+    connect(lock, &QAction::triggered, this, [this] {
+        commands_->FileMenuClick(FileItem::LockDatabase);
+        // The click toggled the button; it shows the lock as it now is,
+        // whether or not it changed.
+        ShowLock(state_.Locks().EditingLocked(), LockSource::Wait); // tool tip as it is
+    });
     Buttons[ToolbarButton::Lock] = lock;
 
     for (int index = 1; index < ToolbarButton::Count; ++index) {
@@ -264,7 +275,6 @@ void Calendar::BuildToolbar() {
             (*items)[i] = item;
         }
     }
-    SetNavigationStyle(NavigationStyle::Week);
 }
 
 void Calendar::BuildFileMenu() {
@@ -322,9 +332,13 @@ void Calendar::BuildViewMenu() {
             MenuItem(mnuTitleView, QLatin1String(design.caption), QLatin1String(design.shortcut));
         if (index <= ViewItem::DayToDo)
             item->setCheckable(true);
+        // Qt turns a checkable item's mark over when it is chosen; the
+        // marks show the view on show, whether the choice changed it or not.
         if (!item->isSeparator())
-            connect(item, &QAction::triggered, this,
-                    [this, index] { commands_->ViewMenuClick(index); });
+            connect(item, &QAction::triggered, this, [this, index] {
+                commands_->ViewMenuClick(index);
+                ShowView();
+            });
         mnuSelectView[static_cast<std::size_t>(index)] = item;
     }
 }
@@ -386,6 +400,13 @@ void Calendar::SetTitleBox(const QString& text) {
 
 QString Calendar::TitleBox() const {
     return Text1->text();
+}
+
+void Calendar::ShowView() {
+    const ViewSession& view = state_.View();
+    CheckViewItem(view.MenuIndex());
+    SetNavigationStyle(view.Navigation());
+    SetShiftButton(view.Shift());
 }
 
 void Calendar::SetShiftButton(ShiftButtonState shift) {
@@ -454,13 +475,13 @@ QString Calendar::Caption() const {
     return windowTitle();
 }
 
-void Calendar::SetLockControls(bool locked, bool setToolTip) {
+void Calendar::ShowLock(bool locked, LockSource source) {
     QAction* lock = Buttons[ToolbarButton::Lock];
     lock->setChecked(locked);
     lock->setText(locked ? QStringLiteral("Unlock Database") : QStringLiteral("Lock Database"));
     lock->setIconText(locked ? QStringLiteral("Unlock") : QStringLiteral("Lock"));
     lock->setIcon(Image(locked ? "locked" : "unlocked"));
-    if (setToolTip)
+    if (source == LockSource::Page || source == LockSource::AllRows)
         lock->setToolTip(locked ? QStringLiteral("Click to unlock the calendar for others.")
                                 : QStringLiteral("Click to lock the calendar and enter data."));
 }

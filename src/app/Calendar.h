@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/MainMenus.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
+#include "state/ViewSession.h"
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
@@ -33,13 +35,9 @@ public:
     // MainWindowPort.
     void SetTitleBox(const QString& text) override;
     QString TitleBox() const override;
-    void SetShiftButton(ShiftButtonState state) override;
-    void SetNavigationStyle(NavigationStyle style) override;
-    void CheckViewItem(int index) override;
     void SetViewItemEnabled(int index, bool enabled) override;
     void SetCaption(const QString& caption) override;
     QString Caption() const override;
-    void SetLockControls(bool locked, bool setToolTip) override;
     void SetSharedControlsVisible(bool visible) override;
     void SetRecentItems(const QStringList& captions) override;
     void SetCalendarItems(const std::array<std::optional<QString>, 10>& items) override;
@@ -52,6 +50,14 @@ public:
     // `index` (for its drop-down menu).
     QAction* Button(const QString& key) const;
     QToolButton* ButtonWidget(int index) const;
+
+    // The View menu's check mark, the back and forward buttons and the
+    // "Shift" button show the view session's view on show.
+    void ShowView();
+
+    // The "Lock/Unlock" button and File menu item 7 show the lock (the tool
+    // tip only after a change of the source that sets it).
+    void ShowLock(bool locked, LockSource source);
 
     // The notification-area icon that stands in for the window while it is
     // minimised with "Minimize to System Tray". `available` tells whether
@@ -107,6 +113,11 @@ private:
     // Items 1 to 9 of a page or task menu made afresh; item 0 always stays.
     void SetNumberedItems(QMenu* menu, std::array<QAction*, 10>& items,
                           const std::array<std::optional<QString>, 10>& captions, bool tasks);
+
+    // The three controls ShowView sets.
+    void SetShiftButton(ShiftButtonState shift);
+    void SetNavigationStyle(NavigationStyle style);
+    void CheckViewItem(int index); // a check mark on `index` only (-1: none)
 
     void MinimizeToTray();
     void RestoreFromTray();

@@ -28,7 +28,7 @@ bool RefusedAsTemplate(const AppState& state, Dialogs& dialogs, const QString& p
 }
 
 bool MayReplace(const AppState& state, Dialogs& dialogs, const QString& path) {
-    return !state.FileSystem.FileExists(path) ||
+    return !state.Files.FileSystem.FileExists(path) ||
            dialogs.Message(QStringLiteral("Data Loss Warning"),
                            QStringLiteral("A file named ") + path +
                                QStringLiteral(" already exists. Creating a new file with the same "

@@ -4,6 +4,7 @@
 #include "controls/TypingFormat.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "views/TypingRules.h"
 
@@ -24,7 +25,7 @@ void CaretToEnd(RichTextBox* box) {
 
 // Enter, as the key itself would give it: the new line takes the format
 // new text takes there.
-void NewLine(RichTextBox& box, const TypingFont& font) {
+void NewLine(RichTextBox& box, const CalendarFont& font) {
     ApplyTypingFormat(box, font, true);
     QTextCursor caret = box.textCursor();
     caret.insertBlock();
@@ -46,10 +47,16 @@ bool EditCommands::IsWeekCell(const RichTextBox* box) {
 bool EditCommands::MayChange(RichTextBox* box) {
     if (box == nullptr)
         return false;
-    if (state_.EntryFormOpen)
-        return true; // the entry form's own box: it locks when it posts
+    // Last in each case: a day text holding what a rewrite would lose asks
+    // the user first (RichTextBox::MayChange).
+    if (state_.Edit.EntryFormOpen)
+        return box->MayChange(); // the entry form's own box: it locks when it posts
+    // Days a fill could not read take no change until they are read.
+    if (!ports_.ViewWindow().ReadUnreadTexts())
+        return false;
     if (IsWeekCell(box)) {
-        if (state_.ShowSummary && state_.SelectedTabCaption == QLatin1String("Summary")) {
+        if (state_.Setup.ShowSummary &&
+            state_.Edit.SelectedTabCaption == QLatin1String("Summary")) {
             ShowSummaryWarning(dialogs_);
             return false;
         }
@@ -59,14 +66,13 @@ bool EditCommands::MayChange(RichTextBox* box) {
         }
         // Not shared: the change records who edits, so that leaving the
         // day saves it.
-        if (!state_.EditingLocked)
+        if (!state_.Locks().EditingLocked())
             ports_.Ops().LockCalendarForEdit();
-        return true;
+        return box->MayChange();
     }
     // An edit panel: the command takes the lock, as a key typed there does.
-    if (!state_.EditingLocked)
-        ports_.Ops().LockCalendarForEdit();
-    return state_.EditingLocked;
+    const bool locked = state_.Locks().EditingLocked() || ports_.Ops().LockCalendarForEdit();
+    return locked && box->MayChange();
 }
 
 void EditCommands::Cut(RichTextBox* box) {
@@ -103,29 +109,25 @@ void EditCommands::Delete(RichTextBox* box) {
 void EditCommands::SelectAll(RichTextBox* box) {
     if (box == nullptr)
         return;
-    box->setSelStart(0);
-    box->setSelLength(box->Text().size());
+    box->SetSelStart(0);
+    box->SetSelLength(box->Text().size());
 }
 
 void EditCommands::FontColor(RichTextBox* box) {
     if (!MayChange(box))
         return;
-    const AppState::FontSettings& last = state_.FontDialogFont;
-    const FontChoice start{last.Name,   last.Size,      last.Color,     last.Bold,
-                           last.Italic, last.Underline, last.Strikethru};
-    const std::optional<FontChoice> choice = dialogs_.Font(start);
+    const std::optional<CalendarFont> choice = dialogs_.Font(state_.Edit.FontDialogFont, true);
     if (choice) {
         if (!choice->Name.isEmpty())
-            box->setSelFontName(choice->Name);
-        box->setSelFontSize(choice->Size);
-        box->setSelBold(choice->Bold);
-        box->setSelItalic(choice->Italic);
-        box->setSelUnderline(choice->Underline);
-        box->setSelStrikeThru(choice->Strikethru);
-        box->setSelColor(choice->Color);
+            box->SetSelFontName(choice->Name);
+        box->SetSelFontSize(choice->Size);
+        box->SetSelBold(choice->Bold);
+        box->SetSelItalic(choice->Italic);
+        box->SetSelUnderline(choice->Underline);
+        box->SetSelStrikeThru(choice->Strikethru);
+        box->SetSelColor(choice->Color);
         // The dialog starts from what was chosen last.
-        state_.FontDialogFont = {choice->Name,   choice->Size,      choice->Color,     choice->Bold,
-                                 choice->Italic, choice->Underline, choice->Strikethru};
+        state_.Edit.FontDialogFont = *choice;
     }
     // Cancel leaves the formats as they were; either way the caret goes to
     // the end with nothing selected.
@@ -135,11 +137,11 @@ void EditCommands::FontColor(RichTextBox* box) {
 void EditCommands::InsertUnderline(RichTextBox* box) {
     if (!MayChange(box))
         return;
-    ::InsertUnderline(*box, CurrentTypingFont(state_), state_.TextRightMargin,
+    ::InsertUnderline(*box, state_.Edit.CurrentFont, state_.Setup.TextRightMargin,
                       ports_.ViewWindow().SpaceWidthTwips());
 }
 
-void InsertUnderline(RichTextBox& box, const TypingFont& font, double rightMarginTwips,
+void InsertUnderline(RichTextBox& box, const CalendarFont& font, double rightMarginTwips,
                      double spaceWidthTwips) {
     QTextCursor caret = box.textCursor();
     caret.removeSelectedText();
@@ -159,7 +161,13 @@ void InsertUnderline(RichTextBox& box, const TypingFont& font, double rightMargi
     ApplyTypingFormat(box, font, true);
     caret = box.textCursor();
     const int start = caret.position();
-    caret.insertText(QString(std::max(blanks, 0) + 6, QLatin1Char(' ')));
+    // Qt draws no line through blanks at the end of a line, so the blanks
+    // that fit the day's width are no-break blanks (the same blank in the
+    // text and to every other program, but drawn with its line); the six
+    // beyond the width stay ordinary ones that hang past the line's end
+    // instead of wrapping.
+    caret.insertText(QString(std::max(blanks, 0), QChar(QChar::Nbsp)) +
+                     QString(6, QLatin1Char(' ')));
     caret.setPosition(start, QTextCursor::KeepAnchor);
     QTextCharFormat rule;
     rule.setForeground(Qt::black);

@@ -1,13 +1,13 @@
 #pragma once
 
 struct AppState;
-struct TypingFont;
+struct CalendarFont;
 class Dialogs;
 class Ports;
 class RichTextBox;
 
 // The text commands of the Edit menu and of the toolbar's clipboard
-// buttons, on the box being edited (AppState.EditTarget). Commands that
+// buttons, on the box being edited (MainCommands::EditTarget). Commands that
 // change a text need the lock, as typing does: a week cell of a shared
 // calendar asks the user to lock first, an edit panel takes the lock as a
 // key in it would.
@@ -42,5 +42,5 @@ private:
 // as fit into `rightMarginTwips` (each `spaceWidthTwips` wide), and six more,
 // struck through in black, then a new line. The blanks take the format new
 // text would take there (`font` at the end of the text).
-void InsertUnderline(RichTextBox& box, const TypingFont& font, double rightMarginTwips,
+void InsertUnderline(RichTextBox& box, const CalendarFont& font, double rightMarginTwips,
                      double spaceWidthTwips);

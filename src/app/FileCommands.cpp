@@ -3,11 +3,16 @@
 #include "app/CalendarTarget.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
+#include "store/CalendarDatabase.h"
+#include "store/CalendarFiles.h"
 #include "store/FileCopy.h"
 #include "store/FileList.h"
+#include "store/ProgramFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <vector>
@@ -24,7 +29,7 @@ FileCommands::FileCommands(AppState& state, Dialogs& dialogs, Ports& ports)
 FileDialogRequest FileCommands::Request(const QString& title) const {
     FileDialogRequest request;
     request.Title = title;
-    request.Folder = state_.DatabaseFolder;
+    request.Folder = state_.Files.DatabaseFolder;
     return request;
 }
 
@@ -41,7 +46,7 @@ std::optional<QString> FileCommands::AskForTarget(const QString& title, bool sav
             continue;
         // A copy onto the calendar it is made from would first replace the
         // very file it reads.
-        if (refuseSource && SameFile(path, state_.SourcePath)) {
+        if (refuseSource && SameFile(path, state_.Files.SourcePath)) {
             dialogs_.Message(QStringLiteral("Illegal File Name"),
                              QStringLiteral("The file named ") + path +
                                  QStringLiteral(" is the calendar you are renaming. You must use "
@@ -58,24 +63,30 @@ std::optional<QString> FileCommands::AskForTarget(const QString& title, bool sav
 void FileCommands::CloseCurrentCalendar() {
     ports_.Ops().CloseCalendarDatabase();
     // The next calendar's passwords are read from it when it opens.
-    state_.DatabaseSearchTried = false;
-    state_.PasswordFailedOnce = false;
-    state_.CalendarPasswordAccepted = false;
-    state_.OldCalendarPasswordVerified = false;
-    state_.SetupPassword.clear();
-    state_.PasswordEntered.clear();
-    state_.CalendarPassword.clear();
+    state_.Files.DatabaseSearchTried = false;
+    state_.Passwords.PasswordFailedOnce = false;
+    state_.Passwords.CalendarPasswordAccepted = false;
+    state_.Passwords.OldCalendarPasswordVerified = false;
+    state_.Passwords.SetupPassword.clear();
+    state_.Passwords.PasswordEntered.clear();
+    state_.Passwords.CalendarPassword.clear();
 }
 
 bool FileCommands::OpenSwitched(const QString& path) {
     Operations& ops = ports_.Ops();
     ViewWindowPort& view = ports_.ViewWindow();
     SplitDatabasePath(state_, path);
-    state_.SourcePath = path;
+    state_.Files.SourcePath = path;
     ops.UpdateRecentDatabases();
     const bool opened = ops.OpenCalendarDatabase();
-    if (ops.ProgramEnded() || !opened)
+    if (ops.ProgramEnded())
         return false;
+    if (!opened) {
+        // The list names only calendars that open (the path last tried: the
+        // one a File Search gave, if there was one).
+        ops.ForgetFailedCalendar(state_.Files.SourcePath);
+        return false;
+    }
     ports_.Settings().ApplyOpenedCalendarSettings();
     if (ops.ProgramEnded())
         return false;
@@ -89,7 +100,7 @@ bool FileCommands::OpenSwitched(const QString& path) {
 void FileCommands::ReopenOriginal(const QString& path, bool passwordAccepted) {
     CloseCurrentCalendar();
     // The calendar the user was working in: its password was given already.
-    state_.CalendarPasswordAccepted = passwordAccepted;
+    state_.Passwords.CalendarPasswordAccepted = passwordAccepted;
     OpenSwitched(path);
 }
 
@@ -103,17 +114,24 @@ void FileCommands::NewCalendar() {
         AskForTarget(QStringLiteral("Create New Calendar"), true, false);
     if (!target)
         return;
-    const QString original = state_.SourcePath;
-    const bool accepted = state_.CalendarPasswordAccepted;
+    const QString original = state_.Files.SourcePath;
+    const bool accepted = state_.Passwords.CalendarPasswordAccepted;
     CloseCurrentCalendar();
 
-    // The template is opened once so that its tables are up to date.
     const QString blank = BlankTemplatePath(state_);
-    state_.SourcePath = blank;
-    ops.OpenCalendarDatabase();
-    if (ops.ProgramEnded())
+    if (!TemplateAtHand(blank)) {
+        ReopenOriginal(original, accepted);
         return;
-    ops.CloseCalendarDatabase();
+    }
+    // The template is opened once so that its tables are up to date. It is
+    // not the calendar the user works in: a template that does not open is
+    // no calendar gone missing (no search for it, no end of the program);
+    // the copy made of it reports what is wrong.
+    {
+        CalendarDatabase upgraded;
+        upgraded.SetBusyRetry(state_.CalendarDatabase.BusyRetry());
+        upgraded.Open(blank, true);
+    }
     if (const EngineStatus copied = CopyFileReplacing(blank, *target); !copied.ok()) {
         dialogs_.Message(QStringLiteral("Create New Calendar"),
                          QStringLiteral("The calendar ") + *target +
@@ -122,9 +140,40 @@ void FileCommands::NewCalendar() {
         ReopenOriginal(original, accepted);
         return;
     }
-    state_.CurrentSlot = 0;
+    state_.Edit.CurrentSlot = 0;
     if (!OpenSwitched(*target) && !ops.ProgramEnded())
         ReopenOriginal(original, accepted);
+}
+
+bool FileCommands::TemplateAtHand(const QString& blank) {
+    if (QFileInfo::exists(blank))
+        return true;
+    // Made again as at start, where the folder allows it.
+    const QString shown = QDir::toNativeSeparators(blank);
+    const EngineStatus made = EnsureBlankTemplate(state_.Files.ProgramFolder);
+    if (made.ok() && QFileInfo::exists(blank)) {
+        dialogs_.Message(QStringLiteral("Create New Calendar"),
+                         QStringLiteral("The template ") + shown +
+                             QStringLiteral(", which every new calendar is copied from, was "
+                                            "missing. It has been made again with the settings "
+                                            "it was delivered with."),
+                         MessageStyle::Information);
+        return true;
+    }
+    const QString folder = QFileInfo(blank).absolutePath();
+    QString why = FolderWriteProblem(folder);
+    if (why.isEmpty())
+        why = FolderWriteProblem(state_.Files.ProgramFolder);
+    if (why.isEmpty())
+        why = made.message;
+    dialogs_.Message(QStringLiteral("Create New Calendar"),
+                     QStringLiteral("The template ") + shown +
+                         QStringLiteral(", which every new calendar is copied from, is missing, "
+                                        "and it cannot be made again in ") +
+                         QDir::toNativeSeparators(folder) + QStringLiteral(": ") + why +
+                         QStringLiteral(". No calendar has been created."),
+                     MessageStyle::Critical);
+    return false;
 }
 
 void FileCommands::OpenCalendar() {
@@ -135,10 +184,10 @@ void FileCommands::OpenCalendar() {
         dialogs_.OpenFile(Request(QStringLiteral("Open Existing Calendar")));
     if (!path)
         return;
-    const QString original = state_.SourcePath;
-    const bool accepted = state_.CalendarPasswordAccepted;
+    const QString original = state_.Files.SourcePath;
+    const bool accepted = state_.Passwords.CalendarPasswordAccepted;
     CloseCurrentCalendar();
-    state_.CurrentSlot = 0;
+    state_.Edit.CurrentSlot = 0;
     if (!OpenSwitched(*path) && !ops.ProgramEnded()) {
         dialogs_.Message(QStringLiteral("Open Existing Calendar"),
                          QStringLiteral("The file ") + *path +
@@ -160,8 +209,8 @@ void FileCommands::RenameCalendar() {
         AskForTarget(QStringLiteral("Rename Calendar"), true, true);
     if (!target)
         return;
-    const QString source = state_.SourcePath;
-    const bool accepted = state_.CalendarPasswordAccepted;
+    const QString source = state_.Files.SourcePath;
+    const bool accepted = state_.Passwords.CalendarPasswordAccepted;
     CloseCurrentCalendar();
 
     const QFileInfo sourceFile(source);
@@ -185,7 +234,7 @@ void FileCommands::RenameCalendar() {
         ReopenOriginal(source, accepted);
         return;
     }
-    state_.CurrentSlot = 0;
+    state_.Edit.CurrentSlot = 0;
     if (!OpenSwitched(*target) && !ops.ProgramEnded())
         ReopenOriginal(source, accepted);
 }
@@ -200,8 +249,7 @@ void FileCommands::UnlockAllFiles() {
                          MessageStyle::CriticalYesNo) != DialogAnswer::Yes)
         return;
     ops.UnlockAllFiles();
-    state_.EditingLocked = false;
-    ports_.MainWindow().SetLockControls(false, true);
+    state_.Locks().EndEditing(LockSource::AllRows);
     ports_.Settings().ApplyCalendarSettings();
     SelectCurrentPageTable(state_);
 }
@@ -212,10 +260,9 @@ void FileCommands::UserSetup() {
         return;
     if (!ops.CheckSetupPassword())
         return;
-    state_.PasswordFailedOnce = false;
+    state_.Passwords.PasswordFailedOnce = false;
     // On a shared calendar nobody else may edit while its settings change.
-    ops.LockDatabase();
-    if (!state_.EditingLocked && state_.SharedDatabase)
+    if (!ops.LockDatabase() && state_.Setup.SharedDatabase)
         return;
     ports_.Settings().ShowUserSetup();
 }
@@ -233,8 +280,8 @@ void FileCommands::OpenRecent(int index) {
     const QString path = rows[static_cast<std::size_t>(row - 1)].DatabaseName;
     if (path.isEmpty() || path == kUnused)
         return;
-    const QString original = state_.SourcePath;
-    const bool accepted = state_.CalendarPasswordAccepted;
+    const QString original = state_.Files.SourcePath;
+    const bool accepted = state_.Passwords.CalendarPasswordAccepted;
     CloseCurrentCalendar();
     // The page on show stays the current page.
     if (!OpenSwitched(path) && !ops.ProgramEnded())

@@ -41,6 +41,9 @@ private:
     // again; `passwordAccepted` as it was, so its password is not asked
     // again.
     void ReopenOriginal(const QString& path, bool passwordAccepted);
+    // The template new calendars are copied from, made again where it is
+    // missing and the folder allows; false (the user told) when it cannot be.
+    bool TemplateAtHand(const QString& blank);
 
     AppState& state_;
     Dialogs& dialogs_;

@@ -49,7 +49,7 @@ void RunFirstRun(AppState& state, Dialogs& dialogs, Ports& ports,
 
     // The template is opened once so that its tables are brought up to date,
     // and its settings show while the user chooses the first calendar.
-    state.SourcePath = blank;
+    state.Files.SourcePath = blank;
     ops.OpenCalendarDatabase();
     if (ended())
         return;
@@ -58,7 +58,7 @@ void RunFirstRun(AppState& state, Dialogs& dialogs, Ports& ports,
     if (ended())
         return;
     SelectCurrentPageTable(state);
-    ports.MainWindow().SetCaption(QStringLiteral(" - ") + state.PageFormCaptions[0]);
+    ports.MainWindow().SetCaption(QStringLiteral(" - ") + state.Setup.PageFormCaptions[0]);
     view.RefreshViews();
     ops.CloseCalendarDatabase();
 
@@ -67,16 +67,21 @@ void RunFirstRun(AppState& state, Dialogs& dialogs, Ports& ports,
         QStringLiteral("Instructions"),
         QStringLiteral(
             "You will now create your first calendar. The default name will be 'My Calendar'.  "
-            "The default location will be '..\\Plannora 2000\\DBases'. You can change either of "
-            "these defaults if you wish or you can rename your calendar and change its location "
-            "from the 'File' menu at a later time.  If you intend to share this calendar with "
-            "another user on a different computer, be sure to mark it 'Shared' in 'User Setup'."),
+            "The default location will be '") +
+            QDir::toNativeSeparators(DatabasesFolder(state)) +
+            QStringLiteral(
+                "'. You can change either of "
+                "these defaults if you wish or you can rename your calendar and change its "
+                "location "
+                "from the 'File' menu at a later time.  If you intend to share this calendar with "
+                "another user on a different computer, be sure to mark it 'Shared' in 'User "
+                "Setup'."),
         MessageStyle::InformationOkCancel);
 
     QString path;
     for (;;) {
         path = AskForFirstCalendar(state, dialogs);
-        state.SourcePath = blank;
+        state.Files.SourcePath = blank;
         ops.OpenCalendarDatabase();
         if (ended())
             return;
@@ -93,7 +98,7 @@ void RunFirstRun(AppState& state, Dialogs& dialogs, Ports& ports,
     }
 
     SplitDatabasePath(state, path);
-    state.SourcePath = path;
+    state.Files.SourcePath = path;
     DBListChange defaultRow;
     defaultRow.row = FileListRows::Default;
     defaultRow.DatabaseName = path;
@@ -102,7 +107,7 @@ void RunFirstRun(AppState& state, Dialogs& dialogs, Ports& ports,
     recentRow.DatabaseName = path;
     const DBListChange rows[] = {defaultRow, recentRow};
     WriteDBList(FileListPath(state), rows);
-    state.DefaultDatabasePath = path;
+    state.Files.DefaultDatabasePath = path;
 
     ops.OpenCalendarDatabase();
     if (ended())
@@ -116,8 +121,8 @@ void RunFirstRun(AppState& state, Dialogs& dialogs, Ports& ports,
     view.SetVisible(true);
 
     ops.LockDatabase();
-    settings.SetDefaultDatabaseBox(state.SourcePath);
-    state.FirstRunSetup = true;
-    state.StartDone = true;
+    settings.SetDefaultDatabaseBox(state.Files.SourcePath);
+    state.Files.FirstRunSetup = true;
+    state.Files.StartDone = true;
     settings.ShowUserSetup();
 }

@@ -5,6 +5,7 @@
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
 #include "store/RecentDatabases.h"
@@ -19,26 +20,26 @@ MainCommands::MainCommands(AppState& state, Dialogs& dialogs, Ports& ports)
 
 void MainCommands::ChooseToolbarEditTarget() {
     // While the entry form is open its own box stays the target.
-    if (state_.EntryFormOpen)
+    if (state_.Edit.EntryFormOpen)
         return;
     ViewWindowPort& view = ports_.ViewWindow();
-    state_.EditTarget =
-        state_.MonthViewActive ? view.MonthEditTextBox() : view.DayTextBox(state_.CurrentDayCell);
+    editTarget_ = state_.View().MonthViewActive ? view.MonthEditTextBox()
+                                                : view.DayTextBox(state_.Edit.CurrentDayCell);
 }
 
 void MainCommands::ChooseMenuEditTarget() {
-    if (state_.EntryFormOpen)
+    if (state_.Edit.EntryFormOpen)
         return;
     ViewWindowPort& view = ports_.ViewWindow();
-    const QString& name = state_.ViewName;
-    if (name == QLatin1String("Month"))
-        state_.EditTarget = view.MonthEditTextBox();
-    else if (name == QLatin1String("ToDo"))
-        state_.EditTarget = view.DayEditTextBox();
-    else if (name == QLatin1String("Year"))
-        state_.EditTarget = view.YearEditTextBox();
-    else if (name == QLatin1String("OneWeek") || name == QLatin1String("TwoWeek"))
-        state_.EditTarget = view.DayTextBox(state_.CurrentDayCell);
+    const ViewKind name = state_.View().ViewName;
+    if (name == ViewKind::Month)
+        editTarget_ = view.MonthEditTextBox();
+    else if (name == ViewKind::DayToDo)
+        editTarget_ = view.DayEditTextBox();
+    else if (name == ViewKind::Year)
+        editTarget_ = view.YearEditTextBox();
+    else if (name == ViewKind::OneWeek || name == ViewKind::TwoWeeks)
+        editTarget_ = view.DayTextBox(state_.Edit.CurrentDayCell);
 }
 
 void MainCommands::ToolbarClick(const QString& key) {
@@ -46,7 +47,7 @@ void MainCommands::ToolbarClick(const QString& key) {
     Operations& ops = ports_.Ops();
     ops.ShowLastModifiedTips();
     ChooseToolbarEditTarget();
-    RichTextBox* target = state_.EditTarget;
+    RichTextBox* target = editTarget_;
 
     if (key == QLatin1String("Cut")) {
         edit_.Cut(target);
@@ -61,9 +62,9 @@ void MainCommands::ToolbarClick(const QString& key) {
     } else {
         if (!ops.LeaveEditState())
             return;
-        const bool summary = state_.SelectedTabCaption == QLatin1String("Summary");
-        const bool weekView = state_.ViewName == QLatin1String("OneWeek") ||
-                              state_.ViewName == QLatin1String("TwoWeek");
+        const bool summary = state_.Edit.SelectedTabCaption == QLatin1String("Summary");
+        const bool weekView = state_.View().ViewName == ViewKind::OneWeek ||
+                              state_.View().ViewName == ViewKind::TwoWeeks;
         const int backOrForward = key == QLatin1String("GoBackward")  ? -1
                                   : key == QLatin1String("GoForward") ? 1
                                                                       : 0;
@@ -73,13 +74,13 @@ void MainCommands::ToolbarClick(const QString& key) {
                 view.FillToDoList();
         } else if (backOrForward != 0) {
             if (weekView || summary)
-                backOrForward < 0 ? view.BackOneWeek() : view.ForwardOneWeek();
+                view.Step(NavigationStyle::Week, backOrForward);
             else if (view.ViewPage() == 3)
-                backOrForward < 0 ? view.BackOneYear() : view.ForwardOneYear();
-            else if (state_.MonthViewActive)
-                backOrForward < 0 ? view.BackOneMonth() : view.ForwardOneMonth();
-            else if (state_.ViewName == QLatin1String("ToDo"))
-                view.MoveOneDay(backOrForward);
+                view.Step(NavigationStyle::Year, backOrForward);
+            else if (state_.View().MonthViewActive)
+                view.Step(NavigationStyle::Month, backOrForward);
+            else if (state_.View().ViewName == ViewKind::DayToDo)
+                view.Step(NavigationStyle::Day, backOrForward);
         } else if (key == QLatin1String("Shift")) {
             view.ToggleShift();
         }
@@ -89,7 +90,7 @@ void MainCommands::ToolbarClick(const QString& key) {
 void MainCommands::LockUnlockClick() {
     ViewWindowPort& view = ports_.ViewWindow();
     Operations& ops = ports_.Ops();
-    if (state_.EditingLocked) {
+    if (state_.Locks().EditingLocked()) {
         // Give the lock back, after the texts are saved; texts that cannot
         // be saved keep it.
         if (view.ViewPage() == 0)
@@ -106,8 +107,6 @@ void MainCommands::LockUnlockClick() {
         view.SetViewTabStops();
         view.FocusAfterLockButton(true);
     }
-    // The button shows the lock as it now is, whether or not it changed.
-    ports_.MainWindow().SetLockControls(state_.EditingLocked, false);
 }
 
 void MainCommands::DeleteSelection(RichTextBox* box) {
@@ -131,18 +130,13 @@ void MainCommands::ToolbarMenuClick(const QString& key) {
     if (!ports_.Ops().LeaveEditState())
         return;
     ViewWindowPort& view = ports_.ViewWindow();
-    if (key == QLatin1String("MinusWeek"))
-        view.BackOneWeek();
-    else if (key == QLatin1String("AddWeek"))
-        view.ForwardOneWeek();
-    else if (key == QLatin1String("MinusMonth"))
-        view.BackOneMonth();
-    else if (key == QLatin1String("AddMonth"))
-        view.ForwardOneMonth();
-    else if (key == QLatin1String("MinusYear"))
-        view.BackOneYear();
-    else if (key == QLatin1String("AddYear"))
-        view.ForwardOneYear();
+    const int direction = key.startsWith(QLatin1String("Minus")) ? -1 : 1;
+    if (key.endsWith(QLatin1String("Week")))
+        view.Step(NavigationStyle::Week, direction);
+    else if (key.endsWith(QLatin1String("Month")))
+        view.Step(NavigationStyle::Month, direction);
+    else if (key.endsWith(QLatin1String("Year")))
+        view.Step(NavigationStyle::Year, direction);
 }
 
 void MainCommands::TitleBoxClick() {
@@ -155,14 +149,10 @@ void MainCommands::FileMenuClick(int index) {
         ToolbarClick(QStringLiteral("Lock/Unlock"));
         return;
     case FileItem::Print:
-        // Pages are read from a Monday strip; Print Setup puts the week
-        // start back when printing ends or is cancelled.
+        // What was typed is saved first: the pages are read from the file.
+        // The views stay as they are on show.
         if (!ports_.Ops().LeaveEditState())
             return;
-        state_.SavedWeekStartDay = state_.WeekStartDay;
-        state_.WeekStartDay = 2;
-        ports_.MainWindow().SetShiftButton(ShiftButtonFor(state_));
-        ports_.ViewWindow().RefreshViews();
         ports_.Ops().LoadPrintDefaults();
         return;
     case FileItem::NewCalendar:
@@ -191,7 +181,7 @@ void MainCommands::FileMenuClick(int index) {
 void MainCommands::EditMenuClick(int index) {
     ports_.Ops().ShowLastModifiedTips();
     ChooseMenuEditTarget();
-    RichTextBox* target = state_.EditTarget;
+    RichTextBox* target = editTarget_;
     switch (index) {
     case EditItem::InsertUnderline:
         edit_.InsertUnderline(target);
@@ -241,11 +231,11 @@ void MainCommands::OpenRepeatingEntry(RichTextBox* target) {
         return;
     ShowEditPanelsIdle();
     EntryFormPort& form = ports_.EntryForm();
-    state_.EntryFormOpen = true;
+    state_.Edit.EntryFormOpen = true;
     // The Edit menu and the toolbar act on the entry box from now on.
-    state_.EditTarget = form.EntryTextBox();
-    state_.RangeStartDate = state_.CurrentDate;
-    state_.RangeEndDate = state_.CurrentDate;
+    editTarget_ = form.EntryTextBox();
+    state_.Edit.RangeStartDate = state_.View().CurrentDate;
+    state_.Edit.RangeEndDate = state_.View().CurrentDate;
     form.OpenEntryForm(rtf);
 }
 
@@ -253,9 +243,8 @@ void MainCommands::OpenSearchAndReplace() {
     if (!ports_.Ops().LeaveEditState())
         return;
     ShowEditPanelsIdle();
-    state_.RangeStartDate = state_.CurrentDate;
-    state_.RangeEndDate = state_.CurrentDate;
-    state_.SearchResume = 0;
+    state_.Edit.RangeStartDate = state_.View().CurrentDate;
+    state_.Edit.RangeEndDate = state_.View().CurrentDate;
     ports_.Search().OpenSearch();
 }
 
@@ -268,22 +257,24 @@ void MainCommands::OpenPurgeData() {
         return;
     // The form leaves entry mode for the purge: the Edit menu and the
     // toolbar go back to the views' boxes.
-    state_.EntryFormOpen = false;
-    state_.RangeStartDate = state_.CurrentDate;
-    state_.RangeEndDate = state_.CurrentDate;
+    state_.Edit.EntryFormOpen = false;
+    state_.Edit.RangeStartDate = state_.View().CurrentDate;
+    state_.Edit.RangeEndDate = state_.View().CurrentDate;
     ports_.EntryForm().OpenPurgeForm();
 }
 
 void MainCommands::ShowWeekView(int index) {
     MainWindowPort& main = ports_.MainWindow();
     ViewWindowPort& view = ports_.ViewWindow();
-    state_.MonthViewActive = false;
-    state_.ViewName =
-        index == ViewItem::OneWeek ? QStringLiteral("OneWeek") : QStringLiteral("TwoWeek");
-    main.SetTitleBox(DateLabel(state_.CurrentDate));
-    main.CheckViewItem(index);
-    main.SetShiftButton(ShiftButtonFor(state_));
-    main.SetNavigationStyle(NavigationStyle::Week);
+    state_.View().MonthViewActive = false;
+    const ViewKind kind = index == ViewItem::OneWeek ? ViewKind::OneWeek : ViewKind::TwoWeeks;
+    state_.View().ViewName = kind;
+    // The week page, when it comes on show, returns to the week kind shown
+    // last: the kind chosen here is that kind now.
+    state_.View().LastViewName = kind;
+    main.SetTitleBox(DateLabel(state_.View().CurrentDate));
+    state_.View().Show(kind);
+    state_.View().ShowShift(ShiftButtonFor(state_));
     index == ViewItem::OneWeek ? view.ShowOneWeek() : view.ShowTwoWeeks();
     view.SelectViewPage(1);
 }
@@ -299,36 +290,33 @@ void MainCommands::ViewMenuClick(int index) {
         ShowWeekView(index);
         break;
     case ViewItem::Month:
-        state_.MonthViewActive = true;
-        state_.ViewName = QStringLiteral("Month");
-        main.SetTitleBox(QLocale().toString(state_.ShownDate, QStringLiteral("MMMM yyyy")));
-        main.CheckViewItem(ViewItem::Month);
-        main.SetShiftButton(ShiftButtonFor(state_));
-        main.SetNavigationStyle(NavigationStyle::Month);
+        state_.View().MonthViewActive = true;
+        state_.View().ViewName = ViewKind::Month;
+        main.SetTitleBox(QLocale().toString(state_.View().ShownDate, QStringLiteral("MMMM yyyy")));
+        state_.View().Show(ViewKind::Month);
+        state_.View().ShowShift(ShiftButtonFor(state_));
         view.SelectViewPage(2);
         break;
     case ViewItem::Year:
         // The month view is no longer on show: the save rules must not take
         // the month edit panel for the box being edited.
-        state_.MonthViewActive = false;
+        state_.View().MonthViewActive = false;
         main.SetTitleBox(QLocale().toString(state_.Today(), QStringLiteral("yyyy")));
-        main.CheckViewItem(ViewItem::Year);
-        main.SetNavigationStyle(NavigationStyle::Year);
+        state_.View().Show(ViewKind::Year);
         view.SelectViewPage(3); // its page handling names the view "Year"
         break;
     case ViewItem::DayToDo: {
-        state_.ViewName = QStringLiteral("ToDo");
-        state_.MonthViewActive = false;
-        state_.ToDoViewActive = true;
-        main.CheckViewItem(ViewItem::DayToDo);
-        main.SetNavigationStyle(NavigationStyle::Day);
+        state_.View().ViewName = ViewKind::DayToDo;
+        state_.View().MonthViewActive = false;
+        state_.View().ToDoViewActive = true;
+        state_.View().Show(ViewKind::DayToDo);
         ports_.Ops().OpenToDoDatabase();
         if (view.ViewPage() == 0)
             view.FillToDoList();
-        if (const QDate picked = view.PickerDate(); picked.isValid()) {
-            state_.ShownDate = picked;
-            state_.CurrentDate = picked;
-        }
+        // The day selected in the view left is the day the editor shows:
+        // the date picker follows it, not the other way round.
+        view.SetPickerDate(state_.View().CurrentDate);
+        state_.View().ShownDate = state_.View().CurrentDate;
         view.SelectViewPage(0);
         view.RefreshViews();
         break;
@@ -351,7 +339,7 @@ void MainCommands::SelectCalendarClick(int item) {
     if (!AppState::IsPageSlot(item))
         return;
     ViewWindowPort& view = ports_.ViewWindow();
-    state_.CurrentSlot = item;
+    state_.Edit.CurrentSlot = item;
     SelectCurrentPageTable(state_);
     // Tabs exist only for pages in use, so the tab of page i is not always
     // tab i + 1.
@@ -368,38 +356,30 @@ void MainCommands::TaskClick(int item) {
     if (!AppState::IsPageSlot(item))
         return;
     const auto i = static_cast<std::size_t>(item);
-    state_.CurrentFontName = state_.TaskFontName[i];
-    state_.CurrentFontSize = state_.TaskFontSize[i];
-    state_.CurrentFontColor = state_.TaskFontColor[i];
-    state_.CurrentFontBold = state_.TaskFontBold[i];
-    state_.CurrentFontItalic = state_.TaskFontItalic[i];
-    state_.CurrentFontUnderline = state_.TaskFontUnderline[i];
-    state_.CurrentFontStrikethru = state_.TaskFontStrikethru[i];
-    state_.FontDialogFont = {state_.CurrentFontName,           state_.CurrentFontSize,
-                             state_.CurrentFontColor,          state_.CurrentFontBold != 0,
-                             state_.CurrentFontItalic != 0,    state_.CurrentFontUnderline != 0,
-                             state_.CurrentFontStrikethru != 0};
+    state_.Edit.CurrentFont = state_.Setup.TaskFont[i];
+    state_.Edit.FontDialogFont = state_.Edit.CurrentFont;
     ports_.MainWindow().SetCaption(MainCaptionText(state_) + QStringLiteral(" - ") +
-                                   state_.TaskFormCaptions[i]);
+                                   state_.Setup.TaskFormCaptions[i]);
 
     ViewWindowPort& view = ports_.ViewWindow();
-    RichTextBox* box = state_.EntryFormOpen     ? state_.EditTarget
-                       : state_.MonthViewActive ? view.MonthEditTextBox()
-                                                : view.DayTextBox(state_.CurrentDayCell);
+    RichTextBox* box = state_.Edit.EntryFormOpen ? editTarget_
+                       : state_.View().MonthViewActive
+                           ? view.MonthEditTextBox()
+                           : view.DayTextBox(state_.Edit.CurrentDayCell);
     if (!box)
         return;
-    box->setSelFontName(state_.CurrentFontName);
-    if (state_.CurrentFontSize > 0)
-        box->setSelFontSize(state_.CurrentFontSize);
-    box->setSelColor(state_.CurrentFontColor);
-    box->setSelBold(state_.CurrentFontBold != 0);
-    box->setSelItalic(state_.CurrentFontItalic != 0);
-    box->setSelUnderline(state_.CurrentFontUnderline != 0);
-    box->setSelStrikeThru(state_.CurrentFontStrikethru != 0);
+    box->SetSelFontName(state_.Edit.CurrentFont.Name);
+    if (state_.Edit.CurrentFont.Size > 0)
+        box->SetSelFontSize(state_.Edit.CurrentFont.Size);
+    box->SetSelColor(state_.Edit.CurrentFont.Color);
+    box->SetSelBold(state_.Edit.CurrentFont.Bold);
+    box->SetSelItalic(state_.Edit.CurrentFont.Italic);
+    box->SetSelUnderline(state_.Edit.CurrentFont.Underline);
+    box->SetSelStrikeThru(state_.Edit.CurrentFont.Strikethru);
 }
 
 void MainCommands::SelectDateClick() {
-    state_.CurrentDate = state_.ShownDate;
+    state_.View().CurrentDate = state_.View().ShownDate;
     if (!ports_.Ops().LeaveEditState())
         return;
     ports_.ViewWindow().ShowSelectDate();
@@ -422,7 +402,7 @@ void MainCommands::ChangeUserIDClick() {
 }
 
 void MainCommands::WindowStateChanged(bool minimized) {
-    if (!state_.StartDone)
+    if (!state_.Files.StartDone)
         return;
     Operations& ops = ports_.Ops();
     const bool left = ops.LeaveEditState();
@@ -449,12 +429,13 @@ bool MainCommands::Unload() {
                          MessageStyle::CriticalYesNoDefaultNo) != DialogAnswer::Yes)
         return false;
     // Closing anyway: at least the lock goes back, when the file lets it.
-    if (state_.EditingLocked)
+    if (state_.Locks().EditingLocked())
         ops.UnlockCalendar();
     unloaded_ = true;
     ops.CloseCalendarDatabase();
-    state_.DatabaseOpen = false;
-    SaveViewState(FileListPath(state_), state_.ViewName, state_.MonthWeekDays);
+    state_.Files.DatabaseOpen = false;
+    SaveViewState(FileListPath(state_), ViewKindName(state_.View().ViewName),
+                  state_.View().MonthWeekDays);
     ops.EndProgram();
     return true;
 }

@@ -46,6 +46,9 @@ public:
     // chose to stay because his entries could not be saved.
     bool Unload();
 
+    // The box the Edit menu and the toolbar act on: the one chosen when
+    // they were last used, or the entry form's box while that form is open.
+    RichTextBox* EditTarget() const { return editTarget_; }
     EditCommands& Edit() { return edit_; }
     FileCommands& File() { return file_; }
 
@@ -67,5 +70,6 @@ private:
     Ports& ports_;
     EditCommands edit_;
     FileCommands file_;
+    RichTextBox* editTarget_ = nullptr;
     bool unloaded_ = false;
 };

@@ -7,6 +7,7 @@
 #include "app/HelpWindow.h"
 #include "app/MainCommands.h"
 #include "app/UserIdentity.h"
+#include "controls/FontSubstitutes.h"
 #include "controls/Twips.h"
 #include "entries/URForm.h"
 #include "print/PrintPreview.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLockFile>
@@ -40,10 +42,10 @@ const QString kUnused = QLatin1String(ProgramFiles::kUnused);
 // The view page a start view is shown on: 0 Day/ToDo, 1 the week views,
 // 2 the month view. Anything unknown stays on the Day page, which then
 // becomes the view.
-int StartPage(const QString& viewName) {
-    if (viewName == QLatin1String("Month"))
+int StartPage(ViewKind view) {
+    if (view == ViewKind::Month)
         return 2;
-    if (viewName == QLatin1String("OneWeek") || viewName == QLatin1String("TwoWeek"))
+    if (view == ViewKind::OneWeek || view == ViewKind::TwoWeeks)
         return 1;
     return 0;
 }
@@ -53,6 +55,9 @@ int StartPage(const QString& viewName) {
 Program::Program(ProgramOptions options, Dialogs& dialogs)
     : options_(std::move(options)), dialogs_(dialogs) {
     ports_.SetOps(this);
+    InstallFontSubstitutes();
+    state_.CalendarDatabase.SetBusyRetry(options_.BusyRetry);
+    state_.Passwords.PasswordCost = options_.PasswordCost;
 }
 
 Program::~Program() {
@@ -90,9 +95,9 @@ bool Program::TakeInstanceLock() {
 }
 
 bool Program::Start() {
-    state_.ProgramFolder =
+    state_.Files.ProgramFolder =
         options_.ProgramFolder.isEmpty() ? QDir::currentPath() : options_.ProgramFolder;
-    state_.StartDone = false;
+    state_.Files.StartDone = false;
     if (options_.Now)
         state_.Now = options_.Now;
 
@@ -111,20 +116,22 @@ bool Program::Start() {
     CreateWindows();
     ViewWindowPort& view = ports_.ViewWindow();
 
-    UpkeepProgramFolder(state_.ProgramFolder);
-    EnsureDeliveredFiles(state_.ProgramFolder);
+    UpkeepProgramFolder(state_.Files.ProgramFolder);
+    if (const EngineStatus delivered = EnsureDeliveredFiles(state_.Files.ProgramFolder);
+        !delivered.ok() && !ReportProgramFolderNotWritable(delivered))
+        return false;
 
-    state_.CurrentDate = state_.Today();
-    state_.ShownDate = state_.CurrentDate;
-    state_.WeekStartDay = IsWeekend(state_.CurrentDate) ? 4 : 2;
-    calendar_->SetShiftButton(ShiftButtonFor(state_));
+    state_.View().CurrentDate = state_.Today();
+    state_.View().ShownDate = state_.View().CurrentDate;
+    state_.View().WeekStartDay = IsWeekend(state_.View().CurrentDate) ? 4 : 2;
+    state_.View().ShowShift(ShiftButtonFor(state_));
 
     ReadProgramSettings();
     view.LayOutViewWindow();
-    const int startPage = StartPage(state_.ViewName);
+    const int startPage = StartPage(state_.View().ViewName);
     view.ShowViewPage(startPage);
     printers_ = PrinterList::FromSystem();
-    state_.PrinterName = printers_.Current;
+    state_.Files.PrinterName = printers_.Current;
     // Print Setup is loaded hidden with the printers found; the preview
     // beside it.
     printSetup_ =
@@ -133,24 +140,24 @@ bool Program::Start() {
         std::make_unique<PrintPreview>(state_, dialogs_, ports_, *printSetup_, calendar_.get());
     printSetup_->SetPreview(printPreview_.get());
 
-    if (state_.DefaultDatabasePath == kUnused) {
+    if (state_.Files.DefaultDatabasePath == kUnused) {
         RunFirstRun(state_, dialogs_, ports_, [this] { return ended_; });
         return !ended_;
     }
 
-    SplitDatabasePath(state_, state_.DefaultDatabasePath);
-    state_.SourcePath = state_.DefaultDatabasePath;
+    SplitDatabasePath(state_, state_.Files.DefaultDatabasePath);
+    state_.Files.SourcePath = state_.Files.DefaultDatabasePath;
     UpdateRecentDatabases();
     OpenCalendarDatabase();
     if (ended_)
         return false;
-    if (!state_.DatabaseOpen)
+    if (!state_.Files.DatabaseOpen)
         ReportStartCalendarNotOpened();
     settings_->ApplyOpenedCalendarSettings();
     if (ended_)
         return false;
 
-    state_.CurrentSlot = 0;
+    state_.Edit.CurrentSlot = 0;
     SelectCurrentPageTable(state_);
     SetMainCaption();
     ShowStartView();
@@ -160,14 +167,13 @@ bool Program::Start() {
     view.SetViewTabStops();
 
     if (startPage == 0) {
-        state_.ViewName = QStringLiteral("ToDo");
-        state_.ToDoViewActive = true;
-        calendar_->CheckViewItem(4);
-        calendar_->SetNavigationStyle(NavigationStyle::Day);
+        state_.View().ViewName = ViewKind::DayToDo;
+        state_.View().ToDoViewActive = true;
+        state_.View().Show(ViewKind::DayToDo);
         OpenToDoDatabase();
         view.FillToDoList();
     }
-    state_.StartDone = true;
+    state_.Files.StartDone = true;
     return true;
 }
 
@@ -214,70 +220,66 @@ void Program::ReadProgramSettings() {
                        : nullptr;
         };
         if (DBListRow* row = at(FileListRows::Default)) {
-            state_.DefaultDatabasePath = row->DatabaseName;
-            state_.StartDatabasePath = row->DatabaseName;
-            state_.WaitTime = row->Wait;
+            state_.Files.DefaultDatabasePath = row->DatabaseName;
+            state_.Files.StartDatabasePath = row->DatabaseName;
+            state_.Setup.WaitTime = row->Wait;
         }
         if (DBListRow* row = at(2))
-            state_.CurrentMonthOnly = row->Wait != 0;
+            state_.Setup.CurrentMonthOnly = row->Wait != 0;
         if (DBListRow* row = at(3)) {
-            state_.UserID = row->RKey;
-            if (state_.UserID.isEmpty())
+            state_.Setup.UserID = row->RKey;
+            if (state_.Setup.UserID.isEmpty())
                 AskForUserID(state_, dialogs_);
         }
         if (DBListRow* row = at(4)) {
             const int view = static_cast<int>(row->Wait);
-            state_.ViewName = view == 0   ? QStringLiteral("ToDo")
-                              : view == 1 ? QStringLiteral("OneWeek")
-                              : view == 2 ? QStringLiteral("TwoWeek")
-                                          : QStringLiteral("Month");
-            state_.ToDoViewActive = state_.ViewName == QLatin1String("ToDo");
-            state_.MonthViewActive = state_.ViewName == QLatin1String("Month");
-            state_.StartMonthView = state_.MonthViewActive;
-            state_.LastViewName = state_.ViewName;
-            state_.MonthWeekDays = row->RKey.trimmed() == QLatin1String("5") ? 5 : 7;
-            state_.StartMonthWeekDays = state_.MonthWeekDays;
+            const ViewKind kind = view == 0   ? ViewKind::DayToDo
+                                  : view == 1 ? ViewKind::OneWeek
+                                  : view == 2 ? ViewKind::TwoWeeks
+                                              : ViewKind::Month;
+            state_.View().ViewName = kind;
+            state_.View().ToDoViewActive = kind == ViewKind::DayToDo;
+            state_.View().MonthViewActive = kind == ViewKind::Month;
+            state_.View().StartMonthView = state_.View().MonthViewActive;
+            state_.View().LastViewName = kind;
+            state_.View().MonthWeekDays = row->RKey.trimmed() == QLatin1String("5") ? 5 : 7;
+            state_.View().StartMonthWeekDays = state_.View().MonthWeekDays;
         }
         const DBListRow& last = rows.back();
-        state_.FirstDayName = last.RKey;
-        state_.MinimizeToTray = last.Wait != 0;
+        state_.Setup.FirstDayName = last.RKey;
+        state_.Setup.MinimizeToTray = last.Wait != 0;
     }
     settings_->ShowProgramSettings();
     ports_.ViewWindow().ApplyFirstDayOfWeek();
 }
 
 void Program::ShowStartView() {
-    if (state_.ViewName == QLatin1String("ToDo")) {
-        state_.LastViewName = state_.ViewName;
-        calendar_->CheckViewItem(4);
-        calendar_->SetNavigationStyle(NavigationStyle::Day);
-    } else if (state_.ViewName == QLatin1String("OneWeek")) {
-        state_.LastViewName = state_.ViewName;
-        calendar_->CheckViewItem(0);
-    } else if (state_.ViewName == QLatin1String("TwoWeek")) {
-        state_.LastViewName = state_.ViewName;
-        calendar_->CheckViewItem(1);
-    } else {
-        state_.LastViewName = state_.ViewName;
-        calendar_->CheckViewItem(2);
-    }
+    // The start view is one of the four kept in FileList.mdb; anything else
+    // shows as the month view, as it always has.
+    ViewSession& view = state_.View();
+    view.LastViewName = view.ViewName;
+    const ViewKind kind = view.ViewName;
+    view.Show(kind == ViewKind::DayToDo || kind == ViewKind::OneWeek || kind == ViewKind::TwoWeeks
+                  ? kind
+                  : ViewKind::Month);
     ports_.ViewWindow().ShowStartView();
 }
 
 bool Program::OpenCalendarDatabase() {
     if (ended_)
         return false;
-    const OpenResult result = state_.CalendarDatabase.Open(
-        state_.SourcePath, state_.DatabaseSearchTried, ports_.Settings().DefaultDatabaseBox());
-    state_.CurrentPageTable = &state_.PageTables(0);
+    const OpenResult result =
+        state_.CalendarDatabase.Open(state_.Files.SourcePath, state_.Files.DatabaseSearchTried,
+                                     ports_.Settings().DefaultDatabaseBox());
+    state_.Edit.CurrentPageTable = &state_.PageTables(0);
     lastOpenStatus_ = result.status;
     switch (result.branch) {
     case OpenBranch::Opened:
-        state_.DatabaseOpen = true;
+        state_.Files.DatabaseOpen = true;
         return true;
     case OpenBranch::Incomplete:
         // Any other failure: the program goes on with what could be opened.
-        state_.DatabaseOpen = state_.CalendarDatabase.IsOpen();
+        state_.Files.DatabaseOpen = state_.CalendarDatabase.IsOpen();
         return false;
     case OpenBranch::SearchForFile:
         return SearchForCalendar();
@@ -289,32 +291,50 @@ bool Program::OpenCalendarDatabase() {
 }
 
 bool Program::SearchForCalendar() {
-    state_.DatabaseSearchTried = true;
+    state_.Files.DatabaseSearchTried = true;
+    // Whether the calendar gone missing is the one every start opens.
+    const QString missing = state_.Files.SourcePath.isEmpty()
+                                ? ports_.Settings().DefaultDatabaseBox()
+                                : state_.Files.SourcePath;
+    const bool wasDefault =
+        !missing.isEmpty() &&
+        QDir::cleanPath(missing) == QDir::cleanPath(state_.Files.DefaultDatabasePath);
     const QString path = dialogs_.FileSearch(
         QStringLiteral("File Open Error"),
-        QStringLiteral("Cannot find ") + state_.SourcePath +
+        QStringLiteral("Cannot find ") + state_.Files.SourcePath +
             QStringLiteral(". Please check that it has not been moved or deleted."),
-        state_.SourcePath);
+        state_.Files.SourcePath);
 
-    state_.DatabaseFileName = path;
+    state_.Files.DatabaseFileName = path;
     DBListChange recent;
     recent.row = FileListRows::Recent1;
     recent.DatabaseName = path;
     WriteDBList(FileListPath(state_), recent);
     ports_.Settings().SetDefaultDatabaseBox(path);
-    state_.SourcePath = path;
-    state_.DefaultDatabasePath = path;
+    state_.Files.SourcePath = path;
+    state_.Files.DefaultDatabasePath = path;
     SplitDatabasePath(state_, path);
     // The calendar found is the open one now: the caption and the File menu
     // name it, not the one that went missing.
-    state_.RecentPaths[0] = path;
-    state_.RecentNames[0] = DisplayName(path);
+    state_.Files.RecentPaths[0] = path;
+    state_.Files.RecentNames[0] = DisplayName(path);
     ports_.MainWindow().SetRecentItems(
-        RecentMenuCaptions({state_.RecentPaths, state_.RecentNames}));
+        RecentMenuCaptions({state_.Files.RecentPaths, state_.Files.RecentNames}));
 
     const bool opened = OpenCalendarDatabase();
     if (ended_)
         return false;
+    if (opened && wasDefault) {
+        // The default calendar found in its new place is the default there:
+        // the next start opens it instead of asking again. (Only once it
+        // opens: a path that does not end the program with row 1 as read at
+        // start.)
+        DBListChange first;
+        first.row = FileListRows::Default;
+        first.DatabaseName = path;
+        WriteDBList(FileListPath(state_), first);
+        state_.Files.StartDatabasePath = path;
+    }
     SelectCurrentPageTable(state_);
     SetMainCaption();
     ports_.ViewWindow().RefreshViews();
@@ -323,10 +343,10 @@ bool Program::SearchForCalendar() {
 }
 
 void Program::ReportStartCalendarNotOpened() {
-    // The described start goes on without a word when the file is there but
-    // does not open; the user would see empty pages and lose nothing, but
+    // Older versions went on without a word when the file was there but
+    // did not open; the user would see empty pages and lose nothing, but
     // could not tell why nothing is saved.
-    const QString path = QDir::toNativeSeparators(state_.SourcePath);
+    const QString path = QDir::toNativeSeparators(state_.Files.SourcePath);
     const QString text =
         lastOpenStatus_.code == EngineError::RowBusy
             ? QStringLiteral("The calendar ") + path +
@@ -339,25 +359,51 @@ void Program::ReportStartCalendarNotOpened() {
     dialogs_.Message(QStringLiteral("File Open Error"), text, MessageStyle::Critical);
 }
 
+bool Program::ReportProgramFolderNotWritable(const EngineStatus& status) {
+    // Without its list of calendars the program cannot start at all; a
+    // missing ToDo list or template is said, and the program goes on.
+    const QString folder = QDir::toNativeSeparators(state_.Files.ProgramFolder);
+    QString why = FolderWriteProblem(state_.Files.ProgramFolder);
+    if (why.isEmpty())
+        why = FolderWriteProblem(DatabasesFolder(state_));
+    if (why.isEmpty())
+        why = status.message;
+    const bool canGoOn = QFileInfo::exists(FileListPath(state_));
+    dialogs_.Message(
+        QStringLiteral("Program Folder Error"),
+        QStringLiteral("The program folder ") + folder + QStringLiteral(" cannot be written: ") +
+            why +
+            QStringLiteral(". Plannora 2000 keeps its list of calendars (FileList.mdb), its ToDo "
+                           "list (ToDo.mdb) and the template of new calendars "
+                           "(DBases/BlankDB.mdb) there, and cannot make the ones that are "
+                           "missing. Please make the folder writable, or start the program with "
+                           "another folder (PN2000 --folder FOLDER).") +
+            (canGoOn ? QString() : QStringLiteral(" This program will now terminate.")),
+        MessageStyle::Critical);
+    if (!canGoOn)
+        EndProgram();
+    return canGoOn;
+}
+
 void Program::EndAfterFatalError() {
     dialogs_.Message(QStringLiteral("Fatal Error"),
                      QStringLiteral("Cannot find any database. Please locate it with the file "
                                     "manager or another program and restart this program. This "
                                     "program will now terminate."),
                      MessageStyle::Critical);
-    ResetRecentDatabases(FileListPath(state_), state_.StartDatabasePath);
+    ResetRecentDatabases(FileListPath(state_), state_.Files.StartDatabasePath);
     EndProgram();
 }
 
 void Program::CloseCalendarDatabase() {
-    state_.DatabaseOpen = false;
+    state_.Files.DatabaseOpen = false;
     state_.CalendarDatabase.Close();
 }
 
 void Program::ReopenCalendarDatabase() {
     if (ended_)
         return;
-    state_.DatabaseOpen = false;
+    state_.Files.DatabaseOpen = false;
     state_.CalendarDatabase.Close();
     OpenCalendarDatabase();
     // Opening leaves page 0's table current; a save must go to the page on
@@ -367,10 +413,23 @@ void Program::ReopenCalendarDatabase() {
 
 void Program::UpdateRecentDatabases() {
     RecentList list;
-    if (!::UpdateRecentDatabases(FileListPath(state_), state_.SourcePath, list).ok())
+    if (!::UpdateRecentDatabases(FileListPath(state_), state_.Files.SourcePath, list).ok())
         return;
-    state_.RecentPaths = list.paths;
-    state_.RecentNames = list.names;
+    state_.Files.RecentPaths = list.paths;
+    state_.Files.RecentNames = list.names;
+    ports_.MainWindow().SetRecentItems(RecentMenuCaptions(list));
+}
+
+void Program::ForgetFailedCalendar(const QString& path) {
+    // A file another program held past the retry bound is a calendar all
+    // the same; one that is gone or not a calendar has no place in the list.
+    if (lastOpenStatus_.code == EngineError::RowBusy)
+        return;
+    RecentList list;
+    if (!::ForgetRecentDatabase(FileListPath(state_), path, list).ok())
+        return;
+    state_.Files.RecentPaths = list.paths;
+    state_.Files.RecentNames = list.names;
     ports_.MainWindow().SetRecentItems(RecentMenuCaptions(list));
 }
 

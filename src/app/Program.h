@@ -4,6 +4,7 @@
 #include "print/PrinterList.h"
 #include "state/AppState.h"
 #include "state/Ports.h"
+#include "store/Passwords.h"
 
 #include <QString>
 
@@ -48,6 +49,11 @@ struct ProgramOptions {
     LinkOpener OpenLink;
     // Whether the desktop has a notification area; the default asks it.
     std::function<bool()> TrayAvailable;
+    // How long commands keep trying the calendar file while another program
+    // writes it; tests shorten the bound and hear of every busy try.
+    BusyRetrySettings BusyRetry;
+    // What a new password's hash costs; tests make cheap ones.
+    PasswordHashCost PasswordCost = PasswordHashCost::Interactive();
 };
 
 // One run of PN2000: owns the state, the windows and the ports between them,
@@ -85,11 +91,12 @@ public:
     void CloseCalendarDatabase() override;
     void ReopenCalendarDatabase() override;
     void UpdateRecentDatabases() override;
+    void ForgetFailedCalendar(const QString& path) override;
     void SetMainCaption() override;
     bool LeaveEditState() override;
-    void LockCalendarForEdit() override;
+    bool LockCalendarForEdit() override;
     void UnlockCalendar() override;
-    void LockDatabase() override;
+    bool LockDatabase() override;
     void UnlockDatabase() override;
     void UnlockAllFiles() override;
     bool LockSelectedCalendars(const PageSelection& pages) override;
@@ -116,10 +123,17 @@ private:
     // The default calendar could not be opened at start (and was not
     // missing): the user is told, and opens another from the File menu.
     void ReportStartCalendarNotOpened();
+    // The delivered files could not all be made in the program folder: the
+    // user is told which folder and why. False (the program ended) when the
+    // list of calendars itself is missing.
+    bool ReportProgramFolderNotWritable(const EngineStatus& status);
     // The upgrade link was followed: the program ends as on Exit.
     void EndAfterUpgradeLink();
-    // Locks (ProgramLocks.cpp).
+    // Locks (ProgramLocks.cpp): the commands around the lock session, with
+    // their questions and the reload after a lock.
     void WaitForAccess();
+    void TakePageLock();
+    void TakeDatabaseLock();
     LockOutcome TakeWaitedRow();
     // Right after a lock: reopens and reads the texts on show again; when
     // they cannot all be read, gives the lock back (false).
@@ -128,6 +142,14 @@ private:
     // (the user told when the file is busy) when it still cannot be opened.
     bool EnsureCalendarOpen();
     void ReportBusyFile();
+    // Says that a lock row was taken from a program of this computer that has
+    // ended (LockAttempt::tookOver); nothing otherwise.
+    void ReportTakenOver(const LockAttempt& taken);
+    // A lock row of a shared calendar that could not be written for another
+    // reason than a busy file: the user is told why. A calendar file
+    // replaced at its path is opened again from there; then true, and the
+    // lock command tries once more.
+    bool ReportLockWriteFailure(const EngineStatus& status);
 
     ProgramOptions options_;
     Dialogs& dialogs_;
@@ -135,19 +157,8 @@ private:
     Ports ports_;
     PrinterList printers_;
     bool ended_ = false;
-    EngineStatus lastOpenStatus_; // of the last OpenCalendarDatabase
-    // The lock row this program has taken and not given back: a page 0 to
-    // 9, 10 for the whole database, -1 for none. Only that row is ever
-    // freed, so a lock of another user is never cleared by mistake.
-    int heldRow_ = -1;
-    QString heldPath_; // the calendar file of that row
-    // The row above, when it belongs to the calendar open now.
-    int HeldRow() const;
-    void Hold(int row);
-    // The page rows LockSelectedCalendars took for posting, purging or
-    // searching and not yet given back, and the calendar file they are in.
-    PageSelection heldPages_{};
-    QString heldPagesPath_;
+    EngineStatus lastOpenStatus_;       // of the last OpenCalendarDatabase
+    bool reopenedReplacedFile_ = false; // a lock command is trying again
     std::unique_ptr<QLockFile> instanceLock_;
     // The windows go before the state and ports they use.
     std::unique_ptr<Calendar> calendar_;

@@ -1,14 +1,16 @@
-// The lock operations of the Program: the window side of the lock rows of a
-// shared calendar (the rows themselves are store/LockRows), and leaving the
-// edit state. (The rest of Program is in Program.cpp.)
+// The lock commands of the Program: the questions and the reload around the
+// lock session (state/LockSession), which alone holds the lock rows, and
+// leaving the edit state. (The rest of Program is in Program.cpp.)
 #include "app/Program.h"
 
 #include "app/Access.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/StateOperations.h"
-#include "store/BusyRetry.h"
-#include "store/LockRows.h"
+#include "store/CalendarDatabase.h"
 #include "views/TypingRules.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -16,23 +18,25 @@ namespace {
 
 constexpr int kDatabaseRow = 10;
 
+// Marks the one more try of a lock command after its calendar file was found
+// replaced and opened again.
+class TryingAgain {
+public:
+    explicit TryingAgain(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TryingAgain() { flag_ = false; }
+    TryingAgain(const TryingAgain&) = delete;
+    TryingAgain& operator=(const TryingAgain&) = delete;
+
+private:
+    bool& flag_;
+};
+
 } // namespace
-
-int Program::HeldRow() const {
-    // A row taken in another calendar file (one open before) is not this
-    // calendar's: the same row here may be another user's.
-    return heldPath_ == state_.CalendarDatabase.Path() ? heldRow_ : -1;
-}
-
-void Program::Hold(int row) {
-    heldRow_ = row;
-    heldPath_ = row >= 0 ? state_.CalendarDatabase.Path() : QString();
-}
 
 bool Program::LeaveEditState() {
     if (ended_)
         return true;
-    if (!state_.EditingLocked) {
+    if (!state_.Locks().EditingLocked()) {
         ShowLastModifiedTips();
         return true;
     }
@@ -51,59 +55,130 @@ void Program::ReportBusyFile() {
                      MessageStyle::Information);
 }
 
+void Program::ReportTakenOver(const LockAttempt& taken) {
+    // The row was left held by a program of this computer that crashed or
+    // was killed: without this the page stayed locked until Unlock All Files.
+    if (ended_ || !taken.tookOver)
+        return;
+    dialogs_.Message(QStringLiteral("File Locking Notice"),
+                     QStringLiteral("The program that held this page on this computer has "
+                                    "ended; the page is free now."),
+                     MessageStyle::Information);
+}
+
+bool Program::ReportLockWriteFailure(const EngineStatus& status) {
+    // On a calendar that is not shared no lock is needed to type: the row
+    // only records who began editing, when a cell is entered and at the
+    // first key. There a file that cannot be written is said when the texts
+    // are saved, once, not at every cell and key. Other failures (a file
+    // without its lock rows) are not the file's refusal to be written.
+    if (ended_ || !state_.Setup.SharedDatabase || status.code != EngineError::CannotWrite)
+        return false;
+    const QString path = QDir::toNativeSeparators(state_.CalendarDatabase.Path());
+    const QString nothing =
+        QStringLiteral(" Nothing can be locked or saved until it can be written again.");
+    const WriteTrouble trouble = state_.CalendarDatabase.DiagnoseWriteFailure();
+    switch (trouble) {
+    case WriteTrouble::Replaced:
+        // Once only: a file replaced again at once is reported as it stands.
+        if (!reopenedReplacedFile_) {
+            dialogs_.Message(QStringLiteral("File Locking Notice"),
+                             QStringLiteral("The calendar file ") + path +
+                                 QStringLiteral(" was replaced while the program was running "
+                                                "(deleted and put back, or written over by "
+                                                "another program). It has been opened again "
+                                                "from there."),
+                             MessageStyle::Information);
+            ReopenCalendarDatabase();
+            return state_.Files.DatabaseOpen;
+        }
+        dialogs_.Message(QStringLiteral("File Locking Notice"),
+                         QStringLiteral("The calendar file ") + path +
+                             QStringLiteral(" keeps being replaced by another program, so it "
+                                            "cannot be locked just now. Please try again in a "
+                                            "moment."),
+                         MessageStyle::Critical);
+        return false;
+    case WriteTrouble::Gone:
+        dialogs_.Message(QStringLiteral("File Locking Notice"),
+                         QStringLiteral("The calendar file ") + path +
+                             QStringLiteral(" is no longer there: it was moved or deleted while "
+                                            "the program was running. Nothing can be locked or "
+                                            "saved until it is back. Put it back, or open it "
+                                            "where it is now from the File menu."),
+                         MessageStyle::Critical);
+        return false;
+    case WriteTrouble::ReadOnly:
+        dialogs_.Message(QStringLiteral("File Locking Notice"),
+                         QStringLiteral("The calendar file ") + path +
+                             QStringLiteral(" cannot be written: it is read-only.") + nothing,
+                         MessageStyle::Critical);
+        return false;
+    case WriteTrouble::Other:
+        dialogs_.Message(QStringLiteral("File Locking Notice"),
+                         QStringLiteral("The calendar file ") + path +
+                             QStringLiteral(" cannot be written (") + status.message +
+                             QStringLiteral(").") + nothing,
+                         MessageStyle::Critical);
+        return false;
+    }
+    return false;
+}
+
 bool Program::EnsureCalendarOpen() {
     // Every lock command reopens the calendar after it; a reopen that met
     // the file busy past the retry bound left it closed. The next command
     // that needs the file opens it again instead of failing without a word.
-    if (state_.DatabaseOpen)
+    if (state_.Files.DatabaseOpen)
         return true;
     ReopenCalendarDatabase();
-    if (state_.DatabaseOpen)
+    if (state_.Files.DatabaseOpen)
         return true;
     if (!ended_ && lastOpenStatus_.code == EngineError::RowBusy)
         ReportBusyFile();
     return false;
 }
 
-void Program::LockCalendarForEdit() {
+bool Program::LockCalendarForEdit() {
+    TakePageLock();
+    return state_.Locks().EditingLocked();
+}
+
+void Program::TakePageLock() {
     if (ended_ || !EnsureCalendarOpen())
         return;
-    Database& db = state_.CalendarDatabase.Db();
-    const int slot = state_.CurrentSlot;
-    // A row that another program is writing is tried again, for a short
-    // while: the window never freezes for long.
-    const auto attempt = [&](bool shared) {
-        return RetryWhileBusy(
-            [&] { return ::LockCalendarForEdit(db, slot, state_.UserID, state_.Now(), shared); });
-    };
-    if (!state_.SharedDatabase) {
+    LockSession& locks = state_.Locks();
+    if (!state_.Setup.SharedDatabase) {
         // Not shared: nothing is tested; the row records who began editing
-        // and when. A write that did not happen is not editing begun.
-        if (attempt(false).outcome == LockOutcome::Taken)
-            state_.EditingLocked = true;
+        // and when.
+        const LockAttempt result = locks.LockPage();
+        if (result.outcome == LockOutcome::Failed && ReportLockWriteFailure(result.status)) {
+            TryingAgain again(reopenedReplacedFile_);
+            TakePageLock();
+        }
         return;
     }
-    if (state_.ShowSummary && state_.SelectedTabCaption == QLatin1String("Summary")) {
+    if (state_.Setup.ShowSummary && state_.Edit.SelectedTabCaption == QLatin1String("Summary")) {
         ShowSummaryWarning(dialogs_);
         return;
     }
-    const LockAttempt result = attempt(true);
+    // A row that another program is writing is tried again by the store, for
+    // a short while: the window never freezes for long.
+    const LockAttempt result = locks.LockPage();
     switch (result.outcome) {
     case LockOutcome::Held:
-        state_.LockHeldSince = result.holder.lockTime;
+        // A holder on another computer is named with its host and since when.
         if (dialogs_.Message(QStringLiteral("File Locking Notice"),
                              QStringLiteral("Database is locked by ") + result.holder.userId +
-                                 QStringLiteral(". Do you want to wait?"),
+                                 locks.LockHeldOn() + QStringLiteral(". Do you want to wait?"),
                              MessageStyle::QuestionYesNoDefaultNo) == DialogAnswer::Yes)
             WaitForAccess();
         return;
     case LockOutcome::Taken:
-        Hold(slot);
+        ReportTakenOver(result);
         // The entry form takes the row without changing the main window.
-        if (state_.EntryFormOpen)
+        if (state_.Edit.EntryFormOpen)
             return;
-        state_.EditingLocked = true;
-        ports_.MainWindow().SetLockControls(true, true);
         if (!ReloadAfterLock(true))
             ReportBusyFile();
         return;
@@ -111,6 +186,10 @@ void Program::LockCalendarForEdit() {
         ReportBusyFile();
         return;
     case LockOutcome::Failed:
+        if (ReportLockWriteFailure(result.status)) {
+            TryingAgain again(reopenedReplacedFile_);
+            TakePageLock();
+        }
         return;
     }
 }
@@ -121,19 +200,18 @@ void Program::WaitForAccess() {
 }
 
 LockOutcome Program::TakeWaitedRow() {
-    Database& db = state_.CalendarDatabase.Db();
-    const int slot = state_.CurrentSlot;
-    const LockAttempt attempt =
-        slot == kDatabaseRow ? ::LockDatabase(db, state_.UserID, state_.Now())
-                             : ::LockCalendarForEdit(db, slot, state_.UserID, state_.Now(), true);
-    if (attempt.outcome != LockOutcome::Taken)
-        return attempt.outcome;
-    Hold(slot);
-    state_.EditingLocked = true;
-    ports_.MainWindow().SetLockControls(true, false);
+    LockSession& locks = state_.Locks();
+    const LockOutcome outcome = locks.TakeWaitedRow();
+    if (outcome != LockOutcome::Taken)
+        return outcome;
+    if (locks.TookOverEndedHolder()) {
+        LockAttempt taken;
+        taken.tookOver = true;
+        ReportTakenOver(taken);
+    }
     // A page whose texts cannot be read again is given back: the wait goes
     // on as for a row being written, and takes it again at the next try.
-    if (!ReloadAfterLock(AppState::IsPageSlot(slot)))
+    if (!ReloadAfterLock(AppState::IsPageSlot(state_.Edit.CurrentSlot)))
         return LockOutcome::Busy;
     return LockOutcome::Taken;
 }
@@ -144,9 +222,9 @@ bool Program::ReloadAfterLock(bool pageRow) {
     // because the file stayed busy would be saved over theirs: then the lock
     // goes back at once, before anything is typed.
     ReopenCalendarDatabase();
-    if (state_.DatabaseOpen && ports_.ViewWindow().RefreshDayCells())
+    if (state_.Files.DatabaseOpen && ports_.ViewWindow().RefreshDayCells())
         return true;
-    if (!state_.DatabaseOpen)
+    if (!state_.Files.DatabaseOpen)
         ReopenCalendarDatabase(); // the row can only be freed in an open file
     if (pageRow)
         UnlockCalendar();
@@ -160,52 +238,40 @@ void Program::UnlockCalendar() {
         return;
     // A reopen that met the file busy past the retry bound left it closed;
     // the row can only be freed in an open file.
-    if (!state_.DatabaseOpen)
+    if (!state_.Files.DatabaseOpen)
         ReopenCalendarDatabase();
     ShowLastModifiedTips();
-    Database& db = state_.CalendarDatabase.Db();
-    if (state_.SharedDatabase) {
-        // Only a page row this program took is freed: after a refused lock
-        // the row is another user's.
-        if (const int row = HeldRow(); AppState::IsPageSlot(row)) {
-            RetryWhileBusy([&] { return ::UnlockCalendar(db, row); });
-            Hold(-1);
-        }
-    } else if (state_.SelectedTabCaption != QLatin1String("Summary")) {
-        RetryWhileBusy([&] { return ::UnlockCalendar(db, state_.CurrentSlot); });
-    }
-    // The summary page holds no lock of its own, but editing ends there too.
-    state_.EditingLocked = false;
-    ports_.MainWindow().SetLockControls(false, true);
+    state_.Locks().UnlockPage();
 }
 
-void Program::LockDatabase() {
-    if (ended_ || !state_.SharedDatabase || !EnsureCalendarOpen())
+bool Program::LockDatabase() {
+    TakeDatabaseLock();
+    return state_.Locks().EditingLocked();
+}
+
+void Program::TakeDatabaseLock() {
+    if (ended_ || !state_.Setup.SharedDatabase || !EnsureCalendarOpen())
         return;
-    Database& db = state_.CalendarDatabase.Db();
-    const LockAttempt result =
-        RetryWhileBusy([&] { return ::LockDatabase(db, state_.UserID, state_.Now()); });
+    const LockAttempt result = state_.Locks().LockDatabase();
     switch (result.outcome) {
     case LockOutcome::Held: {
-        state_.LockHeldSince = result.holder.lockTime;
         if (dialogs_.Message(QStringLiteral("File Locking Notice"),
-                             QStringLiteral("Database is locked by another user. Do you want to "
-                                            "wait?"),
+                             QStringLiteral("Database is locked by another user") +
+                                 state_.Locks().LockHeldOn() +
+                                 QStringLiteral(". Do you want to wait?"),
                              MessageStyle::QuestionYesNoDefaultNo) != DialogAnswer::Yes)
             return;
         // The wait polls the database row; afterwards the page on show is
         // the current page again, for every later page operation.
         const int page = state_.ShownPageSlot();
-        state_.CurrentSlot = kDatabaseRow;
+        state_.Edit.CurrentSlot = kDatabaseRow;
         WaitForAccess();
-        state_.CurrentSlot = page;
+        state_.Edit.CurrentSlot = page;
         SelectCurrentPageTable(state_);
         return;
     }
     case LockOutcome::Taken:
-        Hold(kDatabaseRow);
-        state_.EditingLocked = true;
-        ports_.MainWindow().SetLockControls(true, false);
+        ReportTakenOver(result);
         if (!ReloadAfterLock(false))
             ReportBusyFile();
         return;
@@ -213,47 +279,31 @@ void Program::LockDatabase() {
         ReportBusyFile();
         return;
     case LockOutcome::Failed:
+        if (ReportLockWriteFailure(result.status)) {
+            TryingAgain again(reopenedReplacedFile_);
+            TakeDatabaseLock();
+        }
         return;
     }
 }
 
 void Program::UnlockDatabase() {
-    if (ended_ || !state_.SharedDatabase)
+    if (ended_)
         return;
-    if (HeldRow() == kDatabaseRow) {
-        Database& db = state_.CalendarDatabase.Db();
-        RetryWhileBusy([&] { return ::UnlockDatabase(db); });
-        Hold(-1);
-    }
-    state_.EditingLocked = false;
-    ports_.MainWindow().SetLockControls(false, false);
+    state_.Locks().UnlockDatabase();
 }
 
 void Program::UnlockAllFiles() {
-    Database& db = state_.CalendarDatabase.Db();
-    RetryWhileBusy([&] { return ::UnlockAllFiles(db); });
-    Hold(-1);
-    heldPages_ = {};
+    state_.Locks().UnlockAllFiles();
 }
 
 bool Program::LockSelectedCalendars(const PageSelection& pages) {
     if (ended_ || !EnsureCalendarOpen())
         return false;
-    Database& db = state_.CalendarDatabase.Db();
-    const LockAttempt result = RetryWhileBusy(
-        [&] { return ::LockSelectedCalendars(db, pages, state_.UserID, state_.SharedDatabase); });
+    const LockAttempt result = state_.Locks().LockSelectedCalendars(pages);
     switch (result.outcome) {
     case LockOutcome::Taken:
-        // On a shared calendar these rows are now this program's until it
-        // gives them back (not shared: nothing is held, the rows were only
-        // cleared).
-        if (state_.SharedDatabase) {
-            if (heldPagesPath_ != state_.CalendarDatabase.Path())
-                heldPages_ = {};
-            heldPagesPath_ = state_.CalendarDatabase.Path();
-            for (std::size_t i = 0; i < pages.size(); ++i)
-                heldPages_[i] = heldPages_[i] || pages[i];
-        }
+        ReportTakenOver(result);
         return true;
     case LockOutcome::Held:
         dialogs_.Message(QStringLiteral("Locking Conflict"),
@@ -267,39 +317,28 @@ bool Program::LockSelectedCalendars(const PageSelection& pages) {
         ReportBusyFile();
         return false;
     case LockOutcome::Failed:
+        if (ReportLockWriteFailure(result.status)) {
+            TryingAgain again(reopenedReplacedFile_);
+            return LockSelectedCalendars(pages);
+        }
         return false;
     }
     return false;
 }
 
 void Program::ReleaseSelectedCalendars(const PageSelection& pages) {
-    if (!state_.DatabaseOpen && !ended_)
+    if (!state_.Files.DatabaseOpen && !ended_)
         ReopenCalendarDatabase(); // as for UnlockCalendar
-    Database& db = state_.CalendarDatabase.Db();
-    PageSelection release = pages;
-    if (state_.SharedDatabase) {
-        // Only rows this program took: a page that another user holds (the
-        // search was refused, or never began) stays his, so that nobody can
-        // edit beside him.
-        const bool sameFile = heldPagesPath_ == state_.CalendarDatabase.Path();
-        for (std::size_t i = 0; i < release.size(); ++i)
-            release[i] = release[i] && sameFile && heldPages_[i];
-        if (std::none_of(release.begin(), release.end(), [](bool page) { return page; }))
-            return;
-    }
-    if (!RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(db, release); }).ok())
-        return; // still held: a later release tries again
-    for (std::size_t i = 0; i < release.size(); ++i)
-        heldPages_[i] = heldPages_[i] && !release[i];
+    state_.Locks().ReleaseSelectedCalendars(pages);
 }
 
 void Program::ShowLastModifiedTips() {
     ViewWindowPort& view = ports_.ViewWindow();
-    const std::vector<LockRowInfo> rows = ReadLockRows(state_.CalendarDatabase.Db());
+    const std::vector<LockRowInfo> rows = state_.Locks().ReadLockRows();
     // Tab k shows the time of row k, whatever page the tab stands for. A row
     // never taken has no time: its tab has no tip.
     const int tabs =
-        std::min({state_.PageTabCount + 1, view.PageTabs(), static_cast<int>(rows.size())});
+        std::min({state_.Setup.PageTabCount + 1, view.PageTabs(), static_cast<int>(rows.size())});
     for (int k = 1; k <= tabs; ++k) {
         const LockRowInfo& row = rows[static_cast<std::size_t>(k - 1)];
         view.SetPageTabToolTip(k, row.lockTime.isValid() ? LastModifiedTip(row) : QString());

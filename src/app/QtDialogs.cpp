@@ -1,9 +1,12 @@
 #include "app/QtDialogs.h"
 
+#include "app/FontColorDialog.h"
 #include "controls/DesktopColor.h"
 #include "controls/WindowText.h"
 #include "settings/FileFind.h"
 #include "settings/Password.h"
+
+#include <QLabel>
 
 #include <QApplication>
 #include <QColorDialog>
@@ -143,27 +146,11 @@ std::optional<QString> QtDialogs::SaveFile(const FileDialogRequest& request) {
     return AskForFile(request, true);
 }
 
-std::optional<FontChoice> QtDialogs::Font(const FontChoice& start) {
-    QFont initial(start.Name);
-    if (start.Size > 0)
-        initial.setPointSizeF(start.Size);
-    initial.setBold(start.Bold);
-    initial.setItalic(start.Italic);
-    initial.setUnderline(start.Underline);
-    initial.setStrikeOut(start.Strikethru);
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, DialogParent());
-    if (!ok)
+std::optional<CalendarFont> QtDialogs::Font(const CalendarFont& start, bool withColor) {
+    FontColorDialog dialog(start, withColor, DialogParent());
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    // Qt's font dialog has no colour: the colour stays the one it started with.
-    FontChoice choice = start;
-    choice.Name = font.family();
-    choice.Size = font.pointSizeF();
-    choice.Bold = font.bold();
-    choice.Italic = font.italic();
-    choice.Underline = font.underline();
-    choice.Strikethru = font.strikeOut();
-    return choice;
+    return dialog.Choice();
 }
 
 std::optional<qint32> QtDialogs::Color(qint32 start) {
@@ -175,6 +162,12 @@ QString QtDialogs::Password(const QString& caption, const QString& label) {
     if (!password_)
         password_ = std::make_unique<::Password>();
     return password_->Ask(caption, label);
+}
+
+void QtDialogs::SetPasswordLabel(const QString& label) {
+    if (!password_)
+        password_ = std::make_unique<::Password>();
+    password_->Label1->setText(label);
 }
 
 QString QtDialogs::FileSearch(const QString& caption, const QString& message, const QString& path) {

@@ -20,9 +20,10 @@ public:
     QString Input(const QString& caption, const QString& prompt, const QString& proposed) override;
     std::optional<QString> OpenFile(const FileDialogRequest& request) override;
     std::optional<QString> SaveFile(const FileDialogRequest& request) override;
-    std::optional<FontChoice> Font(const FontChoice& start) override;
+    std::optional<CalendarFont> Font(const CalendarFont& start, bool withColor) override;
     std::optional<qint32> Color(qint32 start) override;
     QString Password(const QString& caption, const QString& label) override;
+    void SetPasswordLabel(const QString& label) override;
     QString FileSearch(const QString& caption, const QString& message,
                        const QString& path) override;
 

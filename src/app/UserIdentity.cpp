@@ -13,25 +13,25 @@ constexpr int kUserIdRow = FileListRows::Recent2;
 EngineStatus StoreUserID(const AppState& state) {
     DBListChange change;
     change.row = kUserIdRow;
-    change.RKey = state.UserID;
+    change.RKey = state.Setup.UserID;
     return WriteDBList(FileListPath(state), change);
 }
 
 } // namespace
 
 void AskForUserID(AppState& state, Dialogs& dialogs) {
-    state.UserID =
+    state.Setup.UserID =
         dialogs.Input(QStringLiteral("User ID"), QStringLiteral("Please type your name"));
     StoreUserID(state);
 }
 
 void ChangeUserID(AppState& state, Dialogs& dialogs) {
-    const QString answer =
-        dialogs.Input(QStringLiteral("Change User Name"),
-                      QStringLiteral("Current User ID is ") + state.UserID, state.UserID);
+    const QString answer = dialogs.Input(QStringLiteral("Change User Name"),
+                                         QStringLiteral("Current User ID is ") + state.Setup.UserID,
+                                         state.Setup.UserID);
     if (answer.isEmpty())
         return;
-    state.UserID = answer;
+    state.Setup.UserID = answer;
     const EngineStatus stored = StoreUserID(state);
     // The new ID counts for this run whatever happens; the user is told when
     // the next start will not know it.

@@ -14,10 +14,10 @@ LinkLabel::LinkLabel(const QString& text, const QUrl& url, LinkOpener opener, QW
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setToolTip(url_.toString());
-    applyColor();
+    ApplyColor();
 }
 
-QColor LinkLabel::linkColor() const {
+QColor LinkLabel::LinkColor() const {
     if (pressed_)
         return DesktopColor::toQColor(PressedColor);
     return DesktopColor::toQColor(visited_ ? VisitedColor : NormalColor);
@@ -28,7 +28,7 @@ void LinkLabel::mousePressEvent(QMouseEvent* event) {
         QLabel::mousePressEvent(event);
         return;
     }
-    setPressed(true);
+    SetPressed(true);
     event->accept();
 }
 
@@ -37,11 +37,11 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
         QLabel::mouseReleaseEvent(event);
         return;
     }
-    setPressed(false);
+    SetPressed(false);
     event->accept();
     // Like a button: letting go outside the text takes the click back.
     if (rect().contains(event->position().toPoint()))
-        follow();
+        Follow();
 }
 
 void LinkLabel::keyPressEvent(QKeyEvent* event) {
@@ -50,28 +50,28 @@ void LinkLabel::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
-        follow();
+        Follow();
         return;
     default:
         QLabel::keyPressEvent(event);
     }
 }
 
-void LinkLabel::follow() {
+void LinkLabel::Follow() {
     if (opener_)
         opener_(url_);
     visited_ = true;
-    applyColor();
+    ApplyColor();
     emit followed(url_);
 }
 
-void LinkLabel::setPressed(bool pressed) {
+void LinkLabel::SetPressed(bool pressed) {
     pressed_ = pressed;
-    applyColor();
+    ApplyColor();
 }
 
-void LinkLabel::applyColor() {
+void LinkLabel::ApplyColor() {
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, linkColor());
+    p.setColor(QPalette::WindowText, LinkColor());
     setPalette(p);
 }

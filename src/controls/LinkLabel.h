@@ -23,13 +23,13 @@ public:
 
     LinkLabel(const QString& text, const QUrl& url, LinkOpener opener, QWidget* parent = nullptr);
 
-    QUrl url() const { return url_; }
-    bool isVisited() const { return visited_; }
-    bool isPressed() const { return pressed_; }
+    QUrl Url() const { return url_; }
+    bool IsVisited() const { return visited_; }
+    bool IsPressed() const { return pressed_; }
     // The colour the text is drawn in right now.
-    QColor linkColor() const;
+    QColor LinkColor() const;
     // What a click does: opens the address and reports it.
-    void follow();
+    void Follow();
 
 signals:
     void followed(const QUrl& url);
@@ -40,8 +40,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void setPressed(bool pressed);
-    void applyColor();
+    void SetPressed(bool pressed);
+    void ApplyColor();
 
     QUrl url_;
     LinkOpener opener_;

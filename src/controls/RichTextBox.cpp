@@ -2,13 +2,18 @@
 
 #include "controls/DesktopColor.h"
 #include "controls/Twips.h"
+#include "richtext/RtfObjects.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
+#include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -41,26 +46,82 @@ void InsertLaidOutAfresh(QTextCursor& c, const std::function<void(QTextCursor&)>
     c.setPosition(std::clamp(caret, 0, std::max(0, document->characterCount() - 1)));
 }
 
+// Keys that change the text when the box is editable.
+bool ChangesText(const QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
+        return key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste) ||
+               key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+               key->matches(QKeySequence::DeleteEndOfWord) ||
+               key->matches(QKeySequence::DeleteStartOfWord) ||
+               key->matches(QKeySequence::DeleteCompleteLine);
+    }
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    return !text.isEmpty() && text.front().isPrint();
+}
+
 } // namespace
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(true);
+    RtfObjects::install(*document());
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!loading_) {
+            unchanged_ = false;
+            loadedRtf_.clear();
+        }
+    });
 }
 
 QString RichTextBox::TextRTF() const {
+    if (unchanged_)
+        return loadedRtf_; // unchanged: what was loaded, to the byte
     return QString::fromLatin1(RtfWriter::write(*document()));
 }
 
-void RichTextBox::setTextRTF(const QString& rtf) {
-    RtfReader::read(rtf, *document());
+void RichTextBox::SetTextRTF(const QString& rtf) {
+    // The caret goes to the start inside the same edit as the text: the text
+    // is laid out once, at the end, and finding the caret's place costs
+    // nothing then (after the layout it would shape the first line again).
+    loading_ = true;
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    unkept_ = RtfReader::read(rtf, *document());
     moveCursor(QTextCursor::Start);
+    edit.endEditBlock();
+    loading_ = false;
+    loadedRtf_ = rtf;
+    unchanged_ = true;
+}
+
+bool RichTextBox::MayChange() {
+    if (unkept_.isEmpty() || !guard_)
+        return true;
+    if (refused_)
+        return false;
+    if (guard_(unkept_)) {
+        unkept_.clear();
+        return true;
+    }
+    // Asked once for the whole of the event that wanted the change.
+    refused_ = true;
+    QTimer::singleShot(0, this, [this] { refused_ = false; });
+    return false;
 }
 
 QString RichTextBox::SelRTF() const {
     return QString::fromLatin1(RtfWriter::write(textCursor()));
 }
 
-void RichTextBox::setSelRTF(const QString& rtf) {
+void RichTextBox::SetSelRTF(const QString& rtf) {
     QTextCursor c = textCursor();
     RtfReader::insert(rtf, c);
     setTextCursor(c);
@@ -70,7 +131,7 @@ QString RichTextBox::Text() const {
     return toPlainText();
 }
 
-void RichTextBox::setText(const QString& text) {
+void RichTextBox::SetText(const QString& text) {
     setPlainText(text);
 }
 
@@ -78,13 +139,13 @@ QString RichTextBox::SelText() const {
     return textCursor().selection().toPlainText();
 }
 
-void RichTextBox::setSelText(const QString& text) {
+void RichTextBox::SetSelText(const QString& text) {
     QTextCursor c = textCursor();
     c.insertText(text);
     setTextCursor(c);
 }
 
-int RichTextBox::lastPosition() const {
+int RichTextBox::LastPosition() const {
     return std::max(0, document()->characterCount() - 1);
 }
 
@@ -92,9 +153,9 @@ int RichTextBox::SelStart() const {
     return textCursor().selectionStart();
 }
 
-void RichTextBox::setSelStart(int start) {
+void RichTextBox::SetSelStart(int start) {
     QTextCursor c = textCursor();
-    c.setPosition(std::clamp(start, 0, lastPosition()));
+    c.setPosition(std::clamp(start, 0, LastPosition()));
     setTextCursor(c);
 }
 
@@ -103,16 +164,16 @@ int RichTextBox::SelLength() const {
     return c.selectionEnd() - c.selectionStart();
 }
 
-void RichTextBox::setSelLength(int length) {
+void RichTextBox::SetSelLength(int length) {
     QTextCursor c = textCursor();
     const int start = c.selectionStart();
     c.setPosition(start);
-    c.setPosition(std::clamp(start + std::max(length, 0), start, lastPosition()),
+    c.setPosition(std::clamp(start + std::max(length, 0), start, LastPosition()),
                   QTextCursor::KeepAnchor);
     setTextCursor(c);
 }
 
-QTextCharFormat RichTextBox::selectionFormat() const {
+QTextCharFormat RichTextBox::SelectionFormat() const {
     const QTextCursor sel = textCursor();
     if (!sel.hasSelection())
         return currentCharFormat();
@@ -121,7 +182,7 @@ QTextCharFormat RichTextBox::selectionFormat() const {
     return first.charFormat();
 }
 
-template <typename Test> bool RichTextBox::wholeSelection(Test test) const {
+template <typename Test> bool RichTextBox::WholeSelection(Test test) const {
     const QTextCursor sel = textCursor();
     if (!sel.hasSelection())
         return test(currentCharFormat());
@@ -140,88 +201,88 @@ template <typename Test> bool RichTextBox::wholeSelection(Test test) const {
     return true;
 }
 
-void RichTextBox::mergeFormat(const QTextCharFormat& format) {
+void RichTextBox::MergeFormat(const QTextCharFormat& format) {
     // With a selection this formats it; without one it sets the format of
     // what is typed next, as rich-edit controls do.
     mergeCurrentCharFormat(format);
 }
 
 qint32 RichTextBox::SelColor() const {
-    const QTextCharFormat f = selectionFormat();
+    const QTextCharFormat f = SelectionFormat();
     if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
         return DesktopColor::fromQColor(f.foreground().color());
     return DesktopColor::fromQColor(palette().color(QPalette::Text));
 }
 
-void RichTextBox::setSelColor(qint32 color) {
+void RichTextBox::SetSelColor(qint32 color) {
     QTextCharFormat f;
     f.setForeground(DesktopColor::toQColor(color));
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 bool RichTextBox::SelBold() const {
-    return wholeSelection(
+    return WholeSelection(
         [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::DemiBold; });
 }
 
-void RichTextBox::setSelBold(bool on) {
+void RichTextBox::SetSelBold(bool on) {
     QTextCharFormat f;
     f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 bool RichTextBox::SelItalic() const {
-    return wholeSelection([](const QTextCharFormat& f) { return f.fontItalic(); });
+    return WholeSelection([](const QTextCharFormat& f) { return f.fontItalic(); });
 }
 
-void RichTextBox::setSelItalic(bool on) {
+void RichTextBox::SetSelItalic(bool on) {
     QTextCharFormat f;
     f.setFontItalic(on);
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 bool RichTextBox::SelUnderline() const {
-    return wholeSelection([](const QTextCharFormat& f) { return f.fontUnderline(); });
+    return WholeSelection([](const QTextCharFormat& f) { return f.fontUnderline(); });
 }
 
-void RichTextBox::setSelUnderline(bool on) {
+void RichTextBox::SetSelUnderline(bool on) {
     QTextCharFormat f;
     f.setFontUnderline(on);
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 bool RichTextBox::SelStrikeThru() const {
-    return wholeSelection([](const QTextCharFormat& f) { return f.fontStrikeOut(); });
+    return WholeSelection([](const QTextCharFormat& f) { return f.fontStrikeOut(); });
 }
 
-void RichTextBox::setSelStrikeThru(bool on) {
+void RichTextBox::SetSelStrikeThru(bool on) {
     QTextCharFormat f;
     f.setFontStrikeOut(on);
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 QString RichTextBox::SelFontName() const {
-    const QString family = selectionFormat().fontFamilies().toStringList().value(0);
+    const QString family = SelectionFormat().fontFamilies().toStringList().value(0);
     return family.isEmpty() ? document()->defaultFont().family() : family;
 }
 
-void RichTextBox::setSelFontName(const QString& name) {
+void RichTextBox::SetSelFontName(const QString& name) {
     QTextCharFormat f;
     f.setFontFamilies(QStringList{name});
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 qreal RichTextBox::SelFontSize() const {
-    const qreal points = selectionFormat().fontPointSize();
+    const qreal points = SelectionFormat().fontPointSize();
     return points > 0 ? points : document()->defaultFont().pointSizeF();
 }
 
-void RichTextBox::setSelFontSize(qreal points) {
+void RichTextBox::SetSelFontSize(qreal points) {
     if (points <= 0)
         return;
     QTextCharFormat f;
     f.setFontPointSize(points);
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 int RichTextBox::SelAlignment() const {
@@ -233,7 +294,7 @@ int RichTextBox::SelAlignment() const {
     return 0;
 }
 
-void RichTextBox::setSelAlignment(int alignment) {
+void RichTextBox::SetSelAlignment(int alignment) {
     switch (alignment) {
     case 1:
         setAlignment(Qt::AlignRight);
@@ -250,27 +311,27 @@ void RichTextBox::setSelAlignment(int alignment) {
 // Qt raises text by a percentage of the font's height; the box speaks in
 // twips, taking the point size (1 pt = 20 twips) as that height.
 int RichTextBox::SelCharOffset() const {
-    const qreal percent = selectionFormat().baselineOffset();
+    const qreal percent = SelectionFormat().baselineOffset();
     return qRound(percent / 100.0 * SelFontSize() * 20.0);
 }
 
-void RichTextBox::setSelCharOffset(int twips) {
+void RichTextBox::SetSelCharOffset(int twips) {
     const qreal points = SelFontSize();
     QTextCharFormat f;
     f.setBaselineOffset(points > 0 ? twips / 20.0 / points * 100.0 : 0.0);
-    mergeFormat(f);
+    MergeFormat(f);
 }
 
 int RichTextBox::RightMargin() const {
     return rightMargin_;
 }
 
-void RichTextBox::setRightMargin(int twips) {
+void RichTextBox::SetRightMargin(int twips) {
     rightMargin_ = std::max(twips, 0);
-    applyRightMargin();
+    ApplyRightMargin();
 }
 
-void RichTextBox::applyRightMargin() {
+void RichTextBox::ApplyRightMargin() {
     if (rightMargin_ == 0) {
         setLineWrapMode(QTextEdit::WidgetWidth);
         return;
@@ -279,13 +340,13 @@ void RichTextBox::applyRightMargin() {
     setLineWrapColumnOrWidth(std::max(1, Twips::toPixels(rightMargin_, logicalDpiX())));
 }
 
-const QStringList& RichTextBox::rtfMimeTypes() {
+const QStringList& RichTextBox::RtfMimeTypes() {
     static const QStringList types{"text/rtf", "application/rtf", "text/richtext",
                                    "application/x-rtf", "text/x-rtf"};
     return types;
 }
 
-QString RichTextBox::rtfFormatOf(const QMimeData* source) {
+QString RichTextBox::RtfFormatOf(const QMimeData* source) {
     if (source == nullptr)
         return {};
     // Other programs name the same RTF differently: with parameters after
@@ -293,7 +354,7 @@ QString RichTextBox::rtfFormatOf(const QMimeData* source) {
     // clipboard format name of another desktop.
     for (const QString& format : source->formats()) {
         const QString type = format.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
-        if (rtfMimeTypes().contains(type) ||
+        if (RtfMimeTypes().contains(type) ||
             format.contains(QLatin1String("windows_formatname=\"Rich Text Format\""),
                             Qt::CaseInsensitive))
             return format;
@@ -309,20 +370,61 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const {
     // LibreOffice and word processors look for either name.
     data->setData(QStringLiteral("text/rtf"), rtf);
     data->setData(QStringLiteral("text/richtext"), rtf);
+    // A picture alone also goes as an image, for programs that take no RTF.
+    const QImage picture =
+        RtfObjects::LonePicture(*document(), sel.selectionStart(), sel.selectionEnd());
+    if (!picture.isNull())
+        data->setImageData(picture);
     return data;
 }
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
     if (source == nullptr)
         return false;
-    return !rtfFormatOf(source).isEmpty() || source->hasText();
+    return !RtfFormatOf(source).isEmpty() || source->hasImage() || source->hasText();
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event) {
+    if (!isReadOnly() && ChangesText(event) && !MayChange()) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void RichTextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (!isReadOnly() && !event->commitString().isEmpty() && !MayChange()) {
+        event->accept();
+        return;
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+// With Ctrl held a link shows the pointing hand and a click opens it.
+void RichTextBox::mouseMoveEvent(QMouseEvent* event) {
+    const bool overLink = (event->modifiers() & Qt::ControlModifier) &&
+                          !anchorAt(event->position().toPoint()).isEmpty();
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    QTextEdit::mouseMoveEvent(event);
+}
+
+void RichTextBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        const QString href = anchorAt(event->position().toPoint());
+        if (!href.isEmpty() && !textCursor().hasSelection()) {
+            QDesktopServices::openUrl(QUrl::fromUserInput(href));
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::mouseReleaseEvent(event);
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
-    if (source == nullptr || isReadOnly())
+    if (source == nullptr || isReadOnly() || !MayChange())
         return;
     const qsizetype length = document()->characterCount();
-    if (const QString format = rtfFormatOf(source); !format.isEmpty()) {
+    if (const QString format = RtfFormatOf(source); !format.isEmpty()) {
         QByteArray rtf = source->data(format);
         // Some programs end the clipboard text with a terminating zero.
         while (rtf.endsWith('\0'))
@@ -333,6 +435,17 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
                 RtfReader::insert(rtf, c);
             else
                 InsertLaidOutAfresh(c, [&rtf](QTextCursor& at) { RtfReader::insert(rtf, at); });
+            setTextCursor(c);
+            ensureCursorVisible();
+            return;
+        }
+    }
+    if (source->hasImage() && RtfFormatOf(source).isEmpty()) {
+        const QImage picture = qvariant_cast<QImage>(source->imageData());
+        if (!picture.isNull()) {
+            QTextCursor c = textCursor();
+            c.insertText(QString(QChar::ObjectReplacementCharacter),
+                         RtfObjects::PictureFormat(picture));
             setTextCursor(c);
             ensureCursorVisible();
             return;

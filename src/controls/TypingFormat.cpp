@@ -19,8 +19,12 @@ bool CaretAtEnd(const RichTextBox& box) {
     return box.textCursor().selectionStart() >= EndPosition(box);
 }
 
-void ApplyTypingFormat(RichTextBox& box, const TypingFont& font, bool keyPress) {
+void ApplyTypingFormat(RichTextBox& box, const CalendarFont& font, bool keyPress) {
     QTextCursor caret = box.textCursor();
+    // A text holding what a change would lose asks first (the key itself is
+    // refused by the box when the answer is no).
+    if (keyPress && caret.hasSelection() && !box.MayChange())
+        return;
     if (keyPress && caret.hasSelection())
         caret.removeSelectedText();
     if (caret.hasSelection())

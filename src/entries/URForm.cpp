@@ -3,11 +3,12 @@
 // the posting and the purge in URFormPosting.cpp.)
 #include "entries/URForm.h"
 
+#include "controls/DateRangePicker.h"
 #include "controls/DesktopColor.h"
+#include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "controls/TypingFormat.h"
-#include "controls/WindowText.h"
-#include "entries/DateSeries.h"
+#include "entries/rules/DateSeries.h"
 #include "state/AppState.h"
 #include "state/StateOperations.h"
 #include "store/DateKeys.h"
@@ -69,18 +70,6 @@ bool TypesCharacter(const QKeyEvent* key) {
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
-TypingFont CurrentTypingFont(const AppState& state) {
-    TypingFont font;
-    font.Name = state.CurrentFontName;
-    font.Size = state.CurrentFontSize;
-    font.Color = state.CurrentFontColor;
-    font.Bold = state.CurrentFontBold != 0;
-    font.Italic = state.CurrentFontItalic != 0;
-    font.Underline = state.CurrentFontUnderline != 0;
-    font.Strikethru = state.CurrentFontStrikethru != 0;
-    return font;
-}
-
 void SetTextColor(QLabel* label, qint32 color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, DesktopColor::toQColor(color));
@@ -118,61 +107,42 @@ URForm::URForm(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* parent)
 URForm::~URForm() = default;
 
 void URForm::ConnectControls() {
-    connect(Check2, &QCheckBox::toggled, this, [this] { UniversalClicked(); });
-    connect(Check3, &QCheckBox::toggled, this, [this] { SelectAllClicked(); });
-    connect(Check4, &QCheckBox::toggled, this, [this] { RepeatingClicked(); });
-    for (QCheckBox* rule : {Check5, Check6, Check7, Check12, Check11})
+    connect(universalBox, &QCheckBox::toggled, this, [this] { UniversalClicked(); });
+    connect(repeatBox, &QCheckBox::toggled, this, [this] { RepeatingClicked(); });
+    for (QCheckBox* rule : {dayRuleBox, weekRuleBox, monthByDayBox, monthLastDayBox, yearlyRuleBox})
         connect(rule, &QCheckBox::toggled, this, [this, rule] { RuleClicked(rule); });
-    for (QCheckBox* weekend : {Check8, Check9, Check10})
+    for (QCheckBox* weekend : {weekendFirstBox, weekendSecondBox, weekendThirdBox})
         connect(weekend, &QCheckBox::toggled, this, [this, weekend] { WeekendClicked(weekend); });
-    connect(UpDown6.Up, &QToolButton::clicked, this, [this] { StepOrdinal(1); });
-    connect(UpDown6.Down, &QToolButton::clicked, this, [this] { StepOrdinal(-1); });
-    connect(UpDown7.Up, &QToolButton::clicked, this, [this] { StepWeekday(1); });
-    connect(UpDown7.Down, &QToolButton::clicked, this, [this] { StepWeekday(-1); });
-    connect(UpDown4.Up, &QToolButton::clicked, this, [this] { StepCount(1); });
-    connect(UpDown4.Down, &QToolButton::clicked, this, [this] { StepCount(-1); });
-    connect(UpDown5.Up, &QToolButton::clicked, this, [this] { StepEvery(1); });
-    connect(UpDown5.Down, &QToolButton::clicked, this, [this] { StepEvery(-1); });
-    connect(Text3, &QLineEdit::textChanged, this, [this] { ShowOrdinalSuffix(); });
-    connect(Text4, &QLineEdit::textChanged, this, [this] {
+    connect(ordinalSpinner.Up, &QToolButton::clicked, this, [this] { StepOrdinal(1); });
+    connect(ordinalSpinner.Down, &QToolButton::clicked, this, [this] { StepOrdinal(-1); });
+    connect(weekdaySpinner.Up, &QToolButton::clicked, this, [this] { StepWeekday(1); });
+    connect(weekdaySpinner.Down, &QToolButton::clicked, this, [this] { StepWeekday(-1); });
+    connect(countSpinner.Up, &QToolButton::clicked, this, [this] { StepCount(1); });
+    connect(countSpinner.Down, &QToolButton::clicked, this, [this] { StepCount(-1); });
+    connect(everySpinner.Up, &QToolButton::clicked, this, [this] { StepEvery(1); });
+    connect(everySpinner.Down, &QToolButton::clicked, this, [this] { StepEvery(-1); });
+    connect(ordinalBox, &QLineEdit::textChanged, this, [this] { ShowOrdinalSuffix(); });
+    connect(weekdayBox, &QLineEdit::textChanged, this, [this] {
         if (settingWeekday_)
             return;
-        for (QCheckBox* weekend : {Check8, Check9, Check10})
+        for (QCheckBox* weekend : {weekendFirstBox, weekendSecondBox, weekendThirdBox})
             weekend->setChecked(false);
     });
 
-    const struct {
-        Spinner* spinner;
-        char unit;
-        bool end;
-    } dateSpinners[] = {
-        {&UpDown1, 'D', false}, {&UpDown8, 'W', false}, {&UpDown2, 'M', false},
-        {&UpDown3, 'Y', false}, {&UpDown11, 'D', true}, {&UpDown12, 'W', true},
-        {&UpDown10, 'M', true}, {&UpDown9, 'Y', true},
-    };
-    for (const auto& s : dateSpinners) {
-        const char unit = s.unit;
-        if (s.end) {
-            connect(s.spinner->Up, &QToolButton::clicked, this,
-                    [this, unit] { StepEndDate(unit, 1); });
-            connect(s.spinner->Down, &QToolButton::clicked, this,
-                    [this, unit] { StepEndDate(unit, -1); });
-        } else {
-            connect(s.spinner->Up, &QToolButton::clicked, this,
-                    [this, unit] { StepStartDate(unit, 1); });
-            connect(s.spinner->Down, &QToolButton::clicked, this,
-                    [this, unit] { StepStartDate(unit, -1); });
-        }
-    }
+    connect(dates, &DateRangePicker::StartStepped, this,
+            [this](char unit, int step) { StepStartDate(unit, step); });
+    connect(dates, &DateRangePicker::EndStepped, this,
+            [this](char unit, int step) { StepEndDate(unit, step); });
 
-    connect(Command1, &QPushButton::clicked, this, [this] { UpdateDatabaseClick(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { ClearFormClick(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { CancelExitClick(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { PurgeCancelClick(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { PurgeUpdateClick(); });
+    connect(updateButton, &QPushButton::clicked, this, [this] { UpdateDatabaseClick(); });
+    connect(clearButton, &QPushButton::clicked, this, [this] { ClearFormClick(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { CancelExitClick(); });
+    connect(purgeExitButton, &QPushButton::clicked, this, [this] { PurgeCancelClick(); });
+    connect(purgeUpdateButton, &QPushButton::clicked, this, [this] { PurgeUpdateClick(); });
 
-    for (QWidget* watched : std::initializer_list<QWidget*>{Text1, Text2, Text3, DateTextBox,
-                                                            DayTextBox, DayTextBox->viewport()})
+    for (QWidget* watched :
+         std::initializer_list<QWidget*>{countBox, everyBox, ordinalBox, dates->start.dateBox,
+                                         DayTextBox, DayTextBox->viewport()})
         watched->installEventFilter(this);
     DayTextBox->setContextMenuPolicy(Qt::NoContextMenu);
 }
@@ -183,11 +153,11 @@ void URForm::OpenEntryForm(const QString& rtf) {
     // A form left in the purge layout comes back to the entry layout first.
     if (purgeLayout_)
         ShowEntryLayout();
-    DateTextBox->clear();
+    dates->start.dateBox->clear();
     DayTextBox->clear();
     if (!rtf.isEmpty())
-        DayTextBox->setTextRTF(rtf);
-    Command4->hide();
+        DayTextBox->SetTextRTF(rtf);
+    purgeExitButton->hide();
     show();
     raise();
     activateWindow();
@@ -197,8 +167,7 @@ void URForm::OpenEntryForm(const QString& rtf) {
 void URForm::OpenPurgeForm() {
     ShowPurgeLayout();
     SetPageCaptions();
-    for (QCheckBox* box : Check1)
-        box->setEnabled(true);
+    pageChooser->SetPagesEnabled(true);
     show();
     raise();
     activateWindow();
@@ -224,13 +193,13 @@ void URForm::closeEvent(QCloseEvent* event) {
 
 void URForm::Activate() {
     ShowDates();
-    if (!state_.EntryFormOpen)
+    if (!state_.Edit.EntryFormOpen)
         return;
     // The weekday shown and the weekday posted stay one and the same.
-    state_.RepeatWeekday = kMonday;
+    RepeatWeekday = kMonday;
     ShowWeekday();
-    state_.RepeatCount = 1;
-    Text1->setText(QStringLiteral("1"));
+    RepeatCount = 1;
+    countBox->setText(QStringLiteral("1"));
     SizeEntryBox();
     SetPageCaptions();
 
@@ -240,62 +209,39 @@ void URForm::Activate() {
     left.setAlignment(Qt::AlignLeft);
     caret.mergeBlockFormat(left);
     QTextCharFormat font;
-    if (!state_.DefaultFontName.isEmpty())
-        font.setFontFamilies(QStringList{state_.DefaultFontName});
-    if (state_.DefaultFontSize > 0)
-        font.setFontPointSize(state_.DefaultFontSize);
-    font.setFontWeight(state_.DefaultFontBold ? QFont::Bold : QFont::Normal);
+    if (!state_.Setup.DefaultFont.Name.isEmpty())
+        font.setFontFamilies(QStringList{state_.Setup.DefaultFont.Name});
+    if (state_.Setup.DefaultFont.Size > 0)
+        font.setFontPointSize(state_.Setup.DefaultFont.Size);
+    font.setFontWeight(state_.Setup.DefaultFont.Bold ? QFont::Bold : QFont::Normal);
     caret.mergeCharFormat(font);
     DayTextBox->setTextCursor(caret);
     DayTextBox->setFocus(Qt::OtherFocusReason);
 }
 
 void URForm::SetPageCaptions() {
-    for (std::size_t i = 0; i < Check1.size(); ++i) {
-        const QString& caption = state_.PageFormCaptions[i];
-        Check1[i]->setText(LiteralAmpersands(caption));
-        Check1[i]->setHidden(caption.isEmpty());
-    }
+    pageChooser->SetCaptions(state_.Setup.PageFormCaptions);
 }
 
 // --- Dates -------------------------------------------------------------------------
 
 bool URForm::MonthEndRuleActive() const {
-    return !purgeLayout_ && Check4->isChecked() && Check12->isChecked();
+    return !purgeLayout_ && repeatBox->isChecked() && monthLastDayBox->isChecked();
 }
 
 void URForm::SetStartDate(const QDate& date) {
-    state_.RangeStartDate = MonthEndRuleActive() ? LastDayOfMonth(date) : date;
-    DateTextBox->setText(DateLabel(state_.RangeStartDate));
-    FileTextBox->setText(MakeDateKey(state_.RangeStartDate));
+    state_.Edit.RangeStartDate = MonthEndRuleActive() ? LastDayOfMonth(date) : date;
+    dates->ShowStart(state_.Edit.RangeStartDate);
 }
 
 void URForm::ShowDates() {
-    SetStartDate(state_.RangeStartDate);
-    EndDateTextBox->setText(DateLabel(state_.RangeEndDate));
-    EndFileTextBox->setText(MakeDateKey(state_.RangeEndDate));
+    SetStartDate(state_.Edit.RangeStartDate);
+    dates->ShowEnd(state_.Edit.RangeEndDate);
 }
-
-namespace {
-
-QDate Stepped(const QDate& date, char unit, int step) {
-    switch (unit) {
-    case 'D':
-        return date.addDays(step);
-    case 'W':
-        return date.addDays(7 * step);
-    case 'M':
-        return date.addMonths(step);
-    default:
-        return date.addYears(step);
-    }
-}
-
-} // namespace
 
 void URForm::StepStartDate(char unit, int step) {
-    const QDate before = state_.RangeStartDate;
-    QDate after = Stepped(before, unit, step);
+    const QDate before = state_.Edit.RangeStartDate;
+    QDate after = StepDate(before, unit, step);
     // On month ends a step back must still leave the month: the end of the
     // month before.
     if (MonthEndRuleActive() && step < 0 && LastDayOfMonth(after) >= before)
@@ -306,81 +252,75 @@ void URForm::StepStartDate(char unit, int step) {
 }
 
 void URForm::StepEndDate(char unit, int step) {
-    state_.RangeEndDate = Stepped(state_.RangeEndDate, unit, step);
-    EndDateTextBox->setText(DateLabel(state_.RangeEndDate));
-    EndFileTextBox->setText(MakeDateKey(state_.RangeEndDate));
+    state_.Edit.RangeEndDate = StepDate(state_.Edit.RangeEndDate, unit, step);
+    dates->ShowEnd(state_.Edit.RangeEndDate);
 }
 
 void URForm::DateTextBoxClick() {
     SetStartDate(state_.Today());
-    if (state_.EntryFormOpen)
+    if (state_.Edit.EntryFormOpen)
         DayTextBox->setFocus(Qt::OtherFocusReason);
 }
 
 // --- Page and repeat rules ----------------------------------------------------------
 
 void URForm::UniversalClicked() {
-    if (Check2->isChecked()) {
+    if (universalBox->isChecked()) {
         SetPageCaptions();
-        for (QCheckBox* box : Check1)
-            box->setEnabled(true);
-        Check3->setEnabled(true);
+        pageChooser->SetPagesEnabled(true);
+        pageChooser->selectAllBox->setEnabled(true);
         return;
     }
-    for (QCheckBox* box : Check1) {
+    for (QCheckBox* box : pageChooser->pageBoxes) {
         box->setEnabled(false);
         box->setChecked(false);
     }
-    Check3->setEnabled(false);
-    Check1[0]->setChecked(true);
-    Check4->setChecked(false);
-}
-
-void URForm::SelectAllClicked() {
-    const bool all = Check3->isChecked();
-    for (QCheckBox* box : Check1)
-        box->setChecked(all && !box->isHidden());
-    Check3->setText(all ? QStringLiteral("Deselect All Calendars")
-                        : QStringLiteral("Select All Calendars"));
+    pageChooser->selectAllBox->setEnabled(false);
+    pageChooser->pageBoxes[0]->setChecked(true);
+    repeatBox->setChecked(false);
 }
 
 void URForm::RepeatingClicked() {
-    if (Check4->isChecked()) {
-        Check2->setChecked(true);
+    if (repeatBox->isChecked()) {
+        universalBox->setChecked(true);
         SetRepeatControlsEnabled(true);
         // A rule left in the boxes when the repeating entry was switched
         // off comes back with it; with none, the weekday starts at Monday.
-        const bool ruleKept = Check5->isChecked() || Check6->isChecked() || Check7->isChecked() ||
-                              Check12->isChecked() || Check11->isChecked();
+        const bool ruleKept = dayRuleBox->isChecked() || weekRuleBox->isChecked() ||
+                              monthByDayBox->isChecked() || monthLastDayBox->isChecked() ||
+                              yearlyRuleBox->isChecked();
         if (!ruleKept) {
-            state_.RepeatWeekday = kMonday;
+            RepeatWeekday = kMonday;
             ShowWeekday();
         }
         if (MonthEndRuleActive())
-            SetStartDate(state_.RangeStartDate);
+            SetStartDate(state_.Edit.RangeStartDate);
     } else {
         SetRepeatControlsEnabled(false);
     }
-    SetWeekendCaptions(Check5->isChecked());
+    SetWeekendCaptions(dayRuleBox->isChecked());
 }
 
 void URForm::SetRepeatControlsEnabled(bool enabled) {
     for (QWidget* w : std::initializer_list<QWidget*>{
-             Label6,      Label14,     Label18,     Label19, Label20, Check5,  Check6,
-             Check7,      Check8,      Check9,      Check10, Check11, Check12, UpDown4.Box,
-             UpDown5.Box, UpDown6.Box, UpDown7.Box, Text1,   Text2,   Text3,   Text4})
+             repeatLabel,        countLabel,       everyLabel,       everySuffixLabel,
+             ordinalSuffixLabel, dayRuleBox,       weekRuleBox,      monthByDayBox,
+             weekendFirstBox,    weekendSecondBox, weekendThirdBox,  yearlyRuleBox,
+             monthLastDayBox,    countSpinner.Box, everySpinner.Box, ordinalSpinner.Box,
+             weekdaySpinner.Box, countBox,         everyBox,         ordinalBox,
+             weekdayBox})
         w->setEnabled(enabled);
 }
 
 void URForm::SetWeekendCaptions(bool dayRule) {
     if (dayRule) {
-        Check8->setText(QStringLiteral("Skip Weekends"));
-        Check9->setText(QStringLiteral("Skip Saturday Only"));
-        Check10->setText(QStringLiteral("Skip Sunday Only"));
+        weekendFirstBox->setText(QStringLiteral("Skip Weekends"));
+        weekendSecondBox->setText(QStringLiteral("Skip Saturday Only"));
+        weekendThirdBox->setText(QStringLiteral("Skip Sunday Only"));
     } else {
-        Check8->setText(QStringLiteral("Weekends OK"));
-        Check9->setText(QStringLiteral("On Fri. before weekends"));
-        Check10->setText(QStringLiteral("On Mon. after weekends"));
+        weekendFirstBox->setText(QStringLiteral("Weekends OK"));
+        weekendSecondBox->setText(QStringLiteral("On Fri. before weekends"));
+        weekendThirdBox->setText(QStringLiteral("On Mon. after weekends"));
     }
 }
 
@@ -390,92 +330,96 @@ void URForm::RuleClicked(QCheckBox* box) {
             b->setChecked(false);
     };
     const auto weekendDefault = [this] {
-        if (!Check8->isChecked() && !Check9->isChecked() && !Check10->isChecked())
-            Check8->setChecked(true);
+        if (!weekendFirstBox->isChecked() && !weekendSecondBox->isChecked() &&
+            !weekendThirdBox->isChecked())
+            weekendFirstBox->setChecked(true);
     };
-    if (box == Check5) {
-        if (Check5->isChecked())
-            uncheck({Check6, Check7, Check8, Check9, Check10, Check11, Check12});
+    if (box == dayRuleBox) {
+        if (dayRuleBox->isChecked())
+            uncheck({weekRuleBox, monthByDayBox, weekendFirstBox, weekendSecondBox, weekendThirdBox,
+                     yearlyRuleBox, monthLastDayBox});
         SetWeekendCaptions(true);
         return;
     }
     if (!box->isChecked()) {
-        if (box == Check7 || box == Check12)
-            uncheck({Check8, Check9, Check10});
+        if (box == monthByDayBox || box == monthLastDayBox)
+            uncheck({weekendFirstBox, weekendSecondBox, weekendThirdBox});
         return;
     }
-    if (box == Check6) {
-        uncheck({Check5, Check7, Check8, Check9, Check10, Check11, Check12});
-    } else if (box == Check7) {
-        uncheck({Check5, Check6, Check11, Check12});
+    if (box == weekRuleBox) {
+        uncheck({dayRuleBox, monthByDayBox, weekendFirstBox, weekendSecondBox, weekendThirdBox,
+                 yearlyRuleBox, monthLastDayBox});
+    } else if (box == monthByDayBox) {
+        uncheck({dayRuleBox, weekRuleBox, yearlyRuleBox, monthLastDayBox});
         weekendDefault();
-    } else if (box == Check12) {
-        uncheck({Check5, Check6, Check7, Check11});
+    } else if (box == monthLastDayBox) {
+        uncheck({dayRuleBox, weekRuleBox, monthByDayBox, yearlyRuleBox});
         weekendDefault();
-        SetStartDate(LastDayOfMonth(state_.RangeStartDate));
-    } else if (box == Check11) {
-        uncheck({Check5, Check6, Check7, Check8, Check9, Check10, Check12});
+        SetStartDate(LastDayOfMonth(state_.Edit.RangeStartDate));
+    } else if (box == yearlyRuleBox) {
+        uncheck({dayRuleBox, weekRuleBox, monthByDayBox, weekendFirstBox, weekendSecondBox,
+                 weekendThirdBox, monthLastDayBox});
     }
     SetWeekendCaptions(false);
 }
 
 void URForm::WeekendClicked(QCheckBox* box) {
-    if (!Check5->isChecked() && !Check7->isChecked() && !Check12->isChecked()) {
+    if (!dayRuleBox->isChecked() && !monthByDayBox->isChecked() && !monthLastDayBox->isChecked()) {
         box->setChecked(false);
         return;
     }
     // A weekend choice and the Nth-weekday inputs exclude each other.
-    Text3->setText(QStringLiteral("0"));
-    state_.RepeatWeekday = kMonday;
+    ordinalBox->setText(QStringLiteral("0"));
+    RepeatWeekday = kMonday;
     ShowWeekday();
     if (box->isChecked())
-        for (QCheckBox* other : {Check8, Check9, Check10})
+        for (QCheckBox* other : {weekendFirstBox, weekendSecondBox, weekendThirdBox})
             if (other != box)
                 other->setChecked(false);
 }
 
 void URForm::ShowWeekday() {
     settingWeekday_ = true;
-    Text4->setText(WeekdayName(state_.RepeatWeekday));
+    weekdayBox->setText(WeekdayName(RepeatWeekday));
     settingWeekday_ = false;
 }
 
 void URForm::ShowOrdinalSuffix() {
-    Label20->setText(OrdinalSuffix(state_.RepeatOrdinal));
+    ordinalSuffixLabel->setText(OrdinalSuffix(RepeatOrdinal));
 }
 
 void URForm::ShowEverySuffix() {
-    Label19->setText(EverySuffix(state_.RepeatEvery));
+    everySuffixLabel->setText(EverySuffix(RepeatEvery));
 }
 
 void URForm::StepOrdinal(int step) {
-    for (QCheckBox* weekend : {Check8, Check9, Check10})
+    for (QCheckBox* weekend : {weekendFirstBox, weekendSecondBox, weekendThirdBox})
         weekend->setChecked(false);
-    state_.RepeatOrdinal = std::clamp(state_.RepeatOrdinal + step, 1, 4);
-    Text3->setText(QString::number(state_.RepeatOrdinal));
+    RepeatOrdinal = std::clamp(RepeatOrdinal + step, 1, 4);
+    ordinalBox->setText(QString::number(RepeatOrdinal));
     ShowOrdinalSuffix();
 }
 
 void URForm::StepWeekday(int step) {
-    for (QCheckBox* weekend : {Check8, Check9, Check10})
+    for (QCheckBox* weekend : {weekendFirstBox, weekendSecondBox, weekendThirdBox})
         weekend->setChecked(false);
-    int weekday = state_.RepeatWeekday + step;
+    int weekday = RepeatWeekday + step;
     if (weekday > 7)
         weekday = 1;
     if (weekday < 1)
         weekday = 7;
-    state_.RepeatWeekday = weekday;
-    Text4->setText(WeekdayName(weekday));
+    RepeatWeekday = weekday;
+    weekdayBox->setText(WeekdayName(weekday));
 }
 
 void URForm::StepCount(int step) {
-    state_.RepeatCount = std::clamp(state_.RepeatCount + step, 1, 99);
-    Text1->setText(QString::number(state_.RepeatCount));
+    RepeatCount = std::clamp(RepeatCount + step, 1, 99);
+    countBox->setText(QString::number(RepeatCount));
 }
 
 void URForm::StepEvery(int step) {
-    state_.RepeatEvery = std::clamp(state_.RepeatEvery + step, 1, 99);
-    Text2->setText(QString::number(state_.RepeatEvery));
+    RepeatEvery = std::clamp(RepeatEvery + step, 1, 99);
+    everyBox->setText(QString::number(RepeatEvery));
     ShowEverySuffix();
 }
 
@@ -490,36 +434,36 @@ void URForm::ReadNumberBox(QLineEdit* box, int& value, int lowest, int highest) 
 // --- Focus, keys and clicks -----------------------------------------------------------
 
 void URForm::EntryBoxFocusIn() {
-    SetTextColor(Label4, kRed);
+    SetTextColor(entryLabel, kRed);
 }
 
 void URForm::EntryBoxFocusOut() {
-    SetTextColor(Label4, 0);
-    state_.EntryPlainText = DayTextBox->Text();
+    SetTextColor(entryLabel, 0);
+    EntryPlainText = DayTextBox->Text();
 }
 
 bool URForm::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (watched == Text1 || watched == Text2 || watched == Text3) {
+    if (watched == countBox || watched == everyBox || watched == ordinalBox) {
         auto* box = static_cast<QLineEdit*>(watched);
         if (type == QEvent::FocusIn) {
             // The step shows its value to be typed over; the count and the
             // ordinal start empty.
-            if (box == Text2)
-                Text2->setText(QString::number(state_.RepeatEvery));
+            if (box == everyBox)
+                everyBox->setText(QString::number(RepeatEvery));
             else
                 box->clear();
         } else if (type == QEvent::FocusOut) {
-            if (box == Text1) {
-                ReadNumberBox(Text1, state_.RepeatCount, 1, MaxSeriesCount);
-            } else if (box == Text2) {
-                ReadNumberBox(Text2, state_.RepeatEvery, 1, MaxSeriesEvery);
+            if (box == countBox) {
+                ReadNumberBox(countBox, RepeatCount, 1, MaxSeriesCount);
+            } else if (box == everyBox) {
+                ReadNumberBox(everyBox, RepeatEvery, 1, MaxSeriesEvery);
                 ShowEverySuffix();
             } else {
-                ReadNumberBox(Text3, state_.RepeatOrdinal, 1, 4);
+                ReadNumberBox(ordinalBox, RepeatOrdinal, 1, 4);
             }
         }
-    } else if (watched == DateTextBox) {
+    } else if (watched == dates->start.dateBox) {
         if (type == QEvent::MouseButtonRelease)
             DateTextBoxClick();
     } else if (watched == DayTextBox) {
@@ -528,7 +472,7 @@ bool URForm::eventFilter(QObject* watched, QEvent* event) {
         else if (type == QEvent::FocusOut)
             EntryBoxFocusOut();
         else if (type == QEvent::KeyPress && TypesCharacter(static_cast<QKeyEvent*>(event)))
-            ApplyTypingFormat(*DayTextBox, CurrentTypingFont(state_), true);
+            ApplyTypingFormat(*DayTextBox, state_.Edit.CurrentFont, true);
     } else if (watched == DayTextBox->viewport() && type == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
@@ -543,35 +487,30 @@ bool URForm::eventFilter(QObject* watched, QEvent* event) {
 
 RepeatRule URForm::CurrentRule() const {
     RepeatRule rule;
-    rule.StartDate = state_.RangeStartDate;
-    if (const QDate key = DateFromKey(FileTextBox->text().trimmed()); key.isValid())
+    rule.StartDate = state_.Edit.RangeStartDate;
+    if (const QDate key = DateFromKey(dates->start.keyBox->text().trimmed()); key.isValid())
         rule.StartDate = key;
     // A repeating entry that is not activated posts the date shown, once;
     // its rule waits in the disabled boxes for when it is activated again.
-    if (!Check4->isChecked())
+    if (!repeatBox->isChecked())
         return rule;
-    rule.Kind = Check5->isChecked()    ? RepeatKind::Day
-                : Check6->isChecked()  ? RepeatKind::Week
-                : Check7->isChecked()  ? RepeatKind::MonthByDay
-                : Check12->isChecked() ? RepeatKind::MonthLastDay
-                : Check11->isChecked() ? RepeatKind::Yearly
-                                       : RepeatKind::None;
-    rule.Weekend = Check8->isChecked()    ? WeekendChoice::First
-                   : Check9->isChecked()  ? WeekendChoice::Second
-                   : Check10->isChecked() ? WeekendChoice::Third
-                                          : WeekendChoice::None;
-    rule.Every = state_.RepeatEvery;
-    rule.Count = state_.RepeatCount;
-    rule.Ordinal = state_.RepeatOrdinal;
-    rule.Weekday = state_.RepeatWeekday;
+    rule.Kind = dayRuleBox->isChecked()        ? RepeatKind::Day
+                : weekRuleBox->isChecked()     ? RepeatKind::Week
+                : monthByDayBox->isChecked()   ? RepeatKind::MonthByDay
+                : monthLastDayBox->isChecked() ? RepeatKind::MonthLastDay
+                : yearlyRuleBox->isChecked()   ? RepeatKind::Yearly
+                                               : RepeatKind::None;
+    rule.Weekend = weekendFirstBox->isChecked()    ? WeekendChoice::First
+                   : weekendSecondBox->isChecked() ? WeekendChoice::Second
+                   : weekendThirdBox->isChecked()  ? WeekendChoice::Third
+                                                   : WeekendChoice::None;
+    rule.Every = RepeatEvery;
+    rule.Count = RepeatCount;
+    rule.Ordinal = RepeatOrdinal;
+    rule.Weekday = RepeatWeekday;
     return rule;
 }
 
 PageSelection URForm::CheckedPages() const {
-    PageSelection pages{};
-    // A page no longer in use hides its box; a check left in it counts
-    // for nothing.
-    for (std::size_t i = 0; i < Check1.size(); ++i)
-        pages[i] = Check1[i]->isChecked() && !Check1[i]->isHidden();
-    return pages;
+    return pageChooser->CheckedPages();
 }

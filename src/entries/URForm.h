@@ -1,21 +1,21 @@
 #pragma once
 
-#include "entries/RepeatRule.h"
+#include "controls/FormControls.h"
+#include "entries/rules/RepeatRule.h"
 #include "state/Ports.h"
 
 #include <QDate>
 #include <QWidget>
 
-#include <array>
-
 struct AppState;
+class DateRangePicker;
 class Dialogs;
+class PageChooser;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 class RichTextBox;
 
 // The Universal and Repeating Entries form. It posts one text into one or
@@ -37,7 +37,7 @@ public:
     void OpenPurgeForm() override;
     RichTextBox* EntryTextBox() override { return DayTextBox; }
 
-    // The described operations of the form.
+    // The operations of the form, by the names they have always had.
     void ClearEntryForm();
     // True when every day entry was posted.
     bool PostEntry();
@@ -46,11 +46,11 @@ public:
     void Activate();
 
     // Buttons.
-    void UpdateDatabaseClick(); // Command1
-    void ClearFormClick();      // Command2
-    void CancelExitClick();     // Command3
-    void PurgeCancelClick();    // Command4
-    void PurgeUpdateClick();    // Command5
+    void UpdateDatabaseClick();
+    void ClearFormClick();
+    void CancelExitClick();
+    void PurgeCancelClick();
+    void PurgeUpdateClick();
     // The date spinners: `unit` is 'D', 'W', 'M' or 'Y', `step` +1 or -1.
     void StepStartDate(char unit, int step);
     void StepEndDate(char unit, int step);
@@ -63,67 +63,64 @@ public:
     PageSelection CheckedPages() const;
     bool InPurgeLayout() const { return purgeLayout_; }
 
-    // A spinner: an up and a down arrow in a box of their own.
-    struct Spinner {
-        QWidget* Box = nullptr;
-        QToolButton* Up = nullptr;
-        QToolButton* Down = nullptr;
-    };
+    // The repeat rule's numbers as the spinners stand (how many days, every
+    // how many units, which occurrence and which weekday of a month rule)
+    // and the plain text of the entry being posted.
+    int RepeatCount = 1;
+    int RepeatEvery = 1;
+    int RepeatOrdinal = 1;
+    int RepeatWeekday = 0;
+    QString EntryPlainText;
 
-    // The controls, by the names the form gives them.
-    QGroupBox* Frame1 = nullptr;
-    QCheckBox* Check2 = nullptr;
-    std::array<QCheckBox*, 10> Check1{};
-    QCheckBox* Check3 = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QCheckBox* Check4 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label18 = nullptr;
-    QLineEdit* Text2 = nullptr; // step ("Every")
-    Spinner UpDown5;
-    QLabel* Label19 = nullptr;
-    QCheckBox* Check5 = nullptr;  // Day
-    QCheckBox* Check6 = nullptr;  // Week
-    QCheckBox* Check7 = nullptr;  // Month (by day of month)
-    QCheckBox* Check12 = nullptr; // Month (last day of month)
-    QCheckBox* Check8 = nullptr;  // weekend choices
-    QCheckBox* Check9 = nullptr;
-    QCheckBox* Check10 = nullptr;
-    QLineEdit* Text3 = nullptr; // ordinal
-    Spinner UpDown6;
-    QLabel* Label20 = nullptr;
-    QLineEdit* Text4 = nullptr; // weekday name
-    Spinner UpDown7;
-    QCheckBox* Check11 = nullptr; // Yearly (by date)
-    QLineEdit* Text1 = nullptr;   // count
-    Spinner UpDown4;
-    QLabel* Label14 = nullptr;
+    // The controls. Each member says what the control is; the name the form
+    // has always given it stays its objectName (noted beside it), so that
+    // findChild finds it by that name.
+    QGroupBox* universalFrame = nullptr; // Frame1
+    QCheckBox* universalBox = nullptr;   // Check2, "Activate Universal Entry"
+    // The page boxes Check1_0 to Check1_9 and "Select All Calendars" (Check3).
+    PageChooser* pageChooser = nullptr;
 
-    QLabel* Label3 = nullptr;
-    QLineEdit* DateTextBox = nullptr;
-    QLineEdit* FileTextBox = nullptr;           // hidden: the start date's key
-    Spinner UpDown1, UpDown2, UpDown3, UpDown8; // D, M, Y, W of the start date
-    QLabel* Label1 = nullptr;                   // "D"
-    QLabel* Label15 = nullptr;                  // "M"
-    QLabel* Label16 = nullptr;                  // "W"
-    QLabel* Label17 = nullptr;                  // "Y"
-    QLabel* Label4 = nullptr;
+    QGroupBox* repeatFrame = nullptr;     // Frame2
+    QCheckBox* repeatBox = nullptr;       // Check4, "Activate Repeating Entry"
+    QLabel* repeatLabel = nullptr;        // Label6
+    QLabel* everyLabel = nullptr;         // Label18
+    QLineEdit* everyBox = nullptr;        // Text2: the step
+    Spinner everySpinner;                 // UpDown5
+    QLabel* everySuffixLabel = nullptr;   // Label19
+    QCheckBox* dayRuleBox = nullptr;      // Check5, "Day"
+    QCheckBox* weekRuleBox = nullptr;     // Check6, "Week"
+    QCheckBox* monthByDayBox = nullptr;   // Check7, "Month (by day of month)"
+    QCheckBox* monthLastDayBox = nullptr; // Check12, "Month (last day of month)"
+    // The weekend choices: "Weekends OK", "On Fri. before weekends", "On
+    // Mon. after weekends", or under the day rule "Skip ...".
+    QCheckBox* weekendFirstBox = nullptr;  // Check8
+    QCheckBox* weekendSecondBox = nullptr; // Check9
+    QCheckBox* weekendThirdBox = nullptr;  // Check10
+    QLineEdit* ordinalBox = nullptr;       // Text3
+    Spinner ordinalSpinner;                // UpDown6
+    QLabel* ordinalSuffixLabel = nullptr;  // Label20
+    QLineEdit* weekdayBox = nullptr;       // Text4
+    Spinner weekdaySpinner;                // UpDown7
+    QCheckBox* yearlyRuleBox = nullptr;    // Check11, "Yearly (by date)"
+    QLineEdit* countBox = nullptr;         // Text1
+    Spinner countSpinner;                  // UpDown4
+    QLabel* countLabel = nullptr;          // Label14
+
+    // The start date: caption Label3, DateTextBox, its key in the hidden
+    // FileTextBox, spinners UpDown2 (M), UpDown1 (D), UpDown8 (W), UpDown3
+    // (Y) and their letters Label15, Label1, Label16, Label17. The end date
+    // (purge only): Label9, EndDateTextBox, EndFileTextBox, UpDown10 (M),
+    // UpDown11 (D), UpDown12 (W), UpDown9 (Y), letters Label7, Label8,
+    // Label2, Label5.
+    DateRangePicker* dates = nullptr;
+    QLabel* entryLabel = nullptr; // Label4
     RichTextBox* DayTextBox = nullptr;
 
-    QLabel* Label9 = nullptr;
-    QLineEdit* EndDateTextBox = nullptr;
-    QLineEdit* EndFileTextBox = nullptr;           // hidden: the end date's key
-    Spinner UpDown9, UpDown10, UpDown11, UpDown12; // Y, M, D, W of the end date
-    QLabel* Label5 = nullptr;                      // "Y"
-    QLabel* Label7 = nullptr;                      // "M"
-    QLabel* Label8 = nullptr;                      // "D"
-    QLabel* Label2 = nullptr;                      // "W"
-
-    QPushButton* Command1 = nullptr; // Update Database
-    QPushButton* Command2 = nullptr; // Clear Form
-    QPushButton* Command3 = nullptr; // Cancel/Exit
-    QPushButton* Command4 = nullptr; // Cancel/Exit (purge)
-    QPushButton* Command5 = nullptr; // Update Database (purge)
+    QPushButton* updateButton = nullptr;      // Command1, "Update Database"
+    QPushButton* clearButton = nullptr;       // Command2, "Clear Form"
+    QPushButton* exitButton = nullptr;        // Command3, "Cancel/Exit"
+    QPushButton* purgeExitButton = nullptr;   // Command4, "Cancel/Exit" (purge)
+    QPushButton* purgeUpdateButton = nullptr; // Command5, "Update Database" (purge)
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -142,9 +139,8 @@ private:
     void SizeEntryBox();
 
     // URForm.cpp: the control rules.
-    void UniversalClicked(); // Check2
-    void SelectAllClicked(); // Check3
-    void RepeatingClicked(); // Check4
+    void UniversalClicked();
+    void RepeatingClicked();
     void RuleClicked(QCheckBox* box);
     void WeekendClicked(QCheckBox* box);
     void StepOrdinal(int step);
@@ -168,6 +164,8 @@ private:
 
     // URFormPosting.cpp.
     void ReportPostingFailure(int posted, int total);
+    // A series that ran past the last day a calendar keeps.
+    void ReportDatesLeftOut(int posted, int leftOut);
     void RefillAfterChange(int tab);
 
     AppState& state_;

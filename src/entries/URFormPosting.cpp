@@ -3,56 +3,59 @@
 // control rules are in URForm.cpp.)
 #include "entries/URForm.h"
 
+#include "controls/DateRangePicker.h"
+#include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
-#include "entries/DateSeries.h"
-#include "entries/EntryPosting.h"
+#include "entries/rules/DateSeries.h"
+#include "entries/rules/EntryPosting.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
-#include "store/BusyRetry.h"
+#include "state/UnkeptContent.h"
 #include "store/DateKeys.h"
 #include "store/PageScan.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTextCursor>
 
 #include <algorithm>
 
 void URForm::ClearEntryForm() {
-    for (QCheckBox* box : Check1)
-        box->setEnabled(false);
-    Check3->setEnabled(false);
-    Check3->setChecked(false);
+    pageChooser->SetPagesEnabled(false);
+    pageChooser->selectAllBox->setEnabled(false);
+    pageChooser->selectAllBox->setChecked(false);
     SetRepeatControlsEnabled(false);
-    for (QCheckBox* box : {Check5, Check6, Check7, Check8, Check9, Check10, Check11, Check12})
+    for (QCheckBox* box : {dayRuleBox, weekRuleBox, monthByDayBox, weekendFirstBox,
+                           weekendSecondBox, weekendThirdBox, yearlyRuleBox, monthLastDayBox})
         box->setChecked(false);
-    DateTextBox->clear();
+    dates->start.dateBox->clear();
     DayTextBox->clear();
-    state_.RepeatCount = 1;
-    state_.RepeatEvery = 1;
-    state_.RepeatOrdinal = 1;
-    Text1->setText(QStringLiteral("1"));
-    Text2->setText(QStringLiteral("1"));
-    Text3->setText(QStringLiteral("0"));
+    RepeatCount = 1;
+    RepeatEvery = 1;
+    RepeatOrdinal = 1;
+    countBox->setText(QStringLiteral("1"));
+    everyBox->setText(QStringLiteral("1"));
+    ordinalBox->setText(QStringLiteral("0"));
     // The weekday shown is the weekday a rule would take.
-    state_.RepeatWeekday = 2;
+    RepeatWeekday = 2;
     ShowWeekday();
-    Label19->clear();
-    Check2->setChecked(false);
-    Check4->setChecked(false);
-    Check1[0]->setChecked(true);
-    DateTextBox->setFocus(Qt::OtherFocusReason);
+    everySuffixLabel->clear();
+    universalBox->setChecked(false);
+    repeatBox->setChecked(false);
+    pageChooser->pageBoxes[0]->setChecked(true);
+    dates->start.dateBox->setFocus(Qt::OtherFocusReason);
     SetWeekendCaptions(false);
 }
 
 void URForm::UpdateDatabaseClick() {
     // What is posted is the box's text as it stands now, as if it had just
     // lost the focus to this button.
-    state_.EntryPlainText = DayTextBox->Text();
-    if (std::none_of(Check1.begin(), Check1.end(),
+    EntryPlainText = DayTextBox->Text();
+    if (std::none_of(pageChooser->pageBoxes.begin(), pageChooser->pageBoxes.end(),
                      [](const QCheckBox* box) { return box->isChecked() && !box->isHidden(); })) {
         dialogs_.Message(QStringLiteral("Data Ommission"),
                          QStringLiteral("You must select one or more calendars to post the entry "
@@ -67,8 +70,8 @@ void URForm::UpdateDatabaseClick() {
     // Entry mode ends when the posting has succeeded; after a refusal or a
     // failure the entry is still there to post again.
     if (PostEntry())
-        state_.EntryFormOpen = false;
-    Command3->setFocus(Qt::OtherFocusReason);
+        state_.Edit.EntryFormOpen = false;
+    exitButton->setFocus(Qt::OtherFocusReason);
 }
 
 bool URForm::PostEntry() {
@@ -80,19 +83,30 @@ bool URForm::PostEntry() {
     const RepeatRule rule = CurrentRule();
     ops.ReopenCalendarDatabase();
 
-    const EntryMerger merger(state_.EntryPlainText);
-    const PostingResult result = PostEntryRows(state_.CalendarDatabase, pages, SeriesDates(rule),
-                                               merger, MakeChangeStamp(state_.Now().time()));
+    int leftOut = 0;
+    const QList<QDate> dates = SeriesDates(rule, &leftOut);
+    // A day text that holds what a rewrite would lose is changed only when
+    // the user says so; otherwise nothing is posted.
+    if (!ConfirmUnkeptLoss(dialogs_, UnkeptInPosting(state_.CalendarDatabase, pages, dates))) {
+        ops.ReleaseSelectedCalendars(pages);
+        RefillAfterChange(tab);
+        return false;
+    }
+    const EntryMerger merger(EntryPlainText);
+    const PostingResult result = PostEntryRows(state_.CalendarDatabase, pages, dates, merger,
+                                               MakeChangeStamp(state_.Now().time()));
     // The box now holds what was posted: the entry as plain text in the
     // box's own font.
     DayTextBox->clear();
     QTextCursor caret = DayTextBox->textCursor();
-    caret.insertText(state_.EntryPlainText, EntryMerger::BaseFormat());
+    caret.insertText(EntryPlainText, EntryMerger::BaseFormat());
     DayTextBox->setTextCursor(caret);
 
     ops.ReleaseSelectedCalendars(pages);
     if (!result.status.ok())
         ReportPostingFailure(result.posted, result.total);
+    else if (leftOut > 0)
+        ReportDatesLeftOut(static_cast<int>(dates.size()), leftOut);
     RefillAfterChange(tab);
     return result.status.ok();
 }
@@ -106,6 +120,20 @@ void URForm::ReportPostingFailure(int posted, int total) {
                          .arg(posted)
                          .arg(total),
                      MessageStyle::Critical);
+}
+
+void URForm::ReportDatesLeftOut(int posted, int leftOut) {
+    const QString last = QLocale().toString(LastSeriesDay, WideShortDateFormat(QLocale()));
+    dialogs_.Message(QStringLiteral("Repeating Entry"),
+                     QStringLiteral("The series runs past %1, the last day a calendar keeps. The "
+                                    "entry was posted on %2 %3; the %4 %5 after %1 %6 left out.")
+                         .arg(last)
+                         .arg(posted)
+                         .arg(posted == 1 ? QStringLiteral("date") : QStringLiteral("dates"))
+                         .arg(leftOut)
+                         .arg(leftOut == 1 ? QStringLiteral("date") : QStringLiteral("dates"))
+                         .arg(leftOut == 1 ? QStringLiteral("was") : QStringLiteral("were")),
+                     MessageStyle::Information);
 }
 
 void URForm::RefillAfterChange(int tab) {
@@ -126,8 +154,8 @@ void URForm::ClearFormClick() {
 }
 
 void URForm::CancelExitClick() {
-    Check1[0]->setChecked(true);
-    state_.EntryFormOpen = false;
+    pageChooser->pageBoxes[0]->setChecked(true);
+    state_.Edit.EntryFormOpen = false;
     ClearEntryForm();
     hide();
     ports_.ViewWindow().FocusCurrentDate();
@@ -143,8 +171,9 @@ void URForm::PurgeCancelClick() {
 void URForm::PurgeUpdateClick() {
     const int answer = dialogs_.Message(
         QStringLiteral("Purging Data Warning"),
-        QStringLiteral("You are about to delete all data beginning with ") + DateTextBox->text() +
-            QStringLiteral(" and ending with ") + EndDateTextBox->text() +
+        QStringLiteral("You are about to delete all data beginning with ") +
+            dates->start.dateBox->text() + QStringLiteral(" and ending with ") +
+            dates->end.dateBox->text() +
             QStringLiteral(" for the selected calendars.  The deleted data is not recoverable. If "
                            "you wish to continue, click 'Yes'."),
         MessageStyle::CriticalYesNoDefaultNo);
@@ -152,11 +181,11 @@ void URForm::PurgeUpdateClick() {
     // brings a purged day back.
     if (answer == DialogAnswer::Yes && ports_.Ops().LeaveEditState())
         PurgeCalendarData();
-    Check3->setChecked(false);
-    for (QCheckBox* box : Check1)
+    pageChooser->selectAllBox->setChecked(false);
+    for (QCheckBox* box : pageChooser->pageBoxes)
         box->setChecked(false);
     RefillAfterChange(0);
-    Command4->setFocus(Qt::OtherFocusReason);
+    purgeExitButton->setFocus(Qt::OtherFocusReason);
 }
 
 void URForm::PurgeCalendarData() {
@@ -166,10 +195,8 @@ void URForm::PurgeCalendarData() {
     // touched, his least of all.
     if (!ops.LockSelectedCalendars(pages))
         return;
-    const EngineStatus status = RetryWhileBusy([&] {
-        return PurgeDayEntries(state_.CalendarDatabase, pages, state_.RangeStartDate,
-                               state_.RangeEndDate);
-    });
+    const EngineStatus status = PurgeDayEntries(
+        state_.CalendarDatabase, pages, state_.Edit.RangeStartDate, state_.Edit.RangeEndDate);
     ops.ReleaseSelectedCalendars(pages);
     if (!status.ok())
         dialogs_.Message(QStringLiteral("Data Purge Error"),

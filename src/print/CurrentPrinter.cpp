@@ -1,6 +1,6 @@
 #include "print/CurrentPrinter.h"
 
-#include "print/PrnData.h"
+#include "print/rules/PrnData.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

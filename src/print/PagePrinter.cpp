@@ -1,11 +1,15 @@
 #include "print/PagePrinter.h"
 
 #include "controls/RichTextBox.h"
+#include "richtext/RtfObjects.h"
+#include "richtext/RtfReader.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
-#include "state/Ports.h"
 #include "state/StateOperations.h"
+#include "state/SummaryText.h"
+#include "state/ViewDates.h"
 #include "store/DateKeys.h"
+#include "store/LockRows.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -16,6 +20,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,31 +65,24 @@ Cut FindCut(QTextDocument& doc, qreal limit) {
 
 } // namespace
 
-PagePrinter::PagePrinter(AppState& state, Dialogs& dialogs, Ports& ports)
-    : state_(state), dialogs_(dialogs), ports_(ports) {}
+PagePrinter::PagePrinter(AppState& state, Dialogs& dialogs) : state_(state), dialogs_(dialogs) {}
+
+PagePrinter::~PagePrinter() = default;
 
 QString PagePrinter::Title(PrintPeriod period) const {
     // The summary shows every page, so its title names no page of its own.
     const QString page =
         period == PrintPeriod::Summary
             ? QStringLiteral("Summary")
-            : state_.PageFormCaptions[static_cast<std::size_t>(state_.ShownPageSlot())];
-    return state_.RecentNames[0] + QStringLiteral(" - ") + page + QStringLiteral(" - ") +
-           QLocale().toString(state_.ShownDate, QStringLiteral("MMMM yyyy"));
-}
-
-void PagePrinter::SaveEdits() {
-    // What the user typed is stored, and the page given free, before the
-    // views are read and refilled.
-    if (state_.EditingLocked) {
-        ports_.ViewWindow().SaveDayCells();
-        ports_.Ops().UnlockCalendar();
-    }
+            : state_.Setup.PageFormCaptions[static_cast<std::size_t>(state_.ShownPageSlot())];
+    return state_.Files.RecentNames[0] + QStringLiteral(" - ") + page + QStringLiteral(" - ") +
+           QLocale().toString(state_.View().ShownDate, QStringLiteral("MMMM yyyy"));
 }
 
 bool PagePrinter::BeginPage(QPrinter& printer) {
     if (!painter_.begin(&printer))
         return false;
+    work_.PrintOverflow = false;
     dpi_ = printer.logicalDpiY() > 0 ? printer.logicalDpiY() : 1200;
     painter_.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(Qt::black);
@@ -142,31 +140,64 @@ void PagePrinter::DrawHeading(const QString& text, double x, double centreY, dou
     painter_.setFont(font);
 }
 
-void PagePrinter::ShowStrip(int weekStartDay) {
-    state_.WeekStartDay = weekStartDay;
-    // The "Shift" button offers the other strip, as always.
-    ports_.MainWindow().SetShiftButton(weekStartDay == 4 ? ShiftButtonState::MonToFri
-                                                         : ShiftButtonState::WedToSun);
-    ports_.ViewWindow().RefreshViews();
+bool PagePrinter::ReadTexts(std::span<const QDate> dates, bool summary) {
+    summary_ = summary;
+    texts_ = {};
+    bool read = true;
+    if (summary) {
+        texts_ = ReadSummaryTexts(state_, dates);
+        for (const DayTexts& page : texts_)
+            read = read && page.status.ok();
+    } else if (PageTable* page = state_.Edit.CurrentPageTable; page != nullptr && page->IsOpen()) {
+        texts_[0] = ReadDayTexts(*page, dates);
+        read = texts_[0].status.ok();
+    }
+    // (No page open: its cells print empty, as the view shows them.)
+    if (!read)
+        dialogs_.Message(QStringLiteral("Data Read Error"),
+                         QStringLiteral("The calendar file is busy or cannot be read just now, so "
+                                        "the page was not printed. Please try again in a moment."),
+                         MessageStyle::Information);
+    return read;
+}
+
+RichTextBox* PagePrinter::Cell(std::size_t day) {
+    if (!cell_) {
+        // Made at the first page, not with the program's windows.
+        cell_ = std::make_unique<RichTextBox>();
+        cell_->setUndoRedoEnabled(false);
+    }
+    if (summary_) {
+        cell_->clear();
+        ComposeSummaryDay(*cell_->document(), state_, texts_, day);
+        return cell_.get();
+    }
+    const std::vector<std::optional<QString>>& texts = texts_[0].texts;
+    if (day < texts.size() && texts[day])
+        RtfReader::read(*texts[day], *cell_->document());
+    else
+        cell_->clear();
+    return cell_.get();
 }
 
 void PagePrinter::RenderCellText(RichTextBox* box, const TwipsRect& rect) {
     if (box == nullptr || !painter_.isActive() || rect.Width() <= 0 || rect.Height() <= 0)
         return;
-    state_.PrintTextLength = static_cast<int>(box->Text().size());
+    work_.PrintTextLength = static_cast<int>(box->Text().size());
     if (box->document()->isEmpty())
         return;
     // The box's own document, laid out again for the printer: its fonts are
     // measured at the printer's resolution and its lines wrap at the cell's
     // width.
     std::unique_ptr<QTextDocument> doc(box->document()->clone());
+    RtfObjects::install(*doc); // pictures and boxes are drawn on the page too
     doc->setDocumentMargin(0);
     doc->documentLayout()->setPaintDevice(painter_.device());
     doc->setTextWidth(Px(rect.Width()));
     const qreal height = Px(rect.Height());
     const Cut cut = FindCut(*doc, height);
-    if (cut.firstCharacter >= 0 && cut.firstCharacter < state_.PrintTextLength)
-        state_.PrintOverflow = true;
+    if (cut.firstCharacter >= 0 && cut.firstCharacter < work_.PrintTextLength)
+        work_.PrintOverflow = true;
 
     painter_.save();
     painter_.translate(Px(rect.left), Px(rect.top));
@@ -195,16 +226,37 @@ void PagePrinter::RenderCellText(RichTextBox* box, const TwipsRect& rect) {
     }
 }
 
+QString PagePrinter::LastModifiedNote() {
+    // The tabs are one for each page in use, in page order, then the
+    // summary tab; tab k bears the time of lock row k, whatever page it
+    // stands for, and a row never taken gives no note.
+    int position = 0;
+    if (state_.Edit.SelectedTabCaption == QLatin1String("Summary")) {
+        position = state_.Setup.PageTabCount;
+    } else if (AppState::IsPageSlot(state_.Edit.CurrentSlot) &&
+               !state_.Setup.PageFormCaptions[static_cast<std::size_t>(state_.Edit.CurrentSlot)]
+                    .isEmpty()) {
+        position = 1;
+        for (int slot = 0; slot < state_.Edit.CurrentSlot; ++slot)
+            position +=
+                state_.Setup.PageFormCaptions[static_cast<std::size_t>(slot)].isEmpty() ? 0 : 1;
+    }
+    const std::vector<LockRowInfo> rows = state_.CalendarDatabase.ReadLockRows();
+    if (position < 1 || position > static_cast<int>(rows.size()))
+        return {};
+    const LockRowInfo& row = rows[static_cast<std::size_t>(position - 1)];
+    return row.lockTime.isValid() ? LastModifiedTip(row) : QString();
+}
+
 void PagePrinter::Footer(int footerY, int centreX, int gridRight) {
     SetFont(10);
-    ViewWindowPort& view = ports_.ViewWindow();
-    const QString modified = view.PageTabToolTip(view.SelectedPageTab());
+    const QString modified = LastModifiedNote();
     const QString printed =
         QStringLiteral("Printed ") + LocaleDateTimeText(state_.Now(), QLocale());
     painter_.setPen(Qt::black);
     DrawText(modified, 360, footerY);
     DrawText(printed, gridRight - TextWidth(printed), footerY);
-    if (state_.PrintOverflow) {
+    if (work_.PrintOverflow) {
         const QString warning =
             QStringLiteral("Some cells contain too much data to show on this format.");
         // Centred on the footer line where it stands clear of the two notes
@@ -226,110 +278,112 @@ void PagePrinter::Footer(int footerY, int centreX, int gridRight) {
     }
 }
 
-bool PagePrinter::PrintWeekPage(QPrinter& printer, PrintPeriod period, int paperCode,
-                                int orientation) {
+PageOutcome PagePrinter::PrintWeekPage(QPrinter& printer, PrintPeriod period, int paperCode,
+                                       int orientation) {
     const QString title = Title(period);
-    SaveEdits();
     const bool twoWeeks = period == PrintPeriod::TwoWeeks;
-    const WeekPageLayout page(PaperAreaOrLegal(paperCode, orientation), state_.PrintWeekDays,
+    const WeekPageLayout page(PaperAreaOrLegal(paperCode, orientation), state_.Print.PrintWeekDays,
                               twoWeeks);
-    state_.PrintAreaWidth = page.areaWidth;
-    state_.PrintAreaHeight = page.areaHeight;
-    state_.PrintColumnWidth = page.columnWidth;
-    // While the page is read the strips hold still: the period's flag keeps
-    // the refills from moving the five-day strip with the date.
-    state_.PrintOneWeek = !twoWeeks;
-    state_.PrintTwoWeeks = twoWeeks;
-    const int weekStart = state_.WeekStartDay;
+    work_ = PageWork();
+    work_.PrintAreaWidth = page.areaWidth;
+    work_.PrintAreaHeight = page.areaHeight;
+    work_.PrintColumnWidth = page.columnWidth;
+    // The days of the week view's Monday strip, band by band: Monday to
+    // Friday, with seven days the Saturday and Sunday that its Wednesday
+    // strip shows after them.
+    const std::vector<std::vector<QDate>> days =
+        WeekPageDays(WeekMonday(state_.View().ShownDate), page.weekDays, page.Bands());
+    std::vector<QDate> dates;
+    for (const std::vector<QDate>& band : days)
+        dates.insert(dates.end(), band.begin(), band.end());
+    const bool read = ReadTexts(dates, period == PrintPeriod::Summary);
+    // After a week page the strips follow the date again.
+    state_.Print.PrintOneWeek = false;
+    state_.Print.PrintTwoWeeks = false;
+    if (!read)
+        return PageOutcome::TextsUnread;
+    if (!BeginPage(printer))
+        return PageOutcome::PrinterFailed;
 
-    ViewWindowPort& view = ports_.ViewWindow();
-    if (!BeginPage(printer)) {
-        state_.PrintOneWeek = state_.PrintTwoWeeks = false;
-        return false;
-    }
     DrawLines(page.Lines());
     SetFont(16);
     DrawText(title, page.CentreX() - TextWidth(title) / 2, 0);
-
-    // Headings: Monday to Friday from the Monday strip, Saturday and Sunday
-    // from the Wednesday strip.
     SetFont(10);
-    ShowStrip(2);
     for (int band = 0; band < page.Bands(); ++band)
-        for (int i = 0; i < 5; ++i)
-            DrawHeading(view.DateTextBoxText(5 * band + i), page.HeadingCentreX(i),
-                        page.HeadingCentreY(band), page.columnWidth);
-    if (page.weekDays == 7) {
-        ShowStrip(4);
-        for (int band = 0; band < page.Bands(); ++band)
-            for (int i = 3; i < 5; ++i)
-                DrawHeading(view.DateTextBoxText(5 * band + i), page.HeadingCentreX(i + 2),
-                            page.HeadingCentreY(band), page.columnWidth);
-        ShowStrip(2);
-    }
-
-    // The day texts, the same way.
+        for (int c = 0; c < page.weekDays; ++c)
+            DrawHeading(
+                DateLabel(days[static_cast<std::size_t>(band)][static_cast<std::size_t>(c)]),
+                page.HeadingCentreX(c), page.HeadingCentreY(band), page.columnWidth);
     for (int band = 0; band < page.Bands(); ++band)
-        for (int i = 0; i < 5; ++i)
-            RenderCellText(view.DayTextBox(5 * band + i), page.Cell(band, i));
-    if (page.weekDays == 7) {
-        ShowStrip(4);
-        for (int band = 0; band < page.Bands(); ++band)
-            for (int i = 3; i < 5; ++i)
-                RenderCellText(view.DayTextBox(5 * band + i), page.Cell(band, i + 2));
-    }
+        for (int c = 0; c < page.weekDays; ++c)
+            RenderCellText(Cell(static_cast<std::size_t>(band * page.weekDays + c)),
+                           page.Cell(band, c));
 
     Footer(page.FooterY(), page.CentreX(), page.GridRight());
-    const bool ended = painter_.end();
-
-    // The views as they were before the page: the strip the page found and
-    // the Shift button to match; the strip follows the date again.
-    state_.PrintOneWeek = false;
-    state_.PrintTwoWeeks = false;
-    state_.WeekStartDay = weekStart;
-    ports_.MainWindow().SetShiftButton(ShiftButtonFor(state_));
-    view.RefreshViews();
-    return ended;
+    return painter_.end() ? PageOutcome::Printed : PageOutcome::PrinterFailed;
 }
 
-bool PagePrinter::PrintMonthPage(QPrinter& printer, int paperCode, int orientation) {
+PageOutcome PagePrinter::PrintMonthPage(QPrinter& printer, int paperCode, int orientation) {
     const QString title = Title(PrintPeriod::Month);
-    SaveEdits();
-    ViewWindowPort& view = ports_.ViewWindow();
-    const MonthPageLayout page(PaperAreaOrLegal(paperCode, orientation), state_.PrintWeekDays,
-                               state_.MonthRows);
-    state_.PrintAreaWidth = page.areaWidth;
-    state_.PrintAreaHeight = page.areaHeight;
-    state_.PrintColumnWidth = page.columnWidth;
+    // The month view's grid for the shown month: its rows, and the column
+    // each day stands in.
+    const bool sundayFirst = IsSundayFirst(state_);
+    const MonthGrid grid =
+        ComputeMonthGrid(state_.View().ShownDate, state_.View().MonthWeekDays, sundayFirst);
+    const MonthPageLayout page(PaperAreaOrLegal(paperCode, orientation), state_.Print.PrintWeekDays,
+                               grid.rows);
+    work_ = PageWork();
+    work_.PrintAreaWidth = page.areaWidth;
+    work_.PrintAreaHeight = page.areaHeight;
+    work_.PrintColumnWidth = page.columnWidth;
+    // The cells with a text: the days of the month, and the days around it
+    // where the view shows more than the current month.
+    const QDate shown = state_.View().ShownDate;
+    std::vector<QDate> dates;
+    std::array<int, 42> dayOfCell{}; // index into `dates`, -1 for none
+    dayOfCell.fill(-1);
+    for (int k = 0; k < 42; ++k) {
+        const bool inMonth = k >= grid.firstCell && k < grid.firstCell + grid.daysInMonth;
+        if (inMonth || !state_.Setup.CurrentMonthOnly) {
+            dayOfCell[static_cast<std::size_t>(k)] = static_cast<int>(dates.size());
+            dates.push_back(grid.CellDate(k));
+        }
+    }
+    if (!ReadTexts(dates, false))
+        return PageOutcome::TextsUnread;
     if (!BeginPage(printer))
-        return false;
+        return PageOutcome::PrinterFailed;
 
     DrawLines(page.Lines());
     SetFont(16);
     DrawText(title, page.CentreX() - TextWidth(title) / 2, 0);
     SetFont(12);
+    const bool headingsFromSunday = sundayFirst && state_.View().MonthWeekDays != 5;
     for (int c = 0; c < page.weekDays; ++c)
-        DrawHeading(view.DayofWeekBoxText(c), page.HeadingCentreX(c), page.HeadingCentreY(),
-                    page.columnWidth);
+        DrawHeading(MonthColumnHeading(c, headingsFromSunday), page.HeadingCentreX(c),
+                    page.HeadingCentreY(), page.columnWidth);
 
-    const QDate shown = state_.ShownDate;
     for (int r = 0; r < page.rows; ++r) {
         for (int c = 0; c < page.weekDays; ++c) {
             // The month view's cells, in its columns: with five days a row
             // is Monday to Friday, its first five cells.
             const int i = 7 * r + c;
-            const QDate date = view.MonthCellDate(i);
+            const QDate date = grid.CellDate(i);
             const bool otherMonth =
                 date.isValid() && (date.month() != shown.month() || date.year() != shown.year());
             SetFont(12);
             painter_.setPen(otherMonth ? kGrey : QColor(Qt::black));
             const QPoint number = page.DayNumber(r, c);
-            DrawText(view.MonthDateBoxText(i), number.x(), number.y());
+            DrawText(QString::number(date.day()), number.x(), number.y());
             painter_.setPen(Qt::black);
-            RenderCellText(view.MonthTextBox(i), page.Cell(r, c));
+            const int day = dayOfCell[static_cast<std::size_t>(i)];
+            if (day >= 0)
+                RenderCellText(Cell(static_cast<std::size_t>(day)), page.Cell(r, c));
+            else
+                work_.PrintTextLength = 0;
         }
     }
 
     Footer(page.FooterY(), page.CentreX(), page.GridRight());
-    return painter_.end();
+    return painter_.end() ? PageOutcome::Printed : PageOutcome::PrinterFailed;
 }

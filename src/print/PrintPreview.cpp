@@ -3,12 +3,13 @@
 #include "controls/DesktopColor.h"
 #include "controls/Twips.h"
 #include "print/CurrentPrinter.h"
-#include "print/PrintGeometry.h"
-#include "print/PrintPeriod.h"
 #include "print/PrintSetup.h"
+#include "print/rules/PrintGeometry.h"
+#include "print/rules/PrintPeriod.h"
 #include "state/AppState.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
+#include "state/ViewDates.h"
 #include "store/DateKeys.h"
 
 #include <QAction>
@@ -151,10 +152,14 @@ void PrintPreview::Draw() {
     layout.scale = PreviewScale(Twips::fromPixels(screenRect.width(), dpi),
                                 Twips::fromPixels(screenRect.height(), dpi), layout.pageWidth,
                                 layout.pageHeight);
-    layout.weekDays = state_.PrintWeekDays == 5 ? 5 : 7;
-    layout.twoWeeks = state_.PrintTwoWeeks;
-    layout.month = state_.PrintMonth;
-    layout.monthRows = std::clamp(state_.MonthRows, 4, 6);
+    layout.weekDays = state_.Print.PrintWeekDays == 5 ? 5 : 7;
+    layout.twoWeeks = state_.Print.PrintTwoWeeks;
+    layout.month = state_.Print.PrintMonth;
+    // The month view's grid of the shown month, as the month page prints it.
+    const bool sundayFirst = IsSundayFirst(state_);
+    const MonthGrid grid =
+        ComputeMonthGrid(state_.View().ShownDate, state_.View().MonthWeekDays, sundayFirst);
+    layout.monthRows = grid.rows;
     const double s = layout.scale;
 
     drawing_ = PreviewDrawing();
@@ -170,28 +175,22 @@ void PrintPreview::Draw() {
                                            TextWidth(title, titlePoints) / 2),
                                      90),
                               titlePoints});
-    state_.PrintAreaWidth = layout.areaWidth;
-    state_.PrintAreaHeight = layout.areaHeight;
-    state_.PrintColumnWidth = layout.ColumnWidth();
 
     drawing_.lines = layout.Lines();
-    ViewWindowPort& view = ports_.ViewWindow();
     if (layout.month) {
         const double points = 12 * s;
+        const bool headingsFromSunday = sundayFirst && state_.View().MonthWeekDays != 5;
         for (int c = 0; c < layout.weekDays; ++c)
-            AddCentred(view.DayofWeekBoxText(c), points, layout.ColumnCentreX(c),
+            AddCentred(MonthColumnHeading(c, headingsFromSunday), points, layout.ColumnCentreX(c),
                        layout.HeadingCentreY(0));
         for (int r = 0; r < layout.monthRows; ++r)
             for (int c = 0; c < layout.weekDays; ++c)
-                drawing_.texts.push_back(
-                    {view.MonthDateBoxText(7 * r + c), layout.DayNumber(r, c), points});
+                drawing_.texts.push_back({QString::number(grid.CellDate(7 * r + c).day()),
+                                          layout.DayNumber(r, c), points});
     } else {
-        // The dates from the Monday of the week view's first day, one a
-        // column, over the weekend to the next band when five days are
-        // printed. (A refill on a weekend may have moved the strip to
-        // Wednesday; the page always starts on Monday.)
-        QDate first = DateFromLabel(view.DateTextBoxText(0));
-        first = WeekMonday(first.isValid() ? first : state_.ShownDate);
+        // The dates from the Monday of the shown week, one a column, over
+        // the weekend to the next band when five days are printed.
+        const QDate first = WeekMonday(state_.View().ShownDate);
         const double points = 10 * s;
         const auto days = WeekPageDays(first, layout.weekDays, layout.twoWeeks ? 2 : 1);
         for (std::size_t band = 0; band < days.size(); ++band)
@@ -234,10 +233,10 @@ void PrintPreview::SetupClick() {
 
 void PrintPreview::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
-    setup_.RestoreWeekStart();
+    setup_.ShowViewsAfterPrinting();
 }
 
 void PrintPreview::CloseClick() {
     hide();
-    setup_.RestoreWeekStart();
+    setup_.ShowViewsAfterPrinting();
 }

@@ -2,9 +2,10 @@
 
 #include "controls/Twips.h"
 #include "print/PrintPreview.h"
-#include "print/PrnData.h"
+#include "print/rules/PrnData.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
 
@@ -71,7 +72,7 @@ QPixmap PagePicture(bool portrait) {
 PrintSetup::PrintSetup(AppState& state, Dialogs& dialogs, Ports& ports, PrinterList printers,
                        QWidget* parent)
     : QDialog(parent), state_(state), dialogs_(dialogs), ports_(ports),
-      printer_(std::move(printers)), pages_(state, dialogs, ports) {
+      printer_(std::move(printers)), pages_(state, dialogs) {
     setObjectName(QStringLiteral("PrintSetup"));
     setWindowTitle(QStringLiteral("Print Setup"));
     // No control box: the dialog is left through its buttons.
@@ -80,20 +81,21 @@ PrintSetup::PrintSetup(AppState& state, Dialogs& dialogs, Ports& ports, PrinterL
     PlaceControls();
 
     // Until PrnData says otherwise, the defaults are the dialog's own.
-    const bool noDefaults = std::none_of(state_.PrintDefaults.begin(), state_.PrintDefaults.end(),
-                                         [](bool on) { return on; });
+    const bool noDefaults =
+        std::none_of(state_.Print.PrintDefaults.begin(), state_.Print.PrintDefaults.end(),
+                     [](bool on) { return on; });
     if (noDefaults) {
-        state_.PrintDefaults[PrintFlag::Letter] = true;
-        state_.PrintDefaults[PrintFlag::Landscape] = true;
-        state_.PrintDefaults[PrintFlag::MondayToSunday] = true;
-        state_.PrintDefaults[PrintFlag::TwoWeeks] = true;
+        state_.Print.PrintDefaults[PrintFlag::Letter] = true;
+        state_.Print.PrintDefaults[PrintFlag::Landscape] = true;
+        state_.Print.PrintDefaults[PrintFlag::MondayToSunday] = true;
+        state_.Print.PrintDefaults[PrintFlag::TwoWeeks] = true;
     }
     // The printer list: the current printer first (its name the combo's
     // text), then the others.
     {
         const QSignalBlocker quiet(Combo1);
         Combo1->addItems(printer_.List().Names());
-        Combo1->setEditText(state_.PrinterName);
+        Combo1->setEditText(state_.Files.PrinterName);
     }
     ShowPrinterDetails();
     for (auto [option, code] : {std::pair{Option1, PaperCode::Letter},
@@ -103,7 +105,7 @@ PrintSetup::PrintSetup(AppState& state, Dialogs& dialogs, Ports& ports, PrinterL
         if (const PrinterEntry* entry = printer_.Entry())
             option->setEnabled(entry->Takes(code));
     }
-    Text1->setText(QString::number(state_.PrintCopies));
+    Text1->setText(QString::number(state_.Print.PrintCopies));
 }
 
 PrintSetup::~PrintSetup() = default;
@@ -251,6 +253,7 @@ void PrintSetup::PlaceControls() {
 // --- Opening and closing -----------------------------------------------------------
 
 void PrintSetup::LoadPrintDefaults() {
+    monthWeekDaysOnShow_ = state_.View().MonthWeekDays;
     ApplyPrintDefaults();
     setWindowModality(Qt::ApplicationModal);
     show();
@@ -261,20 +264,20 @@ void PrintSetup::ApplyPrintDefaults() {
     // A missing file or a field that cannot be read leaves the values
     // before it as they were.
     PrnRecord record;
-    record.PrinterName = state_.PrinterName;
-    record.Flags = state_.PrintDefaults;
-    record.Copies = state_.PrintCopies;
+    record.PrinterName = state_.Files.PrinterName;
+    record.Flags = state_.Print.PrintDefaults;
+    record.Copies = state_.Print.PrintCopies;
     record.A4 = savedA4_;
-    ReadPrnData(PrnDataPath(state_.ProgramFolder), record);
-    state_.PrinterName = record.PrinterName;
-    state_.PrintDefaults = record.Flags;
-    state_.PrintCopies = record.Copies;
+    ReadPrnData(PrnDataPath(state_.Files.ProgramFolder), record);
+    state_.Files.PrinterName = record.PrinterName;
+    state_.Print.PrintDefaults = record.Flags;
+    state_.Print.PrintCopies = record.Copies;
     savedA4_ = record.A4;
 
-    const auto& flags = state_.PrintDefaults;
+    const auto& flags = state_.Print.PrintDefaults;
     {
         const QSignalBlocker quiet(Combo1);
-        Combo1->setEditText(state_.PrinterName);
+        Combo1->setEditText(state_.Files.PrinterName);
     }
     // An option group always keeps one option: a flag that is off never
     // clears one, the option whose flag is on is selected.
@@ -297,7 +300,7 @@ void PrintSetup::ApplyPrintDefaults() {
     if (flags[PrintFlag::MondayToSunday])
         Option6->setChecked(true);
     // While the summary tab is on show, "Summary" stays selected.
-    if (!state_.PrintSummary) {
+    if (!state_.Print.PrintSummary) {
         if (flags[PrintFlag::OneWeek])
             Option7->setChecked(true);
         if (flags[PrintFlag::TwoWeeks])
@@ -311,7 +314,7 @@ void PrintSetup::ApplyPrintDefaults() {
     Picture2->setVisible(!Option3->isChecked());
 
     ChoosePrinter();
-    Text1->setText(QString::number(state_.PrintCopies));
+    Text1->setText(QString::number(state_.Print.PrintCopies));
     printer_.SetOrientation(Option3->isChecked() ? PaperOrientation::Portrait
                                                  : PaperOrientation::Landscape);
     RangeClicked(Option5->isChecked() ? 5 : 7);
@@ -332,7 +335,7 @@ void PrintSetup::Activate() {
     const QString monday = locale.dayName(1, QLocale::LongFormat);
     Option5->setText(monday + QStringLiteral(" - ") + locale.dayName(5, QLocale::LongFormat));
     Option6->setText(monday + QStringLiteral(" - ") + locale.dayName(7, QLocale::LongFormat));
-    if (state_.PrinterName == kNoneSelected)
+    if (state_.Files.PrinterName == kNoneSelected)
         dialogs_.Message(QStringLiteral("Default Printer Warning"),
                          QStringLiteral("NO DEFAULT PRINTER SELECTED - Please enter your default "
                                         "settings and click 'Save as Default'"),
@@ -346,16 +349,19 @@ void PrintSetup::reject() {
 void PrintSetup::CancelPrinting() {
     ApplyPrintDefaults();
     hide();
-    RestoreWeekStart();
+    ShowViewsAfterPrinting();
 }
 
-void PrintSetup::RestoreWeekStart() {
-    // Only a week start the File menu saved is put back.
-    if (state_.SavedWeekStartDay != 2 && state_.SavedWeekStartDay != 4)
+void PrintSetup::ShowViewsAfterPrinting() {
+    // The printed pages never change the views; only the Range choice does:
+    // the month view takes the days per week it set. Views that did not
+    // change are not read again (the file may be the reason printing ended).
+    if (state_.View().MonthWeekDays == monthWeekDaysOnShow_)
         return;
-    state_.WeekStartDay = state_.SavedWeekStartDay;
-    ports_.MainWindow().SetShiftButton(ShiftButtonFor(state_));
+    monthWeekDaysOnShow_ = state_.View().MonthWeekDays;
+    state_.View().ShowShift(ShiftButtonFor(state_));
     ports_.ViewWindow().RefreshViews();
+    ports_.ViewWindow().LayoutMonthGrid();
 }
 
 // --- The printer --------------------------------------------------------------------
@@ -400,8 +406,8 @@ void PrintSetup::OrientationClicked(int orientation) {
 }
 
 void PrintSetup::RangeClicked(int weekDays) {
-    state_.PrintWeekDays = weekDays;
-    state_.MonthWeekDays = weekDays;
+    state_.Print.PrintWeekDays = weekDays;
+    state_.View().MonthWeekDays = weekDays;
 }
 
 PrintPeriod PrintSetup::SelectedPeriod() const {
@@ -416,10 +422,10 @@ PrintPeriod PrintSetup::SelectedPeriod() const {
 
 void PrintSetup::SetPeriodFlags() {
     const PrintPeriod period = SelectedPeriod();
-    state_.PrintOneWeek = period == PrintPeriod::OneWeek || period == PrintPeriod::Summary;
-    state_.PrintTwoWeeks = period == PrintPeriod::TwoWeeks;
-    state_.PrintMonth = period == PrintPeriod::Month;
-    state_.PrintSummary = period == PrintPeriod::Summary;
+    state_.Print.PrintOneWeek = period == PrintPeriod::OneWeek || period == PrintPeriod::Summary;
+    state_.Print.PrintTwoWeeks = period == PrintPeriod::TwoWeeks;
+    state_.Print.PrintMonth = period == PrintPeriod::Month;
+    state_.Print.PrintSummary = period == PrintPeriod::Summary;
 }
 
 void PrintSetup::SetPeriodForTab(bool summary) {
@@ -432,15 +438,15 @@ void PrintSetup::SetPeriodForTab(bool summary) {
 }
 
 void PrintSetup::StepCopies(int step) {
-    state_.PrintCopies = std::clamp(state_.PrintCopies + step, 1, 99);
-    Text1->setText(QString::number(state_.PrintCopies));
+    state_.Print.PrintCopies = std::clamp(state_.Print.PrintCopies + step, 1, 99);
+    Text1->setText(QString::number(state_.Print.PrintCopies));
 }
 
 // --- Saving the defaults ---------------------------------------------------------------
 
 void PrintSetup::SavePrintDefaults() {
-    state_.PrinterName = Combo1->currentText();
-    auto& flags = state_.PrintDefaults;
+    state_.Files.PrinterName = Combo1->currentText();
+    auto& flags = state_.Print.PrintDefaults;
     flags[PrintFlag::Letter] = Option1->isChecked();
     flags[PrintFlag::Legal] = Option2->isChecked();
     flags[PrintFlag::Portrait] = Option3->isChecked();
@@ -455,11 +461,11 @@ void PrintSetup::SavePrintDefaults() {
     savedA4_ = Option12->isChecked();
 
     PrnRecord record;
-    record.PrinterName = state_.PrinterName;
+    record.PrinterName = state_.Files.PrinterName;
     record.Flags = flags;
-    record.Copies = state_.PrintCopies;
+    record.Copies = state_.Print.PrintCopies;
     record.A4 = savedA4_;
-    const QString path = PrnDataPath(state_.ProgramFolder);
+    const QString path = PrnDataPath(state_.Files.ProgramFolder);
     if (!WritePrnData(path, record))
         dialogs_.Message(QStringLiteral("Print Setup"),
                          QStringLiteral("The print settings could not be saved in ") +
@@ -475,10 +481,10 @@ std::optional<QString> PrintSetup::AskPdfFile() {
         return pdfFileForJobs_;
     FileDialogRequest request;
     request.Title = QStringLiteral("Print to File");
-    request.Folder = state_.ProgramFolder;
-    request.FileName =
-        QDir(state_.ProgramFolder)
-            .filePath(PdfFileName(state_.RecentNames[0], SelectedPeriod(), state_.ShownDate));
+    request.Folder = state_.Files.ProgramFolder;
+    request.FileName = QDir(state_.Files.ProgramFolder)
+                           .filePath(PdfFileName(state_.Files.RecentNames[0], SelectedPeriod(),
+                                                 state_.View().ShownDate));
     request.Filter = QStringLiteral("PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*");
     request.DefaultExtension = QStringLiteral(".pdf");
     const std::optional<QString> file = dialogs_.SaveFile(request);
@@ -487,7 +493,7 @@ std::optional<QString> PrintSetup::AskPdfFile() {
     // The file dialog leaves replacing a file to the program: the file
     // chosen and the files of the further copies beside it.
     QStringList existing;
-    for (int copy = 1; copy <= std::max(1, state_.PrintCopies); ++copy) {
+    for (int copy = 1; copy <= std::max(1, state_.Print.PrintCopies); ++copy) {
         const QString copyFile = PdfCopyFileName(*file, copy);
         if (QFileInfo::exists(copyFile))
             existing << QDir::toNativeSeparators(copyFile);
@@ -516,28 +522,29 @@ void PrintSetup::PrintPages() {
     if (entry == nullptr || entry->Pdf) {
         const std::optional<QString> file = AskPdfFile();
         if (!file) {
-            RestoreWeekStart();
+            ShowViewsAfterPrinting();
             return;
         }
         pdfFile = *file;
     }
-    ViewWindowPort& view = ports_.ViewWindow();
+    // What the user typed is stored, and the page given free, before the
+    // pages read the file.
+    if (state_.Locks().EditingLocked()) {
+        ports_.ViewWindow().SaveDayCells();
+        ports_.Ops().UnlockCalendar();
+    }
     const QString documentName = pages_.Title(period);
-    for (int copy = 1; copy <= state_.PrintCopies; ++copy) {
-        state_.PrintOverflow = false;
+    for (int copy = 1; copy <= state_.Print.PrintCopies; ++copy) {
         // A PDF copy is a file of its own: "Name.pdf", "Name (2).pdf", ...
         const QString file = PdfCopyFileName(pdfFile, copy);
         const std::unique_ptr<QPrinter> job = printer_.NewJob(file, documentName);
-        bool printed = false;
-        if (IsWeekPage(period)) {
-            printed =
-                pages_.PrintWeekPage(*job, period, printer_.PaperSize(), printer_.Orientation());
-        } else {
-            view.RefreshViews();
-            view.LayoutMonthGrid();
-            printed = pages_.PrintMonthPage(*job, printer_.PaperSize(), printer_.Orientation());
-        }
-        if (!printed) {
+        const PageOutcome outcome =
+            IsWeekPage(period)
+                ? pages_.PrintWeekPage(*job, period, printer_.PaperSize(), printer_.Orientation())
+                : pages_.PrintMonthPage(*job, printer_.PaperSize(), printer_.Orientation());
+        if (outcome == PageOutcome::TextsUnread)
+            break; // the user has been told
+        if (outcome != PageOutcome::Printed) {
             dialogs_.Message(QStringLiteral("Printer Error"),
                              entry == nullptr || entry->Pdf
                                  ? QStringLiteral("The file ") + QDir::toNativeSeparators(file) +
@@ -548,15 +555,11 @@ void PrintSetup::PrintPages() {
             break;
         }
     }
-    RestoreWeekStart();
+    ShowViewsAfterPrinting();
 }
 
 void PrintSetup::ShowPreview() {
     hide();
-    if (state_.PrintMonth) {
-        ports_.ViewWindow().RefreshViews();
-        ports_.ViewWindow().LayoutMonthGrid();
-    }
     if (preview_ != nullptr)
         preview_->ShowPreview();
 }

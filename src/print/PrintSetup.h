@@ -2,7 +2,7 @@
 
 #include "print/CurrentPrinter.h"
 #include "print/PagePrinter.h"
-#include "print/PrintPeriod.h"
+#include "print/rules/PrintPeriod.h"
 
 #include <QDialog>
 
@@ -55,9 +55,9 @@ public:
     void ShowPreview();
     // "&Cancel".
     void CancelPrinting();
-    // WeekStartDay back to what it was before printing began, and the views
-    // refilled (Cancel, the preview's Close, the end of printing).
-    void RestoreWeekStart();
+    // The views refilled and laid out for the days per week the Range choice
+    // set (Cancel, the preview's Close, the end of printing).
+    void ShowViewsAfterPrinting();
 
     // The period the selected option stands for.
     PrintPeriod SelectedPeriod() const;
@@ -130,8 +130,10 @@ private:
     CurrentPrinter printer_;
     PagePrinter pages_;
     PrintPreview* preview_ = nullptr;
-    // The A4 flag of PrnData (the eleven described flags live in
+    // The A4 flag of PrnData (the eleven flags older versions wrote live in
     // AppState.PrintDefaults).
     bool savedA4_ = false;
+    // The days per month row the views showed when printing began.
+    int monthWeekDaysOnShow_ = 0;
     QString pdfFileForJobs_;
 };

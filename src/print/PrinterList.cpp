@@ -1,6 +1,6 @@
 #include "print/PrinterList.h"
 
-#include "print/PrnData.h"
+#include "print/rules/PrnData.h"
 
 #include <QPrinterInfo>
 

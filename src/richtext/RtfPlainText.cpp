@@ -5,8 +5,12 @@
 namespace {
 
 // Writes straight into a buffer as long as the input: every character the
-// parser passes on consumes at least one input character, so the buffer
-// cannot overflow and needs no checks on the hot path.
+// parser passes on consumes at least one input character (an object its
+// whole group, a table cell's or table's end the control words before it),
+// so the buffer cannot overflow and needs no checks on the hot path.
+// What QTextDocument::toPlainText() gives for the rest: an object character
+// stays U+FFFC, and each table cell and the end of a table are a line feed
+// (the frame characters a QTextTable puts into the text).
 class PlainSink {
 public:
     static constexpr bool kFormats = false;
@@ -14,27 +18,32 @@ public:
 
     explicit PlainSink(char16_t* out) : out_(out) {}
 
-    void text(const RtfContext&, const char* s, qsizetype n) {
+    void Text(const RtfContext&, const char* s, qsizetype n) {
         for (qsizetype i = 0; i < n; ++i)
             out_[i] = static_cast<unsigned char>(s[i]);
         out_ += n;
     }
-    void text(const RtfContext&, const char16_t* s, qsizetype n) {
+    void Text(const RtfContext&, const char16_t* s, qsizetype n) {
         for (qsizetype i = 0; i < n; ++i)
-            out_[i] = map(s[i]);
+            out_[i] = Map(s[i]);
         out_ += n;
     }
-    void ch(const RtfContext&, char16_t c) { *out_++ = map(c); }
-    void paragraph(const RtfContext&) { *out_++ = u'\n'; }
-    void endParagraph(const RtfContext&) {}
-    bool full() const { return false; }
+    void Ch(const RtfContext&, char16_t c) { *out_++ = Map(c); }
+    void Paragraph(const RtfContext&) { *out_++ = u'\n'; }
+    void EndParagraph(const RtfContext&) {}
+    void Object(const RtfContext&, const RtfObjectData&) { *out_++ = 0xFFFC; }
+    void BeginCell(const RtfContext&, const RtfRowDef&, int) { *out_++ = u'\n'; }
+    void EndTable(const RtfContext&) { *out_++ = u'\n'; }
+    void BeginField(const RtfContext&, const RtfFieldData&) {}
+    void EndField(const RtfContext&) {}
+    bool Full() const { return false; }
 
-    char16_t* end() const { return out_; }
+    char16_t* End() const { return out_; }
 
 private:
     // As QTextDocument::toPlainText(): line separators become line feeds and
     // no-break spaces plain spaces.
-    static char16_t map(char16_t c) {
+    static char16_t Map(char16_t c) {
         if (c == 0x00A0)
             return u' ';
         if (c == 0x2028)
@@ -50,52 +59,58 @@ public:
     static constexpr bool kFormats = false;
     static constexpr bool kCanStop = true;
 
-    template <typename CharT> void text(const RtfContext&, const CharT*, qsizetype n) {
+    template <typename CharT> void Text(const RtfContext&, const CharT*, qsizetype n) {
         if (n > 0)
             found_ = true;
     }
-    void ch(const RtfContext&, char16_t) { found_ = true; }
-    void paragraph(const RtfContext&) { found_ = true; }
-    void endParagraph(const RtfContext&) {}
-    bool full() const { return found_; }
+    void Ch(const RtfContext&, char16_t) { found_ = true; }
+    void Paragraph(const RtfContext&) { found_ = true; }
+    void EndParagraph(const RtfContext&) {}
+    void Object(const RtfContext&, const RtfObjectData&) { found_ = true; }
+    void BeginCell(const RtfContext&, const RtfRowDef&, int) { found_ = true; }
+    void EndTable(const RtfContext&) { found_ = true; }
+    void BeginField(const RtfContext&, const RtfFieldData&) {}
+    void EndField(const RtfContext&) {}
+    bool Full() const { return found_; }
 
 private:
     bool found_ = false;
 };
 
-template <typename CharT> QString plainText(const CharT* data, qsizetype size) {
-    QString out(size, Qt::Uninitialized);
+template <typename CharT> QString PlainText(const CharT* data, qsizetype size) {
+    // A few more for the end of a table left open at the end of the text.
+    QString out(size + 4, Qt::Uninitialized);
     auto* begin = reinterpret_cast<char16_t*>(out.data());
     PlainSink sink(begin);
     RtfParser<CharT, PlainSink> parser(data, size, sink);
-    parser.run();
-    out.truncate(sink.end() - begin);
+    parser.Run();
+    out.truncate(sink.End() - begin);
     if (out.capacity() > 4 * out.size() + 64)
         out.squeeze(); // do not keep a huge text's buffer for a short result
     return out;
 }
 
-template <typename CharT> bool emptyText(const CharT* data, qsizetype size) {
+template <typename CharT> bool EmptyText(const CharT* data, qsizetype size) {
     EmptySink sink;
     RtfParser<CharT, EmptySink> parser(data, size, sink);
-    parser.run();
-    return !sink.full();
+    parser.Run();
+    return !sink.Full();
 }
 
 } // namespace
 
 QString RtfPlainText::toPlainText(QByteArrayView rtf) {
-    return plainText(rtf.data(), rtf.size());
+    return PlainText(rtf.data(), rtf.size());
 }
 
 QString RtfPlainText::toPlainText(QStringView rtf) {
-    return plainText(reinterpret_cast<const char16_t*>(rtf.utf16()), rtf.size());
+    return PlainText(reinterpret_cast<const char16_t*>(rtf.utf16()), rtf.size());
 }
 
 bool RtfPlainText::isEmpty(QByteArrayView rtf) {
-    return emptyText(rtf.data(), rtf.size());
+    return EmptyText(rtf.data(), rtf.size());
 }
 
 bool RtfPlainText::isEmpty(QStringView rtf) {
-    return emptyText(reinterpret_cast<const char16_t*>(rtf.utf16()), rtf.size());
+    return EmptyText(reinterpret_cast<const char16_t*>(rtf.utf16()), rtf.size());
 }

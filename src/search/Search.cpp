@@ -2,17 +2,17 @@
 // matching and the scan of the pages in SearchRules.)
 #include "search/Search.h"
 
+#include "controls/DateRangePicker.h"
+#include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "controls/Twips.h"
-#include "controls/WindowText.h"
-#include "search/SearchRules.h"
+#include "search/rules/SearchRules.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
-#include "store/BusyRetry.h"
 #include "store/DateKeys.h"
+#include "store/DayEntries.h"
 
-#include <QCheckBox>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTimer>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -29,19 +28,6 @@ namespace {
 
 const QString kFindFirst = QStringLiteral("Find &First");
 const QString kFindNext = QStringLiteral("Find &Next");
-
-QDate Stepped(const QDate& date, char unit, int step) {
-    switch (unit) {
-    case 'D':
-        return date.addDays(step);
-    case 'W':
-        return date.addDays(7 * step);
-    case 'M':
-        return date.addMonths(step); // the same day, or the month's last
-    default:
-        return date.addYears(step);
-    }
-}
 
 } // namespace
 
@@ -69,29 +55,10 @@ void Search::ConnectControls() {
     connect(FindNext, &QPushButton::clicked, this, [this] { FindNextClick(); });
     connect(Replace, &QPushButton::clicked, this, [this] { ReplaceClick(); });
     connect(Cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
-    connect(Check3, &QCheckBox::toggled, this, [this](bool all) {
-        for (QCheckBox* box : Check1)
-            box->setChecked(all && !box->isHidden());
-        Check3->setText(all ? QStringLiteral("Deselect All Calendars")
-                            : QStringLiteral("Select All Calendars"));
-    });
-    const struct {
-        Spinner* spinner;
-        char unit;
-        bool end;
-    } spinners[] = {
-        {&StartDay, 'D', false},  {&StartWeek, 'W', false}, {&StartMonth, 'M', false},
-        {&StartYear, 'Y', false}, {&EndDay, 'D', true},     {&EndWeek, 'W', true},
-        {&EndMonth, 'M', true},   {&EndYear, 'Y', true},
-    };
-    for (const auto& s : spinners) {
-        const char unit = s.unit;
-        const bool end = s.end;
-        connect(s.spinner->Up, &QToolButton::clicked, this,
-                [this, unit, end] { end ? StepEndDate(unit, 1) : StepStartDate(unit, 1); });
-        connect(s.spinner->Down, &QToolButton::clicked, this,
-                [this, unit, end] { end ? StepEndDate(unit, -1) : StepStartDate(unit, -1); });
-    }
+    connect(dates, &DateRangePicker::StartStepped, this,
+            [this](char unit, int step) { StepStartDate(unit, step); });
+    connect(dates, &DateRangePicker::EndStepped, this,
+            [this](char unit, int step) { StepEndDate(unit, step); });
     for (QWidget* watched : std::initializer_list<QWidget*>{SearchTextBox, ReplaceTextBox,
                                                             DateTextBox, DayTextBox->viewport()})
         watched->installEventFilter(this);
@@ -100,13 +67,9 @@ void Search::ConnectControls() {
 // --- Opening -----------------------------------------------------------------------
 
 void Search::OpenSearch() {
-    for (std::size_t i = 0; i < Check1.size(); ++i) {
-        const QString& caption = state_.PageFormCaptions[i];
-        if (!caption.isEmpty())
-            Check1[i]->setText(LiteralAmpersands(caption));
-        Check1[i]->setHidden(caption.isEmpty());
-        Check1[i]->setEnabled(true);
-    }
+    SearchResume = 0;
+    pageChooser->SetCaptions(state_.Setup.PageFormCaptions);
+    pageChooser->SetPagesEnabled(true);
     show();
     raise();
     activateWindow();
@@ -116,28 +79,26 @@ void Search::OpenSearch() {
 void Search::Activate() {
     // The box is narrower than a day cell: wrapped at the cell's margin,
     // its lines would run out sideways; it wraps at its own width then.
-    const int margin = static_cast<int>(state_.TextRightMargin);
+    const int margin = static_cast<int>(state_.Setup.TextRightMargin);
     const bool fits =
         Twips::toPixels(margin, DayTextBox->logicalDpiX()) <= DayTextBox->contentsRect().width();
-    DayTextBox->setRightMargin(fits ? margin : 0);
+    DayTextBox->SetRightMargin(fits ? margin : 0);
     ShowDates();
     SearchTextBox->setFocus(Qt::OtherFocusReason);
 }
 
 void Search::ShowDates() {
-    StartDateTextBox->setText(DateLabel(state_.RangeStartDate));
-    StartFileTextBox->setText(MakeDateKey(state_.RangeStartDate));
-    EndDateTextBox->setText(DateLabel(state_.RangeEndDate));
-    EndFileTextBox->setText(MakeDateKey(state_.RangeEndDate));
+    dates->ShowStart(state_.Edit.RangeStartDate);
+    dates->ShowEnd(state_.Edit.RangeEndDate);
 }
 
 void Search::StepStartDate(char unit, int step) {
-    state_.RangeStartDate = Stepped(state_.RangeStartDate, unit, step);
+    state_.Edit.RangeStartDate = StepDate(state_.Edit.RangeStartDate, unit, step);
     ShowDates();
 }
 
 void Search::StepEndDate(char unit, int step) {
-    state_.RangeEndDate = Stepped(state_.RangeEndDate, unit, step);
+    state_.Edit.RangeEndDate = StepDate(state_.Edit.RangeEndDate, unit, step);
     ShowDates();
 }
 
@@ -152,22 +113,19 @@ void Search::SetSearching(bool searching) {
 }
 
 PageSelection Search::CheckedPages() const {
-    PageSelection pages{};
-    for (std::size_t i = 0; i < Check1.size(); ++i)
-        pages[i] = Check1[i]->isChecked() && !Check1[i]->isHidden();
-    return pages;
+    return pageChooser->CheckedPages();
 }
 
 void Search::ReadSearchTexts() {
-    state_.SearchText = SearchTextBox->text().trimmed();
-    state_.ReplaceText = ReplaceTextBox->text().trimmed();
+    SearchText = SearchTextBox->text().trimmed();
+    ReplaceText = ReplaceTextBox->text().trimmed();
 }
 
 void Search::FindNextClick() {
     // The boxes as they stand now, as if they had just lost the focus.
     ReadSearchTexts();
-    Replace->setText(state_.ReplaceText.isEmpty() ? QStringLiteral("&Delete")
-                                                  : QStringLiteral("&Replace"));
+    Replace->setText(ReplaceText.isEmpty() ? QStringLiteral("&Delete")
+                                           : QStringLiteral("&Replace"));
     const PageSelection pages = CheckedPages();
     if (std::none_of(pages.begin(), pages.end(), [](bool checked) { return checked; })) {
         dialogs_.Message(QStringLiteral("Data Ommission"),
@@ -176,8 +134,7 @@ void Search::FindNextClick() {
         return;
     }
     if (Searching()) {
-        const int position =
-            FindSearchText(DayTextBox->Text(), state_.SearchText, state_.SearchResume);
+        const int position = FindSearchText(DayTextBox->Text(), SearchText, SearchResume);
         if (position >= 0) {
             SelectOccurrence(position);
             return;
@@ -185,7 +142,7 @@ void Search::FindNextClick() {
         ScanOn();
         return;
     }
-    state_.SearchSlot = 0;
+    SearchSlot = 0;
     currentRow_ = 0;
     if (!ports_.Ops().LockSelectedCalendars(pages))
         return; // a page is taken: the user has been told, no search
@@ -196,12 +153,12 @@ void Search::FindNextClick() {
 
 void Search::ScanOn() {
     ClearDisplay();
-    while (state_.SearchSlot < 10) {
-        const int slot = state_.SearchSlot;
+    while (SearchSlot < 10) {
+        const int slot = SearchSlot;
         if (searchedPages_[static_cast<std::size_t>(slot)]) {
             const DayScan scan =
-                FindNextDay(state_.PageTables(slot), currentRow_, state_.RangeStartDate,
-                            state_.RangeEndDate, state_.SearchText);
+                FindNextDay(state_.PageTables(slot), currentRow_, state_.Edit.RangeStartDate,
+                            state_.Edit.RangeEndDate, SearchText);
             if (!scan.status.ok()) {
                 StopOnBusyFile();
                 return;
@@ -216,7 +173,7 @@ void Search::ScanOn() {
                 return;
             }
         }
-        ++state_.SearchSlot;
+        ++SearchSlot;
         currentRow_ = 0;
     }
     EndSearch();
@@ -258,23 +215,23 @@ void Search::ReleaseLocks() {
 }
 
 void Search::ShowDay(const FoundDay& day) {
-    Label10->setText(state_.PageFormCaptions[static_cast<std::size_t>(state_.SearchSlot)]);
+    pageNameLabel->setText(state_.Setup.PageFormCaptions[static_cast<std::size_t>(SearchSlot)]);
     DateTextBox->setText(DateLabel(day.date));
-    DayTextBox->setTextRTF(day.rtf);
+    DayTextBox->SetTextRTF(day.rtf);
     SetSearching(true);
 }
 
 void Search::ClearDisplay() {
-    Label10->clear();
+    pageNameLabel->clear();
     DateTextBox->clear();
     DayTextBox->clear();
 }
 
 void Search::SelectOccurrence(int position) {
     DayTextBox->setFocus(Qt::OtherFocusReason);
-    DayTextBox->setSelStart(position);
-    DayTextBox->setSelLength(static_cast<int>(state_.SearchText.size()));
-    state_.SearchResume = position + static_cast<int>(state_.SearchText.size());
+    DayTextBox->SetSelStart(position);
+    DayTextBox->SetSelLength(static_cast<int>(SearchText.size()));
+    SearchResume = position + static_cast<int>(SearchText.size());
 }
 
 void Search::ReplaceClick() {
@@ -284,6 +241,12 @@ void Search::ReplaceClick() {
         return;
     }
     ReadSearchTexts();
+    // A day holding what a rewrite would lose is changed only when the user
+    // says so; otherwise it stays as it is and the search goes on from here.
+    if (!DayTextBox->MayChange()) {
+        FindNext->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     const int start = selection.selectionStart();
     const int end = selection.selectionEnd();
     // The replacement takes the format of the first character it replaces,
@@ -293,15 +256,15 @@ void Search::ReplaceClick() {
     const QTextCharFormat format = first.charFormat();
     selection.setPosition(start);
     selection.setPosition(end, QTextCursor::KeepAnchor);
-    if (state_.ReplaceText.isEmpty())
+    if (ReplaceText.isEmpty())
         selection.removeSelectedText();
     else
-        selection.insertText(state_.ReplaceText, format);
+        selection.insertText(ReplaceText, format);
     DayTextBox->setTextCursor(selection);
-    const int after = start + static_cast<int>(state_.ReplaceText.size());
+    const int after = start + static_cast<int>(ReplaceText.size());
     SaveShownDay();
 
-    const int position = FindSearchText(DayTextBox->Text(), state_.SearchText, after);
+    const int position = FindSearchText(DayTextBox->Text(), SearchText, after);
     if (position >= 0) {
         SelectOccurrence(position);
         return;
@@ -312,11 +275,10 @@ void Search::ReplaceClick() {
 bool Search::SaveShownDay() {
     // A fresh change stamp: every program showing this day reloads it at its
     // next refresh instead of keeping (and later saving back) the old text.
-    PageTable& page = state_.PageTables(state_.SearchSlot);
+    PageTable& page = state_.PageTables(SearchSlot);
     const QString rtf = DayTextBox->TextRTF();
     const float stamp = MakeChangeStamp(state_.Now().time());
-    const EngineStatus status =
-        RetryWhileBusy([&] { return page.Update(currentRow_, rtf, stamp); });
+    const EngineStatus status = ReplaceDayText(page, currentRow_, rtf, stamp);
     if (status.ok())
         return true;
     dialogs_.Message(QStringLiteral("Data Save Error"),

@@ -4,18 +4,17 @@
 
 #include <QDialog>
 
-#include <array>
 #include <cstdint>
 
 struct AppState;
 struct FoundDay;
+class DateRangePicker;
 class Dialogs;
-class QCheckBox;
+class PageChooser;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 class RichTextBox;
 
 // Search and Replace: finds a text in the day texts of chosen pages within a
@@ -48,36 +47,34 @@ public:
     bool Searching() const;
     PageSelection CheckedPages() const;
 
-    // A spinner: an up and a down arrow in a box of their own.
-    struct Spinner {
-        QWidget* Box = nullptr;
-        QToolButton* Up = nullptr;
-        QToolButton* Down = nullptr;
-    };
-
-    // The controls, by the names the dialog gives them.
-    QGroupBox* Frame1 = nullptr;
-    std::array<QCheckBox*, 10> Check1{};
-    QCheckBox* Check3 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* StartDateTextBox = nullptr;
-    Spinner StartMonth, StartDay, StartWeek, StartYear;
-    QLabel* Label9 = nullptr;
-    QLineEdit* EndDateTextBox = nullptr;
-    Spinner EndMonth, EndDay, EndWeek, EndYear;
-    std::array<QLabel*, 8> SpinnerLabels{}; // "M", "D", "W", "Y" under each spinner
+    // The controls. Each member says what the control is; the name the
+    // dialog has always given it stays its objectName (noted beside it where
+    // it differs), so that findChild finds it by that name.
+    QGroupBox* pageFrame = nullptr; // Frame1
+    // The page boxes Check1_0 to Check1_9 and "Select All Calendars" (Check3).
+    PageChooser* pageChooser = nullptr;
+    // The start date: caption Label3, StartDateTextBox, its key in the hidden
+    // StartFileTextBox, spinners StartMonth, StartDay, StartWeek, StartYear;
+    // the end date: Label9, EndDateTextBox, EndFileTextBox, EndMonth, EndDay,
+    // EndWeek, EndYear.
+    DateRangePicker* dates = nullptr;
     QPushButton* FindNext = nullptr;
     QPushButton* Replace = nullptr;
     QPushButton* Cancel = nullptr;
-    QLabel* Label4 = nullptr;
+    QLabel* searchLabel = nullptr; // Label4, "Search for:"
     QLineEdit* SearchTextBox = nullptr;
-    QLabel* Label6 = nullptr;
+    QLabel* replaceLabel = nullptr; // Label6, "Replace with:"
     QLineEdit* ReplaceTextBox = nullptr;
-    QLabel* Label10 = nullptr;
+    QLabel* pageNameLabel = nullptr; // Label10: the caption of the page shown
     QLineEdit* DateTextBox = nullptr;
     RichTextBox* DayTextBox = nullptr;
-    QLineEdit* StartFileTextBox = nullptr;
-    QLineEdit* EndFileTextBox = nullptr;
+
+    // What the search works from: the trimmed texts as read at Find, the
+    // page being searched, and where in the shown day the next look starts.
+    QString SearchText;
+    QString ReplaceText;
+    int SearchSlot = 0;
+    int SearchResume = 0;
 
 protected:
     // Escape and the window's close button: as Cancel.

@@ -6,7 +6,8 @@
 #include <QPointer>
 
 struct AppState;
-struct CalendarSetupRow;
+struct CalendarFont;
+struct CalendarSetupValue;
 class Dialogs;
 class QLineEdit;
 class QWidget;
@@ -45,9 +46,15 @@ private:
     // Asks for the calendar password until it is given; false when the
     // program has been ended after a second wrong one.
     bool CheckCalendarPassword();
-    void ShowFontSample(QLineEdit* sample, const CalendarSetupRow& row) const;
+    // The steps of Apply: the rows are read into a settings value, which
+    // goes into the state (CalendarSetupValue.h) and is then shown in the
+    // windows: the page tabs, the menus and User Setup's boxes.
+    CalendarSetupValue ReadSetup() const;
+    void ClearPageTabs(bool calendarOpened);
+    void ShowSetup(const CalendarSetupValue& setup, bool calendarOpened);
+    void ShowUnlockedSetup(const CalendarSetupValue& setup, bool calendarOpened);
+    void ShowFontSample(QLineEdit* sample, const CalendarFont& font) const;
     void ShowDefaultFontSample();
-    void ApplyFontOfNewText();
 
     AppState& state_;
     Dialogs& dialogs_;

@@ -1,54 +1,31 @@
 #pragma once
 
-#include "state/AppState.h"
+#include "controls/CalendarFont.h"
 #include "store/CalendarSetup.h"
 
 #include <QString>
 
-#include <array>
-#include <cstddef>
 #include <optional>
 
-// The font fields of the ten pages or the ten tasks in AppState, and their
-// copy in the settings rows: applying the settings reads them, User Setup
-// writes them back.
-struct FontFields {
-    std::array<QString, 10>& name;
-    std::array<double, 10>& size;
-    std::array<qint32, 10>& color;
-    std::array<int, 10>& bold;
-    std::array<int, 10>& italic;
-    std::array<int, 10>& strikethru;
-    std::array<int, 10>& underline;
-
-    void Read(std::size_t i, const CalendarSetupRow& row) const {
-        name[i] = row.FONTNAME;
-        size[i] = row.FONTSIZE;
-        color[i] = static_cast<qint32>(row.FONTCOLOR);
-        bold[i] = row.FONTBOLD;
-        italic[i] = row.FONTITALIC;
-        strikethru[i] = row.FONTSTRIKETHRU;
-        underline[i] = row.FONTUNDERLINE;
-    }
-    void Write(std::size_t i, CalendarSetupRow& row) const {
-        row.FONTNAME = name[i];
-        row.FONTSIZE = size[i];
-        row.FONTCOLOR = color[i];
-        row.FONTBOLD = bold[i];
-        row.FONTITALIC = italic[i];
-        row.FONTSTRIKETHRU = strikethru[i];
-        row.FONTUNDERLINE = underline[i];
-    }
-};
-
-inline FontFields PageFonts(AppState& s) {
-    return {s.PageFontName,   s.PageFontSize,       s.PageFontColor,    s.PageFontBold,
-            s.PageFontItalic, s.PageFontStrikethru, s.PageFontUnderline};
+// A page's or task's font and its copy in the settings rows: applying the
+// settings reads it, User Setup writes it back. A truth value keeps the
+// number the row holds while it stays true (older files may hold 1 or -1);
+// a newly set one is stored as -1.
+inline CalendarFont FontOfRow(const CalendarSetupRow& row) {
+    return {row.FONTNAME,           row.FONTSIZE,        static_cast<qint32>(row.FONTCOLOR),
+            row.FONTBOLD != 0,      row.FONTITALIC != 0, row.FONTUNDERLINE != 0,
+            row.FONTSTRIKETHRU != 0};
 }
 
-inline FontFields TaskFonts(AppState& s) {
-    return {s.TaskFontName,   s.TaskFontSize,       s.TaskFontColor,    s.TaskFontBold,
-            s.TaskFontItalic, s.TaskFontStrikethru, s.TaskFontUnderline};
+inline void WriteFontToRow(const CalendarFont& font, CalendarSetupRow& row) {
+    auto truth = [](bool on, int stored) { return on ? (stored != 0 ? stored : -1) : 0; };
+    row.FONTNAME = font.Name;
+    row.FONTSIZE = font.Size;
+    row.FONTCOLOR = font.Color;
+    row.FONTBOLD = truth(font.Bold, row.FONTBOLD);
+    row.FONTITALIC = truth(font.Italic, row.FONTITALIC);
+    row.FONTSTRIKETHRU = truth(font.Strikethru, row.FONTSTRIKETHRU);
+    row.FONTUNDERLINE = truth(font.Underline, row.FONTUNDERLINE);
 }
 
 // A number as the settings rows and boxes hold it ("8.25", " 10 "); none for

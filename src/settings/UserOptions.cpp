@@ -1,6 +1,7 @@
 #include "settings/UserOptions.h"
 
 #include "controls/DesktopColor.h"
+#include "controls/FormControls.h"
 #include "controls/RichTextBox.h"
 #include "settings/TwipsGeometry.h"
 
@@ -17,11 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename Widget> Widget* Named(Widget* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 QLineEdit* PasswordBox(const QString& name) {
     auto* box = Named(new QLineEdit, name);

@@ -1,5 +1,6 @@
 #include "settings/UserSetup.h"
 
+#include "controls/CalendarFontFace.h"
 #include "controls/RichTextBox.h"
 #include "settings/SetupFonts.h"
 #include "settings/UserOptions.h"
@@ -33,6 +34,19 @@ const QString kUnused = QLatin1String(ProgramFiles::kUnused);
 const QString kSample = QStringLiteral("Sample Text");
 constexpr qint32 kWhite = 0xFFFFFF;
 constexpr qint32 kBlack = 0;
+
+// What User Setup accepts. A waiting time is counted in whole seconds by the
+// Waiting for Access dialog, and past an hour nobody waits at a calendar; a
+// default font outside these sizes cannot be read in a day cell (a huge one
+// draws only boxes).
+constexpr double kLeastWaitTime = 1;
+constexpr double kMostWaitTime = 3600;
+constexpr double kLeastFontSize = 6;
+constexpr double kMostFontSize = 72;
+
+bool InRange(const std::optional<double>& value, double least, double most) {
+    return value && std::isfinite(*value) && *value >= least && *value <= most;
+}
 
 // -1 / 0 as the settings rows keep truth values; the list keeps 1 / 0.
 QString Truth(const QCheckBox* box) {
@@ -74,14 +88,17 @@ void UserSetup::Connect() {
 
     connect(o.Combo1, &QComboBox::textActivated, this, &UserSetup::DefaultFontChanged);
     connect(o.Combo2, &QComboBox::textActivated, this, &UserSetup::DefaultFontChanged);
-    connect(o.Check6, &QCheckBox::clicked, this, [this](bool on) { state_.ShowSummary = on; });
-    connect(o.Check8, &QCheckBox::clicked, this, [this](bool on) { state_.MinimizeToTray = on; });
-    connect(o.Check9, &QCheckBox::clicked, this, [this](bool on) { state_.CurrentMonthOnly = on; });
+    connect(o.Check6, &QCheckBox::clicked, this,
+            [this](bool on) { state_.Setup.ShowSummary = on; });
+    connect(o.Check8, &QCheckBox::clicked, this,
+            [this](bool on) { state_.Setup.MinimizeToTray = on; });
+    connect(o.Check9, &QCheckBox::clicked, this,
+            [this](bool on) { state_.Setup.CurrentMonthOnly = on; });
     connect(o.UpDown1Up, &QToolButton::clicked, this, &UserSetup::SpinUp);
     connect(o.UpDown1Down, &QToolButton::clicked, this, &UserSetup::SpinDown);
     connect(o.Command3, &QPushButton::clicked, this, &UserSetup::Browse);
     // Typing another default calendar starts it on its first page.
-    connect(o.Text8, &QLineEdit::textEdited, this, [this] { state_.CurrentSlot = 0; });
+    connect(o.Text8, &QLineEdit::textEdited, this, [this] { state_.Edit.CurrentSlot = 0; });
 }
 
 void UserSetup::Show() {
@@ -104,9 +121,9 @@ void UserSetup::ResetPasswords() {
     }
     options_.RemoveSetupPassword->setChecked(false);
     options_.RemoveCalendarPassword->setChecked(false);
-    options_.RemoveSetupPassword->setEnabled(!state_.SetupPassword.isEmpty());
-    options_.RemoveCalendarPassword->setEnabled(!state_.CalendarPassword.isEmpty());
-    state_.OldCalendarPasswordVerified = false;
+    options_.RemoveSetupPassword->setEnabled(!state_.Passwords.SetupPassword.isEmpty());
+    options_.RemoveCalendarPassword->setEnabled(!state_.Passwords.CalendarPassword.isEmpty());
+    state_.Passwords.OldCalendarPasswordVerified = false;
 }
 
 bool UserSetup::eventFilter(QObject* watched, QEvent* event) {
@@ -182,7 +199,7 @@ void UserSetup::LeavePageTitle(int i) {
     }
     o.Text2[slot]->clear();
     o.Text9[slot]->clear();
-    if (state_.PageFormCaptions[slot].isEmpty())
+    if (state_.Setup.PageFormCaptions[slot].isEmpty())
         return;
     if (dialogs_.Message(QStringLiteral("Data Purge Warning"),
                          QStringLiteral("You appear to be deleting an individual calendar from "
@@ -192,7 +209,7 @@ void UserSetup::LeavePageTitle(int i) {
                          MessageStyle::CriticalYesNo) != DialogAnswer::Yes)
         return;
     // At once: Cancel does not bring the rows back.
-    const EngineStatus purged = DeleteAllDayEntries(state_.CalendarDatabase.Db(), i);
+    const EngineStatus purged = DeleteAllDayEntries(state_.CalendarDatabase, i);
     if (!purged.ok())
         ReportNotSaved(QStringLiteral("The data of that calendar could not be purged: ") +
                        purged.message);
@@ -219,7 +236,7 @@ void UserSetup::ChooseFont(bool task, int i) {
     const auto slot = static_cast<std::size_t>(i);
     QLineEdit* sample = (task ? options_.Text5 : options_.Text9)[slot];
     const QFont current = sample->font();
-    FontChoice start;
+    CalendarFont start;
     start.Name = current.family();
     start.Size = current.pointSizeF();
     start.Color = UserOptions::TextColor(sample);
@@ -227,88 +244,117 @@ void UserSetup::ChooseFont(bool task, int i) {
     start.Italic = current.italic();
     start.Underline = current.underline();
     start.Strikethru = current.strikeOut();
-    const std::optional<FontChoice> chosen = dialogs_.Font(start);
+    const std::optional<CalendarFont> chosen = dialogs_.Font(start, false);
     if (!chosen)
         return;
-    QFont font(chosen->Name);
-    if (chosen->Size > 0)
-        font.setPointSizeF(chosen->Size);
-    font.setBold(chosen->Bold);
-    font.setItalic(chosen->Italic);
-    font.setUnderline(chosen->Underline);
-    font.setStrikeOut(chosen->Strikethru);
-    sample->setFont(font);
-    const FontFields fields = task ? TaskFonts(state_) : PageFonts(state_);
-    fields.name[slot] = chosen->Name;
-    fields.size[slot] = chosen->Size;
-    fields.bold[slot] = chosen->Bold ? -1 : 0;
-    fields.italic[slot] = chosen->Italic ? -1 : 0;
-    fields.strikethru[slot] = chosen->Strikethru ? -1 : 0;
-    fields.underline[slot] = chosen->Underline ? -1 : 0;
+    sample->setFont(FaceOf(*chosen));
+    // The colour is asked next, in a dialog of its own.
+    CalendarFont& stored = (task ? state_.Setup.TaskFont : state_.Setup.PageFont)[slot];
+    stored = {chosen->Name,   chosen->Size,      stored.Color,      chosen->Bold,
+              chosen->Italic, chosen->Underline, chosen->Strikethru};
 
     if (const std::optional<qint32> color = dialogs_.Color(UserOptions::TextColor(sample))) {
         UserOptions::SetTextColor(sample, *color);
-        fields.color[slot] = *color;
+        stored.Color = *color;
     }
     if (i < 9)
         (task ? options_.Text3 : options_.Text1)[slot + 1]->setFocus();
 }
 
+bool UserSetup::FontSizeInRange(const QString& text) {
+    if (InRange(SetupNumber(text), kLeastFontSize, kMostFontSize))
+        return true;
+    dialogs_.Message(QStringLiteral("User Setup"),
+                     QStringLiteral("The font size must be a number of points from %1 to %2.")
+                         .arg(kLeastFontSize)
+                         .arg(kMostFontSize),
+                     MessageStyle::Information);
+    options_.SSTab1->setCurrentIndex(0);
+    options_.Combo2->setFocus();
+    return false;
+}
+
+bool UserSetup::NumbersInRange() {
+    UserOptions& o = options_;
+    if (!InRange(SetupNumber(o.Text15->text()), kLeastWaitTime, kMostWaitTime)) {
+        dialogs_.Message(QStringLiteral("User Setup"),
+                         QStringLiteral("The waiting time must be a number of seconds from %1 to "
+                                        "%2 (one hour).")
+                             .arg(kLeastWaitTime)
+                             .arg(kMostWaitTime),
+                         MessageStyle::Information);
+        o.SSTab1->setCurrentIndex(0);
+        o.Text15->setFocus();
+        o.Text15->selectAll();
+        return false;
+    }
+    return FontSizeInRange(o.Combo2->currentText());
+}
+
 void UserSetup::DefaultFontChanged() {
     UserOptions& o = options_;
+    // A size out of range is not drawn: the sample would show only boxes.
+    if (!FontSizeInRange(o.Combo2->currentText()))
+        return;
     RichTextBox* sample = o.RichTextBox1;
-    sample->setText(kSample);
+    sample->SetText(kSample);
     sample->selectAll();
-    sample->setSelFontName(o.Combo1->currentText());
+    sample->SetSelFontName(o.Combo1->currentText());
     if (const auto size = SetupNumber(o.Combo2->currentText()); size && std::lround(*size) > 0)
-        sample->setSelFontSize(static_cast<qreal>(std::lround(*size)));
-    sample->setSelBold(o.Check1->isChecked());
-    sample->setSelItalic(o.Check2->isChecked());
-    sample->setSelUnderline(o.Check3->isChecked());
-    sample->setSelStrikeThru(o.Check4->isChecked());
-    sample->setSelLength(0);
+        sample->SetSelFontSize(static_cast<qreal>(std::lround(*size)));
+    sample->SetSelBold(o.Check1->isChecked());
+    sample->SetSelItalic(o.Check2->isChecked());
+    sample->SetSelUnderline(o.Check3->isChecked());
+    sample->SetSelStrikeThru(o.Check4->isChecked());
+    sample->SetSelLength(0);
 }
 
 void UserSetup::ShowMargin() {
     options_.Text17->setText(
-        QStringLiteral("%1%").arg(std::lround(state_.RightMarginFactor * 100)));
+        QStringLiteral("%1%").arg(std::lround(state_.Setup.RightMarginFactor * 100)));
 }
 
 void UserSetup::SpinUp() {
-    const double before = state_.RightMarginFactor;
+    const double before = state_.Setup.RightMarginFactor;
     // Whole percent steps: adding 0.05 twenty times must land on 100% exactly.
-    state_.RightMarginFactor = std::min(1.0, std::round((before + 0.05) * 100) / 100);
+    state_.Setup.RightMarginFactor = std::min(1.0, std::round((before + 0.05) * 100) / 100);
     // The margin is (view width / 5 - 325) x factor; the width part is the
     // margin in use divided by the factor in use.
     if (before > 0)
-        state_.TextRightMargin = state_.TextRightMargin / before * state_.RightMarginFactor;
+        state_.Setup.TextRightMargin =
+            state_.Setup.TextRightMargin / before * state_.Setup.RightMarginFactor;
     ShowMargin();
 }
 
 void UserSetup::SpinDown() {
-    const double before = state_.RightMarginFactor;
-    state_.RightMarginFactor = std::max(0.25, std::round((before - 0.05) * 100) / 100);
+    const double before = state_.Setup.RightMarginFactor;
+    state_.Setup.RightMarginFactor = std::max(0.25, std::round((before - 0.05) * 100) / 100);
     if (before > 0)
-        state_.TextRightMargin = state_.TextRightMargin / before * state_.RightMarginFactor;
+        state_.Setup.TextRightMargin =
+            state_.Setup.TextRightMargin / before * state_.Setup.RightMarginFactor;
     ShowMargin();
 }
 
 void UserSetup::Browse() {
     FileDialogRequest request;
     request.Title = QStringLiteral("Default Database File");
-    request.Folder = state_.DatabaseFolder;
+    request.Folder = state_.Files.DatabaseFolder;
     const std::optional<QString> chosen = dialogs_.OpenFile(request);
     if (!chosen)
         return;
     options_.Text8->setText(*chosen);
-    state_.CurrentSlot = 0;
-    state_.DefaultDatabaseBrowsed = true;
+    state_.Edit.CurrentSlot = 0;
+    state_.Files.DefaultDatabaseBrowsed = true;
 }
 
 QString UserSetup::ConfirmNewPassword(QLineEdit* box) {
     const QString typed = box->text();
     const QString again = dialogs_.Password(QStringLiteral("Confirm Password"),
                                             QStringLiteral("Please enter the password again."));
+    // The next prompt (Setup Password, Calendar Password) asks for the
+    // password, not for it again: also after a mismatch, which ends this
+    // confirmation as much as a match does.
+    dialogs_.SetPasswordLabel(QStringLiteral("Please enter your password."));
     // The typed password leaves the box either way: only its hash is kept.
     box->clear();
     if (again != typed) {
@@ -321,7 +367,7 @@ QString UserSetup::ConfirmNewPassword(QLineEdit* box) {
     }
     box->setPlaceholderText(QStringLiteral("new password entered"));
     options_.Command1->setFocus();
-    return HashPassword(typed);
+    return HashPassword(typed, state_.Passwords.PasswordCost);
 }
 
 void UserSetup::LeaveSetupPassword() {
@@ -333,17 +379,18 @@ void UserSetup::LeaveSetupPassword() {
 }
 
 bool UserSetup::CheckOldCalendarPassword() {
-    while (!state_.CalendarPassword.isEmpty() && !state_.OldCalendarPasswordVerified) {
+    while (!state_.Passwords.CalendarPassword.isEmpty() &&
+           !state_.Passwords.OldCalendarPasswordVerified) {
         const QString typed = dialogs_.Password(QStringLiteral("Check Password"),
                                                 QStringLiteral("Please enter the old password."));
         if (typed.isEmpty()) {
-            state_.OldCalendarPasswordVerified = false;
+            state_.Passwords.OldCalendarPasswordVerified = false;
             options_.Command1->setFocus();
             return false;
         }
-        if (PasswordMatches(state_.CalendarPassword, typed)) {
-            state_.OldCalendarPasswordVerified = true;
-            state_.PasswordFailedOnce = false;
+        if (PasswordMatches(state_.Passwords.CalendarPassword, typed)) {
+            state_.Passwords.OldCalendarPasswordVerified = true;
+            state_.Passwords.PasswordFailedOnce = false;
             return true;
         }
         dialogs_.Message(QStringLiteral("Password Error"),
@@ -364,7 +411,7 @@ void UserSetup::EnterCalendarPassword() {
 void UserSetup::LeaveCalendarPassword() {
     QLineEdit* box = options_.Text14;
     if (box->text().isEmpty()) {
-        state_.OldCalendarPasswordVerified = false;
+        state_.Passwords.OldCalendarPasswordVerified = false;
         return;
     }
     if (!CheckOldCalendarPassword()) {
@@ -373,10 +420,10 @@ void UserSetup::LeaveCalendarPassword() {
     }
     newCalendarHash_ = ConfirmNewPassword(box);
     if (!newCalendarHash_.isEmpty()) {
-        state_.CalendarPasswordAccepted = true;
+        state_.Passwords.CalendarPasswordAccepted = true;
         options_.RemoveCalendarPassword->setChecked(false);
     }
-    state_.OldCalendarPasswordVerified = false;
+    state_.Passwords.OldCalendarPasswordVerified = false;
 }
 
 void UserSetup::RemoveSetupPasswordClicked(bool checked) {
@@ -395,7 +442,7 @@ void UserSetup::RemoveCalendarPasswordClicked(bool checked) {
         options_.RemoveCalendarPassword->setChecked(false);
         return;
     }
-    state_.OldCalendarPasswordVerified = false;
+    state_.Passwords.OldCalendarPasswordVerified = false;
     newCalendarHash_.clear();
     options_.Text14->clear();
     options_.Text14->setPlaceholderText(QStringLiteral("unchanged"));
@@ -411,51 +458,54 @@ void UserSetup::Ok() {
     ViewWindowPort& view = ports_.ViewWindow();
     Operations& ops = ports_.Ops();
     SettingsPort& settings = ports_.Settings();
+    // Nothing is saved while a number is out of range: the dialog stays.
+    if (!NumbersInRange())
+        return;
 
     if (!newSetupHash_.isEmpty())
-        state_.SetupPassword = newSetupHash_;
+        state_.Passwords.SetupPassword = newSetupHash_;
     else if (o.RemoveSetupPassword->isChecked())
-        state_.SetupPassword.clear();
+        state_.Passwords.SetupPassword.clear();
     if (!newCalendarHash_.isEmpty())
-        state_.CalendarPassword = newCalendarHash_;
+        state_.Passwords.CalendarPassword = newCalendarHash_;
     else if (o.RemoveCalendarPassword->isChecked())
-        state_.CalendarPassword.clear();
+        state_.Passwords.CalendarPassword.clear();
     newSetupHash_.clear();
     newCalendarHash_.clear();
     // A password set up by hand in the file is still clear text: it is kept
     // as the same password, but from now on as its hash.
-    for (QString* stored : {&state_.SetupPassword, &state_.CalendarPassword})
+    for (QString* stored : {&state_.Passwords.SetupPassword, &state_.Passwords.CalendarPassword})
         if (!stored->isEmpty() && !IsPasswordHash(*stored))
-            *stored = HashPassword(*stored);
+            *stored = HashPassword(*stored, state_.Passwords.PasswordCost);
 
-    state_.SharedDatabase = o.Check5->isChecked();
-    main.SetSharedControlsVisible(state_.SharedDatabase);
+    state_.Setup.SharedDatabase = o.Check5->isChecked();
+    main.SetSharedControlsVisible(state_.Setup.SharedDatabase);
     if (const auto wait = SetupNumber(o.Text15->text()))
-        state_.WaitTime = *wait;
+        state_.Setup.WaitTime = *wait;
     SaveUserSetup();
 
     // The first run's setup goes on like any other: the pages named here
     // show at once, not only from the next start.
-    state_.FirstRunSetup = false;
+    state_.Files.FirstRunSetup = false;
 
     const QLocale locale;
-    state_.FirstDayName = locale.dayName(o.Check7->isChecked() ? 7 : 1, QLocale::LongFormat);
+    state_.Setup.FirstDayName = locale.dayName(o.Check7->isChecked() ? 7 : 1, QLocale::LongFormat);
     view.ApplyFirstDayOfWeek();
 
     ops.CloseCalendarDatabase();
-    const bool browsed = state_.DefaultDatabaseBrowsed;
+    const bool browsed = state_.Files.DefaultDatabaseBrowsed;
     if (browsed) {
         const QString path = o.Text8->text();
-        state_.SourcePath = path;
+        state_.Files.SourcePath = path;
         SplitDatabasePath(state_, path);
         // Another calendar: its own passwords count, not the ones given for
         // the calendar closed here.
-        state_.CalendarPasswordAccepted = false;
-        state_.PasswordFailedOnce = false;
-        state_.CalendarPassword.clear();
-        state_.SetupPassword.clear();
+        state_.Passwords.CalendarPasswordAccepted = false;
+        state_.Passwords.PasswordFailedOnce = false;
+        state_.Passwords.CalendarPassword.clear();
+        state_.Passwords.SetupPassword.clear();
         ops.UpdateRecentDatabases();
-        state_.DefaultDatabaseBrowsed = false;
+        state_.Files.DefaultDatabaseBrowsed = false;
     }
     if (browsed)
         settings.ApplyOpenedCalendarSettings();
@@ -478,8 +528,8 @@ void UserSetup::Cancel() {
     ops.UnlockDatabase();
     ops.CloseCalendarDatabase();
     // Nothing chosen in the dialog outlives Cancel but what acted at once.
-    state_.DefaultDatabaseBrowsed = false;
-    state_.FirstRunSetup = false;
+    state_.Files.DefaultDatabaseBrowsed = false;
+    state_.Files.FirstRunSetup = false;
     settings.ApplyCalendarSettings();
     if (ops.ProgramEnded())
         return;
@@ -494,14 +544,14 @@ void UserSetup::Cancel() {
 
 void UserSetup::SaveUserSetup() {
     UserOptions& o = options_;
-    state_.DefaultDatabasePath = o.Text8->text();
-    state_.StartDatabasePath = state_.DefaultDatabasePath;
+    state_.Files.DefaultDatabasePath = o.Text8->text();
+    state_.Files.StartDatabasePath = state_.Files.DefaultDatabasePath;
 
     const QLocale locale;
     DBListChange first;
     first.row = FileListRows::Default;
-    first.DatabaseName = state_.DefaultDatabasePath;
-    first.Wait = state_.WaitTime;
+    first.DatabaseName = state_.Files.DefaultDatabasePath;
+    first.Wait = state_.Setup.WaitTime;
     DBListChange second;
     second.row = FileListRows::Recent1;
     second.Wait = o.Check9->isChecked() ? 1 : 0;
@@ -523,14 +573,12 @@ void UserSetup::SaveUserSetup() {
         ports_.Ops().UnlockDatabase();
         return;
     }
-    const FontFields pages = PageFonts(state_);
-    const FontFields tasks = TaskFonts(state_);
     for (int i = 0; i < 10; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         for (bool task : {false, true}) {
             CalendarSetupRow& row = rows[static_cast<std::size_t>(
                 (task ? SetupRows::FirstTask : SetupRows::FirstPage) + i - 1)];
-            (task ? tasks : pages).Write(slot, row);
+            WriteFontToRow((task ? state_.Setup.TaskFont : state_.Setup.PageFont)[slot], row);
             const QString title = (task ? o.Text3 : o.Text1)[slot]->text();
             if (title.isEmpty()) {
                 row.MenuCaption = kUnused;
@@ -553,15 +601,15 @@ void UserSetup::SaveUserSetup() {
         value(SetupRows::DefaultFontBold + k) = Truth(effects[static_cast<std::size_t>(k)]);
     value(SetupRows::DefaultFontColor) = QString::number(UserOptions::BackColor(o.Text7));
     value(SetupRows::Shared) = Truth(o.Check5);
-    rows[SetupRows::CalendarPassword - 1].FormCaption = state_.CalendarPassword;
+    rows[SetupRows::CalendarPassword - 1].FormCaption = state_.Passwords.CalendarPassword;
     if (rows.size() >= static_cast<std::size_t>(SetupRows::Summary)) {
         CalendarSetupRow& lastRow = rows.back();
         lastRow.Color = Truth(o.Check6);
-        lastRow.FONTSIZE = state_.RightMarginFactor;
+        lastRow.FONTSIZE = state_.Setup.RightMarginFactor;
         // A default calendar chosen with Browse keeps this calendar's
         // Setup/Purge password as it was stored.
-        if (!state_.DefaultDatabaseBrowsed)
-            lastRow.FormCaption = state_.SetupPassword;
+        if (!state_.Files.DefaultDatabaseBrowsed)
+            lastRow.FormCaption = state_.Passwords.SetupPassword;
     }
     if (const EngineStatus written = WriteCalendarSetup(state_.CalendarDatabase, rows);
         !written.ok())

@@ -71,6 +71,10 @@ private:
     // the hash of the new password when the two entries match.
     QString ConfirmNewPassword(QLineEdit* box);
     void ReportNotSaved(const QString& what);
+    // The waiting time and the default font size are numbers in their
+    // ranges; otherwise the user is told, the box gets the focus, and false.
+    bool NumbersInRange();
+    bool FontSizeInRange(const QString& text);
 
     AppState& state_;
     Dialogs& dialogs_;

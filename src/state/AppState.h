@@ -1,6 +1,9 @@
 #pragma once
 
+#include "controls/CalendarFont.h"
+#include "state/ViewSession.h"
 #include "store/CalendarDatabase.h"
+#include "store/Passwords.h"
 #include "store/ToDoFile.h"
 
 #include <QDate>
@@ -9,218 +12,176 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class LockSession;
 class PageTable;
-class RichTextBox;
 
-// The program-wide state: one record, owned by the Program and passed by
-// reference to every window and operation. Field names are the ones the
-// windows and operations have always used; every field starts at zero,
-// false, empty or "no handle" unless its initialiser says otherwise (the
-// start sequence then gives the described start values).
+// The program-wide state, owned by the Program and passed by reference to
+// every window and operation: the open files and a few records (the files
+// and the program folder, the calendar's setup, its passwords, the colours,
+// the edit session, the print choice), with the lock session and the view
+// session beside them. What one window alone needs lives in that window.
+// Field names are the ones the windows and operations have always used;
+// every field starts at zero, false, empty or "no handle" unless its
+// initialiser says otherwise (the start sequence then gives the start values
+// of older versions).
 //
 // Nothing here is global: two Programs in one process (how sharing is
 // tested) each have their own.
 struct AppState {
-    // --- Program, files and start -------------------------------------
-    QString ProgramFolder;
+    AppState();
+    ~AppState();
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
     // Answers whether a file or folder exists (the start's folder upkeep
     // and the first run use it).
     struct FileSystemService {
         bool FileExists(const QString& path) const;
         bool FolderExists(const QString& path) const;
-    } FileSystem;
-    bool StartDone = false;
-    QString PrinterName;
-    // The notification-area icon: what it shows and what its clicks mean.
-    struct TrayIconRecord {
-        int Id = 1;
-        int CallbackMessage = 512;
-        QString Tip;
-    } TrayIcon;
+    };
 
-    // --- Calendar database and list database ---------------------------
-    QString SourcePath;
-    QString DefaultDatabasePath;
-    QString StartDatabasePath;
-    QString DatabaseFolder;
-    QString DatabaseFileName;
+    // --- The open files ------------------------------------------------------
     // The open calendar database with its ten page tables and CalendarSetup
     // (SetupTable); PageTables(n) is page n's table.
     ::CalendarDatabase CalendarDatabase;
     ::PageTable& PageTables(int slot) { return CalendarDatabase.Page(slot); }
-    ::PageTable* CurrentPageTable = nullptr;
-    int CurrentSlot = 0;
-    bool DatabaseOpen = false;
-    bool DatabaseSearchTried = false;
-    std::array<QString, 5> RecentPaths;
-    std::array<QString, 5> RecentNames;
-    bool DefaultDatabaseBrowsed = false;
-    bool FirstRunSetup = false;
     // ToDo.mdb with its table ToDoList while the Day/ToDo page is shown.
     ToDoFile ToDoDatabase;
 
-    // --- User and options ------------------------------------------------
-    QString UserID;
-    double WaitTime = 0;
-    bool MinimizeToTray = false;
-    bool CurrentMonthOnly = false;
-    QString FirstDayName;
-    bool SharedDatabase = false;
-    bool ShowSummary = false;
-    double RightMarginFactor = 0;
-    double TextRightMargin = 0; // twips
+    // --- Program, files and start: where things are and what is open --------
+    struct FileRecord {
+        QString ProgramFolder;
+        FileSystemService FileSystem;
+        bool StartDone = false;
+        QString PrinterName;
+        // The notification-area icon's tip.
+        struct TrayIconRecord {
+            QString Tip;
+        } TrayIcon;
+        QString SourcePath;
+        QString DefaultDatabasePath;
+        QString StartDatabasePath;
+        QString DatabaseFolder;
+        QString DatabaseFileName;
+        bool DatabaseOpen = false;
+        bool DatabaseSearchTried = false;
+        std::array<QString, 5> RecentPaths;
+        std::array<QString, 5> RecentNames;
+        bool DefaultDatabaseBrowsed = false;
+        bool FirstRunSetup = false;
+    } Files;
 
-    // --- Passwords ---------------------------------------------------------
+    // --- The calendar's setup: user, options, pages, tasks and fonts --------
+    struct SetupRecord {
+        QString UserID;
+        double WaitTime = 0;
+        bool MinimizeToTray = false;
+        bool CurrentMonthOnly = false;
+        QString FirstDayName;
+        bool SharedDatabase = false;
+        bool ShowSummary = false;
+        double RightMarginFactor = 0;
+        double TextRightMargin = 0; // twips
+        // Captions of the pages and tasks (index 0 to 9).
+        std::array<QString, 10> PageFormCaptions;
+        std::array<QString, 10> TaskFormCaptions;
+        // The fonts of the pages and tasks as their setup rows keep them,
+        // and the default font of new entries.
+        std::array<CalendarFont, 10> PageFont;
+        std::array<CalendarFont, 10> TaskFont;
+        CalendarFont DefaultFont;
+        int PageTabCount = 0;
+        int SkippedPageCount = 0;
+    } Setup;
+
+    // --- Passwords -------------------------------------------------------------
     // The stored passwords are hash strings (never the typed text); empty
     // means none. PasswordEntered holds what was typed into the Password
     // dialog only until it has been checked.
-    QString SetupPassword;
-    QString CalendarPassword;
-    QString PasswordToConfirm;
-    QString PasswordEntered;
-    bool PasswordFailedOnce = false;
-    bool CalendarPasswordAccepted = false;
-    bool OldCalendarPasswordVerified = false;
+    struct PasswordRecord {
+        QString SetupPassword;
+        QString CalendarPassword;
+        QString PasswordEntered;
+        // What a new password's hash costs (the program's own addition).
+        PasswordHashCost PasswordCost = PasswordHashCost::Interactive();
+        bool PasswordFailedOnce = false;
+        bool CalendarPasswordAccepted = false;
+        bool OldCalendarPasswordVerified = false;
+    } Passwords;
 
-    // --- Captions and fonts of the open calendar database (index 0 to 9) ---
-    std::array<QString, 10> PageFormCaptions;
-    std::array<QString, 10> TaskFormCaptions;
-    std::array<QString, 10> PageFontName;
-    std::array<double, 10> PageFontSize{};
-    std::array<qint32, 10> PageFontColor{};
-    std::array<int, 10> PageFontBold{};
-    std::array<int, 10> PageFontItalic{};
-    std::array<int, 10> PageFontStrikethru{};
-    std::array<int, 10> PageFontUnderline{};
-    std::array<QString, 10> TaskFontName;
-    std::array<double, 10> TaskFontSize{};
-    std::array<qint32, 10> TaskFontColor{};
-    std::array<int, 10> TaskFontBold{};
-    std::array<int, 10> TaskFontItalic{};
-    std::array<int, 10> TaskFontStrikethru{};
-    std::array<int, 10> TaskFontUnderline{};
-    QString DefaultFontName;
-    int DefaultFontSize = 0;
-    bool DefaultFontBold = false;
-    bool DefaultFontItalic = false;
-    bool DefaultFontUnderline = false;
-    bool DefaultFontStrikethru = false;
-    qint32 DefaultFontColor = 0;
-    QString CurrentFontName;
-    double CurrentFontSize = 0;
-    qint32 CurrentFontColor = 0;
-    int CurrentFontBold = 0;
-    int CurrentFontItalic = 0;
-    int CurrentFontUnderline = 0;
-    int CurrentFontStrikethru = 0;
-    int PageTabCount = 0;
-    int SkippedPageCount = 0;
+    // --- Colours (desktop colour numbers; fixed at start) -----------------------
+    struct ColorRecord {
+        qint32 ActiveCellColor = 0;
+        qint32 EditAreaColor = 0;
+        qint32 PanelColor = 0;
+        qint32 DateHeaderColor = 0;
+        qint32 HeadingColor = 0;
+        qint32 ActiveDateColor = 0;
+        qint32 MarkedDateColor = 0;
+    } Colors;
+
+    // --- The edit session: the page, the day cell and the font being typed in ---
+    struct EditRecord {
+        ::PageTable* CurrentPageTable = nullptr;
+        // The page on show (0 to 9); 10 (the whole-database row) while that
+        // lock is waited for.
+        int CurrentSlot = 0;
+        int CurrentDayCell = 0;
+        int MonthEditCell = 0;
+        QString SelectedTabCaption;
+        // The change stamps of the texts the day cells were filled with.
+        std::array<float, 10> CellStamps{};
+        // The font new text takes now (the page's, or a task's once the user
+        // picked one), and the font the Font/Color dialog starts from (the
+        // common dialog's own settings, preset by a Task menu choice or a
+        // page tab).
+        CalendarFont CurrentFont;
+        CalendarFont FontDialogFont;
+        // The entry or purge form is open, and the range it or Search works on.
+        bool EntryFormOpen = false;
+        QDate RangeStartDate;
+        QDate RangeEndDate;
+    } Edit;
+
+    // --- What File > Print prints ----------------------------------------------
+    struct PrintRecord {
+        int PrintCopies = 1;
+        std::array<bool, 11> PrintDefaults{};
+        int PrintWeekDays = 0;
+        bool PrintOneWeek = false;
+        bool PrintTwoWeeks = false;
+        bool PrintMonth = false;
+        bool PrintSummary = false;
+    } Print;
 
     // --- Locking -------------------------------------------------------------
-    bool EditingLocked = false;
-    QDateTime LockHeldSince;
-    double WaitElapsed = 0;
+    // The lock session (state/LockSession.h) alone knows which lock rows
+    // this program holds and whether it may write the page on show.
+    ::LockSession& Locks() { return *locks_; }
+    const ::LockSession& Locks() const { return *locks_; }
 
     // --- Views -----------------------------------------------------------------
-    QDate CurrentDate;
-    QDate ShownDate;
-    int WeekStartDay = 0; // 2 Monday..Friday, 4 Wednesday..Sunday
-    int SavedWeekStartDay = 0;
-    QString ViewName;
-    QString LastViewName;
-    bool MonthViewActive = false;
-    bool StartMonthView = false;
-    bool ToDoViewActive = false;
-    int MonthWeekDays = 0;
-    int StartMonthWeekDays = 0;
-    int WeekCellIndex = 0;
-    int MonthCellIndex = 0;
-    int CurrentDayCell = 0;
-    int MonthEditCell = 0;
-    int WeekCellHeight = 0; // twips
-    int MonthFirstCell = 0;
-    int DaysInMonth = 0;
-    int DaysInPreviousMonth = 0;
-    int MonthRows = 0;
-    QDate MonthStart;
-    int SelectedTabSlot = 0;
-    QString SelectedTabCaption;
-    std::array<float, 10> CellStamps{};
-    QString WorkDateKey;
-    RichTextBox* EditTarget = nullptr;
-
-    // --- Colours (desktop colour numbers; fixed at start) -------------------
-    qint32 ActiveCellColor = 0;
-    qint32 EditAreaColor = 0;
-    qint32 PanelColor = 0;
-    qint32 DateHeaderColor = 0;
-    qint32 HeadingColor = 0;
-    qint32 ActiveDateColor = 0;
-    qint32 OtherMonthDateColor = 0;
-    qint32 MarkedDateColor = 0;
-
-    // --- ToDo list -------------------------------------------------------------
-    int ToDoCount = 0;
-    // Long description of every grid row, index 1 upward (element 0 unused):
-    // every listed row keeps its own, not only the first fifty.
-    std::vector<QString> ToDoLongTexts;
-    int ToDoSelectedRow = 0;
-    int ToDoPriority = 0;
-    QDate ToDoDueDate;
-    QString ToDoShortText;
-    QString ToDoCompleteFlag;
-    QString ToDoReselectText;
-
-    // --- Entry form, purge and search -----------------------------------------
-    bool EntryFormOpen = false;
-    QDate RangeStartDate;
-    QDate RangeEndDate;
-    int RepeatCount = 1;
-    int RepeatEvery = 1;
-    int RepeatOrdinal = 1;
-    int RepeatWeekday = 0;
-    QString EntryPlainText;
-    QString SearchText;
-    QString ReplaceText;
-    int SearchSlot = 0;
-    int SearchResume = 0;
-
-    // --- Printing -----------------------------------------------------------------
-    int PrintCopies = 1;
-    std::array<bool, 11> PrintDefaults{};
-    int PrintWeekDays = 0;
-    bool PrintOneWeek = false;
-    bool PrintTwoWeeks = false;
-    bool PrintMonth = false;
-    bool PrintSummary = false;
-    bool PrintOverflow = false;
-    int PrintAreaWidth = 0;
-    int PrintAreaHeight = 0;
-    int PrintColumnWidth = 0;
-    int PrintTextLength = 0;
+    // The view session (state/ViewSession.h): the view chosen, the dates on
+    // show and what the main window shows of the view on show.
+    ::ViewSession& View() { return *view_; }
+    const ::ViewSession& View() const { return *view_; }
 
     // --- The program's own additions --------------------------------------------
     // The clock every "now" and "today" is read from; tests set it to a fixed
     // moment, the program leaves it on the system clock.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
     QDate Today() const { return Now().date(); }
-    // The font the Font/Color dialog starts from (the common dialog's own
-    // settings, preset by a Task menu choice or a page tab).
-    struct FontSettings {
-        QString Name;
-        double Size = 0;
-        qint32 Color = 0;
-        bool Bold = false;
-        bool Italic = false;
-        bool Underline = false;
-        bool Strikethru = false;
-    } FontDialogFont;
 
     // True when page n is a page of this database (0 to 9); CurrentSlot may
     // hold 10 (the whole-database row) while that lock is waited for.
     static bool IsPageSlot(int slot) { return slot >= 0 && slot < 10; }
     // The page the user sees: CurrentSlot, or page 0 while it names no page.
-    int ShownPageSlot() const { return IsPageSlot(CurrentSlot) ? CurrentSlot : 0; }
+    int ShownPageSlot() const { return IsPageSlot(Edit.CurrentSlot) ? Edit.CurrentSlot : 0; }
+
+private:
+    std::unique_ptr<::LockSession> locks_;
+    std::unique_ptr<::ViewSession> view_;
 };

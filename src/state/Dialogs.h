@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/CalendarFont.h"
+
 #include <QString>
 
 #include <optional>
@@ -34,18 +36,6 @@ struct FileDialogRequest {
     QString DefaultExtension = QStringLiteral(".mdb");
 };
 
-// A font as the font dialog shows and returns it; the colour is a desktop
-// colour number.
-struct FontChoice {
-    QString Name;
-    double Size = 0;
-    qint32 Color = 0;
-    bool Bold = false;
-    bool Italic = false;
-    bool Underline = false;
-    bool Strikethru = false;
-};
-
 // Every modal question of the program goes through here: the program gives
 // it Qt's dialogs, tests a script that checks each caption and text and gives
 // the scripted answer. Nothing else in the program opens a modal dialog of
@@ -62,14 +52,20 @@ public:
     // File dialogs; nothing when the user cancels.
     virtual std::optional<QString> OpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<QString> SaveFile(const FileDialogRequest& request) = 0;
-    // The font dialog (with effects: colour, underline, strikethrough) and
-    // the colour dialog; nothing on Cancel.
-    virtual std::optional<FontChoice> Font(const FontChoice& start) = 0;
+    // The font dialog (underline and strikethrough among its effects, and
+    // the colour when `withColor`: the Edit menu's Font/Color; User Setup
+    // asks the colour in a dialog of its own) and the colour dialog; nothing
+    // on Cancel. A font left as it was comes back as `start` had it, even
+    // when it is not installed and the dialog showed another in its place.
+    virtual std::optional<CalendarFont> Font(const CalendarFont& start, bool withColor) = 0;
     virtual std::optional<qint32> Color(qint32 start) = 0;
     // The Password dialog: `caption` always, `label` when not empty (the
     // label otherwise keeps the last text it was given). Returns what was
     // typed, possibly empty.
     virtual QString Password(const QString& caption, const QString& label = {}) = 0;
+    // Gives the Password dialog's label a new text without showing it (the
+    // next caller that gives no label of its own shows this one).
+    virtual void SetPasswordLabel(const QString& label) = 0;
     // The File Search dialog for a calendar that cannot be found: returns
     // the path in its box when the user presses OK (it has no other way out).
     virtual QString FileSearch(const QString& caption, const QString& message,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/ViewSession.h"
 #include "store/CalendarDatabase.h"
 #include "store/LockRows.h"
 
@@ -19,23 +20,6 @@ class RichTextBox;
 // has a do-nothing default, so a window can be built and tested alone and a
 // later feature can join by filling in its method.
 
-// What the toolbar button with the key "Shift" shows; it always offers what
-// a click switches to.
-enum class ShiftButtonState {
-    WedToSun, // week views, Monday to Friday shown: "W - S"
-    MonToFri, // week views, Wednesday to Sunday shown: "M - F"
-    FiveDay,  // month view, seven days shown: "5 Day"
-    SevenDay, // month view, five days shown: "7 Day"
-};
-
-// How the back and forward buttons (and buttons 2 and 3) look for a view.
-enum class NavigationStyle {
-    Day,   // plain buttons, one day; buttons 2 and 3 hidden
-    Week,  // drop-down buttons with "One Week" offered
-    Month, // drop-down buttons without "One Week"
-    Year,  // plain buttons, one year; buttons 2 and 3 hidden
-};
-
 // The main window `Calendar`: toolbar, menus and caption as others set them.
 class MainWindowPort {
 public:
@@ -43,16 +27,9 @@ public:
 
     virtual void SetTitleBox(const QString& /*text*/) {} // the date box Text1
     virtual QString TitleBox() const { return {}; }
-    virtual void SetShiftButton(ShiftButtonState /*state*/) {}
-    virtual void SetNavigationStyle(NavigationStyle /*style*/) {}
-    // View menu mnuSelectView: a check mark on `index` only (-1: none).
-    virtual void CheckViewItem(int /*index*/) {}
     virtual void SetViewItemEnabled(int /*index*/, bool /*enabled*/) {}
     virtual void SetCaption(const QString& /*caption*/) {}
     virtual QString Caption() const { return {}; }
-    // The "Lock/Unlock" button and File menu item 7; the tool tip changes
-    // only when asked (some callers leave it as it is).
-    virtual void SetLockControls(bool /*locked*/, bool /*setToolTip*/) {}
     // Refresh and Lock buttons, the separator after them, File menu item 7.
     virtual void SetSharedControlsVisible(bool /*visible*/) {}
     virtual void SetRecentItems(const QStringList& /*captions*/) {}
@@ -82,7 +59,6 @@ public:
     virtual void SetViewTabStops() {}
     virtual void ShowOneWeek() {}
     virtual void ShowTwoWeeks() {}
-    virtual void ComputeMonthGrid() {}
     // The view page of SSTab1 (0 Day, 1 Week, 2 Month, 3 Year). Selecting a
     // page runs its page-change handling.
     virtual int ViewPage() const { return 0; }
@@ -101,36 +77,29 @@ public:
     virtual void RemovePageTab(int /*position*/) {}
     virtual void InsertPageTab(int /*position*/, const QString& /*caption*/) {}
     virtual void SetPageTabToolTip(int /*position*/, const QString& /*tip*/) {}
-    virtual QString PageTabToolTip(int /*position*/) const { return {}; }
-    virtual QString SelectedPageTabCaption() const { return {}; }
     // Selects a tab and runs the tab-click handling.
     virtual void SelectPageTab(int /*position*/) {}
     // The position of the tab that shows page `slot`; 0 when no tab does.
     virtual int PageTabPosition(int /*slot*/) const { return 0; }
+    // After the tabs were made afresh: the tab of the page on show (or the
+    // summary tab) is the selected one again; a page no longer in use gives
+    // way to the first page in use, through the usual change of page.
+    virtual void ShowCurrentPageTab() {}
 
-    // Navigation (each moves CurrentDate and ShownDate, refills and puts the
-    // focus on the current date).
-    virtual void BackOneWeek() {}
-    virtual void ForwardOneWeek() {}
-    virtual void BackOneMonth() {}
-    virtual void ForwardOneMonth() {}
-    virtual void BackOneYear() {}
-    virtual void ForwardOneYear() {}
-    // The Day/ToDo page's step of one day back (-1) or forward (+1).
-    virtual void MoveOneDay(int /*days*/) {}
+    // Navigation: one day (the Day/ToDo page), week, month or year back
+    // (`direction` -1) or forward (+1). Each step moves CurrentDate and
+    // ShownDate, refills and puts the focus on the current date.
+    virtual void Step(NavigationStyle /*unit*/, int /*direction*/) {}
     virtual void GoToToday() {}
     virtual void ReloadCalendar() {}
     virtual void ToggleShift() {}
-    virtual void PickDate(const QDate& /*date*/) {}
     virtual void ShowSelectDate() {}
-    // The date shown by the Day page's date picker Calendar2.
-    virtual QDate PickerDate() const { return {}; }
     virtual void SetPickerDate(const QDate& /*date*/) {}
     // First day of the week of the month headings and the date pickers,
     // after FirstDayName changed.
     virtual void ApplyFirstDayOfWeek() {}
 
-    // The rich-text boxes others act on (clipboard, fonts, printing).
+    // The rich-text boxes others act on (clipboard, fonts).
     virtual RichTextBox* DayTextBox(int /*index*/) { return nullptr; }
     virtual RichTextBox* MonthEditTextBox() { return nullptr; }
     virtual RichTextBox* DayEditTextBox() { return nullptr; }
@@ -144,20 +113,17 @@ public:
     // right after a lock) whether every text on show was read again.
     virtual bool SaveDayCells() { return true; }
     virtual bool RefreshDayCells() { return true; }
+    // A fill that met the file busy leaves the day boxes empty and unread;
+    // ReadUnreadTexts reads them again and is false (the user told) while
+    // they still cannot be read: nothing may be typed into them until then.
+    virtual bool ReadUnreadTexts() { return true; }
 
     // The ToDo list of the Day page.
     virtual void FillToDoList() {}
 
-    // What printing reads from the views as they were last filled: the week
-    // view's date labels (0..9), the month view's headings (0..6), day
-    // numbers, dates and day boxes (0..41), and the selected page tab
-    // (position from 1; 0 when none). LayoutMonthGrid lays the month grid
-    // out for MonthRows and MonthWeekDays (its headings follow).
-    virtual QString DateTextBoxText(int /*index*/) const { return {}; }
-    virtual QString DayofWeekBoxText(int /*column*/) const { return {}; }
-    virtual QString MonthDateBoxText(int /*cell*/) const { return {}; }
-    virtual QDate MonthCellDate(int /*cell*/) const { return {}; }
-    virtual RichTextBox* MonthTextBox(int /*cell*/) { return nullptr; }
+    // The selected page tab (position from 1; 0 when none). LayoutMonthGrid
+    // lays the month grid out for MonthRows and MonthWeekDays (its headings
+    // follow).
     virtual int SelectedPageTab() const { return 0; }
     virtual void LayoutMonthGrid() {}
     // Locks as the view window shows them. The toolbar's lock button: the
@@ -222,7 +188,7 @@ public:
     virtual void OpenSearch() {}
 };
 
-// The described operations that cross windows; the Program carries them out.
+// The operations that cross windows; the Program carries them out.
 class Operations {
 public:
     virtual ~Operations() = default;
@@ -235,6 +201,9 @@ public:
     // made current again: what every command that changed data runs.
     virtual void ReopenCalendarDatabase() {}
     virtual void UpdateRecentDatabases() {}
+    // After the last open of `path` failed: the path leaves the recent list
+    // (rows 2 to 5 and the File menu), unless the file was only busy.
+    virtual void ForgetFailedCalendar(const QString& /*path*/) {}
     // Main window caption: the database's name, " - ", the page's caption.
     virtual void SetMainCaption() {}
 
@@ -244,10 +213,12 @@ public:
     // the user has been told, and the command must not leave.
     virtual bool LeaveEditState() { return true; }
 
-    // Locks (the window side of the lock rows).
-    virtual void LockCalendarForEdit() {}
+    // Locks: the commands around the lock session (state/LockSession),
+    // with their questions. The two that take a lock answer whether this
+    // program may now write (the page on show; the calendar's settings).
+    virtual bool LockCalendarForEdit() { return false; }
     virtual void UnlockCalendar() {}
-    virtual void LockDatabase() {}
+    virtual bool LockDatabase() { return false; }
     virtual void UnlockDatabase() {}
     virtual void UnlockAllFiles() {}
     virtual bool LockSelectedCalendars(const PageSelection& /*pages*/) { return true; }

@@ -2,6 +2,7 @@
 
 #include "state/AppState.h"
 #include "state/DateLabelSamples.h"
+#include "state/ViewSession.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
 
@@ -17,66 +18,60 @@ qint32 Rgb(int red, int green, int blue) {
 } // namespace
 
 void SetStartValues(AppState& state) {
-    state.ActiveCellColor = Rgb(245, 245, 245);
-    state.EditAreaColor = Rgb(230, 230, 230);
-    state.PanelColor = Rgb(204, 204, 204);
-    state.DateHeaderColor = Rgb(156, 161, 213);
-    state.HeadingColor = Rgb(66, 84, 156);
-    state.ActiveDateColor = Rgb(74, 144, 128);
-    state.OtherMonthDateColor = Rgb(192, 192, 192);
-    state.MarkedDateColor = Rgb(255, 0, 0);
+    state.Colors.ActiveCellColor = Rgb(245, 245, 245);
+    state.Colors.EditAreaColor = Rgb(230, 230, 230);
+    state.Colors.PanelColor = Rgb(204, 204, 204);
+    state.Colors.DateHeaderColor = Rgb(156, 161, 213);
+    state.Colors.HeadingColor = Rgb(66, 84, 156);
+    state.Colors.ActiveDateColor = Rgb(74, 144, 128);
+    state.Colors.MarkedDateColor = Rgb(255, 0, 0);
 
-    state.CurrentMonthOnly = true;
-    state.RightMarginFactor = 1;
-    state.MonthWeekDays = 7;
-    state.WeekCellIndex = 0;
-    state.MonthCellIndex = 0;
-    state.CurrentSlot = 0;
-    state.EditingLocked = false;
-    state.SetupPassword.clear();
-    state.CalendarPassword.clear();
-    state.PasswordToConfirm.clear();
-    state.PasswordEntered.clear();
-    state.PasswordFailedOnce = false;
-    state.CalendarPasswordAccepted = false;
-    state.OldCalendarPasswordVerified = false;
-    state.RepeatCount = 1;
-    state.RepeatEvery = 1;
-    state.RepeatOrdinal = 1;
-    state.PrintCopies = 1;
-    state.TrayIcon.Tip = QStringLiteral("Plannora 2000");
+    state.Setup.CurrentMonthOnly = true;
+    state.Setup.RightMarginFactor = 1;
+    state.View().MonthWeekDays = 7;
+    state.View().WeekCellIndex = 0;
+    state.View().MonthCellIndex = 0;
+    state.Edit.CurrentSlot = 0;
+    state.Passwords.SetupPassword.clear();
+    state.Passwords.CalendarPassword.clear();
+    state.Passwords.PasswordEntered.clear();
+    state.Passwords.PasswordFailedOnce = false;
+    state.Passwords.CalendarPasswordAccepted = false;
+    state.Passwords.OldCalendarPasswordVerified = false;
+    state.Print.PrintCopies = 1;
+    state.Files.TrayIcon.Tip = QStringLiteral("Plannora 2000");
 }
 
 void SelectCurrentPageTable(AppState& state) {
-    state.CurrentPageTable = &state.PageTables(state.ShownPageSlot());
+    state.Edit.CurrentPageTable = &state.PageTables(state.ShownPageSlot());
 }
 
 void SplitDatabasePath(AppState& state, const QString& path) {
     const QString native = QDir::fromNativeSeparators(path);
     const qsizetype cut = native.lastIndexOf(QLatin1Char('/'));
-    state.DatabaseFolder = cut < 0 ? QString() : native.left(cut + 1);
-    state.DatabaseFileName = native.mid(cut + 1);
+    state.Files.DatabaseFolder = cut < 0 ? QString() : native.left(cut + 1);
+    state.Files.DatabaseFileName = native.mid(cut + 1);
 }
 
 QString MainCaptionText(const AppState& state) {
-    return state.RecentNames[0] + QStringLiteral(" - ") +
-           state.PageFormCaptions[static_cast<std::size_t>(state.ShownPageSlot())];
+    return state.Files.RecentNames[0] + QStringLiteral(" - ") +
+           state.Setup.PageFormCaptions[static_cast<std::size_t>(state.ShownPageSlot())];
 }
 
 QString FileListPath(const AppState& state) {
-    return QDir(state.ProgramFolder).filePath(QLatin1String(ProgramFiles::kFileList));
+    return QDir(state.Files.ProgramFolder).filePath(QLatin1String(ProgramFiles::kFileList));
 }
 
 QString ToDoPath(const AppState& state) {
-    return QDir(state.ProgramFolder).filePath(QLatin1String(ProgramFiles::kToDo));
+    return QDir(state.Files.ProgramFolder).filePath(QLatin1String(ProgramFiles::kToDo));
 }
 
 QString BlankTemplatePath(const AppState& state) {
-    return QDir(state.ProgramFolder).filePath(QLatin1String(ProgramFiles::kBlankTemplate));
+    return QDir(state.Files.ProgramFolder).filePath(QLatin1String(ProgramFiles::kBlankTemplate));
 }
 
 QString DatabasesFolder(const AppState& state) {
-    return QDir(state.ProgramFolder).filePath(QLatin1String(ProgramFiles::kDatabasesFolder));
+    return QDir(state.Files.ProgramFolder).filePath(QLatin1String(ProgramFiles::kDatabasesFolder));
 }
 
 QString DateLabel(const QDate& date) {
@@ -101,33 +96,25 @@ QStringList DateLabelSamples() {
 }
 
 bool IsSundayFirst(const AppState& state) {
-    return state.FirstDayName == QLocale().dayName(7, QLocale::LongFormat);
+    return state.Setup.FirstDayName == QLocale().dayName(7, QLocale::LongFormat);
 }
 
 bool IsWeekend(const QDate& date) {
     return date.dayOfWeek() >= Qt::Saturday;
 }
 
-int ViewMenuIndex(const QString& viewName) {
-    static constexpr const char* kViews[] = {"OneWeek", "TwoWeek", "Month", "Year", "ToDo"};
-    for (int i = 0; i < 5; ++i)
-        if (viewName == QLatin1String(kViews[i]))
-            return i;
-    return -1;
-}
-
-NavigationStyle NavigationStyleFor(const AppState& state) {
-    if (state.ViewName == QLatin1String("ToDo"))
-        return NavigationStyle::Day;
-    if (state.ViewName == QLatin1String("Year"))
-        return NavigationStyle::Year;
-    if (state.MonthViewActive)
-        return NavigationStyle::Month;
-    return NavigationStyle::Week;
+ViewKind ShownViewFor(const AppState& state) {
+    const ViewKind view = state.View().ViewName;
+    if (view == ViewKind::Month && !state.View().MonthViewActive)
+        return ViewKind::Summary;
+    if (view != ViewKind::DayToDo && view != ViewKind::Year && state.View().MonthViewActive)
+        return ViewKind::Month;
+    return view;
 }
 
 ShiftButtonState ShiftButtonFor(const AppState& state) {
-    if (state.MonthViewActive)
-        return state.MonthWeekDays == 5 ? ShiftButtonState::SevenDay : ShiftButtonState::FiveDay;
-    return state.WeekStartDay == 4 ? ShiftButtonState::MonToFri : ShiftButtonState::WedToSun;
+    if (state.View().MonthViewActive)
+        return state.View().MonthWeekDays == 5 ? ShiftButtonState::SevenDay
+                                               : ShiftButtonState::FiveDay;
+    return state.View().WeekStartDay == 4 ? ShiftButtonState::MonToFri : ShiftButtonState::WedToSun;
 }

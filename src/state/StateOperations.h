@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/Ports.h"
+#include "state/ViewSession.h"
 
 #include <QDate>
 #include <QString>
@@ -45,10 +45,8 @@ bool IsSundayFirst(const AppState& state);
 // Saturday or Sunday: the days a Monday-to-Friday strip does not show.
 bool IsWeekend(const QDate& date);
 
-// The controls that show which view is on show, derived from the view
-// state alone: the item of the View menu (0 one week, 1 two weeks, 2 month,
-// 3 year, 4 Day/ToDo; -1 for no known view), the look of the back and
-// forward buttons, and what the "Shift" button offers.
-int ViewMenuIndex(const QString& viewName);
-NavigationStyle NavigationStyleFor(const AppState& state);
+// What the view state makes of the main window's view controls: the view
+// on show (the chosen view, or the summary page's week while the month view
+// stays chosen behind it) and what the "Shift" button offers.
+ViewKind ShownViewFor(const AppState& state);
 ShiftButtonState ShiftButtonFor(const AppState& state);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/EngineOnly.h"
+
+#include "store/BusyRetrySettings.h"
 #include "store/EngineStatus.h"
 #include "store/LockRows.h"
 
@@ -8,13 +11,6 @@
 #include <chrono>
 #include <thread>
 
-// How long a command keeps trying a file that another program is writing.
-// Each try already waits out the engine's short busy timeout, so a commit of
-// another program (a few milliseconds, longer on a network folder) is ridden
-// out without the user noticing, and a file held longer gives up well before
-// the window could be taken for frozen.
-inline constexpr std::chrono::milliseconds kBusyRetryBound{2000};
-
 inline bool IsBusy(const EngineStatus& status) {
     return status.code == EngineError::RowBusy;
 }
@@ -22,15 +18,17 @@ inline bool IsBusy(const LockAttempt& attempt) {
     return attempt.outcome == LockOutcome::Busy;
 }
 
-// Runs `attempt` and again while it reports a busy file, until `bound` has
-// passed; returns the last result. Every attempt must be complete in itself
-// (a transaction that rolls back when it fails), so trying again is safe.
-template <typename Attempt>
-auto RetryWhileBusy(Attempt&& attempt, std::chrono::milliseconds bound = kBusyRetryBound) {
+// Runs `attempt` and again while it reports a busy file, until the bound of
+// `retry` (the settings of the file it works on) has passed; returns the last
+// result. Every attempt must be complete in itself (a transaction that rolls
+// back when it fails), so trying again is safe.
+template <typename Attempt> auto RetryWhileBusy(Attempt&& attempt, const BusyRetrySettings& retry) {
     QElapsedTimer clock;
     clock.start();
     auto result = attempt();
-    while (IsBusy(result) && clock.elapsed() < bound.count()) {
+    while (IsBusy(result) && clock.elapsed() < retry.Bound.count()) {
+        if (retry.OnBusy)
+            retry.OnBusy();
         // A lock row freed between test and set reports busy at once; give
         // the other program a moment instead of spinning.
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -3,7 +3,14 @@
 #include "store/BusyRetry.h"
 #include "store/CalendarFiles.h"
 #include "store/CalendarUpgrades.h"
+#include "store/Database.h"
 #include "store/DateKeys.h"
+#include "store/RowSet.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +32,42 @@ OpenResult Failed(const EngineStatus& status, bool searchTried) {
 
 } // namespace
 
+CalendarDatabase::CalendarDatabase()
+    : db_(std::make_unique<Database>()), setup_(std::make_unique<RowSet>()) {}
+
+CalendarDatabase::~CalendarDatabase() = default;
+
+bool CalendarDatabase::IsOpen() const {
+    return db_->IsOpen();
+}
+
+const QString& CalendarDatabase::Path() const {
+    return db_->Path();
+}
+
+const BusyRetrySettings& CalendarDatabase::BusyRetry() const {
+    return db_->BusyRetry();
+}
+
+void CalendarDatabase::SetBusyRetry(BusyRetrySettings retry) {
+    db_->SetBusyRetry(std::move(retry));
+}
+
+WriteTrouble CalendarDatabase::DiagnoseWriteFailure() const {
+    const QString& path = db_->Path();
+    // The engine refuses every write to a file that is no longer the one at
+    // its path; what is at the path now tells which way it went.
+    if (db_->FileHasMoved())
+        return QFileInfo::exists(path) ? WriteTrouble::Replaced : WriteTrouble::Gone;
+    if (!path.isEmpty() && !QFileInfo::exists(path))
+        return WriteTrouble::Gone;
+    // Asked of the system, not read from the permission bits: it also
+    // answers for an immutable file, and for the superuser.
+    if (!path.isEmpty() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return WriteTrouble::ReadOnly;
+    return WriteTrouble::Other;
+}
+
 PageTable& CalendarDatabase::Page(int slot) {
     if (slot < 0 || slot >= CalendarLayout::kPageCount)
         return none_; // 10 stands for the whole database, never for a page
@@ -32,9 +75,9 @@ PageTable& CalendarDatabase::Page(int slot) {
 }
 
 void CalendarDatabase::Close() {
-    setup_.Close();
+    setup_->Close();
     pages_ = {};
-    db_.Close();
+    db_->Close();
 }
 
 OpenResult CalendarDatabase::Open(const QString& requestedPath, bool searchTried,
@@ -45,10 +88,12 @@ OpenResult CalendarDatabase::Open(const QString& requestedPath, bool searchTried
     // later save, lock and posting failing) until some command reopened it,
     // and every lock taken reopens the calendar.
     OpenResult result;
-    RetryWhileBusy([&] {
-        result = OpenOnce(requestedPath, searchTried, defaultPath);
-        return result.status;
-    });
+    RetryWhileBusy(
+        [&] {
+            result = OpenOnce(requestedPath, searchTried, defaultPath);
+            return result.status;
+        },
+        db_->BusyRetry());
     return result;
 }
 
@@ -56,17 +101,17 @@ OpenResult CalendarDatabase::OpenOnce(const QString& requestedPath, bool searchT
                                       const QString& defaultPath) {
     Close();
     const QString path = requestedPath.isEmpty() ? defaultPath : requestedPath;
-    EngineStatus status = db_.Open(path);
+    EngineStatus status = db_->Open(path);
     if (!status.ok())
         return Failed(status, searchTried);
 
     // What the file needs is read in one read transaction; a current file
     // (every reopen but the first of an old one) then needs nothing else.
-    ReadTransaction reading(db_);
+    ReadTransaction reading(*db_);
     // A file that is not a calendar (empty, another program's database, not
     // a database at all) is left exactly as it is: no upgrade touches it.
     EngineStatus tablesStatus;
-    const bool isCalendar = HasCalendarTables(db_, &tablesStatus);
+    const bool isCalendar = HasCalendarTables(*db_, &tablesStatus);
     if (tablesStatus.code == EngineError::RowBusy) {
         reading.End();
         Close();
@@ -74,7 +119,7 @@ OpenResult CalendarDatabase::OpenOnce(const QString& requestedPath, bool searchT
     }
     if (!isCalendar) {
         reading.End();
-        const bool readable = db_.Exec(QStringLiteral("SELECT count(*) FROM sqlite_master")).ok();
+        const bool readable = db_->Exec(QStringLiteral("SELECT count(*) FROM sqlite_master")).ok();
         Close();
         return Failed(EngineStatus::Fail(
                           EngineError::Other,
@@ -89,10 +134,10 @@ OpenResult CalendarDatabase::OpenOnce(const QString& requestedPath, bool searchT
     const QString setup = QLatin1String(CalendarLayout::kSetupTable);
     const QString locks = QLatin1String(CalendarLayout::kLocksTable);
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot)
-        pages_[static_cast<std::size_t>(slot)] = PageTable(db_, slot);
+        pages_[static_cast<std::size_t>(slot)] = PageTable(*db_, slot);
 
-    const QStringList setupFields = db_.FieldNames(setup);
-    const QStringList lockFields = db_.FieldNames(locks);
+    const QStringList setupFields = db_->FieldNames(setup);
+    const QStringList lockFields = db_->FieldNames(locks);
     const bool hasSort = setupFields.contains(QStringLiteral("Sort"));
     const bool needFonts = setupFields.size() - (hasSort ? 1 : 0) < 6;
     const bool needUser = lockFields.size() == 3 && !lockFields.contains(QStringLiteral("USERID"));
@@ -101,14 +146,14 @@ OpenResult CalendarDatabase::OpenOnce(const QString& requestedPath, bool searchT
     bool needKeys = false;
     {
         Statement first =
-            db_.Prepare(QStringLiteral("SELECT FDATE FROM Calendar0 ORDER BY rowid LIMIT 1"));
+            db_->Prepare(QStringLiteral("SELECT FDATE FROM Calendar0 ORDER BY rowid LIMIT 1"));
         needKeys = first.Step() && first.Text(0).contains(QLatin1Char(' '));
         status = first.status();
     }
     if (!status.ok())
         return Failed(status, searchTried);
     if (!hasSort && !needFonts && !needUser && !needKeys) {
-        status = setup_.Open(db_, setup);
+        status = setup_->Open(*db_, setup);
         return status.ok() ? result : Failed(status, searchTried);
     }
     reading.End();
@@ -117,24 +162,70 @@ OpenResult CalendarDatabase::OpenOnce(const QString& requestedPath, bool searchT
     // The obsolete field is gone from all current databases; failures here
     // are of no interest.
     if (hasSort)
-        RemoveObsoleteSetupField(db_);
+        RemoveObsoleteSetupField(*db_);
     if (needFonts) {
-        status = AddSetupFontFields(db_);
+        status = AddSetupFontFields(*db_);
         if (!status.ok())
             return Failed(status, searchTried);
     }
-    status = setup_.Open(db_, setup);
+    status = setup_->Open(*db_, setup);
     if (!status.ok())
         return Failed(status, searchTried);
     if (needUser) {
-        status = AddLockUserField(db_);
+        status = AddLockUserField(*db_);
         if (!status.ok())
             return Failed(status, searchTried);
     }
     if (needKeys) {
-        status = UpgradeDateKeys(db_);
+        status = UpgradeDateKeys(*db_);
         if (!status.ok())
             return Failed(status, searchTried);
     }
     return result;
+}
+
+// --- Lock rows ---------------------------------------------------------------------
+// Every attempt is one statement or one transaction that rolls back when it
+// fails, so trying it again is safe.
+
+LockAttempt CalendarDatabase::LockCalendarForEdit(int slot, const QString& userId,
+                                                  const QDateTime& now, bool shared,
+                                                  BusyWait wait) {
+    const auto attempt = [&] { return ::LockCalendarForEdit(*db_, slot, userId, now, shared); };
+    return wait == BusyWait::Once ? attempt() : RetryWhileBusy(attempt, db_->BusyRetry());
+}
+
+EngineStatus CalendarDatabase::UnlockCalendar(int slot) {
+    return RetryWhileBusy([&] { return ::UnlockCalendar(*db_, slot); }, db_->BusyRetry());
+}
+
+LockAttempt CalendarDatabase::LockDatabase(const QString& userId, const QDateTime& now,
+                                           BusyWait wait) {
+    const auto attempt = [&] { return ::LockDatabase(*db_, userId, now); };
+    return wait == BusyWait::Once ? attempt() : RetryWhileBusy(attempt, db_->BusyRetry());
+}
+
+EngineStatus CalendarDatabase::UnlockDatabase() {
+    return RetryWhileBusy([&] { return ::UnlockDatabase(*db_); }, db_->BusyRetry());
+}
+
+EngineStatus CalendarDatabase::UnlockAllFiles() {
+    return RetryWhileBusy([&] { return ::UnlockAllFiles(*db_); }, db_->BusyRetry());
+}
+
+LockAttempt CalendarDatabase::LockSelectedCalendars(const PageSelection& selected,
+                                                    const QString& userId, bool shared) {
+    return RetryWhileBusy([&] { return ::LockSelectedCalendars(*db_, selected, userId, shared); },
+                          db_->BusyRetry());
+}
+
+EngineStatus CalendarDatabase::ReleaseSelectedCalendars(const PageSelection& selected) {
+    return RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(*db_, selected); },
+                          db_->BusyRetry());
+}
+
+std::vector<LockRowInfo> CalendarDatabase::ReadLockRows() {
+    // The tool tips only: a busy file shows the tips of the last reading
+    // until the next one, so it is not waited for.
+    return ::ReadLockRows(*db_);
 }

@@ -1,5 +1,7 @@
 #include "store/CalendarFiles.h"
 
+#include "store/Database.h"
+
 #include "store/DateKeys.h"
 
 #include <QDate>
@@ -216,12 +218,17 @@ EngineStatus EnsureDeliveredFiles(const QString& programFolder) {
     const QString toDo = folder.filePath(QLatin1String(ProgramFiles::kToDo));
     if (!QFileInfo::exists(toDo))
         keep(CreateToDoDatabase(toDo));
-    const QString blank = folder.filePath(QLatin1String(ProgramFiles::kBlankTemplate));
-    if (!QFileInfo::exists(blank)) {
-        folder.mkpath(QLatin1String(ProgramFiles::kDatabasesFolder));
-        keep(CreateCalendarDatabase(blank));
-    }
+    keep(EnsureBlankTemplate(programFolder));
     return first;
+}
+
+EngineStatus EnsureBlankTemplate(const QString& programFolder) {
+    const QDir folder(programFolder);
+    const QString blank = folder.filePath(QLatin1String(ProgramFiles::kBlankTemplate));
+    if (QFileInfo::exists(blank))
+        return EngineStatus::Ok();
+    folder.mkpath(QLatin1String(ProgramFiles::kDatabasesFolder));
+    return CreateCalendarDatabase(blank);
 }
 
 bool HasCalendarTables(Database& db, EngineStatus* status) {

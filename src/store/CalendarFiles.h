@@ -1,6 +1,5 @@
 #pragma once
 
-#include "store/Database.h"
 #include "store/EngineStatus.h"
 
 #include <QString>
@@ -36,11 +35,18 @@ EngineStatus CreateFileList(const QString& path);
 // ToDo.mdb with the ToDoList table and a first item.
 EngineStatus CreateToDoDatabase(const QString& path);
 
+// DBases/BlankDB.mdb in the program folder, made with its folder when it is
+// missing; one that exists is left as it is.
+EngineStatus EnsureBlankTemplate(const QString& programFolder);
+
 // Creates FileList.mdb, ToDo.mdb and DBases/BlankDB.mdb in the program folder
 // when they are missing (a new installation). Files that exist are never
 // replaced. Returns the first failure, having tried all three.
 EngineStatus EnsureDeliveredFiles(const QString& programFolder);
 
+#ifdef PN_STORE_ENGINE
+class Database;
 // True when the open database holds the tables of a calendar database. A
 // file that cannot be read just now (busy) reports that through `status`.
 bool HasCalendarTables(Database& db, EngineStatus* status = nullptr);
+#endif

@@ -1,13 +1,16 @@
 #include "store/CalendarSetup.h"
 
+#include "store/BusyRetry.h"
 #include "store/CalendarDatabase.h"
 #include "store/Database.h"
 
-EngineStatus ReadCalendarSetup(CalendarDatabase& calendar, std::vector<CalendarSetupRow>& rows) {
-    rows.clear();
-    if (!calendar.IsOpen())
-        return EngineStatus::Fail(EngineError::Other, QStringLiteral("database not open"));
-    Database& db = calendar.Db();
+namespace {
+
+EngineStatus NotOpen() {
+    return EngineStatus::Fail(EngineError::Other, QStringLiteral("database not open"));
+}
+
+EngineStatus ReadOnce(Database& db, std::vector<CalendarSetupRow>& rows) {
     ReadTransaction reading(db);
     Statement st = db.Prepare(QStringLiteral(
         "SELECT rowid, MenuCaption, FormCaption, Color, FONTNAME, FONTSIZE, FONTCOLOR, FONTBOLD, "
@@ -34,11 +37,7 @@ EngineStatus ReadCalendarSetup(CalendarDatabase& calendar, std::vector<CalendarS
     return EngineStatus::Ok();
 }
 
-EngineStatus WriteCalendarSetup(CalendarDatabase& calendar,
-                                std::span<const CalendarSetupRow> rows) {
-    if (!calendar.IsOpen())
-        return EngineStatus::Fail(EngineError::Other, QStringLiteral("database not open"));
-    Database& db = calendar.Db();
+EngineStatus WriteOnce(Database& db, std::span<const CalendarSetupRow> rows) {
     Transaction tx(db);
     if (!tx.status().ok())
         return tx.status();
@@ -68,9 +67,28 @@ EngineStatus WriteCalendarSetup(CalendarDatabase& calendar,
     return tx.Commit();
 }
 
+} // namespace
+
+EngineStatus ReadCalendarSetup(CalendarDatabase& calendar, std::vector<CalendarSetupRow>& rows) {
+    rows.clear();
+    if (!calendar.IsOpen())
+        return NotOpen();
+    // One read transaction: a try that met the file busy is simply made again.
+    return RetryWhileBusy([&] { return ReadOnce(calendar.Db(), rows); }, calendar.BusyRetry());
+}
+
+EngineStatus WriteCalendarSetup(CalendarDatabase& calendar,
+                                std::span<const CalendarSetupRow> rows) {
+    if (!calendar.IsOpen())
+        return NotOpen();
+    // All rows or none in one transaction, so a try that met the file busy
+    // wrote nothing and is made again.
+    return RetryWhileBusy([&] { return WriteOnce(calendar.Db(), rows); }, calendar.BusyRetry());
+}
+
 EngineStatus AppendSummaryRow(CalendarDatabase& calendar) {
     if (!calendar.IsOpen())
-        return EngineStatus::Fail(EngineError::Other, QStringLiteral("database not open"));
+        return NotOpen();
     return calendar.Db().Exec(
         QStringLiteral("INSERT INTO CalendarSetup (MenuCaption, FormCaption, Color, FONTSIZE) "
                        "VALUES ('Summary', '', '-1', 1)"));

@@ -42,6 +42,7 @@ inline constexpr int Summary = 30;          // the last row: MenuCaption "Summar
 } // namespace SetupRows
 
 // Reads every row in table order (29 rows in an older file, 30 otherwise).
+// This and the save try a busy file again, for the calendar's busy retry.
 EngineStatus ReadCalendarSetup(CalendarDatabase& calendar, std::vector<CalendarSetupRow>& rows);
 
 // Writes rows back by their rowid, every field, in one transaction.

@@ -1,5 +1,7 @@
 #include "store/CalendarUpgrades.h"
 
+#include "store/Database.h"
+
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
 #include "store/RowSet.h"

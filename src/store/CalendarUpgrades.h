@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/EngineOnly.h"
+
 #include "store/Database.h"
 
 // Upgrades that bring a calendar database of an older layout to the current

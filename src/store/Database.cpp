@@ -16,7 +16,7 @@ constexpr int kBusyTimeoutMs = 250;
 
 Database::Database(Database&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)),
-      cache_(std::move(other.cache_)) {}
+      cache_(std::move(other.cache_)), retry_(std::move(other.retry_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
@@ -24,6 +24,7 @@ Database& Database::operator=(Database&& other) noexcept {
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
         cache_ = std::move(other.cache_);
+        retry_ = std::move(other.retry_);
     }
     return *this;
 }
@@ -127,6 +128,15 @@ EngineStatus Database::Exec(const QString& sql) {
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
     sqlite3_free(error);
     return StatusFromSqlite(db_, rc);
+}
+
+bool Database::FileHasMoved() const {
+    if (!db_)
+        return false;
+    int moved = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return false;
+    return moved != 0;
 }
 
 std::int64_t Database::Changes() const {

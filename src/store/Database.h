@@ -1,10 +1,16 @@
 #pragma once
 
+#include "store/EngineOnly.h"
+
+#include "store/BusyRetrySettings.h"
 #include "store/EngineStatus.h"
 #include "store/Statement.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <chrono>
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -69,6 +75,15 @@ public:
 
     sqlite3* Handle() const { return db_; }
 
+    // The busy retry of commands on this file; it outlives Close and Open.
+    const BusyRetrySettings& BusyRetry() const { return retry_; }
+    void SetBusyRetry(BusyRetrySettings retry) { retry_ = std::move(retry); }
+
+    // True when the open file is no longer the file at its path: deleted,
+    // renamed, or replaced by another file (a copy put back, a file written
+    // over it by rename). The engine then refuses every write.
+    bool FileHasMoved() const;
+
 private:
     EngineStatus OpenWith(const QString& path, int flags);
     void ClearCache();
@@ -76,6 +91,7 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     std::unordered_map<std::string, std::shared_ptr<StatementSlot>> cache_;
+    BusyRetrySettings retry_;
 };
 
 // A write transaction. It begins IMMEDIATE so that the write lock is taken up

@@ -24,6 +24,21 @@ float MakeChangeStamp(const QTime& now) {
     return static_cast<float>(now.hour() * 3600 + now.minute() * 60 + now.second());
 }
 
+int MonthLength(int year, int month) {
+    switch (month) {
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    case 2:
+        // QDate counts 1 BC as year -1, so its own test covers years before 1 too.
+        return QDate::isLeapYear(year) ? 29 : 28;
+    default:
+        return 31;
+    }
+}
+
 QString PageTableName(int slot) {
     return QStringLiteral("Calendar") + QString::number(slot);
 }

@@ -22,6 +22,12 @@ QString PageTableName(int slot);
 // The date of a key; an invalid date for anything that is not "MM-DD-YYYY".
 QDate DateFromKey(const QString& key);
 
+// Days of a month: 31 for 1, 3, 5, 7, 8, 10, 12; 30 for 4, 6, 9, 11;
+// February 29 in a Gregorian leap year, else 28. A month outside 1..12 (the
+// month of an invalid date is 0) counts 31 days. The views' month grid and
+// the repeating entries' month ends both count with it.
+int MonthLength(int year, int month);
+
 // Moments (lock times) are stored as ISO 8601 text.
 QString StoreDateTime(const QDateTime& moment);
 QDateTime ReadStoredDateTime(const QString& text);

@@ -1,5 +1,7 @@
 #include "store/DayEntries.h"
 
+#include "store/Database.h"
+
 #include "store/BusyRetry.h"
 #include "store/DateKeys.h"
 
@@ -9,7 +11,7 @@ namespace {
 // row now carries `stamp`.
 EngineStatus WriteCell(PageTable& page, const DayCell& cell, float stamp, bool& written) {
     written = false;
-    const QString key = DateKeyFromBox(cell.keyText);
+    const QString key = MakeDateKey(cell.date);
     EngineStatus status;
     std::optional<DayRow> row = page.Find(key, false, &status);
     if (!status.ok())
@@ -31,11 +33,7 @@ EngineStatus NotOpen() {
     return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
 }
 
-} // namespace
-
-EngineStatus SaveDayCells(PageTable& page, std::span<DayCell> cells, float stamp) {
-    if (!page.IsOpen())
-        return NotOpen();
+EngineStatus SaveDayCellsOnce(PageTable& page, std::span<DayCell> cells, float stamp) {
     // One transaction: one sync to disk for all the cells instead of one per
     // row, which counts on a network folder.
     Transaction tx(*page.Db());
@@ -59,14 +57,72 @@ EngineStatus SaveDayCells(PageTable& page, std::span<DayCell> cells, float stamp
     return failure;
 }
 
+} // namespace
+
+EngineStatus SaveDayCells(PageTable& page, std::span<DayCell> cells, float stamp) {
+    if (!page.IsOpen())
+        return NotOpen();
+    return RetryWhileBusy([&] { return SaveDayCellsOnce(page, cells, stamp); }, page.BusyRetry());
+}
+
 EngineStatus SaveMonthEditCell(PageTable& page, DayCell& cell, float stamp) {
     if (!page.IsOpen())
         return NotOpen();
     bool written = false;
-    EngineStatus status = WriteCell(page, cell, stamp, written);
+    // A look-up and one write, each a statement of its own: a try that met
+    // the file busy changed nothing and is simply made again.
+    const EngineStatus status =
+        RetryWhileBusy([&] { return WriteCell(page, cell, stamp, written); }, page.BusyRetry());
     if (written)
         cell.stamp = stamp;
     return status;
+}
+
+EngineStatus ReplaceDayText(PageTable& page, std::int64_t rowid, const QString& rtf, float stamp) {
+    if (!page.IsOpen())
+        return NotOpen();
+    return RetryWhileBusy([&] { return page.Update(rowid, rtf, stamp); }, page.BusyRetry());
+}
+
+DayTexts ReadDayTexts(PageTable& page, std::span<const QDate> dates) {
+    DayTexts result;
+    result.texts.assign(dates.size(), std::nullopt);
+    if (!page.IsOpen()) {
+        result.status = NotOpen();
+        return result;
+    }
+    const auto readAll = [&]() -> EngineStatus {
+        result.texts.assign(dates.size(), std::nullopt);
+        // One read transaction for the whole batch: the file is checked
+        // once instead of once per look-up, most of a short look-up's cost.
+        ReadTransaction reading(*page.Db());
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            if (!dates[i].isValid())
+                continue;
+            // Each date once: the edit panels and the month cell of the
+            // current day all show the same date.
+            std::size_t first = 0;
+            while (first < i && dates[first] != dates[i])
+                ++first;
+            if (first < i) {
+                result.texts[i] = result.texts[first];
+                continue;
+            }
+            EngineStatus status;
+            std::optional<DayRow> row = page.Find(MakeDateKey(dates[i]), true, &status);
+            // A file another program holds this moment is read again as a
+            // whole, not passed over date by date.
+            if (!status.ok())
+                return status;
+            if (row)
+                result.texts[i] = row->text;
+        }
+        return EngineStatus::Ok();
+    };
+    result.status = RetryWhileBusy(readAll, page.BusyRetry());
+    if (!result.status.ok())
+        result.texts.assign(dates.size(), std::nullopt);
+    return result;
 }
 
 namespace {
@@ -82,7 +138,7 @@ EngineStatus ReadChangedDayCellsOnce(PageTable& page, std::span<const DayCell> c
     ReadTransaction reading(*page.Db());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         EngineStatus status;
-        std::optional<DayRow> row = page.Find(DateKeyFromBox(cells[i].keyText), false, &status);
+        std::optional<DayRow> row = page.Find(MakeDateKey(cells[i].date), false, &status);
         // A busy file is what the caller retries; any failure is told.
         if (!status.ok() && (failed.ok() || status.code == EngineError::RowBusy))
             failed = status;
@@ -123,8 +179,8 @@ std::vector<CellRefresh> ReadChangedDayCells(PageTable& page, std::span<const Da
     // back what the cells show: a cell left with its old text because the
     // file was held this moment would be saved over what the others wrote.
     // So a busy file is read again for a short while, as every write is.
-    const EngineStatus read =
-        RetryWhileBusy([&] { return ReadChangedDayCellsOnce(page, cells, result, loaded); });
+    const EngineStatus read = RetryWhileBusy(
+        [&] { return ReadChangedDayCellsOnce(page, cells, result, loaded); }, page.BusyRetry());
     if (status)
         *status = read;
     return result;

@@ -2,18 +2,25 @@
 
 #include "store/PageTable.h"
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
 
+#include <optional>
 #include <span>
 #include <vector>
 
-// What a day cell hands to the storage rules: the text of its hidden key box,
-// its RTF, whether its plain text is empty (a cell holding formatting only
-// stands for no entry) and the change stamp it last read or wrote (0 = none).
+// The commands on the day texts of a page. Each runs in one transaction and
+// tries a file that another program is writing again, for the calendar's
+// busy retry (CalendarDatabase::BusyRetry), so the windows never do.
+
+// What a day cell hands to the storage rules: its date (the store makes the
+// "MM-DD-YYYY" key), its RTF, whether its plain text is empty (a cell holding
+// formatting only stands for no entry) and the change stamp it last read or
+// wrote (0 = none).
 struct DayCell {
-    QString keyText;
+    QDate date;
     QString rtf;
     bool plainTextEmpty = true;
     float stamp = 0;
@@ -22,11 +29,26 @@ struct DayCell {
 // Writes every cell back by its key: empty cells delete their row, others
 // replace or add it with the new stamp, which the cell keeps. All rows are
 // written in one transaction; on a failure the cells before it stay saved,
-// the rest are not (the returned status names the failure).
+// the rest are not (the returned status names the failure). A busy file is
+// tried again as a whole: rewriting the cells saved before is harmless.
 EngineStatus SaveDayCells(PageTable& page, std::span<DayCell> cells, float stamp);
 
 // The month view's edit panel: the same rule for its one cell.
 EngineStatus SaveMonthEditCell(PageTable& page, DayCell& cell, float stamp);
+
+// The stored texts of `dates`, one entry per date in the same order (nullopt
+// for a day without a row), read in one read transaction, each date looked
+// up once. A busy file is read again as a whole; a failure leaves `texts`
+// all nullopt and says why.
+struct DayTexts {
+    std::vector<std::optional<QString>> texts;
+    EngineStatus status;
+};
+DayTexts ReadDayTexts(PageTable& page, std::span<const QDate> dates);
+
+// Writes `rtf` with `stamp` into the row `rowid` of the page (the day a
+// search is showing), one statement; a busy file is tried again.
+EngineStatus ReplaceDayText(PageTable& page, std::int64_t rowid, const QString& rtf, float stamp);
 
 enum class RefreshAction {
     Keep,  // the cell holds what is stored

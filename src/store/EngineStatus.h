@@ -9,6 +9,9 @@ enum class EngineError {
     FileNotFound = 3024,
     InvalidPath = 3044,
     RowBusy = 3260,
+    // The file refused a write: read-only, moved or replaced while open, a
+    // disk that is full or failing, a journal that cannot be made.
+    CannotWrite = 3027,
     Other = -1,
 };
 

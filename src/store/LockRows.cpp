@@ -1,5 +1,7 @@
 #include "store/LockRows.h"
 
+#include "store/Database.h"
+
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
 
@@ -20,11 +22,32 @@ bool ValidSlot(int slot) {
     return slot >= 0 && slot < CalendarLayout::kPageCount;
 }
 
+// Files written by older programs have no LOCKNOTE: their rows are read
+// without it and written as before.
+bool HasLockNote(Database& db) {
+    Statement st = db.Prepare(QStringLiteral(
+        "SELECT count(*) FROM pragma_table_info('CalendarLocks') WHERE name = 'LOCKNOTE'"));
+    return st.Step() && st.Integer(0) > 0;
+}
+
+QString RowColumns(bool withNote) {
+    return withNote ? QStringLiteral("VALUE, LOCKTIME, USERID, LOCKNOTE")
+                    : QStringLiteral("VALUE, LOCKTIME, USERID, NULL");
+}
+
+LockRowInfo RowFrom(Statement& st) {
+    LockRowInfo info;
+    info.value = static_cast<int>(st.Integer(0));
+    info.lockTime = ReadStoredDateTime(st.Text(1));
+    info.userId = st.Text(2);
+    info.note = st.Text(3);
+    return info;
+}
+
 std::optional<LockRowInfo> ReadRow(Database& db, const QString& rowExpr, int offset,
                                    EngineStatus& status) {
-    Statement st = db.Prepare(
-        QStringLiteral("SELECT VALUE, LOCKTIME, USERID FROM CalendarLocks WHERE rowid = ") +
-        rowExpr);
+    Statement st = db.Prepare(QStringLiteral("SELECT ") + RowColumns(HasLockNote(db)) +
+                              QStringLiteral(" FROM CalendarLocks WHERE rowid = ") + rowExpr);
     if (offset >= 0)
         st.Bind(1, offset);
     if (!st.Step()) {
@@ -32,11 +55,20 @@ std::optional<LockRowInfo> ReadRow(Database& db, const QString& rowExpr, int off
         return std::nullopt;
     }
     status = EngineStatus::Ok();
-    LockRowInfo info;
-    info.value = static_cast<int>(st.Integer(0));
-    info.lockTime = ReadStoredDateTime(st.Text(1));
-    info.userId = st.Text(2);
-    return info;
+    return RowFrom(st);
+}
+
+// This program's note for a row it takes now, written as `user` at `time`.
+QString OwnNote(const QString& userId, const QString& storedTime) {
+    LockHolder self = ThisProgramHolder();
+    self.userId = userId;
+    self.lockTime = storedTime;
+    return LockNoteText(self);
+}
+
+bool HolderEnded(const LockRowInfo& row) {
+    const std::optional<LockHolder> holder = RowHolder(row);
+    return holder && HolderHasEnded(*holder);
 }
 
 LockAttempt FromStatus(const EngineStatus& status) {
@@ -49,13 +81,26 @@ LockAttempt FromStatus(const EngineStatus& status) {
 // The test-and-set of one row as a single statement.
 LockAttempt TakeRow(Database& db, const QString& rowExpr, int offset, const QString& userId,
                     const QDateTime& now) {
-    Statement st =
-        db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = 1, LOCKTIME = ?, USERID = ? "
-                                  "WHERE rowid = ") +
-                   rowExpr + QStringLiteral(" AND coalesce(VALUE, 0) <> 1"));
-    st.Bind(1, StoreDateTime(now)).Bind(2, userId);
-    if (offset >= 0)
-        st.Bind(3, offset);
+    const bool withNote = HasLockNote(db);
+    const QString stored = StoreDateTime(now);
+    const QString note = withNote ? OwnNote(userId, stored) : QString();
+    // Binds the row's new values, then the row, then `extra` conditions'
+    // values; one shape for the plain take and the take-over.
+    const auto update = [&](const QString& condition) {
+        Statement st = db.Prepare(
+            QStringLiteral("UPDATE CalendarLocks SET VALUE = 1, LOCKTIME = ?, USERID = ?") +
+            (withNote ? QStringLiteral(", LOCKNOTE = ?") : QString()) +
+            QStringLiteral(" WHERE rowid = ") + rowExpr + condition);
+        int n = 1;
+        st.Bind(n++, stored).Bind(n++, userId);
+        if (withNote)
+            st.Bind(n++, note);
+        if (offset >= 0)
+            st.Bind(n++, offset);
+        return std::pair(std::move(st), n);
+    };
+    auto [st, next] = update(QStringLiteral(" AND coalesce(VALUE, 0) <> 1"));
+    Q_UNUSED(next);
     EngineStatus status = st.Run();
     if (!status.ok())
         return FromStatus(status);
@@ -76,14 +121,29 @@ LockAttempt TakeRow(Database& db, const QString& rowExpr, int offset, const QStr
         return attempt;
     }
     LockAttempt attempt;
-    attempt.outcome = LockOutcome::Held;
     attempt.holder = *holder;
+    if (withNote && HolderEnded(*holder)) {
+        // The holder's program is gone: the row is taken from it, only as
+        // long as it still carries that program's note.
+        auto [over, n] = update(QStringLiteral(" AND VALUE = 1 AND LOCKNOTE = ?"));
+        over.Bind(n, holder->note);
+        status = over.Run();
+        if (!status.ok())
+            return FromStatus(status);
+        // Not changed: another program was quicker; the caller tries again.
+        attempt.outcome = db.Changes() == 1 ? LockOutcome::Taken : LockOutcome::Busy;
+        attempt.tookOver = attempt.outcome == LockOutcome::Taken;
+        return attempt;
+    }
+    attempt.outcome = LockOutcome::Held;
     return attempt;
 }
 
+// Only ever used to free a row (value 0): the holder's note goes with it.
 EngineStatus WriteValue(Database& db, const QString& rowExpr, int offset, int value) {
-    Statement st =
-        db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = ? WHERE rowid = ") + rowExpr);
+    Statement st = db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = ?") +
+                              (HasLockNote(db) ? QStringLiteral(", LOCKNOTE = NULL") : QString()) +
+                              QStringLiteral(" WHERE rowid = ") + rowExpr);
     st.Bind(1, value);
     if (offset >= 0)
         st.Bind(2, offset);
@@ -139,7 +199,9 @@ EngineStatus UnlockAllFiles(Database& db) {
     if (!tx.status().ok())
         return tx.status();
     Statement st =
-        db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = 0 WHERE rowid IN "
+        db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = 0") +
+                   (HasLockNote(db) ? QStringLiteral(", LOCKNOTE = NULL") : QString()) +
+                   QStringLiteral(" WHERE rowid IN "
                                   "(SELECT rowid FROM CalendarLocks ORDER BY rowid LIMIT 11)"));
     EngineStatus status = st.Run();
     if (!status.ok())
@@ -159,6 +221,10 @@ LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
     Transaction tx(db);
     if (!tx.status().ok())
         return FromStatus(tx.status());
+    const bool withNote = HasLockNote(db);
+    LockAttempt attempt;
+    // The lock time each row keeps, for the note that names this program.
+    std::array<QString, CalendarLayout::kPageCount> times;
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
         if (!selected[static_cast<std::size_t>(slot)])
             continue;
@@ -166,20 +232,34 @@ LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
         std::optional<LockRowInfo> row = ReadRow(db, kNthRow, slot, status);
         if (!row)
             return FromStatus(status);
+        times[static_cast<std::size_t>(slot)] =
+            row->lockTime.isValid() ? StoreDateTime(row->lockTime) : QString();
         if (row->value == 1) {
-            LockAttempt attempt;
-            attempt.outcome = LockOutcome::Held;
-            attempt.holder = *row;
-            return attempt; // the transaction rolls back: nothing written
+            // A holder of this computer that has ended holds nothing; the
+            // write transaction keeps any other program from it meanwhile.
+            if (withNote && HolderEnded(*row)) {
+                attempt.tookOver = true;
+                attempt.holder = *row;
+                continue;
+            }
+            LockAttempt held;
+            held.outcome = LockOutcome::Held;
+            held.holder = *row;
+            return held; // the transaction rolls back: nothing written
         }
     }
-    Statement st = db.Prepare(
-        QStringLiteral("UPDATE CalendarLocks SET VALUE = 1, USERID = ? WHERE rowid = ") + kNthRow);
+    Statement st = db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = 1, USERID = ?") +
+                              (withNote ? QStringLiteral(", LOCKNOTE = ?") : QString()) +
+                              QStringLiteral(" WHERE rowid = ") + kNthRow);
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
         if (!selected[static_cast<std::size_t>(slot)])
             continue;
         st.Reset();
-        st.Bind(1, userId).Bind(2, slot);
+        int n = 1;
+        st.Bind(n++, userId);
+        if (withNote)
+            st.Bind(n++, OwnNote(userId, times[static_cast<std::size_t>(slot)]));
+        st.Bind(n, slot);
         EngineStatus status = st.Run();
         if (!status.ok())
             return FromStatus(status);
@@ -187,7 +267,6 @@ LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
     EngineStatus status = tx.Commit();
     if (!status.ok())
         return FromStatus(status);
-    LockAttempt attempt;
     attempt.outcome = LockOutcome::Taken;
     return attempt;
 }
@@ -208,18 +287,22 @@ EngineStatus ReleaseSelectedCalendars(Database& db, const PageSelection& selecte
 
 std::vector<LockRowInfo> ReadLockRows(Database& db, EngineStatus* status) {
     std::vector<LockRowInfo> rows;
-    Statement st = db.Prepare(
-        QStringLiteral("SELECT VALUE, LOCKTIME, USERID FROM CalendarLocks ORDER BY rowid"));
-    while (st.Step()) {
-        LockRowInfo info;
-        info.value = static_cast<int>(st.Integer(0));
-        info.lockTime = ReadStoredDateTime(st.Text(1));
-        info.userId = st.Text(2);
-        rows.push_back(info);
-    }
+    Statement st = db.Prepare(QStringLiteral("SELECT ") + RowColumns(HasLockNote(db)) +
+                              QStringLiteral(" FROM CalendarLocks ORDER BY rowid"));
+    while (st.Step())
+        rows.push_back(RowFrom(st));
     if (status)
         *status = st.status();
     return rows;
+}
+
+std::optional<LockHolder> RowHolder(const LockRowInfo& row) {
+    std::optional<LockHolder> holder = ParseLockNote(row.note);
+    // A row taken since by an older program kept the note of the one before.
+    if (!holder || holder->userId != row.userId ||
+        holder->lockTime != (row.lockTime.isValid() ? StoreDateTime(row.lockTime) : QString()))
+        return std::nullopt;
+    return holder;
 }
 
 QString LastModifiedTip(const LockRowInfo& row) {

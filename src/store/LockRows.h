@@ -1,12 +1,16 @@
 #pragma once
 
-#include "store/Database.h"
+#include "store/EngineStatus.h"
+#include "store/LockHolder.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
+
+class Database;
 
 // The lock rows of a calendar database (table CalendarLocks): row n + 1 for
 // page n, the last row for the whole database. VALUE 1 = taken, 0 = free.
@@ -14,7 +18,12 @@ struct LockRowInfo {
     int value = 0;
     QDateTime lockTime;
     QString userId;
+    QString note; // LOCKNOTE: empty in rows of older programs and files
 };
+
+// The holder a held row names in its LOCKNOTE, when the note is this
+// program's kind and still belongs to the row (same user and lock time).
+std::optional<LockHolder> RowHolder(const LockRowInfo& row);
 
 enum class LockOutcome {
     Taken,  // this program now holds the row
@@ -26,10 +35,22 @@ enum class LockOutcome {
 struct LockAttempt {
     LockOutcome outcome = LockOutcome::Failed;
     LockRowInfo holder; // the row as found when it was held
+    // Taken over from a program of this computer that had ended while it
+    // held the row (holder is that program's row).
+    bool tookOver = false;
     EngineStatus status;
 };
 
 using PageSelection = std::array<bool, 10>;
+
+#ifdef PN_STORE_ENGINE
+// The commands on the rows themselves, one try each; the windows call them
+// through CalendarDatabase, which tries a busy file again.
+
+// Every row taken records this program in LOCKNOTE (where the file has the
+// field), and every row freed clears it. A row held by a program of this
+// computer that no longer runs (HolderHasEnded) is taken over by one update
+// conditional on that program's note, so two programs never both take it.
 
 // Takes page `slot`'s row for editing. On a shared database this is one
 // conditional update (taken only when VALUE was not 1), so two programs can
@@ -56,5 +77,7 @@ EngineStatus ReleaseSelectedCalendars(Database& db, const PageSelection& selecte
 
 // The rows in table order, for the "last modified" tool tips.
 std::vector<LockRowInfo> ReadLockRows(Database& db, EngineStatus* status = nullptr);
+#endif
+
 // "Last modified " + time + " by " + user, as a page tab's tool tip shows it.
 QString LastModifiedTip(const LockRowInfo& row);

@@ -1,5 +1,7 @@
 #include "store/PagePurge.h"
 
+#include "store/BusyRetry.h"
+#include "store/CalendarDatabase.h"
 #include "store/Database.h"
 #include "store/DateKeys.h"
 
@@ -9,4 +11,10 @@ EngineStatus DeleteAllDayEntries(Database& db, int slot) {
     if (!db.IsOpen())
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("database not open"));
     return db.Exec(QStringLiteral("DELETE FROM ") + Database::Quote(PageTableName(slot)));
+}
+
+EngineStatus DeleteAllDayEntries(CalendarDatabase& calendar, int slot) {
+    // One statement: trying it again after a busy file is safe.
+    return RetryWhileBusy([&] { return DeleteAllDayEntries(calendar.Db(), slot); },
+                          calendar.BusyRetry());
 }

@@ -1,5 +1,8 @@
 #include "store/PageScan.h"
 
+#include "store/BusyRetry.h"
+#include "store/Database.h"
+
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
 
@@ -75,8 +78,26 @@ ScanStop ScanPageRows(PageTable& page, std::int64_t afterRowid,
     return stop;
 }
 
-EngineStatus PurgeDayEntries(CalendarDatabase& calendar, const PageSelection& pages,
-                             const QDate& first, const QDate& last, int* deleted) {
+ScanStop ScanPageRows(PageTable& page, std::int64_t afterRowid,
+                      const std::function<void()>& startOver,
+                      const std::function<bool(const ScannedRow&)>& visit) {
+    // The scan only reads, so a file that another program holds this moment
+    // is simply read again from the start.
+    ScanStop stop;
+    RetryWhileBusy(
+        [&] {
+            startOver();
+            stop = ScanPageRows(page, afterRowid, visit);
+            return stop.status;
+        },
+        page.BusyRetry());
+    return stop;
+}
+
+namespace {
+
+EngineStatus PurgeOnce(CalendarDatabase& calendar, const PageSelection& pages, const QDate& first,
+                       const QDate& last, int* deleted) {
     if (deleted)
         *deleted = 0;
     Database& db = calendar.Db();
@@ -117,4 +138,14 @@ EngineStatus PurgeDayEntries(CalendarDatabase& calendar, const PageSelection& pa
     if (committed.ok() && deleted)
         *deleted = count;
     return committed;
+}
+
+} // namespace
+
+EngineStatus PurgeDayEntries(CalendarDatabase& calendar, const PageSelection& pages,
+                             const QDate& first, const QDate& last, int* deleted) {
+    // All or nothing in one transaction, so a try that met the file busy
+    // deleted nothing and is made again.
+    return RetryWhileBusy([&] { return PurgeOnce(calendar, pages, first, last, deleted); },
+                          calendar.BusyRetry());
 }

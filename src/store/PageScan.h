@@ -39,12 +39,21 @@ struct ScanStop {
 // Visits the rows of `page` that come after row `afterRowid` in table order
 // (0: from the first row) until `visit` returns true. Rows added after the
 // scan began are met when their place comes; rows deleted are not.
+// A file that another program holds this moment is read again from the
+// start, for the calendar's busy retry: `startOver` is called before every
+// pass (the first too), so that the visitor forgets what an earlier pass met.
+ScanStop ScanPageRows(PageTable& page, std::int64_t afterRowid,
+                      const std::function<void()>& startOver,
+                      const std::function<bool(const ScannedRow&)>& visit);
+#ifdef PN_STORE_ENGINE
+// One pass, for the store's own commands.
 ScanStop ScanPageRows(PageTable& page, std::int64_t afterRowid,
                       const std::function<bool(const ScannedRow&)>& visit);
+#endif
 
 // Deletes every row of the selected pages whose key is a date from `first` to
 // `last`, both included, in one transaction: all of them or, on a failure,
-// none. A row whose key is no date is never deleted; an end before the start
-// deletes nothing. `deleted` (optional) tells how many went.
+// none (a busy file is tried again). A row whose key is no date is never deleted; an end before the
+// start deletes nothing. `deleted` (optional) tells how many went.
 EngineStatus PurgeDayEntries(CalendarDatabase& calendar, const PageSelection& pages,
                              const QDate& first, const QDate& last, int* deleted = nullptr);

@@ -1,5 +1,7 @@
 #include "store/PageTable.h"
 
+#include "store/Database.h"
+
 #include "store/DateKeys.h"
 
 PageTable::PageTable(Database& db, int slot) : db_(&db), slot_(slot), name_(PageTableName(slot)) {
@@ -17,6 +19,11 @@ PageTable::PageTable(Database& db, int slot) : db_(&db), slot_(slot), name_(Page
     stampIfSql_ = QStringLiteral("UPDATE ") + t +
                   QStringLiteral(" SET FTIME = ? WHERE rowid = ? AND coalesce(FTIME, 0) = ?");
     deleteSql_ = QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE rowid = ?");
+}
+
+const BusyRetrySettings& PageTable::BusyRetry() const {
+    static const BusyRetrySettings defaults;
+    return db_ ? db_->BusyRetry() : defaults;
 }
 
 std::optional<DayRow> PageTable::Find(const QString& key, bool withText, EngineStatus* status) {

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "store/Database.h"
+#include "store/BusyRetrySettings.h"
+#include "store/EngineStatus.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+
+class Database;
 
 // One stored day text: the row found for a DateKey.
 struct DayRow {
@@ -20,12 +23,22 @@ struct DayRow {
 class PageTable {
 public:
     PageTable() = default;
-    PageTable(Database& db, int slot);
 
     bool IsOpen() const { return db_ != nullptr; }
     int Slot() const { return slot_; }
     const QString& Name() const { return name_; }
-    Database* Db() const { return db_; }
+    // The busy retry of the file the table is in (the defaults when none).
+    const BusyRetrySettings& BusyRetry() const;
+
+#ifdef PN_STORE_ENGINE
+    // The rows themselves, one statement each, for the store's commands
+    // (store/DayEntries, store/DayPosting, store/PageScan), which run them
+    // in transactions and try a busy file again; nothing above the store
+    // calls them.
+    PageTable(Database& db, int slot);
+    Database* Db() const {
+        return db_;
+    }
 
     // The row of `key`; nullopt with an ok status when there is none.
     std::optional<DayRow> Find(const QString& key, bool withText, EngineStatus* status = nullptr);
@@ -39,6 +52,7 @@ public:
     // wrote it since it was read); `changed` tells whether it did.
     EngineStatus SetStampIf(std::int64_t rowid, float stamp, float expected, bool* changed);
     EngineStatus Delete(std::int64_t rowid);
+#endif
 
 private:
     Database* db_ = nullptr;

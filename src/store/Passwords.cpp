@@ -11,16 +11,22 @@ bool SodiumReady() {
 
 } // namespace
 
-QString HashPassword(const QString& password) {
+PasswordHashCost PasswordHashCost::Interactive() {
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+PasswordHashCost PasswordHashCost::Cheapest() {
+    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
+
+QString HashPassword(const QString& password, const PasswordHashCost& cost) {
     if (password.isEmpty() || !SodiumReady())
         return {};
     const QByteArray utf8 = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    // Interactive limits: a check takes a fraction of a second, which is all
-    // the time a password prompt may take.
+    // The check later costs what the hash cost: its limits are in the string.
     if (crypto_pwhash_str(hash, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          cost.Operations, cost.Memory) != 0)
         return {};
     return QString::fromLatin1(hash);
 }

@@ -1,6 +1,11 @@
 #include "store/ProgramFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -65,4 +70,17 @@ void UpkeepProgramFolder(const QString& programFolder) {
     }
     for (const char* name : {"Help.rtf", "License.txt", "Startup.rtf", "St6unst.Log"})
         MoveToBackup(folder, name);
+}
+
+QString FolderWriteProblem(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("it does not exist");
+    if (!info.isDir())
+        return QStringLiteral("it is not a folder");
+    // Asked of the system: permission bits alone do not tell a read-only
+    // file system, nor what the superuser may do.
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
 }

@@ -8,3 +8,7 @@
 // Every step ignores failures and the start goes on whatever happens; a file
 // is only deleted once its copies are made.
 void UpkeepProgramFolder(const QString& programFolder);
+
+// Why new files cannot be made in `folder` ("it is not a folder", the
+// system's reason such as "Read-only file system"); empty when they can.
+QString FolderWriteProblem(const QString& folder);

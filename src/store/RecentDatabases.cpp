@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 namespace {
 
 const QString kUnused = QLatin1String(ProgramFiles::kUnused);
@@ -31,48 +33,25 @@ void ShiftUp(RecentList& l, int from) {
     l.names[4] = kUnused;
 }
 
-} // namespace
-
-QString DisplayName(const QString& path) {
-    QString name = QDir::fromNativeSeparators(path);
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    if (name.endsWith(QLatin1String(".mdb")))
-        name.chop(4);
-    return name;
-}
-
-EngineStatus UpdateRecentDatabases(const QString& fileListPath, const QString& sourcePath,
-                                   RecentList& list) {
+// Reads rows 2 to 5 of DBList, makes the new list of them with `change`, and
+// writes its entries 0 to 3 back into rows 2 to 5 (an empty path as
+// "Unused"), all in one transaction; `list` gets the new list once written.
+EngineStatus RewriteRecentRows(const QString& fileListPath,
+                               const std::function<RecentList(const QStringList& stored)>& change,
+                               RecentList& list) {
     Database db;
     RowSet rows;
     EngineStatus status = OpenList(fileListPath, db, rows);
     if (!status.ok())
         return status;
-    RecentList l;
+    QStringList stored;
     rows.MoveFirst();
     for (int i = 0; i < 4; ++i) {
         if (!rows.MoveNext())
             return EngineStatus::Fail(EngineError::Other, QStringLiteral("No current record."));
-        l.paths[static_cast<std::size_t>(i + 1)] =
-            rows.Field(QStringLiteral("DatabaseName")).toString();
+        stored << rows.Field(QStringLiteral("DatabaseName")).toString();
     }
-    l.paths[0] = sourcePath;
-    for (std::size_t i = 0; i < 5; ++i)
-        l.names[i] = DisplayName(l.paths[i]);
-    // The same calendar name twice would be two menu entries nobody can tell
-    // apart: the older one goes.
-    for (std::size_t i = 1; i < 5; ++i) {
-        if (l.names[i] == l.names[0]) {
-            l.names[i] = kUnused;
-            l.paths[i] = kUnused;
-        }
-    }
-    for (int n = 0; n < 9 && IsUnused(l.names[1]); ++n)
-        ShiftUp(l, 1);
-    for (int n = 0; n < 9 && IsUnused(l.names[2]); ++n)
-        ShiftUp(l, 2);
-    if (IsUnused(l.names[3]))
-        ShiftUp(l, 3);
+    const RecentList l = change(stored);
 
     Transaction tx(db);
     if (!tx.status().ok())
@@ -92,13 +71,77 @@ EngineStatus UpdateRecentDatabases(const QString& fileListPath, const QString& s
     return status;
 }
 
+} // namespace
+
+QString DisplayName(const QString& path) {
+    QString name = QDir::fromNativeSeparators(path);
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.endsWith(QLatin1String(".mdb")))
+        name.chop(4);
+    return name;
+}
+
+EngineStatus UpdateRecentDatabases(const QString& fileListPath, const QString& sourcePath,
+                                   RecentList& list) {
+    return RewriteRecentRows(
+        fileListPath,
+        [&sourcePath](const QStringList& stored) {
+            RecentList l;
+            l.paths[0] = sourcePath;
+            for (int i = 0; i < 4; ++i)
+                l.paths[static_cast<std::size_t>(i + 1)] = stored[i];
+            for (std::size_t i = 0; i < 5; ++i)
+                l.names[i] = DisplayName(l.paths[i]);
+            // The same calendar name twice would be two menu entries nobody
+            // can tell apart: the older one goes.
+            for (std::size_t i = 1; i < 5; ++i) {
+                if (l.names[i] == l.names[0]) {
+                    l.names[i] = kUnused;
+                    l.paths[i] = kUnused;
+                }
+            }
+            for (int n = 0; n < 9 && IsUnused(l.names[1]); ++n)
+                ShiftUp(l, 1);
+            for (int n = 0; n < 9 && IsUnused(l.names[2]); ++n)
+                ShiftUp(l, 2);
+            if (IsUnused(l.names[3]))
+                ShiftUp(l, 3);
+            return l;
+        },
+        list);
+}
+
+EngineStatus ForgetRecentDatabase(const QString& fileListPath, const QString& path,
+                                  RecentList& list) {
+    const QString forgotten = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    return RewriteRecentRows(
+        fileListPath,
+        [&forgotten](const QStringList& stored) {
+            RecentList l;
+            std::size_t kept = 0;
+            for (const QString& entry : stored)
+                if (!entry.isEmpty() && !IsUnused(entry) &&
+                    QDir::cleanPath(QDir::fromNativeSeparators(entry)) != forgotten)
+                    l.paths[kept++] = entry;
+            for (std::size_t i = 0; i < 5; ++i) {
+                if (i >= kept)
+                    l.paths[i] = kUnused;
+                l.names[i] = IsUnused(l.paths[i]) ? kUnused : DisplayName(l.paths[i]);
+            }
+            return l;
+        },
+        list);
+}
+
 QStringList RecentMenuCaptions(const RecentList& list) {
     QStringList captions;
     for (int i = 0; i < 4; ++i) {
         const QString& name = list.names[static_cast<std::size_t>(i)];
         if (name.isEmpty() || IsUnused(name))
             break;
-        captions << QStringLiteral("&%1  %2").arg(i + 1).arg(name);
+        // The menu reads "&" as a shortcut mark: "R&D" is written "R&&D".
+        captions << QStringLiteral("&%1  %2").arg(i + 1).arg(
+            QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
     return captions;
 }

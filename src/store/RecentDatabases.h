@@ -22,6 +22,11 @@ QString DisplayName(const QString& path);
 // (by name, not path), closes gaps and writes the rows back.
 EngineStatus UpdateRecentDatabases(const QString& fileListPath, const QString& sourcePath,
                                    RecentList& list);
+// Takes `path` out of rows 2 to 5 of DBList (the same file name in another
+// spelling too) and closes the gap; `list` gets the rows as written, with
+// entry 0 the first of them.
+EngineStatus ForgetRecentDatabase(const QString& fileListPath, const QString& path,
+                                  RecentList& list);
 // The File menu's recent entries: "&1  My Calendar", at most four, stopping
 // at the first unused one.
 QStringList RecentMenuCaptions(const RecentList& list);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/EngineOnly.h"
+
 #include "store/Database.h"
 
 #include <QHash>

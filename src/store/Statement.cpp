@@ -12,6 +12,9 @@ EngineStatus StatusFromSqlite(sqlite3* db, int rc) {
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return EngineStatus::Fail(EngineError::RowBusy, text);
+    if (primary == SQLITE_READONLY || primary == SQLITE_IOERR || primary == SQLITE_PERM ||
+        primary == SQLITE_CANTOPEN || primary == SQLITE_FULL)
+        return EngineStatus::Fail(EngineError::CannotWrite, text);
     return EngineStatus::Fail(EngineError::Other, text);
 }
 

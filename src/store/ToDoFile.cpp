@@ -1,6 +1,7 @@
 #include "store/ToDoFile.h"
 
 #include "store/CalendarFiles.h"
+#include "store/Database.h"
 
 #include <QVariant>
 
@@ -18,10 +19,21 @@ QVariant StoreDate(const QDate& date) {
 
 } // namespace
 
+ToDoFile::ToDoFile() : db_(std::make_unique<Database>()) {}
+ToDoFile::~ToDoFile() = default;
+ToDoFile::ToDoFile(ToDoFile&&) noexcept = default;
+ToDoFile& ToDoFile::operator=(ToDoFile&&) noexcept = default;
+
+bool ToDoFile::IsOpen() const {
+    return db_ && db_->IsOpen();
+}
+
 EngineStatus ToDoFile::Open(const QString& path) {
-    EngineStatus status = db_.Open(path);
-    if (status.ok() && !db_.TableExists(QLatin1String(CalendarLayout::kToDoTable))) {
-        db_.Close();
+    if (!db_)
+        db_ = std::make_unique<Database>(); // a file moved from is opened afresh
+    EngineStatus status = db_->Open(path);
+    if (status.ok() && !db_->TableExists(QLatin1String(CalendarLayout::kToDoTable))) {
+        db_->Close();
         status = EngineStatus::Fail(EngineError::Other,
                                     QStringLiteral("'%1' holds no ToDo list.").arg(path));
     }
@@ -39,7 +51,8 @@ EngineStatus ToDoFile::OpenOrCreate(const QString& path) {
 }
 
 void ToDoFile::Close() {
-    db_.Close();
+    if (db_)
+        db_->Close();
 }
 
 EngineStatus ToDoFile::NotOpen() const {
@@ -57,7 +70,7 @@ EngineStatus ToDoFile::Read(ToDoOrder order, std::vector<ToDoItem>& items) {
                              "FROM ToDoList ORDER BY FDate, Priority, rowid")
             : QStringLiteral("SELECT rowid, FDate, Priority, Complete, ShortDesc, LongDesc "
                              "FROM ToDoList ORDER BY Priority, FDate, rowid");
-    Statement st = db_.Prepare(sql);
+    Statement st = db_->Prepare(sql);
     std::vector<ToDoItem> read;
     while (st.Step()) {
         ToDoItem item;
@@ -78,8 +91,8 @@ EngineStatus ToDoFile::Read(ToDoOrder order, std::vector<ToDoItem>& items) {
 EngineStatus ToDoFile::Add(const ToDoItem& item, std::int64_t* rowid) {
     if (!IsOpen())
         return NotOpen();
-    Statement st = db_.Prepare(QStringLiteral("INSERT INTO ToDoList (FDate, Priority, Complete, "
-                                              "ShortDesc, LongDesc) VALUES (?, ?, ?, ?, ?)"));
+    Statement st = db_->Prepare(QStringLiteral("INSERT INTO ToDoList (FDate, Priority, Complete, "
+                                               "ShortDesc, LongDesc) VALUES (?, ?, ?, ?, ?)"));
     st.Bind(1, StoreDate(item.FDate))
         .Bind(2, item.Priority)
         .Bind(3, item.Complete ? -1 : 0)
@@ -87,7 +100,7 @@ EngineStatus ToDoFile::Add(const ToDoItem& item, std::int64_t* rowid) {
         .Bind(5, item.LongDesc);
     const EngineStatus status = st.Run();
     if (status.ok() && rowid != nullptr)
-        *rowid = db_.LastInsertRowid();
+        *rowid = db_->LastInsertRowid();
     return status;
 }
 
@@ -96,7 +109,7 @@ EngineStatus ToDoFile::Update(const ToDoItem& item, bool* found) {
         *found = false;
     if (!IsOpen())
         return NotOpen();
-    Statement st = db_.Prepare(
+    Statement st = db_->Prepare(
         QStringLiteral("UPDATE ToDoList SET FDate = ?, Priority = ?, Complete = ?, LongDesc = ? "
                        "WHERE rowid = ? AND IFNULL(ShortDesc, '') = ?"));
     st.Bind(1, StoreDate(item.FDate))
@@ -107,7 +120,7 @@ EngineStatus ToDoFile::Update(const ToDoItem& item, bool* found) {
         .Bind(6, item.ShortDesc);
     const EngineStatus status = st.Run();
     if (status.ok() && found != nullptr)
-        *found = db_.Changes() == 1;
+        *found = db_->Changes() == 1;
     return status;
 }
 
@@ -116,11 +129,11 @@ EngineStatus ToDoFile::Delete(const ToDoItem& item, bool* found) {
         *found = false;
     if (!IsOpen())
         return NotOpen();
-    Statement st = db_.Prepare(
+    Statement st = db_->Prepare(
         QStringLiteral("DELETE FROM ToDoList WHERE rowid = ? AND IFNULL(ShortDesc, '') = ?"));
     st.Bind(1, item.rowid).Bind(2, item.ShortDesc);
     const EngineStatus status = st.Run();
     if (status.ok() && found != nullptr)
-        *found = db_.Changes() == 1;
+        *found = db_->Changes() == 1;
     return status;
 }

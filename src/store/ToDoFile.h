@@ -1,12 +1,15 @@
 #pragma once
 
-#include "store/Database.h"
+#include "store/EngineStatus.h"
 
 #include <QDate>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class Database;
 
 // One item of ToDoList, with the fields named as the table names them.
 //
@@ -34,6 +37,11 @@ enum class ToDoOrder {
 // The items are read and written only through this class.
 class ToDoFile {
 public:
+    ToDoFile();
+    ~ToDoFile();
+    ToDoFile(ToDoFile&&) noexcept;
+    ToDoFile& operator=(ToDoFile&&) noexcept;
+
     // Opens an existing file; one without the ToDoList table is refused.
     EngineStatus Open(const QString& path);
     // The same, but a missing file is first made with its table (and the
@@ -41,7 +49,7 @@ public:
     // replaced.
     EngineStatus OpenOrCreate(const QString& path);
     void Close();
-    bool IsOpen() const { return db_.IsOpen(); }
+    bool IsOpen() const;
 
     // Every item, in `order`.
     EngineStatus Read(ToDoOrder order, std::vector<ToDoItem>& items);
@@ -57,5 +65,5 @@ public:
 private:
     EngineStatus NotOpen() const;
 
-    Database db_;
+    std::unique_ptr<Database> db_; // by pointer: this header names no engine type
 };

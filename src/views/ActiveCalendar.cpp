@@ -1,5 +1,7 @@
 #include "views/ActiveCalendar.h"
 
+#include "state/NoteMarks.h"
+
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QVBoxLayout>
@@ -9,7 +11,7 @@ ActiveCalendar::ActiveCalendar(std::function<QDate()> workDate, QWidget* parent)
     setObjectName(QStringLiteral("ActiveCalendar"));
     setWindowTitle(QStringLiteral("Select a Date"));
     setModal(false);
-    Calendar1 = new QCalendarWidget(this);
+    Calendar1 = new MarkedCalendar(this);
     Calendar1->setObjectName(QStringLiteral("Calendar1"));
     Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     auto* layout = new QVBoxLayout(this);
@@ -19,12 +21,30 @@ ActiveCalendar::ActiveCalendar(std::function<QDate()> workDate, QWidget* parent)
         hide();
         emit DatePicked(date);
     });
+    // Paging to another year marks that year's days.
+    connect(Calendar1, &QCalendarWidget::currentPageChanged, this, [this](int year) {
+        if (year != markedYear_)
+            ShowNoteMarks();
+    });
+}
+
+void ActiveCalendar::MarkNotesOf(AppState& state) {
+    state_ = &state;
+    Calendar1->SetToolTipText(
+        [this](const QDate& date) { return state_ ? NoteFirstLine(*state_, date) : QString(); });
+}
+
+void ActiveCalendar::ShowNoteMarks() {
+    markedYear_ = Calendar1->yearShown();
+    if (state_)
+        Calendar1->SetMarks(ReadNoteMarks(*state_, markedYear_));
 }
 
 void ActiveCalendar::ShowWorkDate() {
     const QDate date = workDate_ ? workDate_() : QDate();
     if (date.isValid())
         Calendar1->setSelectedDate(date);
+    ShowNoteMarks();
 }
 
 void ActiveCalendar::changeEvent(QEvent* event) {

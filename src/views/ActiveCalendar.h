@@ -1,11 +1,13 @@
 #pragma once
 
+#include "controls/MarkedCalendar.h"
+
 #include <QDate>
 #include <QDialog>
 
 #include <functional>
 
-class QCalendarWidget;
+struct AppState;
 
 // The "Select a Date" window: a month calendar that opens on the day being
 // worked on. A click on a day hides the window and hands the day on. It is
@@ -17,9 +19,14 @@ public:
     // whenever the window is shown or becomes active again.
     ActiveCalendar(std::function<QDate()> workDate, QWidget* parent);
 
+    // Shows the day being worked on, and marks the days of the year shown
+    // that hold a text on the page on show (read again each time).
     void ShowWorkDate();
+    // The program state the marks are read from; without it nothing is
+    // marked.
+    void MarkNotesOf(AppState& state);
 
-    QCalendarWidget* Calendar1 = nullptr;
+    MarkedCalendar* Calendar1 = nullptr;
 
 signals:
     void DatePicked(const QDate& date);
@@ -28,5 +35,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void ShowNoteMarks();
+
     std::function<QDate()> workDate_;
+    AppState* state_ = nullptr;
+    int markedYear_ = 0;
 };

@@ -1,9 +1,11 @@
 #include "views/DayPage.h"
 
 #include "controls/DesktopColor.h"
+#include "controls/MarkedCalendar.h"
 #include "controls/RichTextBox.h"
 #include "controls/Twips.h"
 #include "state/AppState.h"
+#include "state/NoteMarks.h"
 #include "views/ToDoPanel.h"
 #include "views/ViewControls.h"
 
@@ -74,9 +76,13 @@ DayPage::DayPage(AppState& state, QWidget* parent)
     Text4->setTabChangesFocus(true);
     SetTabStop(Text4, false);
 
-    Calendar2 = new QCalendarWidget(this);
+    Calendar2 = new MarkedCalendar(this);
     Calendar2->setObjectName(QStringLiteral("Calendar2"));
     Calendar2->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    Calendar2->SetToolTipText([this](const QDate& date) { return NoteFirstLine(state_, date); });
+    // Paging to another year (its arrows, its month and year boxes) marks
+    // that year's days.
+    connect(Calendar2, &QCalendarWidget::currentPageChanged, this, [this] { FollowShownYear(); });
 
     Frame1 = new QGroupBox(QStringLiteral("Details"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -124,7 +130,7 @@ void DayPage::SelectToDoRow(int row) {
 
 void DayPage::LayOut(const ViewGeometry& g) {
     DayEdit.LayOut(g);
-    SetBackground(Calendar2, state_.PanelColor);
+    SetBackground(Calendar2, state_.Colors.PanelColor);
     PlaceDayControls(g);
     ColorToDoPanel();
 }
@@ -193,23 +199,23 @@ void DayPage::PlaceToDoPanel(const ViewGeometry& g) {
 }
 
 void DayPage::ColorToDoPanel() {
-    SetBackground(Text4, state_.ActiveCellColor);
+    SetBackground(Text4, state_.Colors.ActiveCellColor);
     QPalette p = Text4->palette();
-    p.setColor(QPalette::Text, DesktopColor::toQColor(state_.HeadingColor));
+    p.setColor(QPalette::Text, DesktopColor::toQColor(state_.Colors.HeadingColor));
     Text4->setPalette(p);
 
     for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Label1, Label14, Label2, Check1,
                                                       Check2, Check3, Check4})
-        SetBackground(w, state_.PanelColor);
+        SetBackground(w, state_.Colors.PanelColor);
 
     // The heading row.
     const std::array<const char*, 4> headings{"C", "Pri.", "Due Date", "Short Description"};
-    SetBackground(ToDoGrid, state_.PanelColor);
+    SetBackground(ToDoGrid, state_.Colors.PanelColor);
     for (int column = 0; column < 4; ++column) {
         auto* item =
             new QTableWidgetItem(QString::fromLatin1(headings[static_cast<std::size_t>(column)]));
-        item->setBackground(DesktopColor::toQColor(state_.HeadingColor));
-        item->setForeground(DesktopColor::toQColor(state_.ActiveCellColor));
+        item->setBackground(DesktopColor::toQColor(state_.Colors.HeadingColor));
+        item->setForeground(DesktopColor::toQColor(state_.Colors.ActiveCellColor));
         item->setTextAlignment(column < 2 ? (Qt::AlignLeft | Qt::AlignBottom)
                                           : (Qt::AlignLeft | Qt::AlignTop));
         ToDoGrid->setItem(0, column, item);
@@ -217,5 +223,18 @@ void DayPage::ColorToDoPanel() {
 }
 
 void DayPage::FillDates() {
-    DayEdit.ShowDate(state_.CurrentDate);
+    DayEdit.ShowDate(state_.View().CurrentDate);
+    ShowNoteMarks();
+}
+
+void DayPage::ShowNoteMarks() {
+    // The grid's first and last week may show days of the years beside it;
+    // those stay unmarked, as they are greyed there.
+    markedYear_ = Calendar2->yearShown();
+    Calendar2->SetMarks(ReadNoteMarks(state_, markedYear_));
+}
+
+void DayPage::FollowShownYear() {
+    if (Calendar2->yearShown() != markedYear_)
+        ShowNoteMarks();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/MarkedCalendar.h"
 #include "views/EditPanel.h"
 #include "views/ViewPanel.h"
 
@@ -46,6 +47,11 @@ public:
     void PlaceControls(const ViewGeometry& geometry) override;
     void FillDates() override;
     std::vector<DayCellRef> TextCells() const override { return {DayEdit.Cell()}; }
+    // Calendar2 marks the days of the year it shows that hold a text.
+    void ShowNoteMarks() override;
+    // The same, only when Calendar2 came to show another year than the one
+    // marked (a date set with its signals held back).
+    void FollowShownYear();
 
     // The ToDo list's behaviour, given by the view window (it needs the
     // dialogs and the ports); the page keeps it and lets it go first.
@@ -58,7 +64,7 @@ public:
     void SelectToDoRow(int row);
 
     EditPanel DayEdit;
-    QCalendarWidget* Calendar2 = nullptr;
+    MarkedCalendar* Calendar2 = nullptr;
     QTableWidget* ToDoGrid = nullptr;
     QLabel* Label2 = nullptr;
     QPlainTextEdit* Text4 = nullptr;
@@ -83,6 +89,7 @@ private:
     // Their colours and the grid's heading row (once).
     void ColorToDoPanel();
 
+    int markedYear_ = 0;
     // Goes before the controls it watches.
     std::unique_ptr<ToDoPanel> toDo_;
 };

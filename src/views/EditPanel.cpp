@@ -33,10 +33,10 @@ EditPanel::EditPanel(AppState& state, QWidget* parent, const QString& prefix,
 
 void EditPanel::LayOut(const ViewGeometry& g) {
     QPalette p = DateBox->palette();
-    p.setColor(QPalette::WindowText, DesktopColor::toQColor(state_.ActiveCellColor));
+    p.setColor(QPalette::WindowText, DesktopColor::toQColor(state_.Colors.ActiveCellColor));
     DateBox->setPalette(p);
-    SetBackground(DateBox, state_.DateHeaderColor);
-    SetBackground(TextBox, state_.EditAreaColor);
+    SetBackground(DateBox, state_.Colors.DateHeaderColor);
+    SetBackground(TextBox, state_.Colors.EditAreaColor);
     Place(g);
 }
 
@@ -47,7 +47,7 @@ void EditPanel::Place(const ViewGeometry& g) {
                g.tabHeight - (1120 + dateHeight + g.tabRowHeight));
     // A new margin lays the whole text out again: only when it changed.
     if (TextBox->RightMargin() != g.textRightMargin)
-        TextBox->setRightMargin(g.textRightMargin);
+        TextBox->SetRightMargin(g.textRightMargin);
     PlaceTwips(Button, 120, g.tabHeight - (g.tabRowHeight + 360 + 400), g.editWidth, 400);
 }
 

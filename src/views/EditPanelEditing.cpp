@@ -3,7 +3,9 @@
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
+#include "state/UnkeptContent.h"
 #include "views/DayPage.h"
 #include "views/EditPanel.h"
 #include "views/MonthPage.h"
@@ -24,6 +26,7 @@ EditPanelEditing::EditPanelEditing(AppState& state, Dialogs& dialogs, Ports& por
     : state_(state), dialogs_(dialogs), ports_(ports), form_(form) {
     for (Panel panel : {MonthPanel, YearPanel, DayPanel}) {
         EditPanel& p = PanelOf(panel);
+        GuardUnkeptContent(*p.TextBox, dialogs_);
         p.TextBox->installEventFilter(this);
         p.TextBox->viewport()->installEventFilter(this);
         p.DateBox->installEventFilter(this);
@@ -95,7 +98,7 @@ bool EditPanelEditing::PanelEvent(Panel panel, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        if (state_.EditingLocked)
+        if (state_.Locks().EditingLocked() && !form_.TextsUnread())
             return false;
         event->ignore();
         return true;
@@ -105,7 +108,7 @@ bool EditPanelEditing::PanelEvent(Panel panel, QEvent* event) {
 }
 
 void EditPanelEditing::FocusIn(Panel panel, const QFocusEvent* event) {
-    if (WindowFocusChange(event) || panel == DayPanel)
+    if (WindowFocusChange(event) || form_.PageChangePending() || panel == DayPanel)
         return; // the day panel gets ready on a click (with the lock)
     EditPanel& p = PanelOf(panel);
     if (panel == MonthPanel) {
@@ -115,20 +118,21 @@ void EditPanelEditing::FocusIn(Panel panel, const QFocusEvent* event) {
         SetTabStop(p.Button, true);
     }
     ApplyTypingFormat(state_, p.TextBox, false);
-    p.TextBox->setRightMargin(static_cast<int>(state_.TextRightMargin));
-    SetBackground(p.TextBox, state_.ActiveCellColor);
-    SetBackground(p.DateBox, state_.ActiveDateColor);
+    p.TextBox->SetRightMargin(static_cast<int>(state_.Setup.TextRightMargin));
+    SetBackground(p.TextBox, state_.Colors.ActiveCellColor);
+    SetBackground(p.DateBox, state_.Colors.ActiveDateColor);
 }
 
 bool EditPanelEditing::HoldLock() {
-    if (!state_.EditingLocked)
-        ports_.Ops().LockCalendarForEdit();
-    return state_.EditingLocked;
+    return state_.Locks().EditingLocked() || ports_.Ops().LockCalendarForEdit();
 }
 
 bool EditPanelEditing::KeyPress(Panel panel, QKeyEvent* key) {
     if (!ChangesText(key))
         return false; // moving about, selecting, Tab to the button
+    // A panel left empty by a read that failed takes nothing typed.
+    if (!form_.ReadUnreadTexts())
+        return true;
     // Nothing is typed without the lock; a key that cannot take it is lost
     // (the lock attempt has told the user who holds the calendar).
     if (!HoldLock())
@@ -140,28 +144,31 @@ bool EditPanelEditing::KeyPress(Panel panel, QKeyEvent* key) {
 
 bool EditPanelEditing::MousePress(Panel panel, QMouseEvent* mouse) {
     EditPanel& p = PanelOf(panel);
+    // A panel left empty by a read that failed is read before the click
+    // locks it for editing.
+    if (!form_.ReadUnreadTexts())
+        return true;
     const bool right = mouse->button() == Qt::RightButton;
     if (panel == DayPanel) {
-        if (!state_.EditingLocked) {
+        if (!state_.Locks().EditingLocked()) {
             form_.DayView().ShowToDoRowsUnselected();
             ApplyTypingFormat(state_, p.TextBox, false);
-            ports_.Ops().LockCalendarForEdit();
+            if (!ports_.Ops().LockCalendarForEdit())
+                return right;
         }
-        if (!state_.EditingLocked)
-            return right;
         form_.SetPickerDate(p.Date());
         SetTabStop(p.TextBox, true);
         SetTabStop(p.Button, true);
-        p.TextBox->setRightMargin(static_cast<int>(state_.TextRightMargin));
-        SetBackground(p.TextBox, state_.ActiveCellColor);
-        SetBackground(p.DateBox, state_.ActiveDateColor);
-    } else if (!state_.EditingLocked) {
+        p.TextBox->SetRightMargin(static_cast<int>(state_.Setup.TextRightMargin));
+        SetBackground(p.TextBox, state_.Colors.ActiveCellColor);
+        SetBackground(p.DateBox, state_.Colors.ActiveDateColor);
+    } else if (!state_.Locks().EditingLocked()) {
         // One click in the panel locks the calendar for editing.
         ports_.Ops().LockCalendarForEdit();
     }
     if (!right)
         return false;
-    if (state_.EditingLocked) {
+    if (state_.Locks().EditingLocked()) {
         p.TextBox->setFocus(Qt::MouseFocusReason);
         ports_.MainWindow().PopUpEditMenu(mouse->globalPosition().toPoint());
     }
@@ -182,15 +189,15 @@ void EditPanelEditing::MouseRelease(Panel panel, QMouseEvent* mouse) {
     const QBrush brush = next.charFormat().foreground();
     const QColor color =
         brush.style() != Qt::NoBrush ? brush.color() : box->palette().color(QPalette::Text);
-    state_.CurrentFontColor = DesktopColor::fromQColor(color);
-    box->setSelColor(state_.CurrentFontColor);
+    state_.Edit.CurrentFont.Color = DesktopColor::fromQColor(color);
+    box->SetSelColor(state_.Edit.CurrentFont.Color);
 }
 
 void EditPanelEditing::SaveMonthChanges() {
     EditPanel& p = PanelOf(MonthPanel);
     // On a calendar that is not shared the text is stored whether or not
     // the (recording) lock was taken: nothing the user typed is dropped.
-    if (state_.EditingLocked || !state_.SharedDatabase) {
+    if (state_.Locks().EditingLocked() || !state_.Setup.SharedDatabase) {
         if (!form_.SaveMonthEditCell()) {
             p.TextBox->setFocus();
             return; // the text and the lock stay; the user has been told
@@ -199,33 +206,40 @@ void EditPanelEditing::SaveMonthChanges() {
     }
     form_.SetMonthCellsTabStops(true);
     MonthPage& month = form_.MonthView();
-    month.MonthTextBox[static_cast<std::size_t>(std::clamp(state_.MonthEditCell, 0, 41))]
+    month.MonthTextBox[static_cast<std::size_t>(std::clamp(state_.Edit.MonthEditCell, 0, 41))]
         ->setFocus();
 }
 
-void EditPanelEditing::SaveYearChanges() {
+bool EditPanelEditing::StoreYearPanel() {
     EditPanel& year = PanelOf(YearPanel);
     EditPanel& month = PanelOf(MonthPanel);
     // The month panel shows the same day: it shows the same text.
     if (month.Date() == year.Date())
-        month.TextBox->setTextRTF(year.TextBox->TextRTF());
-    if (state_.EditingLocked || !state_.SharedDatabase) {
+        month.TextBox->SetTextRTF(year.TextBox->TextRTF());
+    if (state_.Locks().EditingLocked() || !state_.Setup.SharedDatabase) {
         if (!form_.SavePanel(year)) {
-            year.TextBox->setFocus();
-            return;
+            year.TextBox->setFocus(Qt::OtherFocusReason);
+            return false;
         }
         ports_.Ops().UnlockCalendar();
     }
+    return true;
+}
+
+void EditPanelEditing::SaveYearChanges() {
+    EditPanel& year = PanelOf(YearPanel);
+    if (!StoreYearPanel())
+        return;
     SetTabStop(year.TextBox, false);
     SetTabStop(year.Button, false);
-    SetBackground(year.TextBox, state_.EditAreaColor);
-    SetBackground(year.DateBox, state_.DateHeaderColor);
-    form_.YearView().ShowCurrentDay(state_.CurrentDate)->setFocus();
+    SetBackground(year.TextBox, state_.Colors.EditAreaColor);
+    SetBackground(year.DateBox, state_.Colors.DateHeaderColor);
+    form_.YearView().ShowCurrentDay(state_.View().CurrentDate)->setFocus();
 }
 
 void EditPanelEditing::SaveDayChanges() {
     EditPanel& day = PanelOf(DayPanel);
-    if (state_.EditingLocked || !state_.SharedDatabase) {
+    if (state_.Locks().EditingLocked() || !state_.Setup.SharedDatabase) {
         if (!form_.SavePanel(day)) {
             day.TextBox->setFocus();
             return;
@@ -233,8 +247,8 @@ void EditPanelEditing::SaveDayChanges() {
     }
     // Gives back only a lock this program holds.
     ports_.Ops().UnlockCalendar();
-    SetBackground(day.TextBox, state_.EditAreaColor);
-    SetBackground(day.DateBox, state_.DateHeaderColor);
+    SetBackground(day.TextBox, state_.Colors.EditAreaColor);
+    SetBackground(day.DateBox, state_.Colors.DateHeaderColor);
     SetTabStop(day.TextBox, false);
     SetTabStop(day.Button, false);
     form_.DayView().SelectToDoRow(1);
@@ -243,26 +257,24 @@ void EditPanelEditing::SaveDayChanges() {
 }
 
 void EditPanelEditing::YearCalendarFocusIn(const QFocusEvent* event) {
-    if (WindowFocusChange(event))
+    if (WindowFocusChange(event) || form_.PageChangePending())
         return;
     EditPanel& year = PanelOf(YearPanel);
-    if (state_.EditingLocked && state_.StartDone) {
-        // Leaving the panel for a calendar ends its edit without saving; the
-        // panel shows again what is stored, so that nothing on show looks
-        // saved that is not.
-        ports_.Ops().UnlockCalendar();
-        form_.ShowEditPanels(year.Date());
-    }
+    // Leaving the panel for a calendar ends its edit: what was typed is saved
+    // first, as the day editor does. A text that cannot be saved keeps the
+    // panel, its day and the lock (the user has been told).
+    if (state_.Locks().EditingLocked() && state_.Files.StartDone && !StoreYearPanel())
+        return;
     SetTabStop(year.TextBox, false);
     SetTabStop(year.Button, false);
-    SetBackground(year.TextBox, state_.EditAreaColor);
-    SetBackground(year.DateBox, state_.DateHeaderColor);
-    form_.YearView().ShowMonthLabels(state_.CurrentDate);
-    form_.YearView().ShowCurrentDay(state_.CurrentDate);
+    SetBackground(year.TextBox, state_.Colors.EditAreaColor);
+    SetBackground(year.DateBox, state_.Colors.DateHeaderColor);
+    form_.YearView().ShowMonthLabels(state_.View().CurrentDate);
+    form_.YearView().ShowCurrentDay(state_.View().CurrentDate);
 }
 
 void EditPanelEditing::YearDayActivated() {
-    if (!state_.EditingLocked)
+    if (!state_.Locks().EditingLocked())
         ports_.Ops().LockCalendarForEdit();
     PanelOf(YearPanel).TextBox->setFocus(Qt::OtherFocusReason);
 }

@@ -18,8 +18,8 @@ class TabForm;
 // a panel's text box takes the lock first (nothing is typed without it);
 // what is typed at the end of the text takes the current font; "Save Changes"
 // stores the panel's text under its day and gives the lock back. The year
-// calendars give back a lock taken for the year panel when they are entered,
-// and a double click on a day goes into the panel with the lock.
+// calendars save the year panel and give back a lock taken for it when they
+// are entered, and a double click on a day goes into the panel with the lock.
 class EditPanelEditing : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +45,10 @@ private:
     // The lock for typing in a panel: taken when not held; false when it
     // could not be taken.
     bool HoldLock();
+    // The year panel's text stored under its day (and copied into the month
+    // panel showing the same day), the lock given back; false, the text and
+    // the lock kept and the focus in the panel, when it could not be saved.
+    bool StoreYearPanel();
     // The year calendars.
     void YearCalendarFocusIn(const QFocusEvent* event);
     void YearDayActivated();

@@ -2,6 +2,7 @@
 
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "views/MonthPage.h"
 #include "views/TabForm.h"
@@ -89,13 +90,17 @@ bool MonthCellEditing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         return KeyPress(static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonPress: {
+        // The press gave the cell the focus already; when the month panel's
+        // text could not be saved then, the panel keeps the focus and its day.
+        if (state_.Locks().EditingLocked())
+            return true;
         // The caret stays at the start: a month cell is never worked in.
         cell->setFocus(Qt::MouseFocusReason);
-        cell->setSelStart(0);
+        cell->SetSelStart(0);
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        cell->setSelStart(0);
+        cell->SetSelStart(0);
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             Click(k);
         return true;
@@ -126,42 +131,53 @@ bool MonthCellEditing::KeyPress(QKeyEvent* key) {
 }
 
 void MonthCellEditing::FocusIn(int k, const QFocusEvent* event) {
-    if (WindowFocusChange(event))
+    if (WindowFocusChange(event) || form_.PageChangePending())
         return;
-    state_.MonthEditCell = k;
+    // Leaving the panel for a cell ends its edit: what was typed there is
+    // saved first, as the day editor does. A text that cannot be saved keeps
+    // the panel, its day and the lock (the user has been told).
+    if (state_.Locks().EditingLocked() && state_.Files.StartDone) {
+        if (!form_.SaveMonthEditCell()) {
+            month_.MonthEdit.TextBox->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        ports_.Ops().UnlockCalendar();
+    }
+    state_.Edit.MonthEditCell = k;
     if (!month_.InShownMonth(k))
         return; // a grey day: its click moves the grid
     form_.SetMonthCellsTabStops(true);
-    SetBackground(month_.MonthEdit.DateBox, state_.DateHeaderColor);
-    SetBackground(month_.MonthEdit.TextBox, state_.EditAreaColor);
-    // Leaving the panel for a cell ends its edit without saving.
-    if (state_.EditingLocked && state_.StartDone)
-        ports_.Ops().UnlockCalendar();
-    if (state_.MonthViewActive) {
+    SetBackground(month_.MonthEdit.DateBox, state_.Colors.DateHeaderColor);
+    SetBackground(month_.MonthEdit.TextBox, state_.Colors.EditAreaColor);
+    if (state_.View().MonthViewActive) {
         const QDate date = month_.CellDate(k);
         if (date.isValid())
-            state_.CurrentDate = state_.ShownDate = date;
+            state_.View().CurrentDate = state_.View().ShownDate = date;
         month_.MarkActiveCell(k);
     }
-    form_.ShowEditPanels(state_.CurrentDate);
+    form_.ShowEditPanels(state_.View().CurrentDate);
     ports_.MainWindow().SetTitleBox(
-        QLocale().toString(state_.CurrentDate, QStringLiteral("MMMM yyyy")));
+        QLocale().toString(state_.View().CurrentDate, QStringLiteral("MMMM yyyy")));
 }
 
 void MonthCellEditing::FocusOut(int k, const QFocusEvent* event) {
     if (WindowFocusChange(event))
         return;
-    SetBackground(month_.MonthDateBox[At(k)], state_.DateHeaderColor);
+    SetBackground(month_.MonthDateBox[At(k)], state_.Colors.DateHeaderColor);
     SetBackground(month_.MonthTextBox[At(k)],
-                  month_.InShownMonth(k) ? state_.EditAreaColor : state_.PanelColor);
+                  month_.InShownMonth(k) ? state_.Colors.EditAreaColor : state_.Colors.PanelColor);
 }
 
 void MonthCellEditing::Click(int k) {
-    state_.MonthEditCell = k;
+    // The panel's text could not be saved when the cell was entered: the
+    // panel keeps its day.
+    if (state_.Locks().EditingLocked())
+        return;
+    state_.Edit.MonthEditCell = k;
     const QDate date = month_.CellDate(k);
     if (!date.isValid())
         return;
-    state_.CurrentDate = state_.ShownDate = date;
+    state_.View().CurrentDate = state_.View().ShownDate = date;
     form_.ShowEditPanels(date);
     // A grey day belongs to the month before or after: the grid moves there.
     if (!month_.InShownMonth(k)) {
@@ -171,10 +187,9 @@ void MonthCellEditing::Click(int k) {
 }
 
 void MonthCellEditing::DoubleClick(int k) {
-    state_.MonthEditCell = k;
-    ports_.Ops().LockCalendarForEdit();
-    if (state_.EditingLocked)
+    state_.Edit.MonthEditCell = k;
+    if (ports_.Ops().LockCalendarForEdit())
         month_.MonthEdit.TextBox->setFocus(Qt::OtherFocusReason);
     else
-        month_.MonthTextBox[At(k)]->setSelStart(0);
+        month_.MonthTextBox[At(k)]->SetSelStart(0);
 }

@@ -13,11 +13,10 @@ class TabForm;
 
 // What the month cells MonthTextBox(k) do: they only choose a day, whose
 // text is edited in the month edit panel. A cell entered shows its day in the
-// three edit panels (and gives back a lock taken for the panel); a click on a
-// grey day of the month before or after moves the grid there; a double click
-// takes the lock and goes into the panel. Keys other than Tab (and keys with
-// Shift or Alt) explain where to type. Each day number MonthDateBox(k) hands
-// a click on to its cell.
+// three edit panels, after the panel's text is saved and a lock taken for it
+// given back; a click on a grey day of the month before or after moves the grid there; a double
+// click takes the lock and goes into the panel. Keys other than Tab (and keys with Shift or Alt)
+// explain where to type. Each day number MonthDateBox(k) hands a click on to its cell.
 class MonthCellEditing : public QObject {
     Q_OBJECT
 public:

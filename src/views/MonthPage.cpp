@@ -67,28 +67,25 @@ void MonthPage::CreateMonthCells() {
     for (int j = 0; j < 7; ++j) {
         RichTextBox* heading = DayofWeekBox[At(j)];
         PlaceTwips(heading, frame.left(), frame.top(), frame.width() / 7, 265);
-        SetBackground(heading, state_.HeadingColor);
+        SetBackground(heading, state_.Colors.HeadingColor);
     }
     for (int k = 0; k < 42; ++k) {
-        SetBackground(MonthTextBox[At(k)], state_.EditAreaColor);
+        SetBackground(MonthTextBox[At(k)], state_.Colors.EditAreaColor);
         SetTabStop(MonthTextBox[At(k)], false);
-        SetBackground(MonthDateBox[At(k)], state_.DateHeaderColor);
+        SetBackground(MonthDateBox[At(k)], state_.Colors.DateHeaderColor);
         QTextCharFormat bold;
         bold.setFontWeight(QFont::Bold);
         MonthDateBox[At(k)]->setCurrentCharFormat(bold);
-        SetBackground(BlankTextBox[At(k)], state_.DateHeaderColor);
+        SetBackground(BlankTextBox[At(k)], state_.Colors.DateHeaderColor);
     }
     LayoutMonthGrid();
 }
 
 void MonthPage::WriteHeadings(bool sundayFirst) {
-    const QLocale locale;
     QTextCharFormat format;
-    format.setForeground(DesktopColor::toQColor(state_.PanelColor));
+    format.setForeground(DesktopColor::toQColor(state_.Colors.PanelColor));
     for (int j = 0; j < 7; ++j) {
-        // Qt counts Monday 1 .. Sunday 7.
-        const int weekday = sundayFirst ? (j == 0 ? 7 : j) : j + 1;
-        const QString name = locale.dayName(weekday, QLocale::LongFormat);
+        const QString name = MonthColumnHeading(j, sundayFirst);
         if (DayofWeekBox[At(j)]->Text() != name)
             SetFormattedText(DayofWeekBox[At(j)], name, format, 2);
     }
@@ -99,8 +96,8 @@ void MonthPage::ResetShape1Width() {
 }
 
 void MonthPage::LayoutMonthGrid() {
-    const int rows = std::clamp(state_.MonthRows, 4, 6);
-    const int weekDays = state_.MonthWeekDays == 5 ? 5 : 7;
+    const int rows = std::clamp(grid_.rows, 4, 6);
+    const int weekDays = state_.View().MonthWeekDays == 5 ? 5 : 7;
     // Always from the full frame: a five-day layout narrows Shape1 to its
     // five columns, and a seven-day layout that followed without the frame
     // put back would shrink the cells every time.
@@ -109,7 +106,7 @@ void MonthPage::LayoutMonthGrid() {
     const int column = frame.width() / weekDays / 15 * 15;
     const int textHeight = ((frame.height() - kHeadingHeight) / rows - kNumberStrip) / 15 * 15;
 
-    const int margin = static_cast<int>(state_.TextRightMargin);
+    const int margin = static_cast<int>(state_.Setup.TextRightMargin);
 
     setUpdatesEnabled(false);
     WriteHeadings(IsSundayFirst(state_) && weekDays == 7);
@@ -134,7 +131,7 @@ void MonthPage::LayoutMonthGrid() {
         // lines would be cut off.
         const int wanted = k == 0 ? margin : margin + 150;
         if (MonthTextBox[At(k)]->RightMargin() != (wanted < column ? wanted : 0))
-            MonthTextBox[At(k)]->setRightMargin(wanted < column ? wanted : 0);
+            MonthTextBox[At(k)]->SetRightMargin(wanted < column ? wanted : 0);
         const bool shown = r < rows && j < weekDays;
         BlankTextBox[At(k)]->setVisible(shown);
         MonthDateBox[At(k)]->setVisible(shown);
@@ -165,30 +162,35 @@ void MonthPage::WriteDayNumber(int cell, int day, qint32 color) {
     if (shown.first == day && shown.second == color)
         return;
     shown = {day, color};
-    RichTextBox* box = MonthDateBox[At(cell)];
     QTextCharFormat format;
     format.setFontPointSize(kDayNumberPoints);
     format.setFontWeight(QFont::Bold);
     format.setForeground(DesktopColor::toQColor(color));
-    box->clear();
-    box->setCurrentCharFormat(format);
-    // Raised a little, so that the small number reads clear of the strip's
-    // lower edge.
-    box->setSelCharOffset(15);
-    box->insertPlainText(QString::number(day));
-    box->moveCursor(QTextCursor::Start);
+    // Raised a little (15 twips), so that the small number reads clear of
+    // the strip's lower edge.
+    format.setBaselineOffset(15 / 20.0 / kDayNumberPoints * 100);
+    // The number replaces the one before in one edit block: laid out once,
+    // at its end, and the box (a label) needs no caret placed.
+    QTextCursor edit(MonthDateBox[At(cell)]->document());
+    edit.beginEditBlock();
+    edit.select(QTextCursor::Document);
+    edit.insertText(QString::number(day), format);
+    edit.endEditBlock();
 }
 
 void MonthPage::FillDates() {
-    MonthEdit.ShowDate(state_.CurrentDate);
+    MonthEdit.ShowDate(state_.View().CurrentDate);
     const QDate today = state_.Today();
     // Every cell gets its number below; the texts of the cells that are
     // looked up are replaced by the look-up, the others are emptied here.
+    // Each box gets its colour once (a change of colour repaints it).
     for (int k = 0; k < 42; ++k) {
-        SetBackground(MonthDateBox[At(k)], state_.DateHeaderColor);
-        SetBackground(MonthTextBox[At(k)], state_.PanelColor);
-        SetTabStop(MonthTextBox[At(k)], false);
-        if (!InShownMonth(k) && state_.CurrentMonthOnly)
+        const bool inMonth = InShownMonth(k);
+        SetBackground(MonthDateBox[At(k)], state_.Colors.DateHeaderColor);
+        SetBackground(MonthTextBox[At(k)],
+                      inMonth ? state_.Colors.EditAreaColor : state_.Colors.PanelColor);
+        SetTabStop(MonthTextBox[At(k)], inMonth);
+        if (!inMonth && state_.Setup.CurrentMonthOnly)
             ClearText(MonthTextBox[At(k)]);
     }
     const QDate monthStart = grid_.monthStart;
@@ -199,16 +201,14 @@ void MonthPage::FillDates() {
         const QDate date = monthStart.addDays(day - 1);
         const bool isToday = date == today;
         if (isToday)
-            state_.MonthCellIndex = k;
+            state_.View().MonthCellIndex = k;
         WriteDayNumber(k, day, isToday ? 255 : kDayNumberColor);
-        SetBackground(MonthTextBox[At(k)], state_.EditAreaColor);
-        SetTabStop(MonthTextBox[At(k)], true);
     }
     // Days of the months before and after: grey numbers on grey cells.
     for (int k = grid_.firstCell - 1; k >= 0; --k)
-        WriteDayNumber(k, grid_.CellDate(k).day(), state_.PanelColor);
+        WriteDayNumber(k, grid_.CellDate(k).day(), state_.Colors.PanelColor);
     for (int k = std::max(0, grid_.firstCell + grid_.daysInMonth); k < 42; ++k)
-        WriteDayNumber(k, grid_.CellDate(k).day(), state_.PanelColor);
+        WriteDayNumber(k, grid_.CellDate(k).day(), state_.Colors.PanelColor);
 }
 
 std::vector<DayCellRef> MonthPage::TextCells() const {
@@ -216,7 +216,7 @@ std::vector<DayCellRef> MonthPage::TextCells() const {
     cells.reserve(43);
     cells.push_back(MonthEdit.Cell());
     for (int k = 0; k < 42; ++k)
-        if (InShownMonth(k) || !state_.CurrentMonthOnly)
+        if (InShownMonth(k) || !state_.Setup.CurrentMonthOnly)
             cells.push_back({MonthTextBox[At(k)], grid_.CellDate(k)});
     return cells;
 }
@@ -224,6 +224,6 @@ std::vector<DayCellRef> MonthPage::TextCells() const {
 void MonthPage::MarkActiveCell(int cell) {
     if (cell < 0 || cell > 41)
         return;
-    SetBackground(MonthTextBox[At(cell)], state_.ActiveCellColor);
-    SetBackground(MonthDateBox[At(cell)], state_.ActiveDateColor);
+    SetBackground(MonthTextBox[At(cell)], state_.Colors.ActiveCellColor);
+    SetBackground(MonthDateBox[At(cell)], state_.Colors.ActiveDateColor);
 }

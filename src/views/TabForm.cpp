@@ -6,7 +6,7 @@
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
-#include "store/BusyRetry.h"
+#include "state/ViewDates.h"
 #include "store/DateKeys.h"
 #include "views/ActiveCalendar.h"
 #include "views/DayCellStorage.h"
@@ -17,7 +17,6 @@
 #include "views/ToDoPanel.h"
 #include "views/TypingRules.h"
 #include "views/ViewControls.h"
-#include "views/ViewDates.h"
 #include "views/WeekCellEditing.h"
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
@@ -92,6 +91,7 @@ TabForm::TabForm(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* paren
 
     activeCalendar_ = new ActiveCalendar([this] { return WorkDate(); }, this);
     activeCalendar_->setWindowFlag(Qt::Dialog);
+    activeCalendar_->MarkNotesOf(state_);
     connect(activeCalendar_, &ActiveCalendar::DatePicked, this,
             [this](const QDate& date) { PickDate(date); });
 
@@ -132,8 +132,8 @@ ViewGeometry TabForm::PlaceViewWindow() {
     g.panelHeight = g.tabHeight - (240 + g.tabRowHeight);
     g.editWidth = (g.tabWidth - 480) / 5;
     const double shape2Width = g.tabWidth - 480;
-    state_.TextRightMargin = (shape2Width / 5 - 325) * state_.RightMarginFactor;
-    g.textRightMargin = static_cast<int>(state_.TextRightMargin);
+    state_.Setup.TextRightMargin = (shape2Width / 5 - 325) * state_.Setup.RightMarginFactor;
+    g.textRightMargin = static_cast<int>(state_.Setup.TextRightMargin);
     for (ViewPanel* panel : SSPanel1)
         PlaceTwips(panel, 120, 120, g.panelWidth, g.panelHeight);
     return g;
@@ -141,13 +141,13 @@ ViewGeometry TabForm::PlaceViewWindow() {
 
 void TabForm::LayOutViewWindow() {
     const ViewGeometry g = PlaceViewWindow();
-    SetBackground(SSTab1, state_.PanelColor);
+    SetBackground(SSTab1, state_.Colors.PanelColor);
     // Both stay hidden until the first fill is done.
     TabStrip1->hide();
     SSTab1->hide();
     for (ViewPanel* panel : SSPanel1) {
-        SetBackground(panel, state_.PanelColor);
-        SetBackground(panel->parentWidget(), state_.PanelColor);
+        SetBackground(panel, state_.Colors.PanelColor);
+        SetBackground(panel->parentWidget(), state_.Colors.PanelColor);
     }
     week_->LayOut(g);
     day_->LayOut(g);
@@ -158,7 +158,7 @@ void TabForm::LayOutViewWindow() {
     ApplyFirstDayOfWeek();
     // The date picker starts on the date the views are built around (the
     // program's clock, not the calendar widget's own).
-    SetPickerDate(state_.ShownDate);
+    SetPickerDate(state_.View().ShownDate);
     laidOut_ = true;
 }
 
@@ -184,7 +184,7 @@ void TabForm::CreateWeekCells() {
 
 void TabForm::CreateMonthCells() {
     ComputeMonthGrid();
-    state_.MonthWeekDays = 7;
+    state_.View().MonthWeekDays = 7;
     month_->CreateMonthCells();
 }
 
@@ -225,15 +225,16 @@ void TabForm::SetViewTabStops() {
     default:
         break;
     }
-    if (!state_.MonthViewActive) {
+    if (!state_.View().MonthViewActive) {
         for (RichTextBox* box : week_->DayTextBox)
             SetTabStop(box, true);
         return;
     }
     // The days of the shown month that have a cell (a 1st on a hidden
     // weekend has none).
-    const int first = std::max(0, state_.MonthFirstCell);
-    const int last = std::min(41, state_.MonthFirstCell + state_.DaysInMonth - 1);
+    const MonthGrid& grid = month_->Grid();
+    const int first = std::max(0, grid.firstCell);
+    const int last = std::min(41, grid.firstCell + grid.daysInMonth - 1);
     for (int k = first; k <= last; ++k)
         SetTabStop(month_->MonthTextBox[static_cast<std::size_t>(k)], true);
 }
@@ -241,56 +242,143 @@ void TabForm::SetViewTabStops() {
 // --- Filling -------------------------------------------------------------------
 
 void TabForm::ComputeMonthGrid() {
-    const MonthGrid grid =
-        ::ComputeMonthGrid(state_.ShownDate, state_.MonthWeekDays, IsSundayFirst(state_));
+    const MonthGrid grid = ::ComputeMonthGrid(state_.View().ShownDate, state_.View().MonthWeekDays,
+                                              IsSundayFirst(state_));
     month_->SetGrid(grid);
-    state_.MonthFirstCell = grid.firstCell;
-    state_.DaysInMonth = grid.daysInMonth;
-    state_.DaysInPreviousMonth = grid.daysInPreviousMonth;
-    state_.MonthRows = grid.rows;
-    state_.MonthStart = grid.monthStart;
 }
 
 void TabForm::RefreshViews() {
-    if (!state_.ShownDate.isValid())
+    if (!state_.View().ShownDate.isValid())
         return;
-    state_.WorkDateKey = MakeDateKey(state_.CurrentDate);
-    ports_.MainWindow().SetTitleBox(TitleText(ViewPage(), state_.CurrentDate));
+    WorkDateKey = MakeDateKey(state_.View().CurrentDate);
+    ports_.MainWindow().SetTitleBox(TitleText(ViewPage(), state_.View().CurrentDate));
     ComputeMonthGrid();
-    state_.CellStamps.fill(0);
+    state_.Edit.CellStamps.fill(0);
 
-    // The five-day strip follows the date, unless printing holds it on
-    // Monday to Friday; the summary always starts on Monday.
-    if (!state_.PrintOneWeek && !state_.PrintTwoWeeks) {
-        const int weekday = state_.CurrentDate.dayOfWeek();
-        const int before = state_.WeekStartDay;
-        if (state_.WeekStartDay == 4 && (weekday == Qt::Monday || weekday == Qt::Tuesday))
-            state_.WeekStartDay = 2;
-        else if (state_.WeekStartDay == 2 && IsWeekend(state_.CurrentDate) && !SummaryShown())
-            state_.WeekStartDay = 4;
+    // The five-day strip follows the date, unless the print flags hold it
+    // (Print Setup and the page tabs set them, a printed week page clears
+    // them); the summary always starts on Monday.
+    if (!state_.Print.PrintOneWeek && !state_.Print.PrintTwoWeeks) {
+        const int weekday = state_.View().CurrentDate.dayOfWeek();
+        const int before = state_.View().WeekStartDay;
+        if (state_.View().WeekStartDay == 4 && (weekday == Qt::Monday || weekday == Qt::Tuesday))
+            state_.View().WeekStartDay = 2;
+        else if (state_.View().WeekStartDay == 2 && IsWeekend(state_.View().CurrentDate) &&
+                 !SummaryShown())
+            state_.View().WeekStartDay = 4;
         // The "Shift" button always offers the other strip.
-        if (state_.WeekStartDay != before && !state_.MonthViewActive)
+        if (state_.View().WeekStartDay != before && !state_.View().MonthViewActive)
             ShowWeekShiftState();
     }
 
-    for (ViewPanel* panel : SSPanel1)
-        panel->FillDates();
-    std::vector<DayCellRef> cells;
-    for (ViewPanel* panel : SSPanel1) {
-        const std::vector<DayCellRef> more = panel->TextCells();
-        cells.insert(cells.end(), more.begin(), more.end());
-    }
-    LoadDayTexts(state_.CurrentPageTable, cells);
+    ReadTextsOnShow(true);
+}
 
-    if (SummaryShown()) {
-        FillSummaryPage();
-    } else if (state_.CurrentPageTable != nullptr && state_.CurrentPageTable->IsOpen()) {
-        RefreshWeekCells(state_, *week_);
-    } else {
-        // No page open: nothing to show.
+int TabForm::PageOnShow() const {
+    return SummaryShown() ? WeekPageIndex : ViewPage();
+}
+
+EngineStatus TabForm::ReadTextsOnShow(bool report) {
+    // Only the page on show is filled now; the other pages are filled when
+    // they come on show, or when their boxes are asked for: a refill builds
+    // and lays out only what the user sees, and a page not on show keeps its
+    // earlier dates and texts together.
+    pagesBehind_.fill(true);
+    return FillPage(PageOnShow(), report);
+}
+
+void TabForm::EnsureFilled(int page) {
+    // Not while a fill runs (it may ask for boxes itself), and not while the
+    // view is unread: then the next step reads it, not whoever looks.
+    if (filling_ || textsUnread_ || page < 0 || page >= static_cast<int>(pagesBehind_.size()) ||
+        !pagesBehind_[static_cast<std::size_t>(page)])
+        return;
+    FillPage(page, true);
+}
+
+EngineStatus TabForm::FillPage(int page, bool report) {
+    const bool outer = !filling_;
+    filling_ = true;
+    pagesBehind_[static_cast<std::size_t>(page)] = false;
+    SSPanel1[static_cast<std::size_t>(page)]->FillDates();
+    const EngineStatus status = ReadPageTexts(page, report);
+    if (outer)
+        filling_ = false;
+    return status;
+}
+
+EngineStatus TabForm::ReadPageTexts(int shown, bool report) {
+    PageTable* page = state_.Edit.CurrentPageTable;
+    const bool open = page != nullptr && page->IsOpen();
+    EngineStatus status =
+        LoadDayTexts(page, SSPanel1[static_cast<std::size_t>(shown)]->TextCells());
+
+    if (shown == WeekPageIndex) {
+        if (SummaryShown()) {
+            FillSummaryPage();
+        } else if (!open) {
+            // No page open: nothing to show.
+            for (RichTextBox* box : week_->DayTextBox)
+                ClearText(box);
+        } else if (status.ok()) {
+            state_.Edit.CellStamps.fill(0);
+            status = RefreshWeekCells(state_, *week_);
+        }
+    }
+    if (!open)
+        return status;
+    const bool onShow = shown == PageOnShow();
+    if (status.ok()) {
+        if (onShow)
+            textsUnread_ = false;
+        return status;
+    }
+    if (onShow) {
+        MarkUnread(report);
+        return status;
+    }
+    // A page filled for a reader while another is on show (where the user
+    // may be typing): only its own boxes are emptied, and it is filled
+    // again when next needed.
+    for (const DayCellRef& cell : SSPanel1[static_cast<std::size_t>(shown)]->TextCells())
+        ClearText(cell.box);
+    if (shown == WeekPageIndex)
         for (RichTextBox* box : week_->DayTextBox)
             ClearText(box);
+    pagesBehind_[static_cast<std::size_t>(shown)] = true;
+    if (report)
+        ReportReadFailure(dialogs_);
+    return status;
+}
+
+void TabForm::MarkUnread(bool report) {
+    // Boxes that kept the texts of the days shown before would show them
+    // under the new dates, and the next save would write them there.
+    textsUnread_ = true;
+    pagesBehind_.fill(true);
+    for (ViewPanel* panel : SSPanel1)
+        for (const DayCellRef& cell : panel->TextCells())
+            ClearText(cell.box);
+    for (EditPanel* panel : {&day_->DayEdit, &month_->MonthEdit, &year_->YearEdit})
+        ClearText(panel->TextBox);
+    for (RichTextBox* box : week_->DayTextBox)
+        ClearText(box);
+    if (report)
+        ReportReadFailure(dialogs_);
+}
+
+bool TabForm::ReadUnreadTexts() {
+    if (!textsUnread_)
+        return true;
+    // A reopen that met the file busy may have left the calendar closed.
+    if (state_.Edit.CurrentPageTable == nullptr || !state_.Edit.CurrentPageTable->IsOpen())
+        ports_.Ops().ReopenCalendarDatabase();
+    if (state_.Edit.CurrentPageTable == nullptr || !state_.Edit.CurrentPageTable->IsOpen()) {
+        ReportReadFailure(dialogs_);
+        return false;
     }
+    ReadTextsOnShow(true);
+    return !textsUnread_;
 }
 
 void TabForm::FillSummaryPage() {
@@ -298,11 +386,10 @@ void TabForm::FillSummaryPage() {
     ports_.Ops().ReopenCalendarDatabase();
     ShowViewPage(WeekPageIndex);
     // The summary is a week view whatever view was chosen before.
-    state_.MonthViewActive = false;
+    state_.View().MonthViewActive = false;
     ShowWeekShiftState();
-    ports_.MainWindow().SetNavigationStyle(NavigationStyle::Week);
-    ports_.MainWindow().SetTitleBox(DateLabel(state_.CurrentDate));
-    ports_.MainWindow().CheckViewItem(0);
+    state_.View().Show(ViewKind::Summary);
+    ports_.MainWindow().SetTitleBox(DateLabel(state_.View().CurrentDate));
     ShowOneWeek();
     FillSummaryCells(state_, *week_);
     RichTextBox* first = week_->DayTextBox[0];
@@ -328,28 +415,43 @@ void TabForm::SelectViewPage(int page) {
 void TabForm::ShowViewPage(int page) {
     if (page < 0 || page >= SSTab1->count())
         return;
-    const QSignalBlocker quiet(SSTab1);
-    SSTab1->setCurrentIndex(page);
+    {
+        const QSignalBlocker quiet(SSTab1);
+        SSTab1->setCurrentIndex(page);
+    }
     shownPage_ = page;
+    DropFocusIn(page);
+    EnsureFilled(page);
+}
+
+bool TabForm::PageChangePending() const {
+    return shownPage_ >= 0 && SSTab1->currentIndex() != shownPage_;
+}
+
+void TabForm::DropFocusIn(int page) {
+    QWidget* focus = window()->focusWidget();
+    if (focus != nullptr && SSTab1->widget(page) != nullptr &&
+        SSTab1->widget(page)->isAncestorOf(focus))
+        focus->clearFocus();
 }
 
 void TabForm::ShowStartView() {
-    const QString& view = state_.ViewName;
-    state_.LastViewName = view;
-    if (view == QLatin1String("ToDo"))
+    const ViewKind view = state_.View().ViewName;
+    state_.View().LastViewName = view;
+    if (view == ViewKind::DayToDo)
         return;
-    if (view == QLatin1String("OneWeek") || view == QLatin1String("TwoWeek")) {
-        const auto i = static_cast<std::size_t>(std::clamp(state_.WeekCellIndex, 0, 9));
-        SetBackground(week_->DayTextBox[i], state_.ActiveCellColor);
-        SetBackground(week_->DateTextBox[i], state_.ActiveDateColor);
-        if (view == QLatin1String("OneWeek"))
+    if (view == ViewKind::OneWeek || view == ViewKind::TwoWeeks) {
+        const auto i = static_cast<std::size_t>(std::clamp(state_.View().WeekCellIndex, 0, 9));
+        SetBackground(week_->DayTextBox[i], state_.Colors.ActiveCellColor);
+        SetBackground(week_->DateTextBox[i], state_.Colors.ActiveDateColor);
+        if (view == ViewKind::OneWeek)
             ShowOneWeek();
         else
             ShowTwoWeeks();
         week_->DayTextBox[i]->setFocus();
         return;
     }
-    const int k = std::clamp(state_.MonthCellIndex, 0, 41);
+    const int k = std::clamp(state_.View().MonthCellIndex, 0, 41);
     month_->MarkActiveCell(k);
     month_->MonthTextBox[static_cast<std::size_t>(k)]->setFocus();
 }
@@ -387,7 +489,8 @@ void TabForm::InsertPageTab(int position, const QString& caption) {
     // other tab shows yet. The summary tab (and an unknown caption) has none.
     int slot = kNoSlot;
     for (int n = 0; n < 10 && slot == kNoSlot; ++n) {
-        if (state_.PageFormCaptions[static_cast<std::size_t>(n)] != caption || caption.isEmpty())
+        if (state_.Setup.PageFormCaptions[static_cast<std::size_t>(n)] != caption ||
+            caption.isEmpty())
             continue;
         bool taken = false;
         for (int t = 0; t < TabStrip1->count(); ++t)
@@ -414,6 +517,10 @@ QString TabForm::SelectedPageTabCaption() const {
     return TabCaption(TabStrip1->currentIndex());
 }
 
+int TabForm::SelectedPageTab() const {
+    return TabStrip1->currentIndex() + 1;
+}
+
 void TabForm::SelectPageTab(int position) {
     if (position < 1 || position > TabStrip1->count())
         return;
@@ -437,6 +544,36 @@ QString TabForm::TabCaption(int index) const {
     return WithoutDoubledAmpersands(TabStrip1->tabText(index));
 }
 
+void TabForm::ShowCurrentPageTab() {
+    const int tabs = TabStrip1->count();
+    if (tabs == 0)
+        return;
+    // The tabs were made afresh with their signals held, and the strip marks
+    // its first tab whatever page the views show and typing goes to.
+    int position = 0;
+    if (SummaryTabSelected()) {
+        for (int t = 0; t < tabs; ++t)
+            if (TabCaption(t) == kSummary && SlotOfTab(t) == kNoSlot)
+                position = t + 1;
+    } else {
+        position = PageTabPosition(state_.Edit.CurrentSlot);
+    }
+    if (position > 0) {
+        {
+            const QSignalBlocker quiet(TabStrip1);
+            TabStrip1->setCurrentIndex(position - 1);
+        }
+        selectedTab_ = position - 1;
+        state_.Edit.SelectedTabCaption = TabCaption(position - 1);
+        return;
+    }
+    // The page on show (or the summary) is no longer there: the page on
+    // show behind the summary, else the first page in use, chosen as a
+    // click on its tab chooses it (texts saved, the lock given back).
+    const int page = SummaryTabSelected() ? PageTabPosition(state_.Edit.CurrentSlot) : 0;
+    SelectPageTab(page > 0 ? page : 1);
+}
+
 int TabForm::SlotOfTab(int index) const {
     const QVariant data = TabStrip1->tabData(index);
     if (data.isValid() && data.toInt() != kNoSlot)
@@ -445,13 +582,14 @@ int TabForm::SlotOfTab(int index) const {
         return kNoSlot; // the summary tab
     const QString caption = TabCaption(index);
     for (int n = 0; n < 10; ++n)
-        if (!caption.isEmpty() && state_.PageFormCaptions[static_cast<std::size_t>(n)] == caption)
+        if (!caption.isEmpty() &&
+            state_.Setup.PageFormCaptions[static_cast<std::size_t>(n)] == caption)
             return n;
     return kNoSlot;
 }
 
 bool TabForm::SummaryTabSelected() const {
-    return state_.SelectedTabCaption == kSummary;
+    return state_.Edit.SelectedTabCaption == kSummary;
 }
 
 bool TabForm::SummaryShown() const {
@@ -479,38 +617,38 @@ void TabForm::TabStrip1Click() {
     main.SetViewItemEnabled(1, true);
     main.SetViewItemEnabled(2, true);
 
-    state_.SelectedTabCaption = TabCaption(index);
+    state_.Edit.SelectedTabCaption = TabCaption(index);
     const int slot = SlotOfTab(index);
     if (!SummaryTabSelected()) {
         // A tab names a page; one whose page cannot be told keeps the page
         // shown before.
         if (AppState::IsPageSlot(slot))
-            state_.SelectedTabSlot = slot;
+            SelectedTabSlot = slot;
         ports_.Ops().SetPrintPeriodForTab(false);
-        state_.PrintOneWeek = false;
-        state_.PrintTwoWeeks = true;
-        state_.PrintMonth = false;
-        state_.PrintSummary = false;
-        const QString& view = state_.ViewName;
-        if (view == QLatin1String("OneWeek") || view == QLatin1String("TwoWeek")) {
-            const bool one = view == QLatin1String("OneWeek");
-            state_.MonthViewActive = false;
+        state_.Print.PrintOneWeek = false;
+        state_.Print.PrintTwoWeeks = true;
+        state_.Print.PrintMonth = false;
+        state_.Print.PrintSummary = false;
+        const ViewKind view = state_.View().ViewName;
+        if (view == ViewKind::OneWeek || view == ViewKind::TwoWeeks) {
+            const bool one = view == ViewKind::OneWeek;
+            state_.View().MonthViewActive = false;
             ShowWeekShiftState();
-            main.CheckViewItem(one ? 0 : 1);
+            state_.View().Show(view);
             if (one)
                 ShowOneWeek();
             else
                 ShowTwoWeeks();
             SelectViewPage(WeekPageIndex);
-        } else if (view == QLatin1String("Month")) {
-            state_.MonthViewActive = true;
-            main.CheckViewItem(2);
+        } else if (view == ViewKind::Month) {
+            state_.View().MonthViewActive = true;
+            state_.View().Show(ViewKind::Month);
             SelectViewPage(MonthPageIndex);
-        } else if (view == QLatin1String("Year")) {
+        } else if (view == ViewKind::Year) {
             // Back from the summary, which showed the week page: the page of
             // the view that was chosen before it.
             SelectViewPage(YearPageIndex);
-        } else if (view == QLatin1String("ToDo")) {
+        } else if (view == ViewKind::DayToDo) {
             SelectViewPage(DayPageIndex);
         }
     } else {
@@ -519,63 +657,51 @@ void TabForm::TabStrip1Click() {
         // everything as it was.
         main.SetViewItemEnabled(1, false);
         main.SetViewItemEnabled(2, false);
-        state_.WeekStartDay = 2;
-        main.SetShiftButton(ShiftButtonState::WedToSun);
+        state_.View().WeekStartDay = 2;
+        state_.View().ShowShift(ShiftButtonState::WedToSun);
         ports_.Ops().SetPrintPeriodForTab(true);
-        state_.PrintOneWeek = true;
-        state_.PrintTwoWeeks = false;
-        state_.PrintMonth = false;
-        state_.PrintSummary = true;
+        state_.Print.PrintOneWeek = true;
+        state_.Print.PrintTwoWeeks = false;
+        state_.Print.PrintMonth = false;
+        state_.Print.PrintSummary = true;
     }
 
     ApplyPageFont();
-    if (!AppState::IsPageSlot(state_.SelectedTabSlot))
-        state_.SelectedTabSlot = state_.ShownPageSlot();
-    state_.CurrentSlot = state_.SelectedTabSlot;
+    if (!AppState::IsPageSlot(SelectedTabSlot))
+        SelectedTabSlot = state_.ShownPageSlot();
+    state_.Edit.CurrentSlot = SelectedTabSlot;
     SelectCurrentPageTable(state_);
-    main.SetCaption(state_.RecentNames[0] + QStringLiteral(" - ") + state_.SelectedTabCaption);
+    main.SetCaption(state_.Files.RecentNames[0] + QStringLiteral(" - ") +
+                    state_.Edit.SelectedTabCaption);
 
-    SetPickerDate(state_.ShownDate);
+    SetPickerDate(state_.View().ShownDate);
     RefreshViews();
     FocusCurrentDate();
 }
 
 void TabForm::ApplyPageFont() {
-    const auto n = static_cast<std::size_t>(
-        AppState::IsPageSlot(state_.SelectedTabSlot) ? state_.SelectedTabSlot : 0);
-    state_.CurrentFontName = state_.PageFontName[n];
-    state_.CurrentFontSize = state_.PageFontSize[n];
-    state_.CurrentFontColor = state_.PageFontColor[n];
-    state_.CurrentFontBold = state_.PageFontBold[n];
-    state_.CurrentFontItalic = state_.PageFontItalic[n];
-    state_.CurrentFontUnderline = state_.PageFontUnderline[n];
-    state_.CurrentFontStrikethru = state_.PageFontStrikethru[n];
-    AppState::FontSettings& dialogFont = state_.FontDialogFont;
-    dialogFont.Name = state_.CurrentFontName;
-    dialogFont.Size = state_.CurrentFontSize;
-    dialogFont.Color = state_.CurrentFontColor;
-    dialogFont.Bold = state_.CurrentFontBold != 0;
-    dialogFont.Italic = state_.CurrentFontItalic != 0;
-    dialogFont.Underline = state_.CurrentFontUnderline != 0;
-    dialogFont.Strikethru = state_.CurrentFontStrikethru != 0;
+    const auto n =
+        static_cast<std::size_t>(AppState::IsPageSlot(SelectedTabSlot) ? SelectedTabSlot : 0);
+    state_.Edit.CurrentFont = state_.Setup.PageFont[n];
+    state_.Edit.FontDialogFont = state_.Edit.CurrentFont;
     // What is typed next into the box being edited takes the page's font:
-    // the entry form's box (EditTarget) while that form is open.
-    RichTextBox* box = state_.EntryFormOpen     ? state_.EditTarget
-                       : state_.MonthViewActive ? month_->MonthEdit.TextBox
-                                                : DayTextBox(state_.CurrentDayCell);
+    // the entry form's box while that form is open.
+    RichTextBox* box = state_.Edit.EntryFormOpen       ? ports_.EntryForm().EntryTextBox()
+                       : state_.View().MonthViewActive ? month_->MonthEdit.TextBox
+                                                       : DayTextBox(state_.Edit.CurrentDayCell);
     if (box == nullptr)
         return;
     QTextCursor caret = box->textCursor();
     caret.clearSelection();
     box->setTextCursor(caret);
-    if (!state_.CurrentFontName.isEmpty())
-        box->setSelFontName(state_.CurrentFontName);
-    box->setSelFontSize(state_.CurrentFontSize);
-    box->setSelColor(state_.CurrentFontColor);
-    box->setSelBold(state_.CurrentFontBold != 0);
-    box->setSelItalic(state_.CurrentFontItalic != 0);
-    box->setSelUnderline(state_.CurrentFontUnderline != 0);
-    box->setSelStrikeThru(state_.CurrentFontStrikethru != 0);
+    if (!state_.Edit.CurrentFont.Name.isEmpty())
+        box->SetSelFontName(state_.Edit.CurrentFont.Name);
+    box->SetSelFontSize(state_.Edit.CurrentFont.Size);
+    box->SetSelColor(state_.Edit.CurrentFont.Color);
+    box->SetSelBold(state_.Edit.CurrentFont.Bold);
+    box->SetSelItalic(state_.Edit.CurrentFont.Italic);
+    box->SetSelUnderline(state_.Edit.CurrentFont.Underline);
+    box->SetSelStrikeThru(state_.Edit.CurrentFont.Strikethru);
 }
 
 void TabForm::SSTab1Click(int page) {
@@ -590,100 +716,109 @@ void TabForm::SSTab1Click(int page) {
         return;
     }
     shownPage_ = page;
+    // The day selected before stays selected: the focus Qt gave a box of
+    // the new page (which shows the days of an earlier fill) goes, and the
+    // new page is filled around the current date.
+    DropFocusIn(page);
     ports_.Ops().CloseToDoDatabase();
     day_->Text4->clear();
     switch (page) {
     case DayPageIndex: {
-        main.CheckViewItem(4);
-        main.SetNavigationStyle(NavigationStyle::Day);
-        state_.ViewName = QStringLiteral("ToDo");
-        state_.ToDoViewActive = true;
-        state_.MonthViewActive = false;
+        state_.View().Show(ViewKind::DayToDo);
+        state_.View().ViewName = ViewKind::DayToDo;
+        state_.View().ToDoViewActive = true;
+        state_.View().MonthViewActive = false;
         ports_.Ops().OpenToDoDatabase();
         FillToDoList();
-        state_.CurrentDate = state_.ShownDate = PickerDate();
+        SetPickerDate(state_.View().CurrentDate);
+        state_.View().ShownDate = state_.View().CurrentDate;
         RefreshViews();
         SetViewTabStops();
         // The long description of the item the fill selected (row 1 unless
         // an item was to be selected again): Text4 belongs to that row.
-        if (const auto row = static_cast<std::size_t>(state_.ToDoSelectedRow);
-            state_.ToDoCount > 0 && row < state_.ToDoLongTexts.size())
-            day_->Text4->setPlainText(state_.ToDoLongTexts[row]);
+        if (const std::optional<QString> longText = day_->ToDo()->SelectedLongText())
+            day_->Text4->setPlainText(*longText);
         return;
     }
     case WeekPageIndex: {
-        state_.WeekStartDay = IsWeekend(state_.CurrentDate) ? 4 : 2;
+        state_.View().WeekStartDay = IsWeekend(state_.View().CurrentDate) ? 4 : 2;
         ShowWeekShiftState();
         if (!SummaryTabSelected()) {
-            state_.MonthViewActive = false;
-            state_.ViewName = state_.LastViewName == QLatin1String("OneWeek")
-                                  ? QStringLiteral("OneWeek")
-                                  : QStringLiteral("TwoWeek");
+            state_.View().MonthViewActive = false;
+            state_.View().ViewName = state_.View().LastViewName == ViewKind::OneWeek
+                                         ? ViewKind::OneWeek
+                                         : ViewKind::TwoWeeks;
         }
-        state_.LastViewName = state_.ViewName;
-        main.SetTitleBox(DateLabel(state_.CurrentDate));
-        main.SetNavigationStyle(NavigationStyle::Week);
-        if (state_.ViewName == QLatin1String("TwoWeek")) {
-            main.CheckViewItem(1);
+        state_.View().LastViewName = state_.View().ViewName;
+        main.SetTitleBox(DateLabel(state_.View().CurrentDate));
+        if (state_.View().ViewName == ViewKind::TwoWeeks) {
+            state_.View().Show(ViewKind::TwoWeeks);
             ShowTwoWeeks();
         } else {
-            main.CheckViewItem(0);
+            state_.View().Show(ViewKind::OneWeek);
             ShowOneWeek();
         }
         break;
     }
     case MonthPageIndex:
-        state_.LastViewName = state_.ViewName;
-        state_.MonthViewActive = true;
-        state_.ViewName = QStringLiteral("Month");
+        state_.View().LastViewName = state_.View().ViewName;
+        state_.View().MonthViewActive = true;
+        state_.View().ViewName = ViewKind::Month;
         // A weekend day must have a column to stand in.
-        if (state_.MonthWeekDays == 5 && IsWeekend(state_.CurrentDate))
-            state_.MonthWeekDays = 7;
-        main.SetTitleBox(TitleText(MonthPageIndex, state_.CurrentDate));
-        main.CheckViewItem(2);
+        if (state_.View().MonthWeekDays == 5 && IsWeekend(state_.View().CurrentDate))
+            state_.View().MonthWeekDays = 7;
+        main.SetTitleBox(TitleText(MonthPageIndex, state_.View().CurrentDate));
         ShowMonthShiftState();
-        main.SetNavigationStyle(NavigationStyle::Month);
+        state_.View().Show(ViewKind::Month);
         break;
     case YearPageIndex:
-        state_.ViewName = QStringLiteral("Year");
-        year_->ShowYear(state_.CurrentDate);
-        year_->ShowCurrentDay(state_.CurrentDate);
-        main.SetTitleBox(TitleText(YearPageIndex, state_.CurrentDate));
-        main.CheckViewItem(3);
-        main.SetNavigationStyle(NavigationStyle::Year);
+        state_.View().ViewName = ViewKind::Year;
+        year_->ShowYear(state_.View().CurrentDate);
+        year_->ShowCurrentDay(state_.View().CurrentDate);
+        main.SetTitleBox(TitleText(YearPageIndex, state_.View().CurrentDate));
+        state_.View().Show(ViewKind::Year);
         break;
     default:
         return;
     }
+    state_.View().ShownDate = state_.View().CurrentDate;
     RefreshViews();
     SetViewTabStops();
     FocusCurrentDate();
 }
 
 void TabForm::ShowWeekShiftState() {
-    ports_.MainWindow().SetShiftButton(state_.WeekStartDay == 4 ? ShiftButtonState::MonToFri
-                                                                : ShiftButtonState::WedToSun);
+    state_.View().ShowShift(state_.View().WeekStartDay == 4 ? ShiftButtonState::MonToFri
+                                                            : ShiftButtonState::WedToSun);
 }
 
 void TabForm::ShowMonthShiftState() {
-    ports_.MainWindow().SetShiftButton(state_.MonthWeekDays == 5 ? ShiftButtonState::SevenDay
-                                                                 : ShiftButtonState::FiveDay);
+    state_.View().ShowShift(state_.View().MonthWeekDays == 5 ? ShiftButtonState::SevenDay
+                                                             : ShiftButtonState::FiveDay);
 }
 
 // --- Day texts -------------------------------------------------------------------
 
 bool TabForm::SaveDayCells() {
-    const EngineStatus status = RetryWhileBusy([this] { return SaveEditedTexts(); });
-    if (status.ok())
+    // The store's save tries a busy file again itself.
+    const EngineStatus status = SaveEditedTexts();
+    if (status.ok()) {
+        // A day filled or emptied shows in the marks at once.
+        SSPanel1[static_cast<std::size_t>(PageOnShow())]->ShowNoteMarks();
         return true;
+    }
     ReportSaveFailure(dialogs_);
     return false;
 }
 
 EngineStatus TabForm::SaveEditedTexts() {
+    // Days that could not be read show nothing of theirs, and nothing can
+    // have been typed into them.
+    if (textsUnread_)
+        return EngineStatus::Ok();
     if (SummaryTabSelected())
         return EngineStatus::Ok(); // the summary holds no texts of its own
-    if (state_.MonthViewActive)
+    if (state_.View().MonthViewActive)
         return SaveMonthPanel(state_, *month_);
     // On the year and day pages the text being edited is the panel's; the
     // week cells there only show what is stored.
@@ -695,7 +830,7 @@ EngineStatus TabForm::SaveEditedTexts() {
 }
 
 bool TabForm::SaveMonthEditCell() {
-    const EngineStatus status = RetryWhileBusy([this] { return SaveMonthPanel(state_, *month_); });
+    const EngineStatus status = textsUnread_ ? EngineStatus::Ok() : SaveMonthPanel(state_, *month_);
     if (status.ok())
         return true;
     ReportSaveFailure(dialogs_);
@@ -704,7 +839,7 @@ bool TabForm::SaveMonthEditCell() {
 
 bool TabForm::SavePanel(EditPanel& panel) {
     const EngineStatus status =
-        RetryWhileBusy([this, &panel] { return SavePanelCell(state_, panel.Cell()); });
+        textsUnread_ ? EngineStatus::Ok() : SavePanelCell(state_, panel.Cell());
     if (status.ok())
         return true;
     ReportSaveFailure(dialogs_);
@@ -719,12 +854,15 @@ bool TabForm::RefreshDayCells() {
     // and a cell that kept its old text would write it back over theirs. So
     // every week cell reads its row again; a text already on show is not set
     // again, and the carets stay where the user put them.
+    // Days left unread by a fill are read as a fill reads them.
+    if (textsUnread_)
+        return ReadTextsOnShow(false).ok();
     bool read = true;
     if (!SummaryShown()) {
         std::vector<std::pair<int, int>> selections; // anchor, position
         for (RichTextBox* box : week_->DayTextBox)
             selections.emplace_back(box->textCursor().anchor(), box->textCursor().position());
-        state_.CellStamps.fill(0);
+        state_.Edit.CellStamps.fill(0);
         read = RefreshWeekCells(state_, *week_).ok();
         for (std::size_t i = 0; i < week_->DayTextBox.size(); ++i) {
             RichTextBox* box = week_->DayTextBox[i];
@@ -745,39 +883,50 @@ bool TabForm::RefreshDayCells() {
     std::vector<int> carets;
     for (const DayCellRef& panel : panels)
         carets.push_back(panel.box->textCursor().position());
-    read = LoadDayTexts(state_.CurrentPageTable, panels).ok() && read;
+    read = LoadDayTexts(state_.Edit.CurrentPageTable, panels).ok() && read;
     for (std::size_t i = 0; i < panels.size(); ++i)
-        panels[i].box->setSelStart(carets[i]);
+        panels[i].box->SetSelStart(carets[i]);
+    SSPanel1[static_cast<std::size_t>(PageOnShow())]->ShowNoteMarks(); // what others saved
     return read;
 }
 
 void TabForm::ShowEditPanels(const QDate& date) {
     if (!date.isValid())
         return;
-    state_.WorkDateKey = MakeDateKey(date);
+    WorkDateKey = MakeDateKey(date);
     for (EditPanel* panel : {&day_->DayEdit, &month_->MonthEdit, &year_->YearEdit})
         panel->ShowDate(date);
-    LoadDayTexts(state_.CurrentPageTable,
-                 std::vector<DayCellRef>{day_->DayEdit.Cell(), month_->MonthEdit.Cell(),
-                                         year_->YearEdit.Cell()});
+    PageTable* page = state_.Edit.CurrentPageTable;
+    const EngineStatus read =
+        LoadDayTexts(page, std::vector<DayCellRef>{day_->DayEdit.Cell(), month_->MonthEdit.Cell(),
+                                                   year_->YearEdit.Cell()});
+    if (!read.ok() && page != nullptr && page->IsOpen())
+        MarkUnread(true);
 }
 
 // --- Boxes -----------------------------------------------------------------------
 
+// A box asked for from outside shows its day and text, also on a page that
+// is not on show (a page is filled when first needed).
+
 RichTextBox* TabForm::DayTextBox(int index) {
     if (index < 0 || index > 9)
         return nullptr;
+    EnsureFilled(WeekPageIndex);
     return week_->DayTextBox[static_cast<std::size_t>(index)];
 }
 
 RichTextBox* TabForm::MonthEditTextBox() {
+    EnsureFilled(MonthPageIndex);
     return month_->MonthEdit.TextBox;
 }
 
 RichTextBox* TabForm::DayEditTextBox() {
+    EnsureFilled(DayPageIndex);
     return day_->DayEdit.TextBox;
 }
 
 RichTextBox* TabForm::YearEditTextBox() {
+    EnsureFilled(YearPageIndex);
     return year_->YearEdit.TextBox;
 }

@@ -51,7 +51,7 @@ public:
 
     // --- Filling ---
     void RefreshViews() override;
-    void ComputeMonthGrid() override;
+    void ComputeMonthGrid();
     void FillSummaryPage();
     void FillToDoList() override;
 
@@ -66,30 +66,35 @@ public:
     void RemovePageTab(int position) override;
     void InsertPageTab(int position, const QString& caption) override;
     void SetPageTabToolTip(int position, const QString& tip) override;
-    QString PageTabToolTip(int position) const override;
-    QString SelectedPageTabCaption() const override;
+    QString PageTabToolTip(int position) const;
+    QString SelectedPageTabCaption() const;
+    int SelectedPageTab() const override;
     void SelectPageTab(int position) override;
     int PageTabPosition(int slot) const override;
+    void ShowCurrentPageTab() override;
 
     // --- Navigation ---
     void FocusCurrentDate() override;
-    void BackOneWeek() override;
-    void ForwardOneWeek() override;
-    void BackOneMonth() override;
-    void ForwardOneMonth() override;
-    void BackOneYear() override;
-    void ForwardOneYear() override;
-    void MoveOneDay(int days) override;
+    void Step(NavigationStyle unit, int direction) override;
+    void BackOneWeek();
+    void ForwardOneWeek();
+    void BackOneMonth();
+    void ForwardOneMonth();
+    void BackOneYear();
+    void ForwardOneYear();
+    // The Day/ToDo page's step of one day back (-1) or forward (+1).
+    void MoveOneDay(int days);
     void GoToToday() override;
     void ReloadCalendar() override;
     void ToggleShift() override;
     // The "Select a Date" window's pick (the focus follows).
-    void PickDate(const QDate& date) override;
+    void PickDate(const QDate& date);
     // The weekend rule of both date pickers; `focus` for the "Select a
     // Date" window only.
     void PickDate(const QDate& date, bool focus);
     void ShowSelectDate() override;
-    QDate PickerDate() const override;
+    // The date shown by the Day page's date picker Calendar2.
+    QDate PickerDate() const;
     void SetPickerDate(const QDate& date) override;
     void ApplyFirstDayOfWeek() override;
 
@@ -109,6 +114,13 @@ public:
     // The three edit panels show `date`: keys, labels and texts together,
     // so a panel never shows one day's text under another day's key.
     void ShowEditPanels(const QDate& date);
+    // A fill that could not read the texts of the days on show (the file
+    // stayed busy) leaves every day box empty and the view unread: nothing
+    // of it is saved, and nothing is typed into it until it has been read.
+    bool TextsUnread() const { return textsUnread_; }
+    // Reads an unread view again; false, the user told, while it still
+    // cannot be read.
+    bool ReadUnreadTexts() override;
 
     // --- Locks as the window shows them ---
     void ShowLockColors(bool locking) override;
@@ -121,20 +133,17 @@ public:
 
     // The summary of all pages is on show in the week cells.
     bool SummaryShown() const;
+    // A change of view page has begun and its handling has not run yet.
+    // Qt moves the focus into the new page meanwhile (to the box that had
+    // it last there), and that box still shows the days of an earlier
+    // fill: the boxes take no such focus for the user's.
+    bool PageChangePending() const;
 
     // --- Boxes others act on ---
     RichTextBox* DayTextBox(int index) override;
     RichTextBox* MonthEditTextBox() override;
     RichTextBox* DayEditTextBox() override;
     RichTextBox* YearEditTextBox() override;
-
-    // --- What printing reads ---
-    QString DateTextBoxText(int index) const override;
-    QString DayofWeekBoxText(int column) const override;
-    QString MonthDateBoxText(int cell) const override;
-    QDate MonthCellDate(int cell) const override;
-    RichTextBox* MonthTextBox(int cell) override;
-    int SelectedPageTab() const override;
 
     // The controls, for the windows composed here and for tests.
     DayPage& DayView() { return *day_; }
@@ -146,6 +155,11 @@ public:
     QTabBar* TabStrip1 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     std::array<ViewPanel*, 4> SSPanel1{};
+
+    // The page the last chosen page tab names, and the key of the day the
+    // views were last filled around (or the month cell last entered).
+    int SelectedTabSlot = 0;
+    QString WorkDateKey;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -161,6 +175,20 @@ private:
     ViewGeometry PlaceViewWindow();
     // The selected page tab is the "Summary" tab.
     bool SummaryTabSelected() const;
+    // Takes back a focus that Qt put into `page` while it came on show.
+    void DropFocusIn(int page);
+    // The texts of every day box on show, read in one batch; when they
+    // cannot all be read, every box is emptied and the view marked unread.
+    EngineStatus ReadTextsOnShow(bool report);
+    void MarkUnread(bool report);
+    // The page whose boxes the user sees (the week page for the summary).
+    int PageOnShow() const;
+    // One page's dates, labels and texts for the current date; a page left
+    // behind by a refill is filled when it comes on show or its boxes are
+    // asked for.
+    EngineStatus FillPage(int page, bool report);
+    EngineStatus ReadPageTexts(int page, bool report);
+    void EnsureFilled(int page);
     EngineStatus SaveEditedTexts();
     int SlotOfTab(int index) const;
     // The caption of a page tab as the user typed it.
@@ -191,4 +219,9 @@ private:
     // Set while a page change must keep the lock just taken (the end of a
     // wait for it): the change then skips the save and unlock.
     bool keepEditState_ = false;
+    bool textsUnread_ = false;
+    // Pages not filled since the current date last changed: they still show
+    // the days (and texts) of an earlier fill.
+    std::array<bool, 4> pagesBehind_{};
+    bool filling_ = false;
 };

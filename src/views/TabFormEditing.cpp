@@ -27,47 +27,50 @@ enum Page { WeekPageIndex = 1 };
 void TabForm::ShowLockColors(bool locking) {
     if (locking)
         day_->ShowToDoRowsUnselected();
-    const auto k = static_cast<std::size_t>(std::clamp(state_.MonthEditCell, 0, 41));
+    const auto k = static_cast<std::size_t>(std::clamp(state_.Edit.MonthEditCell, 0, 41));
     SetBackground(month_->MonthDateBox[k],
-                  locking ? state_.DateHeaderColor : state_.ActiveDateColor);
-    SetBackground(month_->MonthTextBox[k], locking ? state_.EditAreaColor : state_.ActiveCellColor);
+                  locking ? state_.Colors.DateHeaderColor : state_.Colors.ActiveDateColor);
+    SetBackground(month_->MonthTextBox[k],
+                  locking ? state_.Colors.EditAreaColor : state_.Colors.ActiveCellColor);
     for (EditPanel* panel : {&day_->DayEdit, &month_->MonthEdit, &year_->YearEdit}) {
-        SetBackground(panel->TextBox, locking ? state_.ActiveCellColor : state_.EditAreaColor);
-        SetBackground(panel->DateBox, locking ? state_.ActiveDateColor : state_.DateHeaderColor);
+        SetBackground(panel->TextBox,
+                      locking ? state_.Colors.ActiveCellColor : state_.Colors.EditAreaColor);
+        SetBackground(panel->DateBox,
+                      locking ? state_.Colors.ActiveDateColor : state_.Colors.DateHeaderColor);
     }
 }
 
 void TabForm::FocusAfterLockButton(bool locked) {
-    if (!state_.MonthViewActive)
+    if (!state_.View().MonthViewActive)
         return;
     if (locked) {
         month_->MonthEdit.TextBox->setFocus();
         return;
     }
     SetMonthCellsTabStops(true);
-    month_->MonthTextBox[static_cast<std::size_t>(std::clamp(state_.MonthEditCell, 0, 41))]
+    month_->MonthTextBox[static_cast<std::size_t>(std::clamp(state_.Edit.MonthEditCell, 0, 41))]
         ->setFocus();
 }
 
 void TabForm::ShowWaitEnded(bool taken) {
-    const auto k = static_cast<std::size_t>(std::clamp(state_.MonthEditCell, 0, 41));
+    const auto k = static_cast<std::size_t>(std::clamp(state_.Edit.MonthEditCell, 0, 41));
     RichTextBox* cell = month_->MonthTextBox[k];
     if (!taken) {
-        if (state_.MonthViewActive) {
-            SetBackground(cell, state_.ActiveCellColor);
-            SetBackground(month_->MonthDateBox[k], state_.ActiveCellColor);
-            cell->setSelStart(0);
+        if (state_.View().MonthViewActive) {
+            SetBackground(cell, state_.Colors.ActiveCellColor);
+            SetBackground(month_->MonthDateBox[k], state_.Colors.ActiveCellColor);
+            cell->SetSelStart(0);
         }
         return;
     }
-    if (state_.MonthViewActive) {
-        SetBackground(cell, state_.ActiveCellColor);
-        SetBackground(month_->MonthDateBox[k], state_.DateHeaderColor);
-        cell->setSelStart(0);
+    if (state_.View().MonthViewActive) {
+        SetBackground(cell, state_.Colors.ActiveCellColor);
+        SetBackground(month_->MonthDateBox[k], state_.Colors.DateHeaderColor);
+        cell->SetSelStart(0);
         EditPanel& panel = month_->MonthEdit;
-        SetBackground(panel.DateBox, state_.ActiveCellColor);
-        SetBackground(panel.TextBox, state_.ActiveCellColor);
-        panel.TextBox->setSelStart(0);
+        SetBackground(panel.DateBox, state_.Colors.ActiveCellColor);
+        SetBackground(panel.TextBox, state_.Colors.ActiveCellColor);
+        panel.TextBox->SetSelStart(0);
         panel.TextBox->setFocus();
         return;
     }

@@ -5,13 +5,14 @@
 
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 #include "state/StateOperations.h"
+#include "state/ViewDates.h"
 #include "store/DateKeys.h"
 #include "views/ActiveCalendar.h"
 #include "views/DayPage.h"
 #include "views/MonthPage.h"
 #include "views/ViewControls.h"
-#include "views/ViewDates.h"
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
 
@@ -27,40 +28,58 @@ enum Page { DayPageIndex = 0, WeekPageIndex = 1, MonthPageIndex = 2, YearPageInd
 void TabForm::MoveTo(const QDate& date) {
     if (!date.isValid())
         return;
-    state_.CurrentDate = state_.ShownDate = date;
+    state_.View().CurrentDate = state_.View().ShownDate = date;
     RefreshViews();
     FocusCurrentDate();
 }
 
+void TabForm::Step(NavigationStyle unit, int direction) {
+    const bool back = direction < 0;
+    switch (unit) {
+    case NavigationStyle::Day:
+        MoveOneDay(direction);
+        break;
+    case NavigationStyle::Week:
+        back ? BackOneWeek() : ForwardOneWeek();
+        break;
+    case NavigationStyle::Month:
+        back ? BackOneMonth() : ForwardOneMonth();
+        break;
+    case NavigationStyle::Year:
+        back ? BackOneYear() : ForwardOneYear();
+        break;
+    }
+}
+
 void TabForm::BackOneWeek() {
-    MoveTo(state_.CurrentDate.addDays(-7));
+    MoveTo(state_.View().CurrentDate.addDays(-7));
 }
 
 void TabForm::ForwardOneWeek() {
-    MoveTo(state_.CurrentDate.addDays(7));
+    MoveTo(state_.View().CurrentDate.addDays(7));
 }
 
 void TabForm::BackOneMonth() {
-    MoveTo(StepMonths(state_.CurrentDate, -1));
+    MoveTo(StepMonths(state_.View().CurrentDate, -1));
 }
 
 void TabForm::ForwardOneMonth() {
-    MoveTo(StepMonths(state_.CurrentDate, 1));
+    MoveTo(StepMonths(state_.View().CurrentDate, 1));
 }
 
 void TabForm::BackOneYear() {
-    MoveTo(StepYears(state_.CurrentDate, -1));
+    MoveTo(StepYears(state_.View().CurrentDate, -1));
 }
 
 void TabForm::ForwardOneYear() {
-    MoveTo(StepYears(state_.CurrentDate, 1));
+    MoveTo(StepYears(state_.View().CurrentDate, 1));
 }
 
 void TabForm::MoveOneDay(int days) {
-    const QDate date = state_.CurrentDate.addDays(days);
+    const QDate date = state_.View().CurrentDate.addDays(days);
     if (!date.isValid())
         return;
-    state_.CurrentDate = state_.ShownDate = date;
+    state_.View().CurrentDate = state_.View().ShownDate = date;
     SetPickerDate(date);
     RefreshViews();
 }
@@ -69,15 +88,15 @@ void TabForm::GoToToday() {
     if (!ports_.Ops().LeaveEditState())
         return;
     const QDate today = state_.Today();
-    state_.CurrentDate = state_.ShownDate = today;
+    state_.View().CurrentDate = state_.View().ShownDate = today;
     if (ViewPage() == DayPageIndex)
         FillToDoList();
     SetPickerDate(today);
-    if (state_.MonthViewActive) {
-        if (state_.MonthWeekDays == 5 && IsWeekend(today))
-            state_.MonthWeekDays = 7;
+    if (state_.View().MonthViewActive) {
+        if (state_.View().MonthWeekDays == 5 && IsWeekend(today))
+            state_.View().MonthWeekDays = 7;
     } else {
-        state_.WeekStartDay = IsWeekend(today) ? 4 : 2;
+        state_.View().WeekStartDay = IsWeekend(today) ? 4 : 2;
         ShowWeekShiftState();
     }
     RefreshViews();
@@ -86,7 +105,7 @@ void TabForm::GoToToday() {
 
 void TabForm::ReloadCalendar() {
     ports_.Ops().ReopenCalendarDatabase();
-    if (state_.ViewName == QLatin1String("ToDo"))
+    if (state_.View().ViewName == ViewKind::DayToDo)
         return;
     RefreshViews();
     ports_.Ops().ShowLastModifiedTips();
@@ -94,15 +113,15 @@ void TabForm::ReloadCalendar() {
 }
 
 void TabForm::ToggleShift() {
-    if (state_.MonthViewActive && !SummaryTabSelected()) {
+    if (state_.View().MonthViewActive && !SummaryTabSelected()) {
         month_->ResetShape1Width();
-        state_.MonthWeekDays = state_.MonthWeekDays == 5 ? 7 : 5;
+        state_.View().MonthWeekDays = state_.View().MonthWeekDays == 5 ? 7 : 5;
     } else {
-        QDate date = state_.CurrentDate;
+        QDate date = state_.View().CurrentDate;
         const int weekday = date.dayOfWeek();
-        if (state_.WeekStartDay == 4) {
+        if (state_.View().WeekStartDay == 4) {
             // To Monday..Friday: a weekend day goes back to its Friday.
-            state_.WeekStartDay = 2;
+            state_.View().WeekStartDay = 2;
             if (weekday == Qt::Saturday)
                 date = date.addDays(-1);
             else if (weekday == Qt::Sunday)
@@ -110,13 +129,13 @@ void TabForm::ToggleShift() {
         } else {
             // To Wednesday..Sunday: a Monday or Tuesday goes on to the
             // Wednesday.
-            state_.WeekStartDay = 4;
+            state_.View().WeekStartDay = 4;
             if (weekday == Qt::Monday)
                 date = date.addDays(2);
             else if (weekday == Qt::Tuesday)
                 date = date.addDays(1);
         }
-        state_.CurrentDate = state_.ShownDate = date;
+        state_.View().CurrentDate = state_.View().ShownDate = date;
         ShowWeekShiftState();
     }
     RefreshViews();
@@ -130,15 +149,15 @@ void TabForm::PickDate(const QDate& date) {
 void TabForm::PickDate(const QDate& date, bool focus) {
     if (!date.isValid())
         return;
-    state_.CurrentDate = state_.ShownDate = date;
-    if (IsWeekend(date) && state_.MonthViewActive) {
-        state_.MonthWeekDays = 7;
+    state_.View().CurrentDate = state_.View().ShownDate = date;
+    if (IsWeekend(date) && state_.View().MonthViewActive) {
+        state_.View().MonthWeekDays = 7;
         ComputeMonthGrid();
     } else {
-        state_.WeekStartDay = IsWeekend(date) ? 4 : 2;
+        state_.View().WeekStartDay = IsWeekend(date) ? 4 : 2;
     }
     // The "Shift" button of the view on show.
-    if (state_.MonthViewActive)
+    if (state_.View().MonthViewActive)
         ShowMonthShiftState();
     else
         ShowWeekShiftState();
@@ -149,7 +168,7 @@ void TabForm::PickDate(const QDate& date, bool focus) {
 }
 
 void TabForm::ShowSelectDate() {
-    state_.CurrentDate = state_.ShownDate;
+    state_.View().CurrentDate = state_.View().ShownDate;
     if (!ports_.Ops().LeaveEditState())
         return;
     activeCalendar_->ShowWorkDate();
@@ -160,11 +179,12 @@ void TabForm::ShowSelectDate() {
 
 QDate TabForm::WorkDate() const {
     QDate date;
-    if (state_.MonthViewActive)
-        date = DateFromKey(state_.WorkDateKey);
-    else if (state_.CurrentDayCell >= 0 && state_.CurrentDayCell <= 9)
-        date = week_->DayDate(state_.CurrentDayCell);
-    return date.isValid() ? date : state_.CurrentDate;
+    if (state_.View().MonthViewActive)
+        date = DateFromKey(WorkDateKey);
+    else if (ViewPage() == WeekPageIndex && state_.Edit.CurrentDayCell >= 0 &&
+             state_.Edit.CurrentDayCell <= 9)
+        date = week_->DayDate(state_.Edit.CurrentDayCell);
+    return date.isValid() ? date : state_.View().CurrentDate;
 }
 
 QDate TabForm::PickerDate() const {
@@ -176,6 +196,7 @@ void TabForm::SetPickerDate(const QDate& date) {
         return;
     const QSignalBlocker quiet(day_->Calendar2);
     day_->Calendar2->setSelectedDate(date);
+    day_->FollowShownYear();
 }
 
 void TabForm::ApplyFirstDayOfWeek() {
@@ -188,6 +209,12 @@ void TabForm::ApplyFirstDayOfWeek() {
 }
 
 void TabForm::YearDayClicked(const QDate& date) {
+    // The year panel is saved before the move. When its text could not be
+    // saved as the calendar took the focus, the panel has the focus back
+    // (and the user has been told): the panel keeps its day.
+    if (state_.Locks().EditingLocked() &&
+        (year_->YearEdit.TextBox->hasFocus() || !ports_.Ops().LeaveEditState()))
+        return;
     MoveTo(date);
 }
 
@@ -196,39 +223,38 @@ void TabForm::FocusCurrentDate() {
     if (page == DayPageIndex)
         return;
     if (page == YearPageIndex) {
-        year_->ShowYear(state_.CurrentDate);
-        state_.ShownDate = state_.CurrentDate;
-        state_.MonthStart = QDate(state_.CurrentDate.year(), state_.CurrentDate.month(), 1);
-        year_->ShowCurrentDay(state_.CurrentDate)->setFocus();
+        year_->ShowYear(state_.View().CurrentDate);
+        state_.View().ShownDate = state_.View().CurrentDate;
+        year_->ShowCurrentDay(state_.View().CurrentDate)->setFocus();
         return;
     }
-    if (state_.MonthViewActive) {
+    if (state_.View().MonthViewActive) {
         LayoutMonthGrid();
         if (!SummaryTabSelected())
             ShowMonthShiftState();
         // The cell that shows the current date; when it is hidden (a weekend
         // day in a five-day grid), the first day of the month on show.
-        int k = month_->Grid().CellOf(state_.CurrentDate);
+        int k = month_->Grid().CellOf(state_.View().CurrentDate);
         if (!month_->CellShown(k))
             k = month_->FirstShownMonthCell();
         if (k < 0)
             return;
-        state_.MonthCellIndex = k;
+        state_.View().MonthCellIndex = k;
         month_->MarkActiveCell(k);
         month_->MonthTextBox[static_cast<std::size_t>(k)]->setFocus();
         return;
     }
-    const int i = week_->CellOf(state_.CurrentDate);
+    const int i = week_->CellOf(state_.View().CurrentDate);
     if (i < 0)
         return; // a weekend day outside the strip: the focus stays
-    state_.WeekCellIndex = i;
-    state_.CurrentDayCell = i;
+    state_.View().WeekCellIndex = i;
+    state_.Edit.CurrentDayCell = i;
     week_->DayTextBox[static_cast<std::size_t>(i)]->setFocus();
 }
 
 void TabForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !state_.StartDone)
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !state_.Files.StartDone)
         return;
     // Back from another window of the program: put the focus on the current
     // date, unless the user is already working in a box of the views.

@@ -4,6 +4,7 @@
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
 #include "store/DateKeys.h"
@@ -102,10 +103,10 @@ ToDoPanel::ToDoPanel(AppState& state, Dialogs& dialogs, Ports& ports, DayPage& p
 
 void ToDoPanel::FillToDoList() {
     QTableWidget* grid = page_.ToDoGrid;
-    state_.ToDoSelectedRow = 1;
-    state_.ToDoLongTexts.assign(1, QString()); // index 0 is the heading row's
+    ToDoSelectedRow = 1;
+    ToDoLongTexts.assign(1, QString()); // index 0 is the heading row's
     grid->setRowCount(1);
-    state_.ToDoCount = 0;
+    ToDoCount = 0;
     currentRow_ = 0;
 
     const ToDoOrder order =
@@ -119,18 +120,18 @@ void ToDoPanel::FillToDoList() {
         if (item.Complete && hideCompleted)
             continue;
         AddGridRow(item);
-        state_.ToDoLongTexts.push_back(item.LongDesc);
-        ++state_.ToDoCount;
-        if (item.ShortDesc.trimmed() == state_.ToDoReselectText.trimmed()) {
-            state_.ToDoSelectedRow = state_.ToDoCount;
-            state_.ToDoReselectText.clear();
+        ToDoLongTexts.push_back(item.LongDesc);
+        ++ToDoCount;
+        if (item.ShortDesc.trimmed() == ToDoReselectText.trimmed()) {
+            ToDoSelectedRow = ToDoCount;
+            ToDoReselectText.clear();
         }
     }
 
     ShowRowsUnselected();
-    if (state_.ToDoCount > 0) {
-        SelectRow(state_.ToDoSelectedRow);
-        currentRow_ = state_.ToDoSelectedRow;
+    if (ToDoCount > 0) {
+        SelectRow(ToDoSelectedRow);
+        currentRow_ = ToDoSelectedRow;
         grid->setCurrentCell(currentRow_, 0);
         // The day editor and the date picker stay on their day; a click on
         // the item moves both to its due date.
@@ -140,13 +141,13 @@ void ToDoPanel::FillToDoList() {
         return;
     }
     // Nothing listed: the details are ready for a new item on the day shown.
-    page_.Text3->setText(DateLabel(state_.CurrentDate));
+    page_.Text3->setText(DateLabel(state_.View().CurrentDate));
     page_.Text1->setText(QStringLiteral("1"));
-    state_.ToDoPriority = 1;
+    ToDoPriority = 1;
     page_.Check1->setChecked(false);
-    state_.ToDoDueDate = state_.CurrentDate;
-    state_.ToDoShortText.clear();
-    state_.ToDoCompleteFlag = QStringLiteral("N");
+    ToDoDueDate = state_.View().CurrentDate;
+    ToDoShortText.clear();
+    ToDoCompleteFlag = QStringLiteral("N");
     ShowLongText(0);
 }
 
@@ -167,11 +168,11 @@ void ToDoPanel::AddGridRow(const ToDoItem& item) {
 
 void ToDoPanel::ShowRowsUnselected() {
     for (int row = 1; row < page_.ToDoGrid->rowCount(); ++row)
-        SetRowColors(row, state_.ActiveCellColor, state_.HeadingColor);
+        SetRowColors(row, state_.Colors.ActiveCellColor, state_.Colors.HeadingColor);
 }
 
 void ToDoPanel::SelectRow(int row) {
-    SetRowColors(row, state_.ActiveDateColor, state_.ActiveCellColor);
+    SetRowColors(row, state_.Colors.ActiveDateColor, state_.Colors.ActiveCellColor);
 }
 
 void ToDoPanel::SetRowColors(int row, qint32 background, qint32 text) {
@@ -186,7 +187,7 @@ void ToDoPanel::SetRowColors(int row, qint32 background, qint32 text) {
 }
 
 bool ToDoPanel::HasRow(int row) const {
-    return row >= 1 && row <= state_.ToDoCount && row < page_.ToDoGrid->rowCount();
+    return row >= 1 && row <= ToDoCount && row < page_.ToDoGrid->rowCount();
 }
 
 void ToDoPanel::ShowDetails(int row, bool movePicker) {
@@ -195,25 +196,24 @@ void ToDoPanel::ShowDetails(int row, bool movePicker) {
     QTableWidget* grid = page_.ToDoGrid;
     const bool complete = grid->item(row, CompleteColumn)->text() != QLatin1String("N");
     page_.Check1->setChecked(complete);
-    state_.ToDoCompleteFlag = complete ? QStringLiteral("Y") : QStringLiteral("N");
+    ToDoCompleteFlag = complete ? QStringLiteral("Y") : QStringLiteral("N");
     const QString priority = grid->item(row, PriorityColumn)->text();
     page_.Text1->setText(priority);
-    state_.ToDoPriority = priority.toInt();
+    ToDoPriority = priority.toInt();
     const QDate due = grid->item(row, DueDateColumn)->data(kDueDateRole).toDate();
-    state_.ToDoDueDate = due;
+    ToDoDueDate = due;
     if (movePicker && due.isValid())
         ports_.ViewWindow().SetPickerDate(due);
     page_.Text3->setText(due.isValid() ? DateLabel(due) : QString());
-    state_.ToDoShortText = grid->item(row, ShortDescColumn)->text().trimmed();
+    ToDoShortText = grid->item(row, ShortDescColumn)->text().trimmed();
     ShowLongText(row);
 }
 
 void ToDoPanel::ShowLongText(int row) {
     QPlainTextEdit* text4 = page_.Text4;
     const auto index = static_cast<std::size_t>(row);
-    text4->setPlainText(HasRow(row) && index < state_.ToDoLongTexts.size()
-                            ? state_.ToDoLongTexts[index]
-                            : QString());
+    text4->setPlainText(HasRow(row) && index < ToDoLongTexts.size() ? ToDoLongTexts[index]
+                                                                    : QString());
     text4->document()->setModified(false);
 }
 
@@ -223,8 +223,8 @@ void ToDoPanel::KeepLongText() {
         return; // what it shows came from the list and is kept there already
     text4->document()->setModified(false);
     const auto index = static_cast<std::size_t>(currentRow_);
-    if (HasRow(currentRow_) && index < state_.ToDoLongTexts.size())
-        state_.ToDoLongTexts[index] = text4->toPlainText();
+    if (HasRow(currentRow_) && index < ToDoLongTexts.size())
+        ToDoLongTexts[index] = text4->toPlainText();
 }
 
 ToDoItem ToDoPanel::ItemOfRow(int row) const {
@@ -237,7 +237,7 @@ ToDoItem ToDoPanel::ItemOfRow(int row) const {
     item.FDate = grid->item(row, DueDateColumn)->data(kDueDateRole).toDate();
     item.ShortDesc = grid->item(row, ShortDescColumn)->text();
     item.rowid = grid->item(row, ShortDescColumn)->data(kRowIdRole).toLongLong();
-    item.LongDesc = state_.ToDoLongTexts[static_cast<std::size_t>(row)];
+    item.LongDesc = ToDoLongTexts[static_cast<std::size_t>(row)];
     return item;
 }
 
@@ -253,8 +253,8 @@ void ToDoPanel::GridClick(int row) {
     currentRow_ = row;
     ShowDetails(row, true);
     // The day editor beside the list shows the item's day.
-    if (state_.ToDoDueDate.isValid()) {
-        state_.CurrentDate = state_.ShownDate = state_.ToDoDueDate;
+    if (ToDoDueDate.isValid()) {
+        state_.View().CurrentDate = state_.View().ShownDate = ToDoDueDate;
         ports_.ViewWindow().RefreshViews();
     }
 }
@@ -262,9 +262,9 @@ void ToDoPanel::GridClick(int row) {
 void ToDoPanel::CalendarDayClicked(const QDate& date) {
     if (!date.isValid())
         return;
-    state_.ToDoDueDate = date;
+    ToDoDueDate = date;
     page_.Text3->setText(DateLabel(date));
-    if (state_.ToDoCount > 0)
+    if (ToDoCount > 0)
         ShowDueDate(currentRow_, date);
 }
 
@@ -278,15 +278,15 @@ void ToDoPanel::ShowDueDate(int row, const QDate& date) {
 }
 
 void ToDoPanel::StepPriority(int step) {
-    state_.ToDoPriority = SteppedPriority(state_.ToDoPriority, step);
-    const QString text = QString::number(state_.ToDoPriority);
+    ToDoPriority = SteppedPriority(ToDoPriority, step);
+    const QString text = QString::number(ToDoPriority);
     page_.Text1->setText(text);
-    if (state_.ToDoCount > 0 && HasRow(currentRow_))
+    if (ToDoCount > 0 && HasRow(currentRow_))
         page_.ToDoGrid->item(currentRow_, PriorityColumn)->setText(text);
 }
 
 void ToDoPanel::CompleteClicked() {
-    if (state_.ToDoCount > 0 && HasRow(currentRow_))
+    if (ToDoCount > 0 && HasRow(currentRow_))
         page_.ToDoGrid->item(currentRow_, CompleteColumn)
             ->setText(page_.Check1->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
 }
@@ -296,16 +296,16 @@ void ToDoPanel::SortClicked(QCheckBox* clicked) {
     QCheckBox* other = clicked == page_.Check2 ? page_.Check3 : page_.Check2;
     other->setChecked(!clicked->isChecked());
     if (OnDayPage())
-        RefillKeeping(state_.ToDoShortText);
+        RefillKeeping(ToDoShortText);
 }
 
 void ToDoPanel::HideCompletedClicked() {
     if (OnDayPage())
-        RefillKeeping(state_.ToDoShortText);
+        RefillKeeping(ToDoShortText);
 }
 
 void ToDoPanel::RefillKeeping(const QString& shortText) {
-    state_.ToDoReselectText = shortText;
+    ToDoReselectText = shortText;
     FillToDoList();
 }
 
@@ -332,7 +332,7 @@ void ToDoPanel::NewToDo() {
     if (answer.isEmpty())
         return; // nothing added, nothing else changed
     page_.Text4->clear();
-    state_.ToDoReselectText = answer;
+    ToDoReselectText = answer;
     ToDoItem item;
     item.Complete = false;
     item.Priority = priority;
@@ -383,7 +383,7 @@ void ToDoPanel::SaveToDo() {
         Report(kSaveCaption, QStringLiteral("This 'To Do' is no longer in the list; another user "
                                             "may have deleted it. Nothing was saved."));
     } else {
-        state_.ToDoReselectText = item.ShortDesc;
+        ToDoReselectText = item.ShortDesc;
     }
     if (OnDayPage())
         FillToDoList();
@@ -399,12 +399,12 @@ bool ToDoPanel::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == page_.Text4) {
         if (type == QEvent::FocusIn) {
-            SetBackground(page_.Text4, state_.DateHeaderColor);
-            SetTextColor(page_.Text4, state_.HeadingColor);
+            SetBackground(page_.Text4, state_.Colors.DateHeaderColor);
+            SetTextColor(page_.Text4, state_.Colors.HeadingColor);
         } else if (type == QEvent::FocusOut) {
             KeepLongText();
-            SetBackground(page_.Text4, state_.ActiveCellColor);
-            SetTextColor(page_.Text4, state_.HeadingColor);
+            SetBackground(page_.Text4, state_.Colors.ActiveCellColor);
+            SetTextColor(page_.Text4, state_.Colors.HeadingColor);
         }
         return false;
     }
@@ -427,7 +427,7 @@ bool ToDoPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ToDoPanel::LeaveDayEditor(bool fromDatePicker) {
-    if (!state_.EditingLocked)
+    if (!state_.Locks().EditingLocked())
         return;
     // What was typed into the day editor is saved before the lock goes back,
     // as when the page is left: dropped here, it would be lost at the next
@@ -438,10 +438,17 @@ void ToDoPanel::LeaveDayEditor(bool fromDatePicker) {
         return;
     }
     EditPanel& editor = page_.DayEdit;
-    SetBackground(editor.TextBox, state_.EditAreaColor);
-    SetBackground(editor.DateBox, state_.DateHeaderColor);
+    SetBackground(editor.TextBox, state_.Colors.EditAreaColor);
+    SetBackground(editor.DateBox, state_.Colors.DateHeaderColor);
     SetTabStop(editor.TextBox, false);
     SetTabStop(editor.Button, false);
     if (fromDatePicker)
         SelectRow(1);
+}
+
+std::optional<QString> ToDoPanel::SelectedLongText() const {
+    const auto row = static_cast<std::size_t>(ToDoSelectedRow);
+    if (ToDoCount > 0 && row < ToDoLongTexts.size())
+        return ToDoLongTexts[row];
+    return std::nullopt;
 }

@@ -3,8 +3,10 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
-
 #include <QtGlobal>
+
+#include <optional>
+#include <vector>
 
 struct AppState;
 struct ToDoItem;
@@ -20,7 +22,7 @@ class QWidget;
 // (AppState.ToDoDatabase), opened by the Program while the page is shown.
 //
 // Every grid row carries its item's identity and due date (as data of its
-// cells), and AppState.ToDoLongTexts[row] its long description, for every
+// cells), and ToDoLongTexts[row] its long description, for every
 // row however long the list: saving or deleting acts on the row's own item,
 // even when another item has the same short description.
 class ToDoPanel : public QObject {
@@ -36,6 +38,21 @@ public:
     void SelectRow(int row);
     // The grid row the details, the buttons and Text4 act on (0: none).
     int CurrentRow() const { return currentRow_; }
+
+    // The long description of the row the last fill selected (empty: none).
+    std::optional<QString> SelectedLongText() const;
+
+    // The list's working fields: the rows listed, every row's long
+    // description (index 1 upward; element 0 unused), the selected row, the
+    // details shown for it, and the item a refill selects again.
+    int ToDoCount = 0;
+    std::vector<QString> ToDoLongTexts;
+    int ToDoSelectedRow = 0;
+    int ToDoPriority = 0;
+    QDate ToDoDueDate;
+    QString ToDoShortText;
+    QString ToDoCompleteFlag;
+    QString ToDoReselectText;
 
     // What the user's actions run.
     void GridClick(int row);

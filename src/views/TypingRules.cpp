@@ -3,26 +3,15 @@
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 
-TypingFont CurrentTypingFont(const AppState& state) {
-    TypingFont font;
-    font.Name = state.CurrentFontName;
-    font.Size = state.CurrentFontSize;
-    font.Color = state.CurrentFontColor;
-    font.Bold = state.CurrentFontBold != 0;
-    font.Italic = state.CurrentFontItalic != 0;
-    font.Underline = state.CurrentFontUnderline != 0;
-    font.Strikethru = state.CurrentFontStrikethru != 0;
-    return font;
-}
-
 void ApplyTypingFormat(const AppState& state, RichTextBox* box, bool keyPress) {
     if (box != nullptr)
-        ApplyTypingFormat(*box, CurrentTypingFont(state), keyPress);
+        ApplyTypingFormat(*box, state.Edit.CurrentFont, keyPress);
 }
 
 bool TypesCharacter(const QKeyEvent* key) {
@@ -58,11 +47,12 @@ bool ChangesText(const QKeyEvent* key) {
 
 bool WindowFocusChange(const QFocusEvent* event) {
     return event->reason() == Qt::PopupFocusReason ||
-           event->reason() == Qt::ActiveWindowFocusReason;
+           event->reason() == Qt::ActiveWindowFocusReason ||
+           event->reason() == Qt::MenuBarFocusReason;
 }
 
 bool TypingAllowed(const AppState& state) {
-    return state.EditingLocked || !state.SharedDatabase;
+    return state.Locks().EditingLocked() || !state.Setup.SharedDatabase;
 }
 
 void ShowSummaryWarning(Dialogs& dialogs) {
@@ -106,4 +96,12 @@ void ReportSaveFailure(Dialogs& dialogs) {
                                    "are still on the screen and the calendar stays locked for you. "
                                    "Please try again in a moment."),
                     MessageStyle::Critical);
+}
+
+void ReportReadFailure(Dialogs& dialogs) {
+    dialogs.Message(QStringLiteral("Data Read Error"),
+                    QStringLiteral("The calendar file is busy or cannot be read just now, so the "
+                                   "days on show are left empty. They are read again at your next "
+                                   "step; nothing can be typed into them until then."),
+                    MessageStyle::Information);
 }

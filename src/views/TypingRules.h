@@ -11,9 +11,7 @@ class RichTextBox;
 // The rules every day box of the views shares: which keys change a text,
 // when typing is allowed, and the format new text gets.
 
-// The current font for new text (CurrentFontName .. CurrentFontStrikethru).
-TypingFont CurrentTypingFont(const AppState& state);
-// ApplyTypingFormat with the current font.
+// ApplyTypingFormat with the current font (CurrentFont).
 void ApplyTypingFormat(const AppState& state, RichTextBox* box, bool keyPress);
 
 // A key that types a character (letters, digits, blanks, Enter).
@@ -26,8 +24,9 @@ bool ChangesText(const QKeyEvent* key);
 bool IsDeleteKey(const QKeyEvent* key);
 
 // A focus that comes or goes with another window (a message box, the pop-up
-// menu): the box is still the one being worked in, so it neither starts nor
-// ends anything.
+// menu) or with the menu bar opened from the keyboard (Alt and a letter):
+// the box is still the one being worked in, so it neither starts nor ends
+// anything, and its caret stays where it is.
 bool WindowFocusChange(const QFocusEvent* event);
 
 // A text may be changed in the week cells: this user holds the lock, or the
@@ -41,3 +40,6 @@ void ShowMonthViewHelp(Dialogs& dialogs);
 // A save that failed even after waiting for a busy file: the texts stay on
 // show and the lock stays with this user, who is told so.
 void ReportSaveFailure(Dialogs& dialogs);
+// The texts of the days on show could not be read (the file stayed busy):
+// the days are shown empty instead of with older texts.
+void ReportReadFailure(Dialogs& dialogs);

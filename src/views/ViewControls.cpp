@@ -3,6 +3,7 @@
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
 #include "controls/Twips.h"
+#include "richtext/RtfReader.h"
 
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -112,7 +113,14 @@ void ShowRtf(RichTextBox* box, const QString& rtf) {
     const QVariant shown = box->property(kShownRtfProperty);
     if (shown.isValid() && shown.toString() == rtf)
         return;
-    box->setTextRTF(rtf);
+    if (box->isReadOnly()) {
+        // A box that only shows its day (a month cell) has no caret to put
+        // back at the start: placing one costs a signal round and a shaping
+        // of the first line, for each of the month's days.
+        RtfReader::read(rtf, *box->document());
+    } else {
+        box->SetTextRTF(rtf);
+    }
     box->setProperty(kShownRtfProperty, rtf);
 }
 
@@ -140,8 +148,10 @@ void SetFormattedText(RichTextBox* box, const QString& text, const QTextCharForm
     QTextDocument* doc = box->document();
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
-    doc->clear();
+    // One edit, caret included: the label is laid out once, at the end.
     QTextCursor c(doc);
+    c.beginEditBlock();
+    doc->clear();
     QTextBlockFormat block;
     block.setAlignment(alignment == 2   ? Qt::AlignHCenter
                        : alignment == 1 ? Qt::AlignRight
@@ -149,10 +159,11 @@ void SetFormattedText(RichTextBox* box, const QString& text, const QTextCharForm
     c.setBlockFormat(block);
     c.setBlockCharFormat(format);
     c.insertText(text, format);
-    doc->setUndoRedoEnabled(undo);
     c.setPosition(0);
     box->setTextCursor(c);
     box->setCurrentCharFormat(format);
+    c.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
 }
 
 void ClearWithFormat(RichTextBox* box, const QTextCharFormat& format) {

@@ -13,7 +13,7 @@ class QTextCharFormat;
 
 // Places a widget by a rectangle in twips (relative to its parent) and
 // remembers that rectangle, so that later placements can be computed from
-// the described numbers instead of rounded pixels.
+// the numbers of the layout in twips instead of rounded pixels.
 void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
 void PlaceTwips(QWidget* widget, const QRect& twips);
 // The rectangle last given to PlaceTwips (or the pixel geometry converted

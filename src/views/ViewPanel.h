@@ -51,6 +51,9 @@ public:
     // The boxes that take the current page's text of their date; empty
     // when there is no row.
     virtual std::vector<DayCellRef> TextCells() const = 0;
+    // Marks again the days that hold a text in the page's calendars (the
+    // year view and the Day page's month calendar), after the texts changed.
+    virtual void ShowNoteMarks() {}
 
 protected:
     AppState& state_;

@@ -2,8 +2,10 @@
 
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 #include "state/StateOperations.h"
+#include "state/UnkeptContent.h"
 #include "views/TabForm.h"
 #include "views/TypingRules.h"
 #include "views/ViewControls.h"
@@ -17,6 +19,7 @@ WeekCellEditing::WeekCellEditing(AppState& state, Dialogs& dialogs, Ports& ports
     : state_(state), dialogs_(dialogs), ports_(ports), form_(form), week_(form.WeekView()) {
     for (int i = 0; i < 10; ++i) {
         RichTextBox* box = week_.DayTextBox[static_cast<std::size_t>(i)];
+        GuardUnkeptContent(*box, dialogs_);
         box->installEventFilter(this);
         box->viewport()->installEventFilter(this);
         week_.DateTextBox[static_cast<std::size_t>(i)]->viewport()->installEventFilter(this);
@@ -71,7 +74,7 @@ bool WeekCellEditing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        if (TypingAllowed(state_))
+        if (TypingAllowed(state_) && !form_.TextsUnread())
             return false;
         event->ignore(); // nothing is dropped into a cell without the lock
         return true;
@@ -81,23 +84,25 @@ bool WeekCellEditing::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WeekCellEditing::FocusIn(int i, const QFocusEvent* event) {
-    if (WindowFocusChange(event))
+    if (WindowFocusChange(event) || form_.PageChangePending())
         return;
     const auto n = static_cast<std::size_t>(i);
     RichTextBox* box = week_.DayTextBox[n];
+    // Days that a fill could not read are read before anything else.
+    const bool read = form_.ReadUnreadTexts();
     // On a calendar that is not shared the lock only records who edits; it
     // is taken as soon as a cell is entered. (Not before the start is done:
     // until the calendar's settings are applied, shared is not known yet.)
-    if (!state_.SharedDatabase && state_.StartDone)
+    if (read && !state_.Setup.SharedDatabase && state_.Files.StartDone)
         ports_.Ops().LockCalendarForEdit();
     if (CaretAtEnd(*box))
         ApplyTypingFormat(state_, box, false);
-    SetBackground(week_.DateTextBox[n], state_.ActiveDateColor);
-    SetBackground(box, state_.ActiveCellColor);
-    box->setRightMargin(static_cast<int>(state_.TextRightMargin));
-    state_.CurrentDayCell = i;
+    SetBackground(week_.DateTextBox[n], state_.Colors.ActiveDateColor);
+    SetBackground(box, state_.Colors.ActiveCellColor);
+    box->SetRightMargin(static_cast<int>(state_.Setup.TextRightMargin));
+    state_.Edit.CurrentDayCell = i;
     if (const QDate date = week_.DayDate(i); date.isValid()) {
-        state_.CurrentDate = date;
+        state_.View().CurrentDate = date;
         ports_.MainWindow().SetTitleBox(DateLabel(date));
     }
 }
@@ -107,9 +112,9 @@ void WeekCellEditing::FocusOut(int i, const QFocusEvent* event) {
         return;
     const auto n = static_cast<std::size_t>(i);
     RichTextBox* box = week_.DayTextBox[n];
-    box->setSelStart(0);
-    SetBackground(week_.DateTextBox[n], state_.DateHeaderColor);
-    SetBackground(box, state_.EditAreaColor);
+    box->SetSelStart(0);
+    SetBackground(week_.DateTextBox[n], state_.Colors.DateHeaderColor);
+    SetBackground(box, state_.Colors.EditAreaColor);
 }
 
 bool WeekCellEditing::KeyPress(int i, QKeyEvent* key) {
@@ -128,7 +133,7 @@ bool WeekCellEditing::KeyPress(int i, QKeyEvent* key) {
         box->moveCursor(form_.SummaryShown() ? QTextCursor::Start : QTextCursor::End);
         return false;
     }
-    if (IsDeleteKey(key) && !state_.EditingLocked)
+    if (IsDeleteKey(key) && !state_.Locks().EditingLocked())
         return true; // nothing is deleted before the lock is taken
     if (!TypingAllowed(state_)) {
         if (!ChangesText(key))
@@ -141,10 +146,14 @@ bool WeekCellEditing::KeyPress(int i, QKeyEvent* key) {
         box->setFocus();
         return true;
     }
+    // Nothing is typed into days that could not be read: it would be saved
+    // over texts nobody has seen.
+    if (ChangesText(key) && !form_.ReadUnreadTexts())
+        return true;
     // Not shared: the first change records who edits, if entering the cell
     // did not (the cell may have had the focus since the window came up);
     // what is typed is then saved when the day is left.
-    if (!state_.EditingLocked && ChangesText(key))
+    if (!state_.Locks().EditingLocked() && ChangesText(key))
         ports_.Ops().LockCalendarForEdit();
     if (TypesCharacter(key))
         ApplyTypingFormat(state_, box, true);
@@ -153,10 +162,10 @@ bool WeekCellEditing::KeyPress(int i, QKeyEvent* key) {
 
 bool WeekCellEditing::MouseEvent(int i, QMouseEvent* mouse) {
     RichTextBox* box = week_.DayTextBox[static_cast<std::size_t>(i)];
-    const bool locked = state_.EditingLocked;
+    const bool locked = state_.Locks().EditingLocked();
     switch (mouse->type()) {
     case QEvent::MouseButtonPress:
-        state_.CurrentDayCell = i;
+        state_.Edit.CurrentDayCell = i;
         if (mouse->button() == Qt::RightButton) {
             box->setFocus(Qt::MouseFocusReason);
             if (!locked) {
@@ -176,19 +185,19 @@ bool WeekCellEditing::MouseEvent(int i, QMouseEvent* mouse) {
         }
         return false;
     case QEvent::MouseButtonRelease:
-        state_.CurrentDayCell = i;
+        state_.Edit.CurrentDayCell = i;
         if (mouse->button() == Qt::RightButton)
             return true;
-        if (state_.SharedDatabase && !state_.EditingLocked) {
-            box->setSelStart(0);
+        if (state_.Setup.SharedDatabase && !state_.Locks().EditingLocked()) {
+            box->SetSelStart(0);
             return true;
         }
         return false;
     case QEvent::MouseButtonDblClick:
         if (mouse->button() != Qt::LeftButton)
             return true;
-        state_.CurrentDayCell = i;
-        if (!state_.EditingLocked)
+        state_.Edit.CurrentDayCell = i;
+        if (!state_.Locks().EditingLocked())
             ports_.Ops().LockCalendarForEdit();
         return !TypingAllowed(state_);
     case QEvent::MouseMove:

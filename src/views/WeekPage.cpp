@@ -4,9 +4,9 @@
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
 #include "state/StateOperations.h"
+#include "state/ViewDates.h"
 #include "store/DateKeys.h"
 #include "views/ViewControls.h"
-#include "views/ViewDates.h"
 
 #include <QTextCharFormat>
 
@@ -46,8 +46,8 @@ void WeekPage::PlaceControls(const ViewGeometry& g) {
 void WeekPage::CreateWeekCells() {
     PlaceWeekCells();
     for (std::size_t n = 0; n < 10; ++n) {
-        SetBackground(DateTextBox[n], state_.DateHeaderColor);
-        SetBackground(DayTextBox[n], state_.EditAreaColor);
+        SetBackground(DateTextBox[n], state_.Colors.DateHeaderColor);
+        SetBackground(DayTextBox[n], state_.Colors.EditAreaColor);
         DateTextBox[n]->show();
         DayTextBox[n]->show();
     }
@@ -58,7 +58,7 @@ void WeekPage::PlaceWeekCells() {
     const int width = frame.width() / 5 / 15 * 15;
     const int height = (frame.height() - 2 * kDateBoxHeight) / 2 / 15 * 15;
     SetTwipsHeight(Shape2, 2 * kDateBoxHeight + 2 * height);
-    state_.WeekCellHeight = height;
+    state_.View().WeekCellHeight = height;
     for (int i = 0; i < 10; ++i) {
         const auto n = static_cast<std::size_t>(i);
         const int column = i % 5;
@@ -68,9 +68,9 @@ void WeekPage::PlaceWeekCells() {
         PlaceTwips(DateTextBox[n], left, top, width, kDateBoxHeight);
         PlaceTwips(DayTextBox[n], left, top + kDateBoxHeight, width, height);
         // A new margin lays the whole text out again: only when it changed.
-        const int margin = static_cast<int>(state_.TextRightMargin);
+        const int margin = static_cast<int>(state_.Setup.TextRightMargin);
         if (DayTextBox[n]->RightMargin() != margin)
-            DayTextBox[n]->setRightMargin(margin);
+            DayTextBox[n]->SetRightMargin(margin);
     }
 }
 
@@ -89,7 +89,7 @@ void WeekPage::ShowOneWeek() {
 void WeekPage::ShowTwoWeeks() {
     for (std::size_t i = 0; i < 10; ++i) {
         if (i < 5) {
-            SetTwipsHeight(DayTextBox[i], state_.WeekCellHeight);
+            SetTwipsHeight(DayTextBox[i], state_.View().WeekCellHeight);
         } else {
             DayTextBox[i]->show();
             DateTextBox[i]->show();
@@ -102,7 +102,7 @@ bool WeekPage::TwoWeeksShown() const {
 }
 
 void WeekPage::FillDates() {
-    const QDate start = WeekStripStart(state_.ShownDate, state_.WeekStartDay);
+    const QDate start = WeekStripStart(state_.View().ShownDate, state_.View().WeekStartDay);
     const QDate today = state_.Today();
     QTextCharFormat format;
     format.setFontFamilies({QStringLiteral("MS Sans Serif")});
@@ -115,8 +115,8 @@ void WeekPage::FillDates() {
         // Days gone by in the heading colour, today marked, days to come
         // in black: the panel's grey on the lavender label could hardly be
         // read.
-        const qint32 color = date < today    ? state_.ActiveCellColor
-                             : date == today ? state_.MarkedDateColor
+        const qint32 color = date < today    ? state_.Colors.ActiveCellColor
+                             : date == today ? state_.Colors.MarkedDateColor
                                              : kLaterDateColor;
         if (labels_[n].first == date && labels_[n].second == color)
             continue; // the same days again: the labels stand

@@ -1,7 +1,9 @@
 #include "views/YearPage.h"
 
+#include "controls/MarkedCalendar.h"
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
+#include "state/NoteMarks.h"
 #include "state/StateOperations.h"
 #include "views/ViewControls.h"
 
@@ -21,8 +23,14 @@ constexpr int kYearGap = 120;
 // A month calendar that shows its month with no day marked: the selection
 // goes to a day far outside the six weeks on show.
 void ShowMonthOnly(QCalendarWidget* calendar, int year, int month) {
+    const QDate none = QDate(year, month, 1).addDays(-100);
+    // Shown so already (a refill in another view): the calendar is left as
+    // it is instead of being made afresh.
+    if (calendar->yearShown() == year && calendar->monthShown() == month &&
+        calendar->selectedDate() == none)
+        return;
     const QSignalBlocker quiet(calendar);
-    calendar->setSelectedDate(QDate(year, month, 1).addDays(-100));
+    calendar->setSelectedDate(none);
     calendar->setCurrentPage(year, month);
 }
 
@@ -40,13 +48,14 @@ YearPage::YearPage(AppState& state, QWidget* parent)
     : ViewPanel(state, 3, parent),
       YearEdit(state, this, QStringLiteral("Year"), QStringLiteral("SSCommand2")) {
     for (int i = 0; i < 12; ++i) {
-        auto* calendar = new QCalendarWidget(this);
+        auto* calendar = new MarkedCalendar(this);
         calendar->setObjectName(ArrayName("Calendar1", i));
         calendar->setNavigationBarVisible(false);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
         calendar->setDateEditEnabled(false);
         connect(calendar, &QCalendarWidget::clicked, this, &YearPage::DayClicked);
+        calendar->SetToolTipText([this](const QDate& date) { return NoteFirstLine(state_, date); });
         Calendar1[At(i)] = calendar;
         auto* label = new QLabel(this);
         label->setObjectName(ArrayName("Text2", i));
@@ -70,10 +79,10 @@ void YearPage::CreateYearCalendars() {
     PlaceYearCalendars();
     const QLocale locale;
     for (int i = 0; i < 12; ++i) {
-        SetBackground(Calendar1[At(i)], state_.PanelColor);
+        SetBackground(Calendar1[At(i)], state_.Colors.PanelColor);
         Calendar1[At(i)]->show();
         QLabel* label = Text2[At(i)];
-        SetBackground(label, state_.PanelColor);
+        SetBackground(label, state_.Colors.PanelColor);
         label->setText(locale.monthName(i + 1, QLocale::LongFormat));
         label->show();
         label->raise();
@@ -125,6 +134,20 @@ QCalendarWidget* YearPage::ShowCurrentDay(const QDate& date) {
 }
 
 void YearPage::FillDates() {
-    YearEdit.ShowDate(state_.CurrentDate);
-    ShowYear(state_.ShownDate);
+    YearEdit.ShowDate(state_.View().CurrentDate);
+    ShowYear(state_.View().ShownDate);
+    ShowNoteMarks();
+}
+
+void YearPage::ShowNoteMarks() {
+    // One read for the year; each month calendar takes the days of its own
+    // month (the days of the months beside it stay unmarked, as they are
+    // greyed there).
+    const int year = state_.View().ShownDate.isValid() ? state_.View().ShownDate.year() : 0;
+    const NoteMarkColors marks = year > 0 ? ReadNoteMarks(state_, year) : NoteMarkColors();
+    std::array<MarkedCalendar::Marks, 12> months;
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+        months[At(it.key().month() - 1)].insert(it.key(), it.value());
+    for (int i = 0; i < 12; ++i)
+        Calendar1[At(i)]->SetMarks(months[At(i)]);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/MarkedCalendar.h"
 #include "views/EditPanel.h"
 #include "views/ViewPanel.h"
 
@@ -18,6 +19,8 @@ public:
     void LayOut(const ViewGeometry& geometry) override;
     void PlaceControls(const ViewGeometry& geometry) override;
     void FillDates() override;
+    // Every month marks the days of the page on show that hold a text.
+    void ShowNoteMarks() override;
     std::vector<DayCellRef> TextCells() const override { return {YearEdit.Cell()}; }
 
     // Places the calendars and their labels (run once at start, after LayOut).
@@ -32,7 +35,7 @@ public:
     void SetFirstDayOfWeek(Qt::DayOfWeek day);
 
     EditPanel YearEdit;
-    std::array<QCalendarWidget*, 12> Calendar1{};
+    std::array<MarkedCalendar*, 12> Calendar1{};
     std::array<QLabel*, 12> Text2{};
 
 signals:

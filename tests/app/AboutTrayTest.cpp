@@ -60,13 +60,13 @@ TEST_F(AboutTray, AboutShowsTheVersionAndTheContactLinks) {
 
     // The links open their addresses (reserved example addresses) and turn
     // purple; the program goes on.
-    EXPECT_EQ(about->HyperLinkLabel1->linkColor(), DesktopColor::toQColor(LinkLabel::NormalColor));
-    about->HyperLinkLabel1->follow();
-    about->HyperLinkLabel2->follow();
+    EXPECT_EQ(about->HyperLinkLabel1->LinkColor(), DesktopColor::toQColor(LinkLabel::NormalColor));
+    about->HyperLinkLabel1->Follow();
+    about->HyperLinkLabel2->Follow();
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://www.plannora.example/")));
     EXPECT_EQ(opened[1], QUrl(QStringLiteral("mailto:info@plannora.example")));
-    EXPECT_EQ(about->HyperLinkLabel1->linkColor(), DesktopColor::toQColor(LinkLabel::VisitedColor));
+    EXPECT_EQ(about->HyperLinkLabel1->LinkColor(), DesktopColor::toQColor(LinkLabel::VisitedColor));
     EXPECT_EQ(endCalls, 0);
     about->Command1->click();
     EXPECT_FALSE(about->isVisible());
@@ -107,12 +107,12 @@ TEST_F(AboutTray, TheUpgradeLinkEndsTheProgram) {
     Program& program = Started(dialogs);
     program.MainWindow()->mnuSelectView[2]->trigger(); // the month view
     program.MainWindow()->mnuUpgrade->trigger();
-    program.AboutWindow()->HyperLinkLabel3->follow();
+    program.AboutWindow()->HyperLinkLabel3->Follow();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://www.plannora.example/download")));
     EXPECT_EQ(endCalls, 1);
     EXPECT_TRUE(program.Ended());
-    EXPECT_FALSE(program.State().DatabaseOpen);
+    EXPECT_FALSE(program.State().Files.DatabaseOpen);
     EXPECT_FALSE(program.State().CalendarDatabase.IsOpen());
     EXPECT_EQ(Rows()[3].Wait, 3) << "the month view is the next start view";
     EXPECT_FALSE(program.AboutWindow()->isVisible());
@@ -142,17 +142,18 @@ TEST_F(AboutTray, NoIconWithoutTheOption) {
     ScriptedDialogs& dialogs = Script();
     Program& program = Started(dialogs);
     Calendar* window = program.MainWindow();
-    ASSERT_FALSE(program.State().MinimizeToTray);
+    ASSERT_FALSE(program.State().Setup.MinimizeToTray);
     window->showMinimized();
     QCoreApplication::processEvents();
     EXPECT_FALSE(window->TrayIcon()->isVisible());
     EXPECT_FALSE(window->isHidden());
-    EXPECT_FALSE(program.State().DatabaseOpen) << "closed while minimised";
+    EXPECT_FALSE(program.State().Files.DatabaseOpen) << "closed while minimised";
     // Clicks on an icon that is not there do nothing.
     window->TrayActivated(QSystemTrayIcon::Trigger);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(window->isMinimized());
     window->showNormal();
-    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
 }
 
 // With the option on, minimising hides the window behind the icon; a left
@@ -167,34 +168,39 @@ TEST_F(AboutTray, TheIconStandsInForTheMinimisedWindow) {
     ScriptedDialogs& dialogs = Script();
     Program& program = Started(dialogs);
     Calendar* window = program.MainWindow();
-    ASSERT_TRUE(program.State().MinimizeToTray);
+    ASSERT_TRUE(program.State().Setup.MinimizeToTray);
     EXPECT_EQ(window->TrayIcon()->toolTip(), QStringLiteral("Plannora 2000"));
 
     AppState& state = program.State();
-    state.CurrentSlot = 2;
+    state.Edit.CurrentSlot = 2;
     SelectCurrentPageTable(state);
     window->showMinimized();
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->TrayIcon()->isVisible());
     EXPECT_TRUE(window->isHidden());
-    EXPECT_FALSE(program.State().DatabaseOpen);
+    EXPECT_FALSE(program.State().Files.DatabaseOpen);
     window->TrayActivated(QSystemTrayIcon::MiddleClick);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(window->isHidden());
 
+    // The restore runs after the icon's own handling has returned.
     window->TrayActivated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window->isHidden()) << "not inside the icon's handler";
+    QCoreApplication::processEvents();
     EXPECT_FALSE(window->isHidden());
     EXPECT_FALSE(window->isMinimized());
     EXPECT_FALSE(window->TrayIcon()->isVisible());
-    EXPECT_TRUE(program.State().DatabaseOpen);
-    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(2)) << "saves go to the page on show";
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
+    EXPECT_EQ(state.Edit.CurrentPageTable, &state.PageTables(2)) << "saves go to the page on show";
 
     window->showMinimized();
     QCoreApplication::processEvents();
     ASSERT_TRUE(window->isHidden());
     window->TrayActivated(QSystemTrayIcon::Context);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(window->isHidden());
     EXPECT_FALSE(window->TrayIcon()->isVisible());
-    EXPECT_TRUE(program.State().DatabaseOpen);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
     EXPECT_TRUE(window->mnuTitleFile->isVisible());
     window->mnuTitleFile->hide();
 

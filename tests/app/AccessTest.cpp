@@ -1,6 +1,7 @@
 #include "app/Access.h"
 #include "ScriptedDialogs.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
 
 #include <QLabel>
@@ -20,8 +21,8 @@ protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         state.Now = [this] { return now; };
-        state.WaitTime = 30;
-        state.LockHeldSince = now.addSecs(-31);
+        state.Setup.WaitTime = 30;
+        state.Locks().NoteHolder(now.addSecs(-31));
         access = std::make_unique<Access>(state, dialogs, ports, [this] {
             ++polls;
             if (answers.empty())
@@ -87,8 +88,8 @@ TEST_F(AccessTest, TellsHowLongTheCalendarHasBeenLocked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.secondsAgo);
-        state.LockHeldSince = now.addSecs(-c.secondsAgo);
-        state.WaitElapsed = 0;
+        state.Locks().NoteHolder(now.addSecs(-c.secondsAgo));
+        state.Locks().BeginWait();
         access->Tick();
         EXPECT_EQ(Age(), QLatin1String(c.text));
     }
@@ -108,8 +109,8 @@ TEST_F(AccessTest, AnyWaitingTimeRunsOutAndTheCountdownStaysAtZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.waitTime);
-        state.WaitTime = c.waitTime;
-        state.WaitElapsed = 0;
+        state.Setup.WaitTime = c.waitTime;
+        state.Locks().BeginWait();
         const int before = beeps;
         for (int tick = 1; tick <= c.ticks; ++tick) {
             if (tick == c.ticks)
@@ -122,7 +123,7 @@ TEST_F(AccessTest, AnyWaitingTimeRunsOutAndTheCountdownStaysAtZero) {
         }
         dialogs.Verify();
         EXPECT_EQ(beeps, before + 1);
-        EXPECT_EQ(state.WaitElapsed, c.ticks);
+        EXPECT_EQ(state.Locks().WaitElapsed(), c.ticks);
     }
 }
 
@@ -145,7 +146,7 @@ TEST_F(AccessTest, ARowBeingWrittenRunsTheTickAgainCountingOneMoreSecond) {
     answers = {LockOutcome::Busy, LockOutcome::Held};
     access->Tick();
     EXPECT_EQ(polls, 2);
-    EXPECT_EQ(state.WaitElapsed, 2);
+    EXPECT_EQ(state.Locks().WaitElapsed(), 2);
     EXPECT_EQ(Countdown(), QStringLiteral("Continue checking for  28 more seconds."));
 }
 

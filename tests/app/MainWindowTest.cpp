@@ -2,10 +2,14 @@
 
 #include "app/Calendar.h"
 #include "app/MainCommands.h"
+#include "controls/RichTextBox.h"
+#include "state/LockSession.h"
 #include "state/StateOperations.h"
+#include "state/ViewSession.h"
 #include "store/CalendarSetup.h"
 #include "store/LockRows.h"
 #include "views/TabForm.h"
+#include "views/WeekPage.h"
 
 #include <QAction>
 #include <QFile>
@@ -13,8 +17,13 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTabBar>
+#include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -24,8 +33,9 @@ public:
     explicit RecordingViewWindow(AppState& state) : state_(state) {}
 
     bool SaveDayCells() override {
-        savedSlots.push_back(state_.CurrentSlot);
-        savedTables.push_back(state_.CurrentPageTable ? state_.CurrentPageTable->Slot() : -1);
+        savedSlots.push_back(state_.Edit.CurrentSlot);
+        savedTables.push_back(state_.Edit.CurrentPageTable ? state_.Edit.CurrentPageTable->Slot()
+                                                           : -1);
         return true;
     }
     // Pages 0 and 2 in use: tab 1 shows page 0, tab 2 page 2.
@@ -94,8 +104,8 @@ TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
         SCOPED_TRACE(c.item);
         calendar.SetTitleBox(QString());
         calendar.mnuSelectView[static_cast<std::size_t>(c.item)]->trigger();
-        EXPECT_EQ(state.ViewName, QLatin1String(c.viewName));
-        EXPECT_EQ(state.MonthViewActive, c.monthView);
+        EXPECT_EQ(ViewKindName(state.View().ViewName), QLatin1String(c.viewName));
+        EXPECT_EQ(state.View().MonthViewActive, c.monthView);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(calendar.mnuSelectView[static_cast<std::size_t>(i)]->isChecked(), i == c.item)
                 << i;
@@ -114,8 +124,33 @@ TEST_F(MainWindow, ViewMenuShowsTheChosenView) {
         EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QLatin1String(c.backTip));
         EXPECT_EQ(calendar.Button("GoForward")->toolTip(), QLatin1String(c.forwardTip));
     }
-    EXPECT_TRUE(state.ToDoViewActive);
+    EXPECT_TRUE(state.View().ToDoViewActive);
     EXPECT_TRUE(state.ToDoDatabase.IsOpen());
+}
+
+// One Week and Two Weeks show what they say from every view, whichever week
+// kind was shown before.
+TEST_F(MainWindow, TheWeekItemsShowTheirWeekKindFromEveryView) {
+    Program& program = Started();
+    Calendar& calendar = *program.MainWindow();
+    AppState& state = program.State();
+    const WeekPage& week = static_cast<TabForm&>(program.GetPorts().ViewWindow()).WeekView();
+    for (const int from : {ViewItem::Month, ViewItem::Year, ViewItem::DayToDo}) {
+        for (const int item : {ViewItem::OneWeek, ViewItem::TwoWeeks}) {
+            SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(item));
+            // The other week kind was on show before the view was left.
+            calendar.mnuSelectView[static_cast<std::size_t>(1 - item)]->trigger();
+            calendar.mnuSelectView[static_cast<std::size_t>(from)]->trigger();
+            calendar.mnuSelectView[static_cast<std::size_t>(item)]->trigger();
+            EXPECT_EQ(state.View().ViewName,
+                      item == ViewItem::OneWeek ? ViewKind::OneWeek : ViewKind::TwoWeeks);
+            EXPECT_EQ(week.TwoWeeksShown(), item == ViewItem::TwoWeeks);
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(calendar.mnuSelectView[static_cast<std::size_t>(i)]->isChecked(),
+                          i == item)
+                    << i;
+        }
+    }
 }
 
 TEST_F(MainWindow, ShiftButtonAlwaysOffersWhatAClickSwitchesTo) {
@@ -133,7 +168,7 @@ TEST_F(MainWindow, ShiftButtonAlwaysOffersWhatAClickSwitchesTo) {
     Program& program = Started();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        program.MainWindow()->SetShiftButton(c.shift);
+        program.State().View().ShowShift(c.shift);
         QAction* shift = program.MainWindow()->Button("Shift");
         EXPECT_EQ(shift->text(), QLatin1String(c.caption));
         EXPECT_EQ(shift->toolTip(), QLatin1String(c.toolTip));
@@ -141,8 +176,8 @@ TEST_F(MainWindow, ShiftButtonAlwaysOffersWhatAClickSwitchesTo) {
     }
     // The view menu sets the button by the state of the view it shows.
     AppState& state = program.State();
-    state.WeekStartDay = 4;
-    state.MonthWeekDays = 5;
+    state.View().WeekStartDay = 4;
+    state.View().MonthWeekDays = 5;
     program.MainWindow()->mnuSelectView[0]->trigger();
     EXPECT_EQ(program.MainWindow()->Button("Shift")->text(), QStringLiteral("M - F"));
     program.MainWindow()->mnuSelectView[2]->trigger();
@@ -162,7 +197,7 @@ TEST_F(MainWindow, ChangeUserIDWithAnEmptyAnswerChangesNothing) {
                         QStringLiteral("Current User ID is Pat"), QString());
     program.MainWindow()->mnuChangeUserID->trigger();
     EXPECT_EQ(dialogs.LastInputProposed, QStringLiteral("Pat"));
-    EXPECT_EQ(program.State().UserID, QStringLiteral("Pat"));
+    EXPECT_EQ(program.State().Setup.UserID, QStringLiteral("Pat"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(list.readAll(), before);
     EXPECT_EQ(QFileInfo(FileList()).lastModified(), modified);
@@ -170,7 +205,7 @@ TEST_F(MainWindow, ChangeUserIDWithAnEmptyAnswerChangesNothing) {
     dialogs.ExpectInput(QStringLiteral("Change User Name"),
                         QStringLiteral("Current User ID is Pat"), QStringLiteral("Kim"));
     program.MainWindow()->mnuChangeUserID->trigger();
-    EXPECT_EQ(program.State().UserID, QStringLiteral("Kim"));
+    EXPECT_EQ(program.State().Setup.UserID, QStringLiteral("Kim"));
     EXPECT_EQ(Rows()[2].RKey, QStringLiteral("Kim"));
 }
 
@@ -190,12 +225,12 @@ TEST_F(MainWindow, ClosingKeepsTheViewForTheNextStart) {
         if (c.item >= 0)
             program.MainWindow()->mnuSelectView[static_cast<std::size_t>(c.item)]->trigger();
         else
-            state.ViewName = QStringLiteral("Year"); // as the year page names its view
-        state.MonthWeekDays = c.monthDays;
+            state.View().ViewName = ViewKind::Year; // as the year page names its view
+        state.View().MonthWeekDays = c.monthDays;
         const int ends = endCalls;
         program.MainWindow()->close();
         EXPECT_EQ(endCalls, ends + 1);
-        EXPECT_FALSE(state.DatabaseOpen);
+        EXPECT_FALSE(state.Files.DatabaseOpen);
         EXPECT_FALSE(state.CalendarDatabase.IsOpen());
         const std::vector<DBListRow> rows = Rows();
         EXPECT_EQ(rows[3].Wait, c.stored);
@@ -233,7 +268,7 @@ TEST_F(MainWindow, MenusAndTabsShowTheirTextsAsTyped) {
     EXPECT_EQ(view->TabStrip1->tabText(1), QStringLiteral("R&&D Plans"));
     view->SelectPageTab(2);
     EXPECT_EQ(view->SelectedPageTabCaption(), QStringLiteral("R&D Plans"));
-    EXPECT_EQ(program.State().CurrentSlot, 1);
+    EXPECT_EQ(program.State().Edit.CurrentSlot, 1);
     EXPECT_EQ(calendar.windowTitle(), QStringLiteral("My Calendar - R&D Plans"));
 }
 
@@ -261,20 +296,21 @@ TEST_F(MainWindow, SelectCalendarSavesTheEditedPageBeforeSwitching) {
 
     RecordingViewWindow view(state);
     program.GetPorts().SetViewWindow(&view);
-    state.EditingLocked = true;
-    state.CurrentSlot = 0;
+    state.Locks().LockPage();
+    ASSERT_TRUE(state.Locks().EditingLocked());
+    state.Edit.CurrentSlot = 0;
     SelectCurrentPageTable(state);
     calendar.mnuSelectCalendar[2]->trigger();
 
     // The texts on show were saved while page 0 was still the current page.
     EXPECT_EQ(view.savedSlots, std::vector<int>({0}));
     EXPECT_EQ(view.savedTables, std::vector<int>({0}));
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_EQ(ReadLockRows(state.CalendarDatabase.Db())[0].value, 0);
     // The tab of page 2 is the second tab, not the third.
     EXPECT_EQ(view.selectedTabs, std::vector<int>({2}));
-    EXPECT_EQ(state.CurrentSlot, 2);
-    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(2));
+    EXPECT_EQ(state.Edit.CurrentSlot, 2);
+    EXPECT_EQ(state.Edit.CurrentPageTable, &state.PageTables(2));
     EXPECT_EQ(calendar.Button("Lock/Unlock")->text(), QStringLiteral("Lock Database"));
     program.GetPorts().SetViewWindow(nullptr);
 }
@@ -282,38 +318,55 @@ TEST_F(MainWindow, SelectCalendarSavesTheEditedPageBeforeSwitching) {
 TEST_F(MainWindow, RestoringTheWindowReopensTheCalendarOnThePageOnShow) {
     Program& program = Started();
     AppState& state = program.State();
-    state.CurrentSlot = 2;
+    state.Edit.CurrentSlot = 2;
     SelectCurrentPageTable(state);
 
     program.MainWindow()->setWindowState(Qt::WindowMinimized);
-    EXPECT_FALSE(state.DatabaseOpen);
+    EXPECT_FALSE(state.Files.DatabaseOpen);
     EXPECT_FALSE(state.CalendarDatabase.IsOpen());
 
     program.MainWindow()->setWindowState(Qt::WindowNoState);
-    EXPECT_TRUE(state.DatabaseOpen);
-    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(2));
-    EXPECT_TRUE(state.CurrentPageTable->IsOpen());
+    EXPECT_TRUE(state.Files.DatabaseOpen);
+    EXPECT_EQ(state.Edit.CurrentPageTable, &state.PageTables(2));
+    EXPECT_TRUE(state.Edit.CurrentPageTable->IsOpen());
 }
 
+// The Task menu lists the calendar's tasks by their captions; choosing one
+// names it in the window caption, and what the user types next into the day
+// cell is in the task's font.
 TEST_F(MainWindow, TaskMenuGivesTheTaskFontAndCaption) {
     Program& program = Started();
     Calendar& calendar = *program.MainWindow();
-    AppState& state = program.State();
-    // The template's tasks: Urgent, Meeting, Phone Call, Done.
-    ASSERT_NE(calendar.mnuJobType[3], nullptr);
+    // The template's tasks.
+    const QStringList captions{QStringLiteral("Urgent"), QStringLiteral("Meeting"),
+                               QStringLiteral("Phone Call"), QStringLiteral("Done")};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(calendar.mnuJobType[i], nullptr) << i;
+        EXPECT_EQ(calendar.mnuJobType[i]->text(), captions[i]);
+    }
     EXPECT_EQ(calendar.mnuJobType[4], nullptr);
+
+    RichTextBox* cell = static_cast<TabForm*>(&program.GetPorts().ViewWindow())->DayTextBox(2);
+    QTest::mouseClick(cell->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
     calendar.mnuJobType[0]->trigger();
-    EXPECT_EQ(state.CurrentFontName, state.TaskFontName[0]);
-    EXPECT_EQ(state.CurrentFontBold, state.TaskFontBold[0]);
-    EXPECT_EQ(state.FontDialogFont.Color, state.TaskFontColor[0]);
-    EXPECT_EQ(calendar.Caption(),
-              QStringLiteral("My Calendar - Work Calendar - ") + state.TaskFormCaptions[0]);
+    EXPECT_EQ(calendar.Caption(), QStringLiteral("My Calendar - Work Calendar - Urgent"));
+    QTest::keyClicks(cell, QStringLiteral("Call"));
+    ASSERT_EQ(cell->Text(), QStringLiteral("Call"));
+    // "Urgent": Arial 10, bold, red.
+    QTextCursor typed(cell->document());
+    typed.setPosition(2);
+    const QTextCharFormat format = typed.charFormat();
+    EXPECT_EQ(format.fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
+    EXPECT_EQ(format.fontPointSize(), 10);
+    EXPECT_GE(format.fontWeight(), QFont::DemiBold);
+    EXPECT_FALSE(format.fontItalic());
+    EXPECT_EQ(format.foreground().color(), QColor(0xC0, 0, 0));
 }
 
 TEST_F(MainWindow, LockAndRefreshAreShownOnlyOnASharedCalendar) {
     Program& program = Started();
     Calendar& calendar = *program.MainWindow();
-    EXPECT_FALSE(program.State().SharedDatabase);
+    EXPECT_FALSE(program.State().Setup.SharedDatabase);
     EXPECT_FALSE(calendar.Button("Refresh")->isVisible());
     EXPECT_FALSE(calendar.mnuFile[7]->isVisible());
     EXPECT_EQ(calendar.mnuFile[7], calendar.Button("Lock/Unlock")); // one command, two places
@@ -322,10 +375,102 @@ TEST_F(MainWindow, LockAndRefreshAreShownOnlyOnASharedCalendar) {
     EXPECT_TRUE(calendar.mnuFile[7]->isVisible());
     EXPECT_EQ(calendar.mnuFile[7]->text(), QStringLiteral("Lock Database"));
     EXPECT_EQ(calendar.mnuFile[7]->iconText(), QStringLiteral("Lock"));
-    calendar.SetLockControls(true, true);
-    EXPECT_EQ(calendar.mnuFile[7]->text(), QStringLiteral("Unlock Database"));
-    EXPECT_EQ(calendar.Button("Lock/Unlock")->iconText(), QStringLiteral("Unlock"));
-    EXPECT_EQ(calendar.Button("Lock/Unlock")->toolTip(),
-              QStringLiteral("Click to unlock the calendar for others."));
-    EXPECT_TRUE(calendar.Button("Lock/Unlock")->isChecked());
+}
+
+TEST_F(MainWindow, TheLockControlsFollowTheLockSession) {
+    Program& program = Started();
+    Calendar& calendar = *program.MainWindow();
+    LockSession& locks = program.State().Locks();
+    QAction* lock = calendar.Button("Lock/Unlock");
+    ASSERT_EQ(calendar.mnuFile[7], lock);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool checked;
+        const char* menuText;
+        const char* buttonText;
+        const char* toolTip;
+    };
+    const char* toUnlock = "Click to unlock the calendar for others.";
+    const char* toLock = "Click to lock the calendar and enter data.";
+    const Step steps[] = {
+        {"page taken", [&] { locks.LockPage(); }, true, "Unlock Database", "Unlock", toUnlock},
+        {"page freed", [&] { locks.UnlockPage(); }, false, "Lock Database", "Lock", toLock},
+        // Another calendar's settings end editing; the tool tip stays.
+        {"page taken again", [&] { locks.LockPage(); }, true, "Unlock Database", "Unlock",
+         toUnlock},
+        {"settings applied", [&] { locks.EndEditing(LockSource::Settings); }, false,
+         "Lock Database", "Lock", toUnlock},
+        {"every row freed", [&] { locks.EndEditing(LockSource::AllRows); }, false, "Lock Database",
+         "Lock", toLock},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(lock->isChecked(), step.checked);
+        EXPECT_EQ(lock->text(), QLatin1String(step.menuText));
+        EXPECT_EQ(lock->iconText(), QLatin1String(step.buttonText));
+        EXPECT_EQ(lock->toolTip(), QLatin1String(step.toolTip));
+    }
+}
+
+// The View menu's check mark, the back and forward buttons and the Shift
+// button show the view session, whoever changes it; a view chosen from the
+// View menu reaches them through the session's signal alone.
+TEST_F(MainWindow, TheViewControlsFollowTheViewSession) {
+    Program& program = Started();
+    Calendar& calendar = *program.MainWindow();
+    ViewSession& view = program.State().View();
+    auto checkedItem = [&] {
+        int checked = -1;
+        for (int i = 0; i < 5; ++i)
+            if (calendar.mnuSelectView[static_cast<std::size_t>(i)]->isChecked())
+                checked = checked == -1 ? i : -2; // -2: more than one
+        return checked;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int checked;
+        const char* backTip;
+        bool shiftShown;
+        const char* shiftText;
+    };
+    const Step steps[] = {
+        {"month", [&] { view.Show(ViewKind::Month); }, 2, "Go back one month.", true, nullptr},
+        {"seven days offered", [&] { view.ShowShift(ShiftButtonState::SevenDay); }, 2,
+         "Go back one month.", true, "7 Day"},
+        {"year", [&] { view.Show(ViewKind::Year); }, 3, "Go back one year.", false, nullptr},
+        {"Day/ToDo", [&] { view.Show(ViewKind::DayToDo); }, 4, "Go back one day.", false, nullptr},
+        {"summary", [&] { view.Show(ViewKind::Summary); }, 0, "Go back one week.", true, nullptr},
+        {"Wednesday to Sunday offered", [&] { view.ShowShift(ShiftButtonState::WedToSun); }, 0,
+         "Go back one week.", true, "W - S"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(checkedItem(), step.checked);
+        EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QLatin1String(step.backTip));
+        EXPECT_EQ(calendar.Button("Shift")->isVisible(), step.shiftShown);
+        if (step.shiftText != nullptr)
+            EXPECT_EQ(calendar.Button("Shift")->text(), QLatin1String(step.shiftText));
+    }
+
+    // The month view chosen from the View menu: the session says so.
+    calendar.mnuSelectView[1]->trigger();
+    ASSERT_EQ(checkedItem(), 1);
+    QSignalSpy changes(&view, &ViewSession::viewChanged);
+    calendar.mnuSelectView[2]->trigger();
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(view.Shown(), ViewKind::Month);
+    EXPECT_EQ(checkedItem(), 2);
+    EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QStringLiteral("Go back one month."));
+    // The view window changes the view without a word to the main window:
+    // its year page comes on show, and the controls follow.
+    changes.clear();
+    program.GetPorts().ViewWindow().SelectViewPage(3);
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(checkedItem(), 3);
+    EXPECT_EQ(calendar.Button("GoBackward")->toolTip(), QStringLiteral("Go back one year."));
+    EXPECT_FALSE(calendar.Button("Shift")->isVisible());
 }

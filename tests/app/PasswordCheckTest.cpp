@@ -26,7 +26,7 @@ TEST_F(SetupPasswordCheck, TwoWrongEntriesGoBack) {
         QStringList typed;
         bool goesOn;
     };
-    const QString hash = HashPassword(QStringLiteral("Plan B"));
+    const QString hash = HashPassword(QStringLiteral("Plan B"), PasswordHashCost::Cheapest());
     const Case cases[] = {
         {"no password, not shared", false, {}, {}, true},
         {"no password, shared", true, {}, {}, true},
@@ -41,8 +41,8 @@ TEST_F(SetupPasswordCheck, TwoWrongEntriesGoBack) {
         Program& program = NewProgram(dialogs);
         ASSERT_TRUE(program.Start());
         AppState& state = program.State();
-        state.SharedDatabase = c.shared;
-        state.SetupPassword = c.stored;
+        state.Setup.SharedDatabase = c.shared;
+        state.Passwords.SetupPassword = c.stored;
         if (c.shared && c.stored.isEmpty())
             dialogs.ExpectMessage("Password Advisory", kAdvisory, MessageStyle::Information,
                                   DialogAnswer::Ok);
@@ -53,8 +53,8 @@ TEST_F(SetupPasswordCheck, TwoWrongEntriesGoBack) {
                                       DialogAnswer::Ok);
         }
         EXPECT_EQ(program.CheckSetupPassword(), c.goesOn);
-        EXPECT_FALSE(state.PasswordFailedOnce) << "the next check starts afresh";
-        EXPECT_TRUE(state.PasswordEntered.isEmpty()) << "what was typed is not kept";
+        EXPECT_FALSE(state.Passwords.PasswordFailedOnce) << "the next check starts afresh";
+        EXPECT_TRUE(state.Passwords.PasswordEntered.isEmpty()) << "what was typed is not kept";
         dialogs.Verify();
     }
 }

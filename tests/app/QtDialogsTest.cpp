@@ -1,12 +1,18 @@
 #include "app/QtDialogs.h"
+#include "app/FontColorDialog.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(QtDialogs, FileFiltersBecomeQtFilters) {
     EXPECT_EQ(QtFileFilter(QStringLiteral("Microsoft Database Files (*.mdb)|*.mdb|All Files "
@@ -78,4 +84,88 @@ TEST(QtDialogs, MessageAndInputBoxesAreAsWideAsTheirTitles) {
     dialogs.Input(caption, QStringLiteral("Name"), QString());
     EXPECT_GE(width, needed);
     EXPECT_GT(needed, 200);
+}
+
+namespace {
+
+// Runs `step` on the font dialog once it is shown, then closes it with OK.
+void WhileFontDialogShown(std::function<void(QDialog&)> step) {
+    QTimer::singleShot(0, [step = std::move(step)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        step(*dialog);
+        dialog->accept();
+    });
+}
+
+} // namespace
+
+// Edit > Font/Color offers the colour beside the font (Qt's font dialog has
+// none, and the command's colour stayed what it was); User Setup's font
+// dialog asks the colour in a dialog of its own and shows none.
+TEST(QtDialogs, TheFontColorDialogOffersAColour) {
+    QtDialogs dialogs({});
+    CalendarFont start;
+    start.Name = QStringLiteral("Liberation Sans");
+    start.Size = 10;
+    start.Color = 0x0000FF; // red
+    bool offered = false;
+    WhileFontDialogShown([&](QDialog& dialog) {
+        auto* colors = dialog.findChild<QComboBox*>(QStringLiteral("ColorBox"));
+        ASSERT_NE(colors, nullptr) << "no colour in the font dialog";
+        offered = colors->isVisible();
+        EXPECT_EQ(colors->currentText(), QStringLiteral("Red"));
+        EXPECT_GE(colors->count(), 16);
+        colors->setCurrentIndex(colors->findText(QStringLiteral("Blue")));
+    });
+    const std::optional<CalendarFont> chosen = dialogs.Font(start, true);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(chosen->Color, 0xFF0000);
+
+    bool none = false;
+    WhileFontDialogShown([&](QDialog& dialog) {
+        none = dialog.findChild<QComboBox*>(QStringLiteral("ColorBox")) == nullptr;
+    });
+    ASSERT_TRUE(dialogs.Font(start, false).has_value());
+    EXPECT_TRUE(none);
+}
+
+// OK on a font dialog left as it was keeps the font it started from, also
+// one the desktop does not have: "Arial 8.25 bold" used to come back as the
+// family and whole size the dialog showed in its place ("Sans Serif 8"). A
+// part the user changes is taken, the rest kept.
+TEST(QtDialogs, AnUnchangedCalendarFontKeepsTheStoredFont) {
+    QtDialogs dialogs({});
+    for (const char* name : {"Arial", "No Such Font Here"}) {
+        SCOPED_TRACE(name);
+        CalendarFont start;
+        start.Name = QLatin1String(name);
+        start.Size = 8.25;
+        start.Bold = true;
+        start.Color = 0x008000;
+        WhileFontDialogShown([](QDialog&) {});
+        const std::optional<CalendarFont> unchanged = dialogs.Font(start, true);
+        ASSERT_TRUE(unchanged.has_value());
+        EXPECT_EQ(unchanged->Name, start.Name);
+        EXPECT_DOUBLE_EQ(unchanged->Size, 8.25);
+        EXPECT_TRUE(unchanged->Bold);
+        EXPECT_FALSE(unchanged->Italic);
+        EXPECT_EQ(unchanged->Color, start.Color);
+
+        // Another family chosen: the family changes, the size stays.
+        const QString other = QFontDatabase::families().value(0);
+        ASSERT_FALSE(other.isEmpty());
+        WhileFontDialogShown([&other](QDialog& dialog) {
+            auto* part = dialog.findChild<QFontDialog*>();
+            ASSERT_NE(part, nullptr);
+            QFont font = part->currentFont();
+            font.setFamily(other);
+            part->setCurrentFont(font);
+        });
+        const std::optional<CalendarFont> changed = dialogs.Font(start, true);
+        ASSERT_TRUE(changed.has_value());
+        EXPECT_EQ(changed->Name, other);
+        EXPECT_DOUBLE_EQ(changed->Size, 8.25);
+    }
 }

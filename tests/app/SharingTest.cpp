@@ -4,6 +4,8 @@
 #include "app/Calendar.h"
 #include "app/MainMenus.h"
 #include "controls/RichTextBox.h"
+#include "state/LockSession.h"
+#include "state/ViewSession.h"
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
 #include "views/DayPage.h"
@@ -16,7 +18,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -55,7 +56,7 @@ protected:
     void DuringWait(int tick, std::function<void()> step) {
         QObject::connect(b_->WaitDialog(), &Access::Ticked, b_->WaitDialog(),
                          [this, tick, step = std::move(step), done = false]() mutable {
-                             if (!done && b_->State().WaitElapsed >= tick) {
+                             if (!done && b_->State().Locks().WaitElapsed() >= tick) {
                                  done = true;
                                  step();
                              }
@@ -75,12 +76,12 @@ TEST_F(Sharing, BWaitsForAAndTakesThePageWithAsNewText) {
     RichTextBox* cellA = Cell(*a_, 2);
     Activate(*a_);
     Click(cellA, Qt::RightButton);
-    ASSERT_TRUE(a_->State().EditingLocked);
+    ASSERT_TRUE(a_->State().Locks().EditingLocked());
     ClickAtEnd(cellA);
     Type(cellA, QStringLiteral(" and new"));
 
     Activate(*b_);
-    b_->State().WaitTime = 30;
+    b_->State().Setup.WaitTime = 30;
     clockA_ = clockA_.addSecs(60); // A saves a minute later
     DuringWait(2, [&] {
         // A ends the edit of the week with Tab while B waits.
@@ -95,11 +96,11 @@ TEST_F(Sharing, BWaitsForAAndTakesThePageWithAsNewText) {
     dialogsB_.Verify();
 
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text and new"));
-    EXPECT_FALSE(a_->State().EditingLocked);
-    EXPECT_TRUE(b_->State().EditingLocked);
+    EXPECT_FALSE(a_->State().Locks().EditingLocked());
+    EXPECT_TRUE(b_->State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
     EXPECT_EQ(LockRow(0).userId, QStringLiteral("B"));
-    EXPECT_EQ(b_->State().WaitElapsed, 3);
+    EXPECT_EQ(b_->State().Locks().WaitElapsed(), 3);
     EXPECT_EQ(Beeps(*b_), 1);
     EXPECT_FALSE(b_->WaitDialog()->isVisible());
     EXPECT_TRUE(Main(*b_).Button(QStringLiteral("Lock/Unlock"))->isChecked());
@@ -113,15 +114,15 @@ TEST_F(Sharing, AWaitThatRunsOutLeavesTheLockWithItsHolder) {
     Activate(*a_);
     Click(Cell(*a_, 2), Qt::RightButton);
     Activate(*b_);
-    b_->State().WaitTime = 3;
+    b_->State().Setup.WaitTime = 3;
     dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("A")),
                             MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::Yes);
     dialogsB_.ExpectMessage(QStringLiteral("Datbase Locking Message"), kStillLocked,
                             MessageStyle::Information, DialogAnswer::Ok);
     Click(Cell(*b_, 2), Qt::RightButton);
     dialogsB_.Verify();
-    EXPECT_FALSE(b_->State().EditingLocked);
-    EXPECT_EQ(b_->State().WaitElapsed, 3);
+    EXPECT_FALSE(b_->State().Locks().EditingLocked());
+    EXPECT_EQ(b_->State().Locks().WaitElapsed(), 3);
     EXPECT_EQ(Beeps(*b_), 1);
     EXPECT_EQ(b_->WaitDialog()->Label4->text(),
               QStringLiteral("Continue checking for  0 more seconds."));
@@ -132,7 +133,7 @@ TEST_F(Sharing, AWaitThatRunsOutLeavesTheLockWithItsHolder) {
     dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("A")),
                             MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
     Click(Cell(*b_, 2), Qt::RightButton);
-    EXPECT_FALSE(b_->State().EditingLocked);
+    EXPECT_FALSE(b_->State().Locks().EditingLocked());
     EXPECT_EQ(Beeps(*b_), 1);
 }
 
@@ -150,7 +151,7 @@ TEST_F(Sharing, ALockLeftByAProgramThatEndedHoldsUntilUnlockAllFiles) {
                         MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
     Click(Cell(program, 2), Qt::RightButton);
     again.Verify();
-    EXPECT_FALSE(program.State().EditingLocked);
+    EXPECT_FALSE(program.State().Locks().EditingLocked());
 
     // Unlock All Files (the File menu's command) frees every row.
     {
@@ -159,7 +160,7 @@ TEST_F(Sharing, ALockLeftByAProgramThatEndedHoldsUntilUnlockAllFiles) {
         ASSERT_TRUE(UnlockAllFiles(calendar.Db()).ok());
     }
     Click(Cell(program, 2), Qt::RightButton);
-    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_TRUE(program.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
 }
 
@@ -192,7 +193,7 @@ TEST_F(Sharing, WithoutTheLockThePanelsStoreNothingAndFreeNothing) {
     QTest::mouseClick(View(*b_).DayView().DayEdit.Button, Qt::LeftButton);
     EXPECT_EQ(LockRow(0).value, 1);
     EXPECT_EQ(LockRow(0).userId, QStringLiteral("A"));
-    EXPECT_FALSE(b_->State().EditingLocked);
+    EXPECT_FALSE(b_->State().Locks().EditingLocked());
 }
 
 // Taking the lock reloads the panel being edited, so that "Save Changes"
@@ -206,7 +207,7 @@ TEST_F(Sharing, TakingTheLockReloadsTheEditPanel) {
     Store(0, Day(12), QStringLiteral("newer text of another user"));
 
     ClickAtEnd(panel);
-    ASSERT_TRUE(b_->State().EditingLocked);
+    ASSERT_TRUE(b_->State().Locks().EditingLocked());
     EXPECT_EQ(panel->Text().trimmed(), QStringLiteral("newer text of another user"));
     panel->moveCursor(QTextCursor::End);
     Type(panel, QStringLiteral("!"));
@@ -224,7 +225,7 @@ TEST_F(Sharing, TheWeekPageAfterAWaitKeepsTheLock) {
     Activate(*b_);
     Main(*b_).mnuSelectView[ViewItem::Year]->trigger();
     ASSERT_EQ(View(*b_).ViewPage(), 3);
-    b_->State().WaitTime = 30;
+    b_->State().Setup.WaitTime = 30;
     DuringWait(1, [&] { a_->UnlockCalendar(); });
     dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("A")),
                             MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::Yes);
@@ -233,7 +234,7 @@ TEST_F(Sharing, TheWeekPageAfterAWaitKeepsTheLock) {
     Click(View(*b_).YearView().YearEdit.TextBox);
     dialogsB_.Verify();
     EXPECT_EQ(View(*b_).ViewPage(), 1);
-    EXPECT_TRUE(b_->State().EditingLocked);
+    EXPECT_TRUE(b_->State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
     EXPECT_EQ(LockRow(0).userId, QStringLiteral("B"));
     EXPECT_EQ(Main(*b_).focusWidget(), Cell(*b_, 0));
@@ -259,18 +260,19 @@ TEST_F(Sharing, OnTheSummaryNoLockIsTakenAndEditingEnds) {
     Program& program = StartProgram(dialogs);
     TabForm& view = View(program);
     view.SelectPageTab(view.PageTabs()); // "Summary"
-    ASSERT_EQ(program.State().SelectedTabCaption, QStringLiteral("Summary"));
+    ASSERT_EQ(program.State().Edit.SelectedTabCaption, QStringLiteral("Summary"));
     dialogs.ExpectMessageContaining(QStringLiteral("Data Entry Warning"),
                                     QStringLiteral("'Summary' calendar"), DialogAnswer::Ok);
     Click(Cell(program, 1), Qt::RightButton);
     dialogs.Verify();
-    EXPECT_FALSE(program.State().EditingLocked);
+    EXPECT_FALSE(program.State().Locks().EditingLocked());
     for (int row = 0; row < 11; ++row)
         EXPECT_EQ(LockRow(row).value, 0) << row;
     // Editing that began before ends on the summary too.
-    program.State().EditingLocked = true;
+    program.State().Locks().LockPage();
+    ASSERT_TRUE(program.State().Locks().EditingLocked());
     program.UnlockCalendar();
-    EXPECT_FALSE(program.State().EditingLocked);
+    EXPECT_FALSE(program.State().Locks().EditingLocked());
     EXPECT_FALSE(Main(program).Button(QStringLiteral("Lock/Unlock"))->isChecked());
 }
 
@@ -284,23 +286,20 @@ TEST_F(Sharing, ALockOnAFileBusyPastTheBoundIsNotTakenAndSaysSo) {
     ScriptedDialogs& dialogs = Script();
     Program& program = StartProgram(dialogs);
     RichTextBox* cell = Cell(program, 2);
-    std::thread longer = HoldFileFor(2600);
+    // The other program lets go only once this one has given up.
+    FileHold longer(CalendarPath());
     dialogs.ExpectMessage(QStringLiteral("File Locking Notice"),
                           QStringLiteral("The calendar file is busy just now. Please try again in "
                                          "a moment."),
                           MessageStyle::Information, DialogAnswer::Ok);
-    QElapsedTimer clock;
-    clock.start();
     Click(cell, Qt::RightButton);
-    const qint64 spent = clock.elapsed();
     dialogs.Verify();
-    EXPECT_LT(spent, 2600) << "back before the other program let go";
-    EXPECT_FALSE(program.State().EditingLocked);
-    longer.join();
+    EXPECT_FALSE(program.State().Locks().EditingLocked());
+    longer.Release();
     EXPECT_EQ(LockRow(0).value, 0);
 
     Click(cell, Qt::RightButton);
-    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_TRUE(program.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
 }
 
@@ -312,19 +311,19 @@ TEST_F(Sharing, ALockAfterAReopenThatFailedOpensTheCalendarAgain) {
     Program& program = StartProgram(dialogs);
     RichTextBox* cell = Cell(program, 2);
     program.CloseCalendarDatabase(); // as a reopen that could not open leaves it
-    std::thread longer = HoldFileFor(2600);
+    FileHold longer(CalendarPath());
     dialogs.ExpectMessage(QStringLiteral("File Locking Notice"),
                           QStringLiteral("The calendar file is busy just now. Please try again in "
                                          "a moment."),
                           MessageStyle::Information, DialogAnswer::Ok);
     Click(cell, Qt::RightButton);
     dialogs.Verify();
-    EXPECT_FALSE(program.State().EditingLocked);
-    longer.join();
+    EXPECT_FALSE(program.State().Locks().EditingLocked());
+    longer.Release();
 
     Click(cell, Qt::RightButton);
-    EXPECT_TRUE(program.State().DatabaseOpen);
-    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
+    EXPECT_TRUE(program.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
 }
 
@@ -332,7 +331,9 @@ TEST_F(Sharing, ALockAfterAReopenThatFailedOpensTheCalendarAgain) {
 // bound says so, instead of showing empty pages without a word.
 TEST_F(Sharing, AStartOnAFileBusyPastTheBoundSaysSo) {
     ScriptedDialogs& dialogs = Script();
-    std::thread longer = HoldFileFor(2600);
+    // Held until the start has given up and said so: never a race of a
+    // fixed hold against the retry bound.
+    FileHold longer(CalendarPath());
     dialogs.ExpectMessage(QStringLiteral("File Open Error"),
                           QStringLiteral("The calendar ") +
                               QDir::toNativeSeparators(CalendarPath()) +
@@ -342,12 +343,12 @@ TEST_F(Sharing, AStartOnAFileBusyPastTheBoundSaysSo) {
                           MessageStyle::Critical, DialogAnswer::Ok);
     Program& program = StartProgram(dialogs);
     dialogs.Verify();
-    longer.join();
+    longer.Release();
     EXPECT_EQ(endCalls, 0);
     // Once the other program has let go, the page can be taken.
     Click(Cell(program, 2), Qt::RightButton);
-    EXPECT_TRUE(program.State().DatabaseOpen);
-    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
+    EXPECT_TRUE(program.State().Locks().EditingLocked());
 }
 
 TEST_F(Sharing, ABusyFileNeverLosesTheTexts) {
@@ -358,30 +359,28 @@ TEST_F(Sharing, ABusyFileNeverLosesTheTexts) {
     ClickAtEnd(cell);
     Type(cell, QStringLiteral(" first"));
 
-    std::thread brief = HoldFileFor(600);
-    QElapsedTimer clock;
-    clock.start();
-    Key(cell, Qt::Key_Tab);
-    brief.join();
-    EXPECT_LT(clock.elapsed(), 2500);
+    {
+        FileHold brief(CalendarPath());
+        LetGoAtFirstBusyTry(program, brief);
+        Key(cell, Qt::Key_Tab);
+        EXPECT_FALSE(brief.Held()) << "the save met the file busy and waited";
+    }
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text first"));
     EXPECT_EQ(LockRow(0).value, 0);
+    UseShortBusyBound(program);
 
     Click(cell, Qt::RightButton);
     ClickAtEnd(cell);
     Type(cell, QStringLiteral(" second"));
-    std::thread longer = HoldFileFor(2600);
+    FileHold longer(CalendarPath());
     dialogs.ExpectMessageContaining(QStringLiteral("Data Save Error"),
                                     QStringLiteral("Nothing has been lost"), DialogAnswer::Ok);
-    clock.restart();
     Key(cell, Qt::Key_Tab);
-    const qint64 spent = clock.elapsed();
     dialogs.Verify();
-    EXPECT_LT(spent, 2600) << "back before the other program let go";
     EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("old text first second"));
     EXPECT_TRUE(cell->hasFocus()) << "the day is not left";
-    EXPECT_TRUE(program.State().EditingLocked);
-    longer.join();
+    EXPECT_TRUE(program.State().Locks().EditingLocked());
+    longer.Release();
     EXPECT_EQ(LockRow(0).value, 1);
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text first"));
 
@@ -392,7 +391,7 @@ TEST_F(Sharing, ABusyFileNeverLosesTheTexts) {
                                     QStringLiteral("Nothing has been lost"), DialogAnswer::Ok);
     Main(program).mnuSelectView[ViewItem::Month]->trigger();
     dialogs.Verify();
-    EXPECT_EQ(program.State().ViewName, QStringLiteral("TwoWeek"));
+    EXPECT_EQ(program.State().View().ViewName, ViewKind::TwoWeeks);
     EXPECT_EQ(View(program).ViewPage(), 1);
     program.ReopenCalendarDatabase();
 
@@ -412,23 +411,23 @@ TEST_F(Sharing, TheLockButtonTakesAndGivesBackThePageInTheMonthView) {
     ASSERT_EQ(lock, main.mnuFile[FileItem::LockDatabase]);
 
     lock->trigger();
-    EXPECT_TRUE(state.EditingLocked);
+    EXPECT_TRUE(state.Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
     EXPECT_TRUE(lock->isChecked());
     EXPECT_EQ(lock->iconText(), QStringLiteral("Unlock"));
     EXPECT_EQ(main.mnuFile[FileItem::LockDatabase]->text(), QStringLiteral("Unlock Database"));
-    EXPECT_EQ(Background(month.MonthEdit.TextBox), state.ActiveCellColor);
+    EXPECT_EQ(Background(month.MonthEdit.TextBox), state.Colors.ActiveCellColor);
     EXPECT_TRUE(month.MonthEdit.TextBox->hasFocus());
     month.MonthEdit.TextBox->moveCursor(QTextCursor::End);
     Type(month.MonthEdit.TextBox, QStringLiteral(" (moved)"));
 
     lock->trigger();
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 0);
     EXPECT_FALSE(lock->isChecked());
     EXPECT_EQ(lock->iconText(), QStringLiteral("Lock"));
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text (moved)"));
-    EXPECT_EQ(Background(month.MonthEdit.TextBox), state.EditAreaColor);
+    EXPECT_EQ(Background(month.MonthEdit.TextBox), state.Colors.EditAreaColor);
     const auto k = static_cast<std::size_t>(month.Grid().CellOf(Day(12)));
     EXPECT_TRUE(month.MonthTextBox[k]->hasFocus());
 }
@@ -436,19 +435,20 @@ TEST_F(Sharing, TheLockButtonTakesAndGivesBackThePageInTheMonthView) {
 TEST_F(Sharing, ALockRowBeingWrittenForAMomentIsTakenAfterAll) {
     ScriptedDialogs& dialogs = Script();
     Program& program = StartProgram(dialogs);
-    std::thread brief = HoldFileFor(500);
+    FileHold brief(CalendarPath());
+    LetGoAtFirstBusyTry(program, brief);
     Click(Cell(program, 2), Qt::RightButton);
-    brief.join();
-    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_FALSE(brief.Held()) << "the lock met the row busy and tried again";
+    EXPECT_TRUE(program.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
 }
 
 TEST_F(Sharing, DatabaseAndSelectedPageLocks) {
     StartBoth();
     // B holds page 1: a set with page 1 is refused and nothing is written.
-    b_->State().CurrentSlot = 1;
+    b_->State().Edit.CurrentSlot = 1;
     b_->LockCalendarForEdit();
-    b_->State().CurrentSlot = 0;
+    b_->State().Edit.CurrentSlot = 0;
     ASSERT_EQ(LockRow(1).userId, QStringLiteral("B"));
     PageSelection pages{};
     pages[0] = pages[1] = pages[2] = true;
@@ -469,27 +469,27 @@ TEST_F(Sharing, DatabaseAndSelectedPageLocks) {
 
     // The whole-database row.
     a_->LockDatabase();
-    EXPECT_TRUE(a_->State().EditingLocked);
+    EXPECT_TRUE(a_->State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(10).value, 1);
     dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"),
                             QStringLiteral("Database is locked by another user. Do you want to "
                                            "wait?"),
                             MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
     b_->LockDatabase();
-    EXPECT_EQ(b_->State().CurrentSlot, 0);
+    EXPECT_EQ(b_->State().Edit.CurrentSlot, 0);
     // B frees only what B holds: the database row stays A's.
     b_->UnlockDatabase();
     EXPECT_EQ(LockRow(10).value, 1);
     a_->UnlockDatabase();
     EXPECT_EQ(LockRow(10).value, 0);
-    EXPECT_FALSE(a_->State().EditingLocked);
+    EXPECT_FALSE(a_->State().Locks().EditingLocked());
 }
 
 TEST_F(TypingTest, OnACalendarNotSharedEnteringACellRecordsWhoEdits) {
     ScriptedDialogs& dialogs = Script();
     Program& program = StartProgram(dialogs);
     Click(Cell(program, 3));
-    EXPECT_TRUE(program.State().EditingLocked);
+    EXPECT_TRUE(program.State().Locks().EditingLocked());
     const LockRowInfo row = LockRow(0);
     EXPECT_EQ(row.value, 0);
     EXPECT_EQ(row.userId, QStringLiteral("Pat"));

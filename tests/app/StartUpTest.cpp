@@ -11,16 +11,22 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
 
-const QString kInstructions = QStringLiteral(
-    "You will now create your first calendar. The default name will be 'My Calendar'.  The "
-    "default location will be '..\\Plannora 2000\\DBases'. You can change either of these "
-    "defaults if you wish or you can rename your calendar and change its location from the "
-    "'File' menu at a later time.  If you intend to share this calendar with another user on a "
-    "different computer, be sure to mark it 'Shared' in 'User Setup'.");
+// The first-run instructions name the real folder the calendar goes to.
+QString InstructionsFor(const QString& folder) {
+    return QStringLiteral("You will now create your first calendar. The default name will be "
+                          "'My Calendar'.  The default location will be '") +
+           folder +
+           QStringLiteral("'. You can change either of these defaults if you wish or you can "
+                          "rename your calendar and change its location from the 'File' menu at "
+                          "a later time.  If you intend to share this calendar with another "
+                          "user on a different computer, be sure to mark it 'Shared' in 'User "
+                          "Setup'.");
+}
 
 QString CaptionOf(Program& program) {
     return program.MainWindow()->Caption();
@@ -35,7 +41,8 @@ TEST_F(StartUp, FirstRunCreatesTheFirstCalendarAndTheNextStartOpensIt) {
     const QString blank = Path(QStringLiteral("DBases/BlankDB.mdb"));
     dialogs.ExpectInput(QStringLiteral("User ID"), QStringLiteral("Please type your name"),
                         QStringLiteral("Pat"));
-    dialogs.ExpectMessage(QStringLiteral("Instructions"), kInstructions,
+    dialogs.ExpectMessage(QStringLiteral("Instructions"),
+                          InstructionsFor(Path(QStringLiteral("DBases"))),
                           MessageStyle::InformationOkCancel, DialogAnswer::Ok);
     dialogs.ExpectSaveFile(QStringLiteral("Create First Calendar"), std::nullopt);
     dialogs.ExpectMessage(
@@ -68,11 +75,11 @@ TEST_F(StartUp, FirstRunCreatesTheFirstCalendarAndTheNextStartOpensIt) {
     EXPECT_EQ(rows[2].DatabaseName, QStringLiteral("Unused"));
     EXPECT_EQ(rows[2].RKey, QStringLiteral("Pat"));
     AppState& state = first.State();
-    EXPECT_TRUE(state.DatabaseOpen);
-    EXPECT_EQ(state.SourcePath, CalendarPath());
-    EXPECT_EQ(state.DatabaseFolder, Path(QStringLiteral("DBases")) + QLatin1Char('/'));
-    EXPECT_TRUE(state.StartDone);
-    EXPECT_TRUE(state.FirstRunSetup);
+    EXPECT_TRUE(state.Files.DatabaseOpen);
+    EXPECT_EQ(state.Files.SourcePath, CalendarPath());
+    EXPECT_EQ(state.Files.DatabaseFolder, Path(QStringLiteral("DBases")) + QLatin1Char('/'));
+    EXPECT_TRUE(state.Files.StartDone);
+    EXPECT_TRUE(state.Files.FirstRunSetup);
     EXPECT_EQ(CaptionOf(first), QStringLiteral("My Calendar - Work Calendar"));
     EXPECT_EQ(first.Settings()->DefaultDatabaseBox(), CalendarPath());
     ASSERT_NE(first.Help(), nullptr);
@@ -86,11 +93,11 @@ TEST_F(StartUp, FirstRunCreatesTheFirstCalendarAndTheNextStartOpensIt) {
     Program& second = NewProgram(quiet);
     ASSERT_TRUE(second.Start());
     EXPECT_EQ(CaptionOf(second), QStringLiteral("My Calendar - Work Calendar"));
-    EXPECT_TRUE(second.State().DatabaseOpen);
-    EXPECT_EQ(second.State().UserID, QStringLiteral("Pat"));
-    EXPECT_EQ(second.State().CurrentPageTable, &second.State().PageTables(0));
-    EXPECT_TRUE(second.State().CurrentPageTable->IsOpen());
-    EXPECT_FALSE(second.State().FirstRunSetup);
+    EXPECT_TRUE(second.State().Files.DatabaseOpen);
+    EXPECT_EQ(second.State().Setup.UserID, QStringLiteral("Pat"));
+    EXPECT_EQ(second.State().Edit.CurrentPageTable, &second.State().PageTables(0));
+    EXPECT_TRUE(second.State().Edit.CurrentPageTable->IsOpen());
+    EXPECT_FALSE(second.State().Files.FirstRunSetup);
     EXPECT_EQ(endCalls, 0);
 }
 
@@ -111,7 +118,8 @@ TEST_F(StartUp, AnExistingFileIsOverwrittenOnlyAfterTheWarning) {
                                            "name will erase the data in the existing file. Do "
                                            "you wish to continue?");
     ScriptedDialogs& dialogs = Script();
-    dialogs.ExpectMessage(QStringLiteral("Instructions"), kInstructions,
+    dialogs.ExpectMessage(QStringLiteral("Instructions"),
+                          InstructionsFor(Path(QStringLiteral("DBases"))),
                           MessageStyle::InformationOkCancel, DialogAnswer::Cancel);
     dialogs.ExpectSaveFile(QStringLiteral("Create First Calendar"), existing);
     dialogs.ExpectMessage(QStringLiteral("Data Loss Warning"), warning, MessageStyle::CriticalYesNo,
@@ -133,7 +141,8 @@ TEST_F(StartUp, ACalendarThatCannotBeMadeIsAskedForAgain) {
     SetRow(user);
     const QString nowhere = Path(QStringLiteral("NoSuchFolder/Mine.mdb"));
     ScriptedDialogs& dialogs = Script();
-    dialogs.ExpectMessage(QStringLiteral("Instructions"), kInstructions,
+    dialogs.ExpectMessage(QStringLiteral("Instructions"),
+                          InstructionsFor(Path(QStringLiteral("DBases"))),
                           MessageStyle::InformationOkCancel, DialogAnswer::Ok);
     dialogs.ExpectSaveFile(QStringLiteral("Create First Calendar"), nowhere);
     dialogs.ExpectMessageContaining(QStringLiteral("Create First Calendar"),
@@ -159,15 +168,47 @@ TEST_F(StartUp, AMovedCalendarIsFoundWithFileSearch) {
     Program& program = NewProgram(dialogs);
     ASSERT_TRUE(program.Start());
     EXPECT_EQ(dialogs.LastFileSearchPath, CalendarPath());
-    EXPECT_TRUE(program.State().DatabaseOpen);
-    EXPECT_TRUE(program.State().DatabaseSearchTried);
-    EXPECT_EQ(program.State().SourcePath, moved);
+    EXPECT_TRUE(program.State().Files.DatabaseOpen);
+    EXPECT_TRUE(program.State().Files.DatabaseSearchTried);
+    EXPECT_EQ(program.State().Files.SourcePath, moved);
     EXPECT_EQ(CaptionOf(program), QStringLiteral("Moved - Work Calendar"));
     EXPECT_EQ(program.MainWindow()->mnuFile[13]->text(), QStringLiteral("&1  Moved"));
     std::vector<DBListRow> rows = Rows();
     EXPECT_EQ(rows[1].DatabaseName, moved);
-    EXPECT_EQ(rows[0].DatabaseName, CalendarPath()); // the default stays until User Setup
+    // The default calendar found in its new place is the default there: the
+    // next start opens it without asking again.
+    EXPECT_EQ(rows[0].DatabaseName, moved);
     EXPECT_EQ(endCalls, 0);
+    ScriptedDialogs& next = Script();
+    Program& again = NewProgram(next);
+    ASSERT_TRUE(again.Start());
+    next.Verify();
+    EXPECT_EQ(again.State().Files.SourcePath, moved);
+    EXPECT_TRUE(again.State().Files.DatabaseOpen);
+}
+
+// A program folder that cannot be written at the first start: the user is
+// told which folder and why, and the program ends (it cannot keep its list
+// of calendars). It used to say only "Cannot find . Please check ...".
+TEST_F(StartUp, AnUnwritableProgramFolderIsNamed) {
+    ScriptedDialogs& dialogs = Script();
+    if (!MakeReadOnly(Folder()))
+        GTEST_SKIP() << "no folder can be made read-only here (root without mount)";
+    dialogs
+        .ExpectMessageContaining(QStringLiteral("Program Folder Error"),
+                                 QStringLiteral("The program folder ") + Folder() +
+                                     QStringLiteral(" cannot be written: "),
+                                 DialogAnswer::Ok)
+        .style = MessageStyle::Critical;
+    Program& program = NewProgram(dialogs);
+    EXPECT_FALSE(program.Start());
+    dialogs.Verify();
+    const QString text = dialogs.Log().back();
+    EXPECT_TRUE(text.contains(QStringLiteral("(PN2000 --folder FOLDER)"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("This program will now terminate.")))
+        << text.toStdString();
+    EXPECT_EQ(endCalls, 1);
+    EXPECT_FALSE(QFileInfo::exists(FileList()));
 }
 
 TEST_F(StartUp, ACalendarFoundNowhereEndsTheProgram) {
@@ -184,7 +225,7 @@ TEST_F(StartUp, ACalendarFoundNowhereEndsTheProgram) {
     Program& program = NewProgram(dialogs);
     EXPECT_FALSE(program.Start());
     EXPECT_EQ(endCalls, 1);
-    EXPECT_FALSE(program.State().StartDone);
+    EXPECT_FALSE(program.State().Files.StartDone);
     std::vector<DBListRow> rows = Rows();
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].DatabaseName, CalendarPath());
@@ -204,7 +245,7 @@ TEST_F(StartUp, AnEmptyUserNameIsStoredAndAskedForAgain) {
                        QStringLiteral("Kim"));
     Program& program = NewProgram(second);
     ASSERT_TRUE(program.Start());
-    EXPECT_EQ(program.State().UserID, QStringLiteral("Kim"));
+    EXPECT_EQ(program.State().Setup.UserID, QStringLiteral("Kim"));
     EXPECT_EQ(Rows()[2].RKey, QStringLiteral("Kim"));
 }
 
@@ -225,10 +266,10 @@ TEST_F(StartUp, DaysPerWeekOfTheMonthViewComeFromRowFour) {
         SetRow(days);
         Program& program = NewProgram(Script());
         ASSERT_TRUE(program.Start());
-        EXPECT_EQ(program.State().MonthWeekDays, c.days);
-        EXPECT_EQ(program.State().StartMonthWeekDays, c.days);
-        EXPECT_EQ(program.State().ViewName, QStringLiteral("Month"));
-        EXPECT_TRUE(program.State().MonthViewActive);
+        EXPECT_EQ(program.State().View().MonthWeekDays, c.days);
+        EXPECT_EQ(program.State().View().StartMonthWeekDays, c.days);
+        EXPECT_EQ(program.State().View().ViewName, ViewKind::Month);
+        EXPECT_TRUE(program.State().View().MonthViewActive);
         EXPECT_EQ(program.MainWindow()->Button("Shift")->text(), QLatin1String(c.shift));
         EXPECT_TRUE(program.MainWindow()->mnuSelectView[2]->isChecked());
         programs_.clear();
@@ -252,8 +293,8 @@ TEST_F(StartUp, AWeekendStartShowsMondayToFriday) {
         SCOPED_TRACE(c.now.toString().toStdString());
         Program& program = NewProgram(Script(), c.now);
         ASSERT_TRUE(program.Start());
-        EXPECT_EQ(program.State().WeekStartDay, c.weekStartDay);
-        EXPECT_EQ(program.State().CurrentDate, c.now.date());
+        EXPECT_EQ(program.State().View().WeekStartDay, c.weekStartDay);
+        EXPECT_EQ(program.State().View().CurrentDate, c.now.date());
         QAction* shift = program.MainWindow()->Button("Shift");
         EXPECT_EQ(shift->text(), QLatin1String(c.shift));
         EXPECT_EQ(shift->toolTip(), QLatin1String(c.toolTip));
@@ -280,8 +321,8 @@ TEST_F(StartUp, TheToDoDatabaseIsOpenOnlyForTheDayView) {
         SetRow(view);
         Program& program = NewProgram(Script());
         ASSERT_TRUE(program.Start());
-        EXPECT_EQ(program.State().ViewName, QLatin1String(c.viewName));
-        EXPECT_EQ(program.State().LastViewName, QLatin1String(c.viewName));
+        EXPECT_EQ(ViewKindName(program.State().View().ViewName), QLatin1String(c.viewName));
+        EXPECT_EQ(ViewKindName(program.State().View().LastViewName), QLatin1String(c.viewName));
         EXPECT_EQ(program.State().ToDoDatabase.IsOpen(), c.toDoOpen);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(program.MainWindow()->mnuSelectView[i]->isChecked(), i == c.checked) << i;
@@ -306,11 +347,11 @@ TEST_F(StartUp, ProgramSettingsGoToUserSetup) {
     Program& program = NewProgram(Script());
     ASSERT_TRUE(program.Start());
     const AppState& state = program.State();
-    EXPECT_EQ(state.WaitTime, 45);
-    EXPECT_FALSE(state.CurrentMonthOnly);
-    EXPECT_TRUE(state.MinimizeToTray);
-    EXPECT_EQ(state.DefaultDatabasePath, CalendarPath());
-    EXPECT_EQ(state.StartDatabasePath, CalendarPath());
+    EXPECT_EQ(state.Setup.WaitTime, 45);
+    EXPECT_FALSE(state.Setup.CurrentMonthOnly);
+    EXPECT_TRUE(state.Setup.MinimizeToTray);
+    EXPECT_EQ(state.Files.DefaultDatabasePath, CalendarPath());
+    EXPECT_EQ(state.Files.StartDatabasePath, CalendarPath());
     UserOptions* options = program.Settings()->Options();
     EXPECT_EQ(options->Text15->text(), QStringLiteral("45"));
     EXPECT_EQ(options->Text8->text(), CalendarPath());

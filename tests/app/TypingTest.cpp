@@ -2,10 +2,13 @@
 
 #include "app/Calendar.h"
 #include "app/EditCommands.h"
+#include "app/MainCommands.h"
 #include "app/MainMenus.h"
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
 #include "controls/TypingFormat.h"
+#include "state/LockSession.h"
+#include "state/ViewSession.h"
 #include "store/CalendarDatabase.h"
 #include "views/DayPage.h"
 #include "views/EditPanel.h"
@@ -14,9 +17,11 @@
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -55,12 +60,12 @@ TEST_F(TypingTest, TabSavesAllTenCellsAndGivesTheLockBack) {
     ScriptedDialogs& dialogs = Script();
     Program& program = StartProgram(dialogs);
     AppState& state = program.State();
-    ASSERT_EQ(state.ViewName, QStringLiteral("TwoWeek"));
+    ASSERT_EQ(state.View().ViewName, ViewKind::TwoWeeks);
     ASSERT_EQ(View(program).WeekView().DayDate(2), Day(12));
 
     // The first right click takes the lock (nothing selected: no menu).
     Click(Cell(program, 2), Qt::RightButton);
-    ASSERT_TRUE(state.EditingLocked);
+    ASSERT_TRUE(state.Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
     EXPECT_EQ(LockRow(0).userId, QStringLiteral("Pat"));
     EXPECT_TRUE(Main(program).Button(QStringLiteral("Lock/Unlock"))->isChecked());
@@ -85,7 +90,7 @@ TEST_F(TypingTest, TabSavesAllTenCellsAndGivesTheLockBack) {
     EXPECT_EQ(StoredText(0, Day(10)), QStringLiteral("Monday"));
     EXPECT_FALSE(HasRow(0, Day(17)));
     EXPECT_EQ(StoredText(0, Day(21)), QStringLiteral("kept as it is"));
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 0);
     EXPECT_FALSE(Main(program).Button(QStringLiteral("Lock/Unlock"))->isChecked());
     EXPECT_EQ(Main(program).Button(QStringLiteral("Lock/Unlock"))->toolTip(),
@@ -121,7 +126,7 @@ TEST_F(TypingTest, WithoutTheLockATypedLetterIsExplainedAndDeleteDoesNothing) {
     QTest::mouseRelease(cell->viewport(), Qt::LeftButton, {}, QPoint(60, 4));
     EXPECT_FALSE(cell->textCursor().hasSelection());
     EXPECT_EQ(cell->textCursor().position(), 0);
-    EXPECT_FALSE(program.State().EditingLocked);
+    EXPECT_FALSE(program.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 0);
 }
 
@@ -133,7 +138,7 @@ TEST_F(TypingTest, TheRightButtonShowsTheEditMenuOnceTheLockIsHeld) {
     Calendar& main = Main(program);
     RichTextBox* cell = Cell(program, 2);
     Click(cell, Qt::RightButton);
-    ASSERT_TRUE(program.State().EditingLocked);
+    ASSERT_TRUE(program.State().Locks().EditingLocked());
     EXPECT_FALSE(main.mnuTitleEdit->isVisible());
 
     Click(cell, Qt::RightButton);
@@ -144,7 +149,7 @@ TEST_F(TypingTest, TheRightButtonShowsTheEditMenuOnceTheLockIsHeld) {
     main.mnuTitleEdit->hide();
     for (int item = 10; item <= 13; ++item)
         EXPECT_TRUE(main.mnuEditText[static_cast<std::size_t>(item)]->isVisible()) << item;
-    EXPECT_EQ(program.State().CurrentDayCell, 2);
+    EXPECT_EQ(program.State().Edit.CurrentDayCell, 2);
 }
 
 TEST_F(TypingTest, AtTheEndOfATextTypingContinuesInThePagesFont) {
@@ -158,22 +163,22 @@ TEST_F(TypingTest, AtTheEndOfATextTypingContinuesInThePagesFont) {
     RichTextBox* cell = Cell(program, 2);
     ASSERT_EQ(cell->Text(), QStringLiteral("plain Red"));
     // Raised above the baseline, as the month day numbers are.
-    cell->setSelStart(6);
-    cell->setSelLength(3);
-    cell->setSelCharOffset(15);
+    cell->SetSelStart(6);
+    cell->SetSelLength(3);
+    cell->SetSelCharOffset(15);
 
     ClickAtEnd(cell);
     ASSERT_EQ(cell->textCursor().position(), EndOf(cell));
     Type(cell, QStringLiteral("x"));
     ASSERT_EQ(cell->Text(), QStringLiteral("plain Redx"));
     const QTextCharFormat typed = FormatBefore(cell, EndOf(cell));
-    EXPECT_EQ(typed.fontFamilies().toStringList().value(0), state.PageFontName[0]);
-    EXPECT_EQ(typed.fontPointSize(), state.PageFontSize[0]);
-    EXPECT_EQ(DesktopColor::fromQColor(typed.foreground().color()), state.PageFontColor[0]);
+    EXPECT_EQ(typed.fontFamilies().toStringList().value(0), state.Setup.PageFont[0].Name);
+    EXPECT_EQ(typed.fontPointSize(), state.Setup.PageFont[0].Size);
+    EXPECT_EQ(DesktopColor::fromQColor(typed.foreground().color()), state.Setup.PageFont[0].Color);
     EXPECT_LT(typed.fontWeight(), QFont::DemiBold);
     EXPECT_EQ(typed.baselineOffset(), 0);
     // Inside the text, what is typed keeps the format around it.
-    cell->setSelStart(7); // between "R" and "ed"
+    cell->SetSelStart(7); // between "R" and "ed"
     Type(cell, QStringLiteral("o"));
     EXPECT_EQ(cell->Text(), QStringLiteral("plain Roedx"));
     EXPECT_GE(FormatBefore(cell, 8).fontWeight(), QFont::DemiBold);
@@ -193,11 +198,11 @@ TEST_F(TypingTest, MonthPanelSaveChangesStoresTheDayAndAnEmptyPanelDeletesIt) {
 
     // One click in the panel takes the (recording) lock.
     ClickAtEnd(panel);
-    EXPECT_TRUE(state.EditingLocked);
+    EXPECT_TRUE(state.Locks().EditingLocked());
     Type(panel, QStringLiteral(" and after"));
     QTest::mouseClick(month.MonthEdit.Button, Qt::LeftButton);
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("before and after"));
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     const int k = month.Grid().CellOf(Day(12));
     EXPECT_EQ(month.MonthTextBox[static_cast<std::size_t>(k)]->Text().trimmed(),
               QStringLiteral("before and after"));
@@ -215,17 +220,16 @@ TEST_F(TypingTest, YearPanelSaveChangesStoresTheDayShown) {
     Program& program = StartProgram(dialogs);
     AppState& state = program.State();
     Main(program).mnuSelectView[ViewItem::Year]->trigger();
-    ASSERT_EQ(state.ViewName, QStringLiteral("Year"));
+    ASSERT_EQ(state.View().ViewName, ViewKind::Year);
     YearPage& year = View(program).YearView();
     ASSERT_EQ(year.YearEdit.Date(), Day(12));
     Click(year.YearEdit.TextBox);
     Type(year.YearEdit.TextBox, QStringLiteral("Year note"));
     QTest::mouseClick(year.YearEdit.Button, Qt::LeftButton);
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Year note"));
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     // The month panel shows the same day, and so the same text.
-    EXPECT_EQ(View(program).MonthView().MonthEdit.TextBox->Text().trimmed(),
-              QStringLiteral("Year note"));
+    EXPECT_EQ(View(program).MonthEditTextBox()->Text().trimmed(), QStringLiteral("Year note"));
 }
 
 // Moving from the day editor into the ToDo list gives the lock back, and
@@ -240,16 +244,16 @@ TEST_F(TypingTest, MovingIntoTheToDoListSavesTheDayEditorFirst) {
     ASSERT_EQ(day.DayEdit.Date(), Day(12));
     Click(day.DayEdit.TextBox);
     Type(day.DayEdit.TextBox, QStringLiteral("Day note"));
-    ASSERT_TRUE(state.EditingLocked);
+    ASSERT_TRUE(state.Locks().EditingLocked());
     day.ToDoGrid->setFocus(Qt::MouseFocusReason);
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Day note"));
     Click(day.DayEdit.TextBox);
     EXPECT_EQ(day.DayEdit.TextBox->Text().trimmed(), QStringLiteral("Day note"));
 }
 
 TEST_F(TypingTest, InsertUnderlineDrawsARuleOfStruckBlanks) {
-    TypingFont font;
+    CalendarFont font;
     font.Name = QStringLiteral("Arial");
     font.Size = 10;
     font.Color = 0x0000C0;
@@ -268,7 +272,7 @@ TEST_F(TypingTest, InsertUnderlineDrawsARuleOfStruckBlanks) {
     EXPECT_FALSE(empty.textCursor().charFormat().fontStrikeOut());
 
     RichTextBox text;
-    text.setText(QStringLiteral("Agenda"));
+    text.SetText(QStringLiteral("Agenda"));
     text.moveCursor(QTextCursor::End);
     InsertUnderline(text, font, 1475, 45);
     EXPECT_EQ(text.Text(),
@@ -289,6 +293,30 @@ TEST_F(TypingTest, InsertUnderlineFromTheMenuWorksOnTheCell) {
     EXPECT_TRUE(FormatBefore(cell, rule.position() + 1).fontStrikeOut());
 }
 
+// The rule was stored and typed but not drawn: Qt draws no line through
+// blanks at the end of a line.
+TEST_F(TypingTest, InsertUnderlineDrawsTheLineInTheCell) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    RichTextBox* cell = Cell(program, 2);
+    Click(cell);
+    Type(cell, QStringLiteral("Notes"));
+    Main(program).mnuEditText[EditItem::InsertUnderline]->trigger();
+    const QTextBlock rule = cell->document()->firstBlock().next();
+    ASSERT_TRUE(rule.isValid());
+    const QImage shot = cell->viewport()->grab().toImage();
+    const QRectF area = cell->document()->documentLayout()->blockBoundingRect(rule);
+    int longest = 0;
+    for (int y = std::max(0, int(area.top())); y < int(area.bottom()) && y < shot.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < shot.width(); ++x) {
+            run = qGray(shot.pixel(x, y)) < 80 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    EXPECT_GT(longest, shot.width() / 2) << "no line drawn across the cell";
+}
+
 TEST_F(TypingTest, FontColorStartsFromTheTaskAndCancelLeavesTheFormat) {
     ScriptedDialogs& dialogs = Script();
     Program& program = StartProgram(dialogs);
@@ -298,22 +326,22 @@ TEST_F(TypingTest, FontColorStartsFromTheTaskAndCancelLeavesTheFormat) {
     Click(cell);
     Type(cell, QStringLiteral("Call Anna"));
     main.mnuJobType[1]->trigger(); // "Meeting": the font dialog starts from it
-    cell->setSelStart(5);
-    cell->setSelLength(4);
+    cell->SetSelStart(5);
+    cell->SetSelLength(4);
     const QTextCharFormat before = FormatBefore(cell, 6);
 
     dialogs.ExpectFont(std::nullopt);
     main.mnuEditText[EditItem::FontColor]->trigger();
-    EXPECT_EQ(dialogs.LastFontStart.Name, state.TaskFontName[1]);
-    EXPECT_EQ(dialogs.LastFontStart.Color, state.TaskFontColor[1]);
+    EXPECT_EQ(dialogs.LastFontStart.Name, state.Setup.TaskFont[1].Name);
+    EXPECT_EQ(dialogs.LastFontStart.Color, state.Setup.TaskFont[1].Color);
     EXPECT_TRUE(dialogs.LastFontStart.Bold);
     EXPECT_EQ(FormatBefore(cell, 6), before);
     EXPECT_FALSE(cell->textCursor().hasSelection());
     EXPECT_EQ(cell->textCursor().position(), EndOf(cell));
 
-    cell->setSelStart(5);
-    cell->setSelLength(4);
-    FontChoice chosen{QStringLiteral("Times New Roman"), 14, 0x00C000, false, true, true, false};
+    cell->SetSelStart(5);
+    cell->SetSelLength(4);
+    CalendarFont chosen{QStringLiteral("Times New Roman"), 14, 0x00C000, false, true, true, false};
     dialogs.ExpectFont(chosen);
     main.mnuEditText[EditItem::FontColor]->trigger();
     const QTextCharFormat after = FormatBefore(cell, 6);
@@ -323,11 +351,11 @@ TEST_F(TypingTest, FontColorStartsFromTheTaskAndCancelLeavesTheFormat) {
     EXPECT_TRUE(after.fontUnderline());
     EXPECT_EQ(DesktopColor::fromQColor(after.foreground().color()), 0x00C000);
     // The next dialog starts from what was chosen.
-    EXPECT_EQ(state.FontDialogFont.Name, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(state.Edit.FontDialogFont.Name, QStringLiteral("Times New Roman"));
     // A page tab presets it with the page's font.
     View(program).SelectPageTab(2); // "Personal", dark green
-    EXPECT_EQ(state.FontDialogFont.Color, state.PageFontColor[1]);
-    EXPECT_EQ(state.FontDialogFont.Name, state.PageFontName[1]);
+    EXPECT_EQ(state.Edit.FontDialogFont.Color, state.Setup.PageFont[1].Color);
+    EXPECT_EQ(state.Edit.FontDialogFont.Name, state.Setup.PageFont[1].Name);
 }
 
 TEST_F(TypingTest, ClipboardCommandsActOnTheBoxOfTheViewOnShow) {
@@ -337,8 +365,8 @@ TEST_F(TypingTest, ClipboardCommandsActOnTheBoxOfTheViewOnShow) {
     Calendar& main = Main(program);
     RichTextBox* cell = Cell(program, 2);
     Click(cell);
-    cell->setSelStart(0);
-    cell->setSelLength(6);
+    cell->SetSelStart(0);
+    cell->SetSelLength(6);
     main.mnuEditText[EditItem::Cut]->trigger();
     EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("review"));
     ASSERT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("text/rtf")));
@@ -358,12 +386,13 @@ TEST_F(TypingTest, ClipboardCommandsActOnTheBoxOfTheViewOnShow) {
     Click(year);
     main.mnuEditText[EditItem::SelectAll]->trigger();
     EXPECT_EQ(year->SelLength(), year->Text().size());
-    EXPECT_EQ(program.State().EditTarget, year);
+    EXPECT_EQ(main.Commands().EditTarget(), year);
     // The toolbar's own rule: the week cell last worked in, whatever the
-    // view (the month panel in the month view).
-    cell->selectAll();
+    // view (the month panel in the month view). The week page, not on show,
+    // is filled for the date on show when its cell is asked for.
+    View(program).DayTextBox(2)->selectAll();
     QTest::mouseClick(main.ButtonWidget(ToolbarButton::Copy), Qt::LeftButton);
-    EXPECT_EQ(program.State().EditTarget, cell);
+    EXPECT_EQ(main.Commands().EditTarget(), cell);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Budget"));
 }
 
@@ -373,7 +402,7 @@ TEST_F(TypingTest, ClosingWithEntriesThatCannotBeSavedAsksFirst) {
     RichTextBox* cell = Cell(program, 2);
     Click(cell);
     Type(cell, QStringLiteral("unsaved"));
-    ASSERT_TRUE(program.State().EditingLocked);
+    ASSERT_TRUE(program.State().Locks().EditingLocked());
     program.CloseCalendarDatabase(); // the file cannot be written now
 
     dialogs.ExpectMessageContaining(QStringLiteral("Data Save Error"),

@@ -130,7 +130,7 @@ TEST_F(UserSetupTest, ClearedTitlesAreStoredAsUnused) {
     CalendarDatabase db;
     ASSERT_EQ(db.Open(CalendarPath(), false).branch, OpenBranch::Opened);
     EXPECT_TRUE(db.Page(2).Find(MakeDateKey(QDate(2024, 6, 11)), false));
-    EXPECT_EQ(program.State().PageTabCount, 4) << "Work, Personal, Travel and Summary";
+    EXPECT_EQ(program.State().Setup.PageTabCount, 4) << "Work, Personal, Travel and Summary";
 }
 
 // "8.25" is stored as 8 and shown as 8 next time; the other default font
@@ -154,14 +154,94 @@ TEST_F(UserSetupTest, TheDefaultFontSizeIsAWholeNumber) {
     EXPECT_EQ(rows[SetupRows::Shared - 1].Color, QStringLiteral("-1"));
     EXPECT_EQ(options.Combo2->currentText(), QStringLiteral("8"));
     AppState& state = program.State();
-    EXPECT_EQ(state.DefaultFontSize, 8);
-    EXPECT_TRUE(state.SharedDatabase);
-    EXPECT_EQ(state.WaitTime, 45);
+    EXPECT_EQ(state.Setup.DefaultFont.Size, 8);
+    EXPECT_TRUE(state.Setup.SharedDatabase);
+    EXPECT_EQ(state.Setup.WaitTime, 45);
     EXPECT_EQ(Rows()[0].Wait, 45);
     EXPECT_EQ(Rows()[0].DatabaseName, CalendarPath());
     EXPECT_EQ(Rows().back().RKey, QLocale().dayName(7, QLocale::LongFormat));
     EXPECT_FALSE(options.isVisible());
-    EXPECT_TRUE(state.DatabaseOpen);
+    EXPECT_TRUE(state.Files.DatabaseOpen);
+}
+
+// The waiting time and the default font size take only numbers in their
+// ranges: anything else is refused with a message, the dialog stays open and
+// nothing is saved. (The waiting time took "nan", stored as NULL, "1e308"
+// and negatives; a font size of 99999 showed only boxes in the sample.)
+TEST_F(UserSetupTest, WaitingTimeAndFontSizeStayInTheirRanges) {
+    Install();
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Open(dialogs);
+    UserOptions& options = Options(program);
+    const QString waitRange =
+        QStringLiteral("The waiting time must be a number of seconds from 1 to 3600 (one hour).");
+    const QString sizeRange =
+        QStringLiteral("The font size must be a number of points from 6 to 72.");
+    struct Case {
+        QString wait;
+        QString size;
+        QString message;
+    };
+    const Case refused[] = {
+        {QStringLiteral("nan"), QStringLiteral("10"), waitRange},
+        {QStringLiteral("1e308"), QStringLiteral("10"), waitRange},
+        {QStringLiteral("-5"), QStringLiteral("10"), waitRange},
+        {QStringLiteral("0"), QStringLiteral("10"), waitRange},
+        {QStringLiteral("inf"), QStringLiteral("10"), waitRange},
+        {QStringLiteral("soon"), QStringLiteral("10"), waitRange},
+        {QStringLiteral("30"), QStringLiteral("99999"), sizeRange},
+        {QStringLiteral("30"), QStringLiteral("nan"), sizeRange},
+        {QStringLiteral("30"), QStringLiteral("2"), sizeRange},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE((c.wait + QLatin1Char(' ') + c.size).toStdString());
+        options.Text15->setText(c.wait);
+        options.Combo2->setCurrentText(c.size);
+        dialogs.ExpectMessage(QStringLiteral("User Setup"), c.message, MessageStyle::Information,
+                              DialogAnswer::Ok);
+        options.Command1->click();
+        dialogs.Verify();
+        EXPECT_TRUE(options.isVisible()) << "the dialog stays for the correction";
+        EXPECT_EQ(Rows()[0].Wait, 30) << "nothing saved";
+        EXPECT_EQ(SetupRows()[SetupRows::DefaultFontSize - 1].Color, QStringLiteral("10"));
+    }
+    // A size out of range is not drawn in the sample either.
+    options.Combo2->setCurrentText(QStringLiteral("99999"));
+    dialogs.ExpectMessage(QStringLiteral("User Setup"), sizeRange, MessageStyle::Information,
+                          DialogAnswer::Ok);
+    Setup(program).DefaultFontChanged();
+    dialogs.Verify();
+    EXPECT_LE(options.RichTextBox1->currentFont().pointSizeF(), 72);
+
+    options.Text15->setText(QStringLiteral("2.5"));
+    options.Combo2->setCurrentText(QStringLiteral("72"));
+    options.Command1->click();
+    dialogs.Verify();
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_EQ(program.State().Setup.WaitTime, 2.5);
+    EXPECT_EQ(Rows()[0].Wait, 2.5);
+    EXPECT_EQ(SetupRows()[SetupRows::DefaultFontSize - 1].Color, QStringLiteral("72"));
+}
+
+// After a new password is confirmed, the next prompt asks for the password,
+// not for it "again".
+TEST_F(UserSetupTest, APromptAfterAConfirmationAsksForThePassword) {
+    Install();
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Open(dialogs);
+    UserOptions& options = Options(program);
+    TypePassword(dialogs, options.Text13, QStringLiteral("Plan B"), QStringLiteral("Plan B"));
+    Setup(program).LeaveSetupPassword();
+    options.Command1->click();
+    dialogs.Verify();
+    ASSERT_FALSE(options.isVisible());
+    dialogs.ExpectPassword(QStringLiteral("Setup Password"), QStringLiteral("Plan B")).whileShown =
+        [&dialogs] {
+            EXPECT_EQ(dialogs.LastPasswordLabel, QStringLiteral("Please enter your password."));
+        };
+    program.MainWindow()->Commands().FileMenuClick(FileItem::UserSetup);
+    dialogs.Verify();
+    EXPECT_TRUE(options.isVisible());
 }
 
 // The right-margin spinner moves in steps of 5% between 25% and 100%.
@@ -171,19 +251,19 @@ TEST_F(UserSetupTest, TheRightMarginSpinnerStopsAt25And100Percent) {
     Program& program = Open(dialogs);
     UserOptions& options = Options(program);
     AppState& state = program.State();
-    const double fullMargin = state.TextRightMargin;
+    const double fullMargin = state.Setup.TextRightMargin;
     ASSERT_GT(fullMargin, 0);
     options.UpDown1Up->click();
     EXPECT_EQ(options.Text17->text(), QStringLiteral("100%"));
-    EXPECT_DOUBLE_EQ(state.RightMarginFactor, 1.0);
+    EXPECT_DOUBLE_EQ(state.Setup.RightMarginFactor, 1.0);
     options.UpDown1Down->click();
     EXPECT_EQ(options.Text17->text(), QStringLiteral("95%"));
-    EXPECT_NEAR(state.TextRightMargin, fullMargin * 0.95, 1e-6);
+    EXPECT_NEAR(state.Setup.TextRightMargin, fullMargin * 0.95, 1e-6);
     for (int i = 0; i < 20; ++i)
         options.UpDown1Down->click();
     EXPECT_EQ(options.Text17->text(), QStringLiteral("25%"));
-    EXPECT_DOUBLE_EQ(state.RightMarginFactor, 0.25);
-    EXPECT_NEAR(state.TextRightMargin, fullMargin * 0.25, 1e-6);
+    EXPECT_DOUBLE_EQ(state.Setup.RightMarginFactor, 0.25);
+    EXPECT_NEAR(state.Setup.TextRightMargin, fullMargin * 0.25, 1e-6);
     options.UpDown1Up->click();
     EXPECT_EQ(options.Text17->text(), QStringLiteral("30%"));
     options.Command1->click();
@@ -196,7 +276,7 @@ TEST_F(UserSetupTest, APageFontIsChosenWithItsColour) {
     ScriptedDialogs& dialogs = Script();
     Program& program = Open(dialogs);
     UserOptions& options = Options(program);
-    FontChoice chosen;
+    CalendarFont chosen;
     chosen.Name = QStringLiteral("Times New Roman");
     chosen.Size = 14;
     chosen.Italic = true;
@@ -243,7 +323,7 @@ TEST_F(UserSetupTest, PasswordsAreNeverStoredOrShownInClearText) {
     EXPECT_TRUE(
         PasswordMatches(rows[SetupRows::CalendarPassword - 1].FormCaption, calendarPassword));
     EXPECT_TRUE(PasswordMatches(rows.back().FormCaption, setupPassword));
-    EXPECT_TRUE(program.State().CalendarPasswordAccepted) << "not asked again this run";
+    EXPECT_TRUE(program.State().Passwords.CalendarPasswordAccepted) << "not asked again this run";
 
     for (const QString& password : {setupPassword, calendarPassword}) {
         SCOPED_TRACE(password.toStdString());
@@ -307,8 +387,8 @@ TEST_F(UserSetupTest, ClearTextPasswordsInTheFileAreHashedAtTheNextSave) {
     dialogs.Verify();
 
     const std::vector<CalendarSetupRow> rows = SetupRows();
-    for (const QString& stored : {rows[SetupRows::CalendarPassword - 1].FormCaption,
-                                  rows.back().FormCaption})
+    for (const QString& stored :
+         {rows[SetupRows::CalendarPassword - 1].FormCaption, rows.back().FormCaption})
         EXPECT_TRUE(IsPasswordHash(stored));
     EXPECT_TRUE(
         PasswordMatches(rows[SetupRows::CalendarPassword - 1].FormCaption, calendarPassword));
@@ -350,8 +430,10 @@ TEST_F(UserSetupTest, ChangingAndRemovingPasswords) {
         ASSERT_EQ(db.Open(CalendarPath(), false).branch, OpenBranch::Opened);
         std::vector<CalendarSetupRow> rows;
         ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
-        rows[SetupRows::CalendarPassword - 1].FormCaption = HashPassword(QStringLiteral("Old"));
-        rows.back().FormCaption = HashPassword(QStringLiteral("Setup"));
+        rows[SetupRows::CalendarPassword - 1].FormCaption =
+            HashPassword(QStringLiteral("Old"), PasswordHashCost::Cheapest());
+        rows.back().FormCaption =
+            HashPassword(QStringLiteral("Setup"), PasswordHashCost::Cheapest());
         ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
     }
     ScriptedDialogs& dialogs = Script();
@@ -376,10 +458,11 @@ TEST_F(UserSetupTest, ChangingAndRemovingPasswords) {
                           MessageStyle::Critical, DialogAnswer::Ok);
     dialogs.ExpectPassword(QStringLiteral("Check Password"), QStringLiteral("Old"));
     setup.EnterCalendarPassword();
-    EXPECT_TRUE(program.State().OldCalendarPasswordVerified);
+    EXPECT_TRUE(program.State().Passwords.OldCalendarPasswordVerified);
     TypePassword(dialogs, options.Text14, QStringLiteral("New"), QStringLiteral("New"));
     setup.LeaveCalendarPassword();
-    EXPECT_EQ(dialogs.LastPasswordLabel, QStringLiteral("Please enter the password again."));
+    EXPECT_EQ(dialogs.LastPasswordLabel, QStringLiteral("Please enter your password."))
+        << "the label goes back after the confirmation";
     options.Command1->click();
     dialogs.Verify();
     std::vector<CalendarSetupRow> rows = SetupRows();
@@ -417,7 +500,8 @@ TEST_F(UserSetupTest, BrowseOpensTheChosenDefaultCalendar) {
         ASSERT_EQ(db.Open(other, false).branch, OpenBranch::Opened);
         std::vector<CalendarSetupRow> rows;
         ASSERT_TRUE(ReadCalendarSetup(db, rows).ok());
-        rows[SetupRows::CalendarPassword - 1].FormCaption = HashPassword(QStringLiteral("Key"));
+        rows[SetupRows::CalendarPassword - 1].FormCaption =
+            HashPassword(QStringLiteral("Key"), PasswordHashCost::Cheapest());
         ASSERT_TRUE(WriteCalendarSetup(db, rows).ok());
     }
     ScriptedDialogs& dialogs = Script();
@@ -426,14 +510,14 @@ TEST_F(UserSetupTest, BrowseOpensTheChosenDefaultCalendar) {
     dialogs.ExpectOpenFile(QStringLiteral("Default Database File"), other);
     options.Command3->click();
     EXPECT_EQ(options.Text8->text(), other);
-    EXPECT_TRUE(program.State().DefaultDatabaseBrowsed);
+    EXPECT_TRUE(program.State().Files.DefaultDatabaseBrowsed);
     dialogs.ExpectPassword(QStringLiteral("Calendar Password"), QStringLiteral("Key"));
     options.Command1->click();
     dialogs.Verify();
-    EXPECT_EQ(program.State().SourcePath, other);
+    EXPECT_EQ(program.State().Files.SourcePath, other);
     EXPECT_EQ(Rows()[0].DatabaseName, other);
     EXPECT_EQ(Rows()[1].DatabaseName, other);
-    EXPECT_FALSE(program.State().DefaultDatabaseBrowsed);
+    EXPECT_FALSE(program.State().Files.DefaultDatabaseBrowsed);
     EXPECT_EQ(program.MainWindow()->Caption(), QStringLiteral("Locked - Work Calendar"));
 }
 
@@ -454,7 +538,7 @@ TEST_F(UserSetupTest, TheFirstRunEndsInUserSetupAndThenOpensTheCalendar) {
     EXPECT_EQ(options.SSTab1->currentIndex(), 0);
     EXPECT_EQ(options.Text8->text(), CalendarPath());
     EXPECT_EQ(options.RichTextBox1->toPlainText(), QStringLiteral("Sample Text"));
-    EXPECT_TRUE(program.State().FirstRunSetup);
+    EXPECT_TRUE(program.State().Files.FirstRunSetup);
 
     options.Text1[0]->setText(QStringLiteral("Office"));
     options.Text2[0]->setText(QStringLiteral("Office Calendar"));
@@ -462,9 +546,9 @@ TEST_F(UserSetupTest, TheFirstRunEndsInUserSetupAndThenOpensTheCalendar) {
     dialogs.Verify();
     EXPECT_FALSE(options.isVisible());
     AppState& state = program.State();
-    EXPECT_FALSE(state.FirstRunSetup);
-    EXPECT_TRUE(state.DatabaseOpen);
-    EXPECT_EQ(state.SourcePath, CalendarPath());
+    EXPECT_FALSE(state.Files.FirstRunSetup);
+    EXPECT_TRUE(state.Files.DatabaseOpen);
+    EXPECT_EQ(state.Files.SourcePath, CalendarPath());
     EXPECT_EQ(SetupRows()[0].MenuCaption, QStringLiteral("Office"));
     EXPECT_EQ(program.MainWindow()->Caption(), QStringLiteral("My Calendar - Office Calendar"));
     EXPECT_EQ(program.MainWindow()->mnuSelectCalendar[0]->text(), QStringLiteral("Office"));

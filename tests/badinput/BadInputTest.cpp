@@ -140,9 +140,11 @@ BadCase CalendarCase(Damage damage, Route route) {
                                              "before is open again")
                             : QStringLiteral("opens normally");
     else
-        c.outcome = refused ? QStringLiteral("no message (the described recovery of a recent "
-                                             "item); the calendar open before is open again")
-                            : QStringLiteral("opens normally");
+        c.outcome =
+            refused ? QStringLiteral(
+                          "no message (a recent item that does not open "
+                          "is left, as older versions did); the calendar open before is open again")
+                    : QStringLiteral("opens normally");
     if (damage == Damage::SetupRows29)
         c.outcome += QStringLiteral("; row 30 \"Summary\" appended");
     if (damage == Damage::NoSetupRows)
@@ -160,7 +162,7 @@ BadCase CalendarCase(Damage damage, Route route) {
         }
     };
     // The recent list records what the user opened; a calendar that gets
-    // its missing summary row is changed by the described upgrade.
+    // its missing summary row is changed by the upgrade of older calendars.
     // A calendar that opens is written as any opened calendar is: the typed
     // text, the time editing began in its lock row, the summary row of an
     // older calendar. Its stored texts are checked below.
@@ -181,7 +183,7 @@ BadCase CalendarCase(Damage damage, Route route) {
         EXPECT_EQ(t.endCalls, 0);
         AppState& state = program.State();
         if (route == Route::Start) {
-            EXPECT_EQ(state.DatabaseOpen, !refused);
+            EXPECT_EQ(state.Files.DatabaseOpen, !refused);
             if (refused) {
                 // What the user types cannot go anywhere: he is told and
                 // keeps the text.
@@ -200,8 +202,7 @@ BadCase CalendarCase(Damage damage, Route route) {
                 dialogs.ExpectOpenFile(QStringLiteral("Open Existing Calendar"), path);
             }
             // File > Open tells the user; a recent entry goes back to the
-            // calendar before without a word, as the recovery of the recent
-            // items is described.
+            // calendar before without a word, as in older versions.
             if (refused && route == Route::FileOpen)
                 dialogs.ExpectMessage(QStringLiteral("Open Existing Calendar"),
                                       QStringLiteral("The file ") + path + kNotACalendar,
@@ -215,8 +216,8 @@ BadCase CalendarCase(Damage damage, Route route) {
                 item->trigger();
             }
             dialogs.Verify();
-            EXPECT_TRUE(state.DatabaseOpen);
-            EXPECT_EQ(state.SourcePath, refused ? t.CalendarPath() : path);
+            EXPECT_TRUE(state.Files.DatabaseOpen);
+            EXPECT_EQ(state.Files.SourcePath, refused ? t.CalendarPath() : path);
             // A calendar without setup rows has no page captions.
             EXPECT_EQ(program.MainWindow()->Caption(),
                       refused ? QStringLiteral("My Calendar - Work Calendar")
@@ -295,8 +296,8 @@ BadCase FileListCase(bool missing, bool otherLayout = false) {
             dialogs.ExpectSaveFile(QStringLiteral("Create First Calendar"), second);
             Program& program = t.Run(dialogs);
             dialogs.Verify();
-            EXPECT_EQ(program.State().SourcePath, second);
-            EXPECT_TRUE(program.State().DatabaseOpen);
+            EXPECT_EQ(program.State().Files.SourcePath, second);
+            EXPECT_TRUE(program.State().Files.DatabaseOpen);
             EXPECT_EQ(t.Rows()[0].DatabaseName, second);
         };
     } else {
@@ -316,8 +317,8 @@ BadCase FileListCase(bool missing, bool otherLayout = false) {
                                "deleted.");
             Program& program = t.Run(dialogs);
             dialogs.Verify();
-            EXPECT_TRUE(program.State().DatabaseOpen);
-            EXPECT_EQ(program.State().SourcePath, t.CalendarPath());
+            EXPECT_TRUE(program.State().Files.DatabaseOpen);
+            EXPECT_EQ(program.State().Files.SourcePath, t.CalendarPath());
             EXPECT_EQ(t.endCalls, 0);
         };
     }
@@ -396,15 +397,15 @@ BadCase PrnDataCase(const char* name, const QString& damage, std::optional<QByte
     };
     c.act = [printer, copies](BadInput& t) {
         Program& program = t.Run(t.Script());
-        const QString before = program.State().PrinterName;
+        const QString before = program.State().Files.PrinterName;
         program.LoadPrintDefaults();
         EXPECT_TRUE(program.PrintSettings()->isVisible());
-        EXPECT_EQ(program.State().PrintCopies, copies);
+        EXPECT_EQ(program.State().Print.PrintCopies, copies);
         // A null name: the file names no printer that is checked here.
         if (printer == QLatin1String("<unchanged>")) {
-            EXPECT_EQ(program.State().PrinterName, before);
+            EXPECT_EQ(program.State().Files.PrinterName, before);
         } else if (!printer.isNull()) {
-            EXPECT_EQ(program.State().PrinterName, printer);
+            EXPECT_EQ(program.State().Files.PrinterName, printer);
         }
         program.PrintSettings()->hide();
     };
@@ -444,7 +445,7 @@ BadCase ReadOnlyCase(bool folder) {
     c.act = [](BadInput& t) {
         ScriptedDialogs& dialogs = t.Script();
         Program& program = t.Run(dialogs);
-        EXPECT_TRUE(program.State().DatabaseOpen);
+        EXPECT_TRUE(program.State().Files.DatabaseOpen);
         EXPECT_EQ(t.Cell(program, 1)->Text(), QStringLiteral("Stored"));
         dialogs.ExpectMessage(QStringLiteral("Data Save Error"), kSaveError, MessageStyle::Critical,
                               DialogAnswer::Ok);
@@ -506,7 +507,7 @@ BadCase FullDiskCase(bool injected, const char* name, const QString& input, cons
     c.act = [work, recover, injected](BadInput& t) {
         ScriptedDialogs& dialogs = t.Script();
         Program& program = t.Run(dialogs);
-        ASSERT_TRUE(program.State().DatabaseOpen);
+        ASSERT_TRUE(program.State().Files.DatabaseOpen);
         // The disk is never left full for the cases after this one.
         struct Room {
             ~Room() { FullDiskVfs::SetFull(false); }
@@ -733,9 +734,9 @@ std::vector<BadCase> Cases() {
                 dialogs.ExpectMessageContaining(QStringLiteral("Data Posting Error"),
                                                 QStringLiteral("0 of 1 day entries were saved"),
                                                 DialogAnswer::Ok);
-                form.Command1->click();
+                form.updateButton->click();
                 dialogs.Verify();
-                EXPECT_TRUE(program.State().EntryFormOpen);
+                EXPECT_TRUE(program.State().Edit.EntryFormOpen);
                 EXPECT_EQ(form.DayTextBox->Text(), QStringLiteral("Audit"));
             }));
         cases.push_back(FullDiskCase(

@@ -3,45 +3,24 @@
 // is what it writes to an .rtf file, and what it pastes from RTF is what it
 // reads from one.
 #include "ConverterSupport.h"
+#include "LibreOfficeFixture.h"
+#include "RichDaySample.h"
 #include "controls/RichTextBox.h"
+#include "richtext/RtfObjects.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class WriterClipboard : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!ConverterSupport::onPath("libreoffice"))
-            GTEST_SKIP() << "libreoffice is not installed";
-        ASSERT_TRUE(dir_.isValid());
-    }
-
-    QByteArray Convert(const QString& input, const QString& to, const QString& extension) {
-        const QString profile = QUrl::fromLocalFile(dir_.filePath("profile")).toString();
-        const QStringList args = {"--headless",
-                                  "--norestore",
-                                  "-env:UserInstallation=" + profile,
-                                  "--convert-to",
-                                  to,
-                                  "--outdir",
-                                  dir_.path(),
-                                  input};
-        if (!ConverterSupport::run("libreoffice", args, dir_.path()).has_value())
-            return {};
-        return ConverterSupport::readFile(
-            dir_.filePath(QFileInfo(input).completeBaseName() + "." + extension));
-    }
-
-    QTemporaryDir dir_;
-};
+class WriterClipboard : public LibreOfficeTest {};
 
 // A Writer document with a bold and a coloured word, as Writer's RTF.
 TEST_F(WriterClipboard, TextCopiedFromWriterPastesWithItsFormats) {
@@ -85,7 +64,7 @@ TEST_F(WriterClipboard, TextCopiedFromWriterPastesWithItsFormats) {
 
 TEST_F(WriterClipboard, TextCopiedHerePastesIntoWriterWithItsFormats) {
     RichTextBox box;
-    box.setTextRTF(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}{\colortbl;\red0\green0\blue192;})"
+    box.SetTextRTF(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}{\colortbl;\red0\green0\blue192;})"
                    R"(\f0\fs20 Meeting {\b moved} to {\cf1 Tuesday}\par})");
     box.selectAll();
     box.copy();
@@ -104,6 +83,44 @@ TEST_F(WriterClipboard, TextCopiedHerePastesIntoWriterWithItsFormats) {
     EXPECT_LT(ConverterSupport::formatOf(shown, "Meeting")->fontWeight(), QFont::DemiBold);
     EXPECT_EQ(ConverterSupport::formatOf(shown, "Tuesday")->foreground().color(),
               QColor(0, 0, 192));
+}
+
+// Pictures, tables and links, copied from Writer and pasted into a day.
+TEST_F(WriterClipboard, PicturesTablesAndLinksCopiedFromWriterPasteWhole) {
+    const QByteArray rtf = ConverterSupport::writerRichDocument(dir_.path());
+    ASSERT_FALSE(rtf.isEmpty());
+    auto* data = new QMimeData;
+    data->setData("text/rtf", rtf);
+    data->setText("Before a link after.");
+    QApplication::clipboard()->setMimeData(data);
+    RichTextBox box;
+    box.paste();
+    const QTextDocument& pasted = *box.document();
+    EXPECT_EQ(ConverterSupport::formatOf(pasted, "link")->anchorHref(),
+              "https://example.com/page?a=1");
+    int pictures = 0;
+    for (QTextBlock b = pasted.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            pictures += RtfObjects::IsPicture(it.fragment().charFormat()) ? 1 : 0;
+    EXPECT_EQ(pictures, 1);
+    EXPECT_NE(RichDay::FirstTable(pasted), nullptr);
+    EXPECT_TRUE(box.Text().contains("one\ntwo\nthree\nfour"));
+}
+
+// And copied from a day, pasted into Writer.
+TEST_F(WriterClipboard, PicturesTablesAndLinksCopiedHerePasteIntoWriter) {
+    RichTextBox box;
+    box.SetTextRTF(RichDay::Rtf());
+    box.selectAll();
+    box.copy();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data->hasFormat("text/rtf"));
+    const QString file = dir_.filePath("day.rtf");
+    ASSERT_TRUE(ConverterSupport::writeFile(file, data->data("text/rtf")));
+    const QByteArray html = Convert(file, "html", "html");
+    EXPECT_EQ(html.count("<img"), 1) << html.toStdString();
+    EXPECT_EQ(html.count("<table"), 1);
+    EXPECT_TRUE(html.contains("href=\"https://example.org/plan\""));
 }
 
 } // namespace

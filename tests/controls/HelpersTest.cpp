@@ -1,5 +1,10 @@
 #include "controls/DesktopColor.h"
+#include "controls/FontSubstitutes.h"
 #include "controls/Twips.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +44,31 @@ TEST(DesktopColor, NumbersAreRedPlusGreenAndBlueShifted) {
         EXPECT_EQ(DesktopColor::fromQColor(c.color), c.number);
     }
     EXPECT_EQ(DesktopColor::fromQColor(QColor::fromHsv(0, 255, 255)), 0x0000FF);
+}
+
+// The fonts the windows and the calendars name are drawn in faces made for
+// them: the Liberation fonts have their metrics (so texts take the room they
+// were laid out for), and Comic Sans MS gets Comic Neue, or at least a plain
+// sans serif, never a calligraphic fallback.
+TEST(FontSubstitutes, TheNamedFontsHaveFacesMadeForThem) {
+    if (!QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
+        GTEST_SKIP() << "fonts-liberation2 is not installed (scripts/setup-deps installs it)";
+    InstallFontSubstitutes();
+    const struct {
+        const char* named;
+        const char* drawn;
+    } cases[] = {
+        {"Arial", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+        {"MS Sans Serif", "Liberation Sans"},
+        {"Comic Sans MS",
+         QFontDatabase::hasFamily(QStringLiteral("Comic Neue")) ? "Comic Neue" : "Liberation Sans"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        EXPECT_EQ(QFontInfo(QFont(QLatin1String(c.named))).family(), QLatin1String(c.drawn));
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "controls/RichTextBox.h"
+#include "RichDaySample.h"
 #include "richtext/RtfPlainText.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
@@ -20,23 +22,33 @@ class RichTextBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         box.resize(400, 200);
-        box.setTextRTF(kSample);
+        box.SetTextRTF(kSample);
     }
     void select(int start, int length) {
-        box.setSelStart(start);
-        box.setSelLength(length);
+        box.SetSelStart(start);
+        box.SetSelLength(length);
     }
     RichTextBox box;
 };
 
 TEST_F(RichTextBoxTest, TextRtfReadsAndWritesTheWholeText) {
     EXPECT_EQ(box.Text(), "plain bold it un st blue big\nsecond");
+    // Unchanged, the text is given back exactly as it was loaded (another
+    // program's RTF stays its own until the day is edited).
+    EXPECT_EQ(box.TextRTF(), kSample);
+    QTextCursor end = box.textCursor();
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("!"));
     const QString rtf = box.TextRTF();
     EXPECT_TRUE(rtf.startsWith(R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl)"));
     EXPECT_EQ(RtfPlainText::toPlainText(rtf), box.Text());
     RichTextBox other;
-    other.setTextRTF(rtf);
+    other.SetTextRTF(rtf);
     EXPECT_EQ(other.TextRTF(), rtf);
+    other.SetSelStart(0);
+    other.SetSelLength(5);
+    other.SetSelBold(true); // a format change is a change too
+    EXPECT_NE(other.TextRTF(), rtf);
 }
 
 TEST_F(RichTextBoxTest, SelStartCollapsesAndSelLengthExtends) {
@@ -59,7 +71,7 @@ TEST_F(RichTextBoxTest, SelStartCollapsesAndSelLengthExtends) {
         EXPECT_EQ(box.SelText(), QString::fromLatin1(c.text));
     }
     select(6, 4);
-    box.setSelStart(2);
+    box.SetSelStart(2);
     EXPECT_EQ(box.SelLength(), 0);
 }
 
@@ -88,13 +100,13 @@ TEST_F(RichTextBoxTest, SelectionFormatsAreReported) {
 
 TEST_F(RichTextBoxTest, SettersFormatTheSelection) {
     select(0, 5);
-    box.setSelBold(true);
-    box.setSelItalic(true);
-    box.setSelUnderline(true);
-    box.setSelStrikeThru(true);
-    box.setSelColor(0x0000FF);
-    box.setSelFontName("Times New Roman");
-    box.setSelFontSize(9.5);
+    box.SetSelBold(true);
+    box.SetSelItalic(true);
+    box.SetSelUnderline(true);
+    box.SetSelStrikeThru(true);
+    box.SetSelColor(0x0000FF);
+    box.SetSelFontName("Times New Roman");
+    box.SetSelFontSize(9.5);
     select(1, 2);
     EXPECT_TRUE(box.SelBold() && box.SelItalic() && box.SelUnderline() && box.SelStrikeThru());
     EXPECT_EQ(box.SelColor(), 0x0000FF);
@@ -108,10 +120,10 @@ TEST_F(RichTextBoxTest, SettersFormatTheSelection) {
 }
 
 TEST_F(RichTextBoxTest, EmptySelectionSetsTheFormatOfWhatIsTypedNext) {
-    box.setTextRTF(R"({\rtf1 ab})");
-    box.setSelStart(1);
-    box.setSelBold(true);
-    box.setSelColor(0x00C000);
+    box.SetTextRTF(R"({\rtf1 ab})");
+    box.SetSelStart(1);
+    box.SetSelBold(true);
+    box.SetSelColor(0x00C000);
     EXPECT_TRUE(box.SelBold());
     QTest::keyClicks(&box, "XY");
     EXPECT_EQ(box.Text(), "aXYb");
@@ -132,7 +144,7 @@ TEST_F(RichTextBoxTest, AlignmentNumbers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         select(2, 1);
-        box.setSelAlignment(c.number);
+        box.SetSelAlignment(c.number);
         EXPECT_EQ(box.SelAlignment(), c.number);
         EXPECT_EQ(box.document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
                   c.alignment);
@@ -144,21 +156,21 @@ TEST_F(RichTextBoxTest, AlignmentNumbers) {
 TEST_F(RichTextBoxTest, CharOffsetRaisesTheSelectionAndWhatIsTypedNext) {
     RichTextBox number;
     number.resize(100, 40);
-    number.setSelFontSize(6);
-    number.setSelCharOffset(15);
+    number.SetSelFontSize(6);
+    number.SetSelCharOffset(15);
     number.insertPlainText("12");
     EXPECT_EQ(number.SelCharOffset(), 15);
-    number.setSelStart(0);
-    number.setSelLength(2);
+    number.SetSelStart(0);
+    number.SetSelLength(2);
     EXPECT_EQ(number.SelCharOffset(), 15);
     // 15 twips of a 6 point font (120 twips) is an eighth of its height.
     QTextCursor first(number.document());
     first.setPosition(1);
     EXPECT_DOUBLE_EQ(first.charFormat().baselineOffset(), 12.5);
 
-    number.setSelCharOffset(0); // back on the baseline
+    number.SetSelCharOffset(0); // back on the baseline
     EXPECT_EQ(number.SelCharOffset(), 0);
-    number.setSelStart(2);
+    number.SetSelStart(2);
     number.insertPlainText("3");
     EXPECT_EQ(number.SelCharOffset(), 0);
     EXPECT_EQ(number.Text(), "123");
@@ -166,18 +178,18 @@ TEST_F(RichTextBoxTest, CharOffsetRaisesTheSelectionAndWhatIsTypedNext) {
 
 TEST_F(RichTextBoxTest, SelTextAndSelRtfReplaceTheSelection) {
     select(6, 4);
-    box.setSelText("BOLD");
+    box.SetSelText("BOLD");
     EXPECT_EQ(box.Text(), "plain BOLD it un st blue big\nsecond");
     select(11, 2);
     const QString italic = box.SelRTF();
     EXPECT_EQ(RtfPlainText::toPlainText(italic), "it");
     select(0, 5);
-    box.setSelRTF(italic);
+    box.SetSelRTF(italic);
     EXPECT_EQ(box.Text(), "it BOLD it un st blue big\nsecond");
     select(0, 2);
     EXPECT_TRUE(box.SelItalic());
     select(0, 0);
-    box.setSelRTF(R"({\rtf1 {\b x}\par y})");
+    box.SetSelRTF(R"({\rtf1 {\b x}\par y})");
     EXPECT_EQ(box.Text(), "x\nyit BOLD it un st blue big\nsecond");
     select(0, 1);
     EXPECT_TRUE(box.SelBold());
@@ -192,7 +204,7 @@ TEST_F(RichTextBoxTest, CopyPutsRtfBesidePlainTextAndPasteTakesIt) {
     ASSERT_TRUE(data->hasFormat("text/rtf"));
     EXPECT_EQ(RtfPlainText::toPlainText(data->data("text/rtf")), "bold");
 
-    box.setSelStart(0);
+    box.SetSelStart(0);
     box.paste();
     EXPECT_TRUE(box.Text().startsWith("boldplain"));
     select(0, 4);
@@ -202,15 +214,15 @@ TEST_F(RichTextBoxTest, CopyPutsRtfBesidePlainTextAndPasteTakesIt) {
     plain->setText("text");
     plain->setHtml("<b>html</b>");
     QApplication::clipboard()->setMimeData(plain);
-    box.setSelStart(0);
+    box.SetSelStart(0);
     box.paste();
     EXPECT_TRUE(box.Text().startsWith("textbold"));
 }
 
 TEST_F(RichTextBoxTest, RightMarginWrapsAtItsWidthEvenInAWiderBox) {
     box.resize(800, 300);
-    box.setText(QString("word ").repeated(60));
-    box.setRightMargin(1440);
+    box.SetText(QString("word ").repeated(60));
+    box.SetRightMargin(1440);
     EXPECT_EQ(box.RightMargin(), 1440);
     EXPECT_EQ(box.lineWrapMode(), QTextEdit::FixedPixelWidth);
     EXPECT_EQ(box.lineWrapColumnOrWidth(), box.logicalDpiX());
@@ -220,7 +232,7 @@ TEST_F(RichTextBoxTest, RightMarginWrapsAtItsWidthEvenInAWiderBox) {
     ASSERT_GT(layout->lineCount(), 1);
     for (int i = 0; i < layout->lineCount(); ++i)
         EXPECT_LE(layout->lineAt(i).naturalTextWidth(), box.logicalDpiX());
-    box.setRightMargin(0);
+    box.SetRightMargin(0);
     EXPECT_EQ(box.lineWrapMode(), QTextEdit::WidgetWidth);
 }
 
@@ -259,3 +271,127 @@ TEST_F(RichTextBoxTest, CopyOffersTheRtfUnderBothNamesLibreOfficeReads) {
 }
 
 } // namespace
+
+namespace {
+
+// Takes the addresses the desktop would open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// The position of the first character of `word` on the box's viewport.
+QPoint pointOf(RichTextBox& box, const QString& word) {
+    const QTextCursor found = box.document()->find(word);
+    QTextCursor at(box.document());
+    at.setPosition(found.selectionStart() + 1);
+    return box.cursorRect(at).center();
+}
+
+} // namespace
+
+TEST(RichTextBoxContent, PicturesTablesAndLinksAreShownAndAnUnchangedTextGivenBack) {
+    RichTextBox box;
+    box.resize(400, 300);
+    box.SetTextRTF(RichDay::Rtf());
+    RichDay::ExpectShown(*box.document());
+    EXPECT_EQ(box.Text(), RichDay::Plain());
+    EXPECT_EQ(box.TextRTF(), RichDay::Rtf());
+    QTextCursor end = box.textCursor();
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("!"));
+    RichDay::ExpectIntact(box.TextRTF());
+}
+
+TEST(RichTextBoxContent, CtrlClickOnALinkOpensItThroughTheDesktop) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    RichTextBox box;
+    box.resize(400, 300);
+    box.SetTextRTF(RichDay::Rtf());
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QPoint link = pointOf(box, QStringLiteral("plan"));
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, link);
+    EXPECT_TRUE(catcher.opened.isEmpty()) << "a plain click only places the caret";
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, Qt::ControlModifier, link);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened[0], QUrl(QStringLiteral("https://example.org/plan")));
+}
+
+TEST(RichTextBoxContent, CopyAndPasteCarryPicturesTablesAndLinks) {
+    RichTextBox from;
+    from.SetTextRTF(RichDay::Rtf());
+    from.selectAll();
+    from.copy();
+    RichTextBox to;
+    to.SetText(QStringLiteral("x"));
+    to.moveCursor(QTextCursor::End);
+    to.paste();
+    RichDay::ExpectShown(*to.document());
+    RichDay::ExpectIntact(to.TextRTF());
+
+    // A picture alone also goes as an image, and an image comes in as a
+    // picture that is written as PNG.
+    const QTextCursor picture = from.document()->find(QString(QChar(0xFFFC)), 9);
+    ASSERT_FALSE(picture.isNull());
+    from.setTextCursor(picture);
+    from.copy();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(40, 20));
+    auto* image = new QMimeData;
+    QImage green(12, 8, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    image->setImageData(green);
+    QApplication::clipboard()->setMimeData(image);
+    RichTextBox pasted;
+    pasted.paste();
+    EXPECT_EQ(pasted.Text(), QString(QChar(0xFFFC)));
+    const QString rtf = pasted.TextRTF();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\pngblip")));
+    RichTextBox again;
+    again.SetTextRTF(rtf);
+    QTextCursor first(again.document());
+    first.setPosition(1);
+    EXPECT_EQ(RtfObjects::ImageOf(first.charFormat()).pixelColor(1, 1), QColor(Qt::green));
+}
+
+TEST(RichTextBoxContent, AChangeThatWouldLoseSomethingAsksFirst) {
+    RichTextBox box;
+    int asked = 0;
+    bool answer = false;
+    box.SetChangeGuard([&](const QStringList& unkept) {
+        ++asked;
+        EXPECT_EQ(unkept.size(), 1);
+        return answer;
+    });
+    const QString nested = QStringLiteral(
+        "{\\rtf1\\trowd\\cellx900\\pard\\intbl a\\itap2 b\\nestcell\\itap1\\cell\\row\\pard z}");
+    box.SetTextRTF(nested);
+    ASSERT_EQ(box.Unkept().size(), 1);
+    box.moveCursor(QTextCursor::End);
+    const QString shown = box.Text();
+    QTest::keyClicks(&box, QStringLiteral("q"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(box.Text(), shown);
+    EXPECT_EQ(box.TextRTF(), nested);
+    QCoreApplication::processEvents(); // a refusal holds for one event only
+    answer = true;
+    QTest::keyClicks(&box, QStringLiteral("qr"));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(box.Text(), shown + QStringLiteral("qr"));
+    EXPECT_TRUE(box.Unkept().isEmpty());
+    // A text without such content never asks.
+    box.SetTextRTF(RichDay::Rtf());
+    QTest::keyClicks(&box, QStringLiteral("s"));
+    EXPECT_EQ(asked, 2);
+}
+
+#include "RichTextBoxTest.moc"

@@ -16,21 +16,21 @@ protected:
         font.Color = DesktopColor::fromQColor(QColor(0, 0, 192));
         font.Italic = true;
         // "plain " then "bold" in bold, raised as the month day numbers are.
-        box.setTextRTF(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs20 plain {\b bold}})");
-        box.setSelStart(6);
-        box.setSelLength(4);
-        box.setSelCharOffset(15);
-        box.setSelStart(8);
+        box.SetTextRTF(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs20 plain {\b bold}})");
+        box.SetSelStart(6);
+        box.SetSelLength(4);
+        box.SetSelCharOffset(15);
+        box.SetSelStart(8);
         EXPECT_GT(box.SelCharOffset(), 0);
     }
     QTextCharFormat Typed() const { return box.textCursor().charFormat(); }
 
     RichTextBox box;
-    TypingFont font;
+    CalendarFont font;
 };
 
 TEST_F(TypingFormatTest, AtTheEndTheCaretTakesTheFontAndIsNotRaised) {
-    box.setSelStart(10);
+    box.SetSelStart(10);
     ASSERT_TRUE(CaretAtEnd(box));
     ApplyTypingFormat(box, font, false);
     EXPECT_EQ(Typed().fontFamilies().toStringList().value(0), "Times New Roman");
@@ -44,7 +44,7 @@ TEST_F(TypingFormatTest, AtTheEndTheCaretTakesTheFontAndIsNotRaised) {
 }
 
 TEST_F(TypingFormatTest, InsideTheTextTheCaretKeepsTheFormatAround) {
-    box.setSelStart(8);
+    box.SetSelStart(8);
     ASSERT_FALSE(CaretAtEnd(box));
     ApplyTypingFormat(box, font, false);
     EXPECT_GE(Typed().fontWeight(), QFont::DemiBold);
@@ -53,8 +53,8 @@ TEST_F(TypingFormatTest, InsideTheTextTheCaretKeepsTheFormatAround) {
 }
 
 TEST_F(TypingFormatTest, AKeyPressReplacesTheSelectionFirst) {
-    box.setSelStart(6);
-    box.setSelLength(4); // "bold", up to the end
+    box.SetSelStart(6);
+    box.SetSelLength(4); // "bold", up to the end
     ApplyTypingFormat(box, font, true);
     EXPECT_EQ(box.Text(), "plain ");
     EXPECT_TRUE(CaretAtEnd(box));

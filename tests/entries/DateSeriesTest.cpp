@@ -1,4 +1,4 @@
-#include "entries/DateSeries.h"
+#include "entries/rules/DateSeries.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +276,49 @@ TEST(DateSeriesLimits, LargestStepStaysInRange) {
     const QDate last = NextSeriesDate(r, MaxSeriesCount - 1, QDate());
     ASSERT_TRUE(last.isValid());
     EXPECT_EQ(last, D(2024, 1, 1).addMonths((MaxSeriesCount - 1) * MaxSeriesEvery));
+}
+
+// Keys have four-digit years: a date after 31 December 9999 would be stored
+// under a key nothing reads again. The series stops there and counts what
+// it left out.
+TEST(DateSeriesLimits, ASeriesStopsAtTheLastDayACalendarKeeps) {
+    struct Case {
+        const char* name;
+        RepeatRule rule;
+        int dates;
+        QDate last;
+    };
+    const Case cases[] = {
+        {"yearly, 8000 times",
+         Rule(D(2024, 6, 12), RepeatKind::Yearly, WeekendChoice::None, 1, 8000), 7976,
+         D(9999, 6, 12)},
+        {"huge weekly steps",
+         Rule(D(2024, 6, 12), RepeatKind::Week, WeekendChoice::None, MaxSeriesEvery, 20), 13,
+         D(2024, 6, 12).addDays(12LL * 7 * MaxSeriesEvery)},
+        {"every day into the last week",
+         Rule(D(9999, 12, 29), RepeatKind::Day, WeekendChoice::None, 1, 5), 3, D(9999, 12, 31)},
+        {"weekends skipped past the end",
+         Rule(D(9999, 12, 31), RepeatKind::Day, WeekendChoice::First, 1, 2), 1, D(9999, 12, 31)},
+        {"months to the end",
+         Rule(D(9999, 10, 31), RepeatKind::MonthLastDay, WeekendChoice::First, 1, 4), 3,
+         D(9999, 12, 31)},
+        {"started after the end", Rule(D(10000, 1, 3), RepeatKind::Week, WeekendChoice::None, 1, 4),
+         0, QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int leftOut = -1;
+        const QList<QDate> dates = SeriesDates(c.rule, &leftOut);
+        ASSERT_EQ(dates.size(), c.dates);
+        EXPECT_EQ(leftOut, c.rule.Count - c.dates);
+        if (!dates.isEmpty())
+            EXPECT_EQ(dates.back(), c.last);
+        for (const QDate& date : dates)
+            EXPECT_LE(date, LastSeriesDay);
+    }
+    int leftOut = -1;
+    SeriesDates(Rule(D(2024, 1, 1), RepeatKind::Week, WeekendChoice::None, 1, 3), &leftOut);
+    EXPECT_EQ(leftOut, 0);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Posting an entry onto pages and dates, and purging days, on a calendar made
 // by the program itself.
-#include "entries/EntryPosting.h"
-#include "entries/DateSeries.h"
+#include "entries/rules/EntryPosting.h"
+#include "RichDaySample.h"
+#include "entries/rules/DateSeries.h"
 #include "richtext/RtfPlainText.h"
 #include "richtext/RtfReader.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
+#include "store/Database.h"
 #include "store/DateKeys.h"
 #include "store/PageScan.h"
 
@@ -20,7 +22,7 @@ namespace {
 
 // What a reader sees of a text: per paragraph its alignment and its runs
 // with their formats.
-QString Describe(const QString& rtf) {
+QString FormatsSeen(const QString& rtf) {
     QTextDocument doc;
     RtfReader::read(rtf, doc);
     QString out;
@@ -61,12 +63,17 @@ TEST(EntryMerger, TheEntryGoesAboveAFormattedDayWhoseFormatsStayAsTheyWere) {
     EXPECT_EQ(Plain(merged), QStringLiteral("Lunch with Tom\nBudget review 9:00\ncentred struck"));
     // The first paragraph is the entry in the box's base font; below it the
     // day reads exactly as before.
-    const QString described = Describe(merged);
-    const qsizetype firstLine = described.indexOf(QLatin1Char('\n'));
-    EXPECT_EQ(described.mid(firstLine + 1), Describe(kFormatted));
+    const QString seen = FormatsSeen(merged);
+    const qsizetype firstLine = seen.indexOf(QLatin1Char('\n'));
+    EXPECT_EQ(seen.mid(firstLine + 1), FormatsSeen(kFormatted));
     // RTF counts sizes in half points: 8.25 is written as the nearest, 8.5.
-    EXPECT_EQ(described.left(firstLine),
-              QStringLiteral("[align 1]{Lunch with Tom|Arial 8.5b #000000}"));
+    EXPECT_EQ(seen.left(firstLine), QStringLiteral("[align 1]{Lunch with Tom|Arial 8.5b #000000}"));
+}
+
+TEST(EntryMerger, PicturesTablesAndLinksStayWholeBelowTheEntry) {
+    const QString merged = EntryMerger(QStringLiteral("Lunch")).Above(RichDay::Rtf());
+    RichDay::ExpectIntact(merged);
+    EXPECT_EQ(Plain(merged), QStringLiteral("Lunch\n") + RichDay::Plain());
 }
 
 TEST(EntryMerger, ADayWithoutTextGetsTheEntryAndAParagraphBreak) {
@@ -151,6 +158,20 @@ TEST_F(Posting, ThreePagesAndFourDatesMakeTwelveDayEntries) {
     EXPECT_EQ(Text(0, start), QStringLiteral("Audit\n"));
     EXPECT_EQ(Text(1, start.addDays(1)),
               QStringLiteral("Audit\nBudget review 9:00\ncentred struck"));
+}
+
+TEST_F(Posting, ADayHoldingWhatCannotBeKeptIsNamedBeforeThePosting) {
+    const QDate day(2024, 6, 12);
+    Store(0, day, RichDay::Rtf());
+    EXPECT_TRUE(UnkeptInPosting(calendar_, Pages({0, 1}), {day, day.addDays(1)}).isEmpty());
+    Store(1, day.addDays(1),
+          QStringLiteral("{\\rtf1\\trowd\\pard\\intbl a\\itap2 b\\nestcell\\itap1\\cell\\row}"));
+    EXPECT_EQ(UnkeptInPosting(calendar_, Pages({0, 1}), {day, day.addDays(1)}).size(), 1);
+    EXPECT_TRUE(UnkeptInPosting(calendar_, Pages({0}), {day, day.addDays(1)}).isEmpty());
+    const PostingResult result =
+        PostEntryRows(calendar_, Pages({0}), {day}, EntryMerger(QStringLiteral("Lunch")), 5);
+    ASSERT_TRUE(result.status.ok());
+    RichDay::ExpectIntact(Row(0, day)->text);
 }
 
 TEST_F(Posting, TheSameDateTwiceMergesTwice) {

@@ -5,10 +5,15 @@
 #include "TypingFixture.h"
 
 #include "app/Calendar.h"
+#include "app/MainCommands.h"
 #include "app/MainMenus.h"
+#include "controls/DateRangePicker.h"
+#include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "entries/URForm.h"
+#include "entries/rules/DateSeries.h"
 #include "richtext/RtfPlainText.h"
+#include "state/LockSession.h"
 #include "state/StateOperations.h"
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
@@ -42,7 +47,7 @@ const QString kFormatted =
     QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red192\\green0\\blue0;}"
                    "\\f0\\fs20 \\cf1\\b Budget\\b0\\cf0  review\\par}");
 
-void Step(const URForm::Spinner& spinner, int times) {
+void Step(const Spinner& spinner, int times) {
     for (int i = 0; i < std::abs(times); ++i)
         (times > 0 ? spinner.Up : spinner.Down)->click();
 }
@@ -71,21 +76,6 @@ protected:
         form.DayTextBox->setFocus();
         QTest::keyClicks(form.DayTextBox, text);
     }
-    // Another user's program holds page `slot`.
-    void HeldByKim(int slot) {
-        CalendarDatabase other;
-        ASSERT_EQ(other.Open(CalendarPath(), false).branch, OpenBranch::Opened);
-        ASSERT_EQ(::LockCalendarForEdit(other.Db(), slot, QStringLiteral("Kim"),
-                                        QDateTime(Day(12), QTime(9, 0)), true)
-                      .outcome,
-                  LockOutcome::Taken);
-    }
-    float Stamp(int slot, const QDate& date) {
-        CalendarDatabase calendar;
-        EXPECT_EQ(calendar.Open(CalendarPath(), false).branch, OpenBranch::Opened);
-        const std::optional<DayRow> row = calendar.Page(slot).Find(MakeDateKey(date), false);
-        return row ? row->stamp : -1;
-    }
     void Sql(const QString& sql) {
         Database db;
         ASSERT_TRUE(db.Open(CalendarPath()).ok());
@@ -103,7 +93,7 @@ TEST_F(EntryForm, OpensWithTheSelectionOfTheDayCellAsRichText) {
     word.setPosition(0);
     word.setPosition(6, QTextCursor::KeepAnchor);
     cell->setTextCursor(word);
-    program.State().CurrentDayCell = 2;
+    program.State().Edit.CurrentDayCell = 2;
     URForm& form = Open(program);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Universal and Repeating Entries"));
@@ -111,15 +101,15 @@ TEST_F(EntryForm, OpensWithTheSelectionOfTheDayCellAsRichText) {
     QTextCursor first(form.DayTextBox->document());
     first.setPosition(1);
     EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
-    EXPECT_TRUE(program.State().EntryFormOpen);
-    EXPECT_EQ(program.State().EditTarget, form.DayTextBox);
-    EXPECT_FALSE(form.Command4->isVisible());
-    EXPECT_EQ(form.DateTextBox->text(), DateLabel(Day(12)));
-    EXPECT_EQ(form.FileTextBox->text(), QStringLiteral("06-12-2024"));
-    EXPECT_EQ(form.Check1[0]->text(), QStringLiteral("Work Calendar"));
-    EXPECT_TRUE(form.Check1[3]->isHidden()) << "an unused page has no box";
-    EXPECT_TRUE(form.Check1[0]->isChecked());
-    EXPECT_FALSE(form.Check1[0]->isEnabled());
+    EXPECT_TRUE(program.State().Edit.EntryFormOpen);
+    EXPECT_EQ(Main(program).Commands().EditTarget(), form.DayTextBox);
+    EXPECT_FALSE(form.purgeExitButton->isVisible());
+    EXPECT_EQ(form.dates->start.dateBox->text(), DateLabel(Day(12)));
+    EXPECT_EQ(form.dates->start.keyBox->text(), QStringLiteral("06-12-2024"));
+    EXPECT_EQ(form.pageChooser->pageBoxes[0]->text(), QStringLiteral("Work Calendar"));
+    EXPECT_TRUE(form.pageChooser->pageBoxes[3]->isHidden()) << "an unused page has no box";
+    EXPECT_TRUE(form.pageChooser->pageBoxes[0]->isChecked());
+    EXPECT_FALSE(form.pageChooser->pageBoxes[0]->isEnabled());
     EXPECT_EQ(form.focusWidget(), form.DayTextBox);
 }
 
@@ -134,23 +124,23 @@ TEST_F(EntryForm, UniversalEntryOffPostsToPageZeroWhateverPageIsShown) {
     Store(0, Day(12), QStringLiteral("Budget review"));
     Program& program = Start();
     View(program).SelectPageTab(2);
-    ASSERT_EQ(program.State().CurrentSlot, 1);
+    ASSERT_EQ(program.State().Edit.CurrentSlot, 1);
     URForm& form = Open(program);
     Enter(form, QStringLiteral("Dentist"));
-    form.Command1->click();
+    form.updateButton->click();
     dialogs_.Verify();
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Dentist\nBudget review"));
     EXPECT_EQ(Stamp(0, Day(12)), 36000) << "the posting's own change stamp";
     EXPECT_FALSE(HasRow(1, Day(12)));
-    EXPECT_FALSE(program.State().EntryFormOpen);
-    EXPECT_EQ(form.focusWidget(), form.Command3);
+    EXPECT_FALSE(program.State().Edit.EntryFormOpen);
+    EXPECT_EQ(form.focusWidget(), form.exitButton);
 }
 
 TEST_F(EntryForm, ADayWithoutARecordGetsTheEntryAndAParagraphBreak) {
     Program& program = Start();
     URForm& form = Open(program);
     Enter(form, QStringLiteral("Dentist"));
-    form.Command1->click();
+    form.updateButton->click();
     EXPECT_EQ(RtfPlainText::toPlainText(StoredRtf(0, Day(12))), QStringLiteral("Dentist\n"));
 }
 
@@ -158,14 +148,14 @@ TEST_F(EntryForm, ThreePagesAndFourDaysMakeTwelveRecords) {
     Program& program = Start();
     URForm& form = Open(program);
     Enter(form, QStringLiteral("Audit"));
-    form.Check2->click();
+    form.universalBox->click();
     for (int page : {0, 1, 2})
-        form.Check1[static_cast<std::size_t>(page)]->setChecked(true);
-    form.Check4->click();
-    form.Check5->click();
-    Step(form.UpDown4, 3);
-    EXPECT_EQ(form.Text1->text(), QStringLiteral("4"));
-    form.Command1->click();
+        form.pageChooser->pageBoxes[static_cast<std::size_t>(page)]->setChecked(true);
+    form.repeatBox->click();
+    form.dayRuleBox->click();
+    Step(form.countSpinner, 3);
+    EXPECT_EQ(form.countBox->text(), QStringLiteral("4"));
+    form.updateButton->click();
     dialogs_.Verify();
     for (int page : {0, 1, 2})
         for (int day = 12; day <= 15; ++day)
@@ -177,25 +167,25 @@ TEST_F(EntryForm, ThreePagesAndFourDaysMakeTwelveRecords) {
 TEST_F(EntryForm, ARuleSwitchedOffPostsTheDateShownOnceAndComesBackWhenSwitchedOn) {
     Program& program = Start();
     URForm& form = Open(program);
-    form.Check4->click();
-    form.Check6->click(); // every week
-    Step(form.UpDown4, 2);
-    form.Check4->click(); // off: the rule waits in the disabled boxes
-    EXPECT_FALSE(form.Check6->isEnabled());
-    EXPECT_TRUE(form.Check6->isChecked());
-    EXPECT_EQ(form.Text1->text(), QStringLiteral("3"));
+    form.repeatBox->click();
+    form.weekRuleBox->click(); // every week
+    Step(form.countSpinner, 2);
+    form.repeatBox->click(); // off: the rule waits in the disabled boxes
+    EXPECT_FALSE(form.weekRuleBox->isEnabled());
+    EXPECT_TRUE(form.weekRuleBox->isChecked());
+    EXPECT_EQ(form.countBox->text(), QStringLiteral("3"));
     Enter(form, QStringLiteral("A"));
-    form.Command1->click();
+    form.updateButton->click();
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("A"));
     EXPECT_FALSE(HasRow(0, Day(19)));
 
-    form.Check4->click(); // on again: the same rule
-    EXPECT_TRUE(form.Check6->isChecked());
-    EXPECT_TRUE(form.Check6->isEnabled());
-    EXPECT_EQ(program.State().RepeatCount, 3);
+    form.repeatBox->click(); // on again: the same rule
+    EXPECT_TRUE(form.weekRuleBox->isChecked());
+    EXPECT_TRUE(form.weekRuleBox->isEnabled());
+    EXPECT_EQ(Form(program).RepeatCount, 3);
     form.DayTextBox->clear();
     Enter(form, QStringLiteral("B"));
-    form.Command1->click();
+    form.updateButton->click();
     dialogs_.Verify();
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("B\nA"));
     EXPECT_EQ(StoredText(0, Day(19)), QStringLiteral("B"));
@@ -203,49 +193,86 @@ TEST_F(EntryForm, ARuleSwitchedOffPostsTheDateShownOnceAndComesBackWhenSwitchedO
     EXPECT_FALSE(HasRow(0, QDate(2024, 7, 3)));
 }
 
+// A series that runs past 31 December 9999 stops there: no key with a
+// five-digit year is written, and the user is told how many dates were
+// left out.
+TEST_F(EntryForm, ASeriesPastTheYear9999StopsThereAndSaysSo) {
+    Program& program = Start();
+    URForm& form = Open(program);
+    form.repeatBox->click();
+    form.weekRuleBox->click(); // every week
+    form.everyBox->setFocus();
+    form.everyBox->setText(QString::number(MaxSeriesEvery)); // 32767 weeks, about 628 years
+    form.countBox->setFocus();
+    form.countBox->setText(QStringLiteral("20"));
+    Enter(form, QStringLiteral("Far"));
+    ASSERT_EQ(Form(program).RepeatEvery, MaxSeriesEvery);
+    ASSERT_EQ(Form(program).RepeatCount, 20);
+    dialogs_.ExpectMessage(QStringLiteral("Repeating Entry"),
+                           QStringLiteral("The series runs past 12/31/9999, the last day a "
+                                          "calendar keeps. The entry was posted on 13 dates; the "
+                                          "7 dates after 12/31/9999 were left out."),
+                           MessageStyle::Information, DialogAnswer::Ok);
+    form.updateButton->click();
+    dialogs_.Verify();
+    const QDate last = Day(12).addDays(12LL * 7 * MaxSeriesEvery);
+    EXPECT_EQ(StoredText(0, last), QStringLiteral("Far"));
+    Database db;
+    ASSERT_TRUE(db.Open(CalendarPath()).ok());
+    Statement rows =
+        db.Prepare(QStringLiteral("SELECT count(*), max(length(FDATE)) FROM Calendar0"));
+    ASSERT_TRUE(rows.Step());
+    EXPECT_EQ(rows.Integer(0), 13);
+    EXPECT_EQ(rows.Integer(1), 10) << "every key is MM-DD-YYYY";
+}
+
 TEST_F(EntryForm, TheLastDayOfMonthRuleKeepsTheStartOnMonthEnds) {
     Program& program = Start();
     AppState& state = program.State();
     URForm& form = Open(program);
-    Step(form.UpDown2, -4); // 12 February 2024, a leap year
-    Step(form.UpDown1, -2);
-    ASSERT_EQ(state.RangeStartDate, QDate(2024, 2, 10));
-    form.Check4->click();
-    form.Check12->click();
-    EXPECT_EQ(state.RangeStartDate, QDate(2024, 2, 29));
-    EXPECT_EQ(form.DateTextBox->text(), DateLabel(QDate(2024, 2, 29)));
-    EXPECT_EQ(form.FileTextBox->text(), QStringLiteral("02-29-2024"));
-    EXPECT_TRUE(form.Check8->isChecked()) << "a month rule starts with Weekends OK";
+    Step(form.dates->start.month, -4); // 12 February 2024, a leap year
+    Step(form.dates->start.day, -2);
+    ASSERT_EQ(state.Edit.RangeStartDate, QDate(2024, 2, 10));
+    form.repeatBox->click();
+    form.monthLastDayBox->click();
+    EXPECT_EQ(state.Edit.RangeStartDate, QDate(2024, 2, 29));
+    EXPECT_EQ(form.dates->start.dateBox->text(), DateLabel(QDate(2024, 2, 29)));
+    EXPECT_EQ(form.dates->start.keyBox->text(), QStringLiteral("02-29-2024"));
+    EXPECT_TRUE(form.weekendFirstBox->isChecked()) << "a month rule starts with Weekends OK";
 
     struct Move {
-        const URForm::Spinner* spinner;
+        const Spinner* spinner;
         int step;
         QDate expected;
     };
     const Move moves[] = {
-        {&form.UpDown2, 1, QDate(2024, 3, 31)},  {&form.UpDown1, 1, QDate(2024, 4, 30)},
-        {&form.UpDown1, -1, QDate(2024, 3, 31)}, {&form.UpDown8, -1, QDate(2024, 2, 29)},
-        {&form.UpDown3, 1, QDate(2025, 2, 28)},  {&form.UpDown8, 1, QDate(2025, 3, 31)},
-        {&form.UpDown2, -1, QDate(2025, 2, 28)}, {&form.UpDown3, -1, QDate(2024, 2, 29)},
+        {&form.dates->start.month, 1, QDate(2024, 3, 31)},
+        {&form.dates->start.day, 1, QDate(2024, 4, 30)},
+        {&form.dates->start.day, -1, QDate(2024, 3, 31)},
+        {&form.dates->start.week, -1, QDate(2024, 2, 29)},
+        {&form.dates->start.year, 1, QDate(2025, 2, 28)},
+        {&form.dates->start.week, 1, QDate(2025, 3, 31)},
+        {&form.dates->start.month, -1, QDate(2025, 2, 28)},
+        {&form.dates->start.year, -1, QDate(2024, 2, 29)},
     };
     for (const Move& move : moves) {
         Step(*move.spinner, move.step);
-        EXPECT_EQ(state.RangeStartDate, move.expected);
-        EXPECT_EQ(form.FileTextBox->text(), MakeDateKey(move.expected));
+        EXPECT_EQ(state.Edit.RangeStartDate, move.expected);
+        EXPECT_EQ(form.dates->start.keyBox->text(), MakeDateKey(move.expected));
     }
 
     // A click on the date box goes to today, and so to this month's end.
-    QTest::mouseClick(form.DateTextBox, Qt::LeftButton);
-    EXPECT_EQ(state.RangeStartDate, QDate(2024, 6, 30));
-    Step(form.UpDown2, -4);
-    ASSERT_EQ(state.RangeStartDate, QDate(2024, 2, 29));
+    QTest::mouseClick(form.dates->start.dateBox, Qt::LeftButton);
+    EXPECT_EQ(state.Edit.RangeStartDate, QDate(2024, 6, 30));
+    Step(form.dates->start.month, -4);
+    ASSERT_EQ(state.Edit.RangeStartDate, QDate(2024, 2, 29));
 
     // A series from there posts on month ends only.
-    Step(form.UpDown1, 1); // 31 March 2024
-    Step(form.UpDown4, 2);
-    form.Check8->click(); // no weekend choice: 30 June is a Sunday and stays
+    Step(form.dates->start.day, 1); // 31 March 2024
+    Step(form.countSpinner, 2);
+    form.weekendFirstBox->click(); // no weekend choice: 30 June is a Sunday and stays
     Enter(form, QStringLiteral("Rent"));
-    form.Command1->click();
+    form.updateButton->click();
     for (const QDate& date : {QDate(2024, 3, 31), QDate(2024, 4, 30), QDate(2024, 5, 31)})
         EXPECT_EQ(StoredText(0, date), QStringLiteral("Rent")) << qPrintable(MakeDateKey(date));
 }
@@ -253,88 +280,91 @@ TEST_F(EntryForm, TheLastDayOfMonthRuleKeepsTheStartOnMonthEnds) {
 TEST_F(EntryForm, WeekendsOkSetsTheWeekdayBackToMonday) {
     Program& program = Start();
     URForm& form = Open(program);
-    form.Check4->click();
-    form.Check7->click();
-    EXPECT_TRUE(form.Check8->isChecked());
-    Step(form.UpDown7, 2);
-    EXPECT_EQ(form.Text4->text(), QStringLiteral("Wednesday"));
-    EXPECT_EQ(program.State().RepeatWeekday, 4);
-    EXPECT_FALSE(form.Check8->isChecked()) << "a weekday and a weekend choice exclude each other";
-    form.Check8->click();
-    EXPECT_TRUE(form.Check8->isChecked());
-    EXPECT_EQ(form.Text4->text(), QStringLiteral("Monday"));
-    EXPECT_EQ(program.State().RepeatWeekday, 2);
-    EXPECT_EQ(form.Text3->text(), QStringLiteral("0"));
+    form.repeatBox->click();
+    form.monthByDayBox->click();
+    EXPECT_TRUE(form.weekendFirstBox->isChecked());
+    Step(form.weekdaySpinner, 2);
+    EXPECT_EQ(form.weekdayBox->text(), QStringLiteral("Wednesday"));
+    EXPECT_EQ(Form(program).RepeatWeekday, 4);
+    EXPECT_FALSE(form.weekendFirstBox->isChecked())
+        << "a weekday and a weekend choice exclude each other";
+    form.weekendFirstBox->click();
+    EXPECT_TRUE(form.weekendFirstBox->isChecked());
+    EXPECT_EQ(form.weekdayBox->text(), QStringLiteral("Monday"));
+    EXPECT_EQ(Form(program).RepeatWeekday, 2);
+    EXPECT_EQ(form.ordinalBox->text(), QStringLiteral("0"));
 }
 
 TEST_F(EntryForm, TheRuleBoxesExcludeEachOtherAndNameTheWeekendChoices) {
     Program& program = Start();
     URForm& form = Open(program);
-    form.Check4->click();
-    EXPECT_TRUE(form.Check2->isChecked());
-    form.Check8->click();
-    EXPECT_FALSE(form.Check8->isChecked()) << "no weekend choice without a day or month rule";
-    form.Check5->click();
-    EXPECT_EQ(form.Check8->text(), QStringLiteral("Skip Weekends"));
-    EXPECT_EQ(form.Check9->text(), QStringLiteral("Skip Saturday Only"));
-    EXPECT_EQ(form.Check10->text(), QStringLiteral("Skip Sunday Only"));
-    form.Check9->click();
-    form.Check10->click();
-    EXPECT_FALSE(form.Check9->isChecked());
-    EXPECT_TRUE(form.Check10->isChecked());
-    form.Check6->click();
-    EXPECT_FALSE(form.Check5->isChecked());
-    EXPECT_FALSE(form.Check10->isChecked());
-    EXPECT_EQ(form.Check8->text(), QStringLiteral("Weekends OK"));
-    form.Check11->click();
-    EXPECT_FALSE(form.Check6->isChecked());
+    form.repeatBox->click();
+    EXPECT_TRUE(form.universalBox->isChecked());
+    form.weekendFirstBox->click();
+    EXPECT_FALSE(form.weekendFirstBox->isChecked())
+        << "no weekend choice without a day or month rule";
+    form.dayRuleBox->click();
+    EXPECT_EQ(form.weekendFirstBox->text(), QStringLiteral("Skip Weekends"));
+    EXPECT_EQ(form.weekendSecondBox->text(), QStringLiteral("Skip Saturday Only"));
+    EXPECT_EQ(form.weekendThirdBox->text(), QStringLiteral("Skip Sunday Only"));
+    form.weekendSecondBox->click();
+    form.weekendThirdBox->click();
+    EXPECT_FALSE(form.weekendSecondBox->isChecked());
+    EXPECT_TRUE(form.weekendThirdBox->isChecked());
+    form.weekRuleBox->click();
+    EXPECT_FALSE(form.dayRuleBox->isChecked());
+    EXPECT_FALSE(form.weekendThirdBox->isChecked());
+    EXPECT_EQ(form.weekendFirstBox->text(), QStringLiteral("Weekends OK"));
+    form.yearlyRuleBox->click();
+    EXPECT_FALSE(form.weekRuleBox->isChecked());
     EXPECT_EQ(form.CurrentRule().Kind, RepeatKind::Yearly);
-    form.Check7->click();
-    EXPECT_FALSE(form.Check11->isChecked());
-    EXPECT_TRUE(form.Check8->isChecked());
-    form.Check7->click();
-    EXPECT_FALSE(form.Check8->isChecked()) << "leaving a month rule clears its weekend choice";
+    form.monthByDayBox->click();
+    EXPECT_FALSE(form.yearlyRuleBox->isChecked());
+    EXPECT_TRUE(form.weekendFirstBox->isChecked());
+    form.monthByDayBox->click();
+    EXPECT_FALSE(form.weekendFirstBox->isChecked())
+        << "leaving a month rule clears its weekend choice";
 
     // Steps and suffixes.
-    Step(form.UpDown5, 2);
-    EXPECT_EQ(form.Label19->text(), QStringLiteral("rd"));
-    Step(form.UpDown6, 5);
-    EXPECT_EQ(form.Text3->text(), QStringLiteral("4"));
-    EXPECT_EQ(form.Label20->text(), QStringLiteral("th"));
+    Step(form.everySpinner, 2);
+    EXPECT_EQ(form.everySuffixLabel->text(), QStringLiteral("rd"));
+    Step(form.ordinalSpinner, 5);
+    EXPECT_EQ(form.ordinalBox->text(), QStringLiteral("4"));
+    EXPECT_EQ(form.ordinalSuffixLabel->text(), QStringLiteral("th"));
     // A count typed beyond the spinner's 99 is kept; text that is no number
     // keeps the value before.
-    form.Text1->setFocus();
-    QTest::keyClicks(form.Text1, QStringLiteral("150"));
-    form.Text2->setFocus();
-    EXPECT_EQ(program.State().RepeatCount, 150);
-    QTest::keyClicks(form.Text2, QStringLiteral("x"));
-    form.Text1->setFocus();
-    EXPECT_EQ(program.State().RepeatEvery, 3);
-    EXPECT_EQ(form.Text2->text(), QStringLiteral("3"));
+    form.countBox->setFocus();
+    QTest::keyClicks(form.countBox, QStringLiteral("150"));
+    form.everyBox->setFocus();
+    EXPECT_EQ(Form(program).RepeatCount, 150);
+    QTest::keyClicks(form.everyBox, QStringLiteral("x"));
+    form.countBox->setFocus();
+    EXPECT_EQ(Form(program).RepeatEvery, 3);
+    EXPECT_EQ(form.everyBox->text(), QStringLiteral("3"));
 }
 
 TEST_F(EntryForm, SelectAllChecksTheBoxesOfThePagesInUse) {
     Program& program = Start();
     URForm& form = Open(program);
-    EXPECT_FALSE(form.Check3->isEnabled());
-    form.Check2->click();
-    EXPECT_TRUE(form.Check3->isEnabled());
-    form.Check3->click();
-    EXPECT_EQ(form.Check3->text(), QStringLiteral("Deselect All Calendars"));
+    EXPECT_FALSE(form.pageChooser->selectAllBox->isEnabled());
+    form.universalBox->click();
+    EXPECT_TRUE(form.pageChooser->selectAllBox->isEnabled());
+    form.pageChooser->selectAllBox->click();
+    EXPECT_EQ(form.pageChooser->selectAllBox->text(), QStringLiteral("Deselect All Calendars"));
     const PageSelection pages = form.CheckedPages();
     EXPECT_EQ(std::count(pages.begin(), pages.end(), true), 3);
-    EXPECT_FALSE(form.Check1[5]->isChecked());
-    form.Check3->click();
-    EXPECT_EQ(form.Check3->text(), QStringLiteral("Select All Calendars"));
-    EXPECT_FALSE(form.Check1[0]->isChecked());
+    EXPECT_FALSE(form.pageChooser->pageBoxes[5]->isChecked());
+    form.pageChooser->selectAllBox->click();
+    EXPECT_EQ(form.pageChooser->selectAllBox->text(), QStringLiteral("Select All Calendars"));
+    EXPECT_FALSE(form.pageChooser->pageBoxes[0]->isChecked());
 
     dialogs_.ExpectMessage(QStringLiteral("Data Ommission"),
                            QStringLiteral("You must select one or more calendars to post the "
                                           "entry to."),
                            MessageStyle::Critical, DialogAnswer::Ok);
-    form.Command1->click();
+    form.updateButton->click();
     dialogs_.Verify();
-    EXPECT_TRUE(program.State().EntryFormOpen);
+    EXPECT_TRUE(program.State().Edit.EntryFormOpen);
 }
 
 TEST_F(EntryForm, APageLockedByAnotherUserRefusesThePosting) {
@@ -342,18 +372,18 @@ TEST_F(EntryForm, APageLockedByAnotherUserRefusesThePosting) {
     Program& program = Start(true);
     URForm& form = Open(program);
     Enter(form, QStringLiteral("Audit"));
-    form.Check2->click();
-    form.Check1[1]->setChecked(true);
+    form.universalBox->click();
+    form.pageChooser->pageBoxes[1]->setChecked(true);
     dialogs_.ExpectMessage(QStringLiteral("Locking Conflict"), kLockingConflict,
                            MessageStyle::Critical, DialogAnswer::Ok);
-    form.Command1->click();
+    form.updateButton->click();
     dialogs_.Verify();
     EXPECT_FALSE(HasRow(0, Day(12)));
     EXPECT_FALSE(HasRow(1, Day(12)));
     EXPECT_EQ(LockRow(0).value, 0);
     EXPECT_EQ(LockRow(1).value, 1);
     EXPECT_EQ(LockRow(1).userId, QStringLiteral("Kim"));
-    EXPECT_TRUE(program.State().EntryFormOpen) << "the entry is still there to post";
+    EXPECT_TRUE(program.State().Edit.EntryFormOpen) << "the entry is still there to post";
 }
 
 TEST_F(EntryForm, AFailedPostingSaysWhatWasPostedAndFreesItsLocks) {
@@ -362,21 +392,21 @@ TEST_F(EntryForm, AFailedPostingSaysWhatWasPostedAndFreesItsLocks) {
     Program& program = Start(true);
     URForm& form = Open(program);
     Enter(form, QStringLiteral("Audit"));
-    form.Check2->click();
-    form.Check1[1]->setChecked(true);
-    form.Check4->click();
-    form.Check5->click();
-    Step(form.UpDown4, 1);
+    form.universalBox->click();
+    form.pageChooser->pageBoxes[1]->setChecked(true);
+    form.repeatBox->click();
+    form.dayRuleBox->click();
+    Step(form.countSpinner, 1);
     dialogs_.ExpectMessageContaining(QStringLiteral("Data Posting Error"),
                                      QStringLiteral("1 of 4 day entries were saved"),
                                      DialogAnswer::Ok);
-    form.Command1->click();
+    form.updateButton->click();
     dialogs_.Verify();
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Audit"));
     EXPECT_FALSE(HasRow(0, Day(13)));
     EXPECT_EQ(LockRow(0).value, 0);
     EXPECT_EQ(LockRow(1).value, 0);
-    EXPECT_TRUE(program.State().EntryFormOpen);
+    EXPECT_TRUE(program.State().Edit.EntryFormOpen);
 }
 
 TEST_F(EntryForm, WhileOpenTheEditMenuAndTheTasksActOnTheEntryBox) {
@@ -387,7 +417,7 @@ TEST_F(EntryForm, WhileOpenTheEditMenuAndTheTasksActOnTheEntryBox) {
     EditMenu(program, EditItem::SelectAll);
     EXPECT_EQ(form.DayTextBox->SelLength(), 3);
     Main(program).mnuJobType[0]->trigger(); // "Urgent": red, bold
-    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().TaskFontColor[0]);
+    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().Setup.TaskFont[0].Color);
     Main(program).Button(QStringLiteral("Cut"))->trigger();
     EXPECT_TRUE(form.DayTextBox->Text().isEmpty());
     // The right button in the entry box pops up the Edit menu without its
@@ -400,7 +430,7 @@ TEST_F(EntryForm, WhileOpenTheEditMenuAndTheTasksActOnTheEntryBox) {
     EXPECT_TRUE(Main(program).mnuEditText[EditItem::RepeatingEntry]->isVisible());
     // A page tab's font goes to what is typed next into the entry box.
     View(program).SelectPageTab(2);
-    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().PageFontColor[1]);
+    EXPECT_EQ(form.DayTextBox->SelColor(), program.State().Setup.PageFont[1].Color);
 }
 
 TEST_F(EntryForm, AnEntryTypedInTheViewsIsSavedBeforeThePostingMergesAboveIt) {
@@ -411,8 +441,8 @@ TEST_F(EntryForm, AnEntryTypedInTheViewsIsSavedBeforeThePostingMergesAboveIt) {
     RichTextBox* cell = Cell(program, 2);
     ClickAtEnd(cell);
     Type(cell, QStringLiteral("typed"));
-    ASSERT_TRUE(program.State().EditingLocked);
-    form.Command1->click();
+    ASSERT_TRUE(program.State().Locks().EditingLocked());
+    form.updateButton->click();
     dialogs_.Verify();
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("entry\ntyped"));
     EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("entry\ntyped"));
@@ -422,11 +452,11 @@ TEST_F(EntryForm, OpeningAgainDoesNotWidenTheForm) {
     Program& program = Start();
     URForm& form = Open(program);
     const int width = form.width();
-    form.Command3->click();
+    form.exitButton->click();
     Activate(program); // the window manager's part: the main window is active again
     Open(program);
     EXPECT_EQ(form.width(), width);
-    EXPECT_GE(form.DayTextBox->geometry().right(), form.Label4->geometry().left());
+    EXPECT_GE(form.DayTextBox->geometry().right(), form.entryLabel->geometry().left());
     EXPECT_LE(form.DayTextBox->geometry().right(), form.width());
     EXPECT_LE(form.DayTextBox->geometry().bottom(), form.height());
 }
@@ -435,17 +465,17 @@ TEST_F(EntryForm, CancelExitClearsAndHidesTheForm) {
     Program& program = Start();
     URForm& form = Open(program);
     Enter(form, QStringLiteral("x"));
-    form.Check4->click();
-    form.Check5->click();
-    Step(form.UpDown4, 2);
-    form.Command3->click();
+    form.repeatBox->click();
+    form.dayRuleBox->click();
+    Step(form.countSpinner, 2);
+    form.exitButton->click();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_FALSE(program.State().EntryFormOpen);
-    EXPECT_FALSE(form.Check4->isChecked());
-    EXPECT_FALSE(form.Check5->isChecked());
-    EXPECT_EQ(program.State().RepeatCount, 1);
+    EXPECT_FALSE(program.State().Edit.EntryFormOpen);
+    EXPECT_FALSE(form.repeatBox->isChecked());
+    EXPECT_FALSE(form.dayRuleBox->isChecked());
+    EXPECT_EQ(Form(program).RepeatCount, 1);
     EXPECT_TRUE(form.DayTextBox->Text().isEmpty());
-    EXPECT_TRUE(form.Check1[0]->isChecked());
+    EXPECT_TRUE(form.pageChooser->pageBoxes[0]->isChecked());
 }
 
 // --- Purge ---------------------------------------------------------------------------
@@ -479,17 +509,17 @@ TEST_F(PurgeForm, OneDayOfTheCheckedPages) {
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.InPurgeLayout());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Purge Data"));
-    EXPECT_EQ(form.Frame1->title(), QStringLiteral("Select Calendars"));
-    EXPECT_TRUE(form.Frame2->isHidden());
+    EXPECT_EQ(form.universalFrame->title(), QStringLiteral("Select Calendars"));
+    EXPECT_TRUE(form.repeatFrame->isHidden());
     EXPECT_TRUE(form.DayTextBox->isHidden());
-    EXPECT_FALSE(form.Command5->isHidden());
-    EXPECT_FALSE(form.Check1[0]->isChecked());
-    EXPECT_TRUE(form.Check1[0]->isEnabled());
-    EXPECT_FALSE(program.State().EntryFormOpen);
-    form.Check1[0]->setChecked(true);
-    form.Check1[2]->setChecked(true);
+    EXPECT_FALSE(form.purgeUpdateButton->isHidden());
+    EXPECT_FALSE(form.pageChooser->pageBoxes[0]->isChecked());
+    EXPECT_TRUE(form.pageChooser->pageBoxes[0]->isEnabled());
+    EXPECT_FALSE(program.State().Edit.EntryFormOpen);
+    form.pageChooser->pageBoxes[0]->setChecked(true);
+    form.pageChooser->pageBoxes[2]->setChecked(true);
     ExpectWarning(DialogAnswer::Yes);
-    form.Command5->click();
+    form.purgeUpdateButton->click();
     dialogs_.Verify();
     for (int page : {0, 2}) {
         EXPECT_FALSE(HasRow(page, Day(12))) << page;
@@ -497,21 +527,21 @@ TEST_F(PurgeForm, OneDayOfTheCheckedPages) {
         EXPECT_TRUE(HasRow(page, Day(13))) << page;
     }
     EXPECT_TRUE(HasRow(1, Day(12)));
-    EXPECT_FALSE(form.Check1[0]->isChecked()) << "each purge clears the selection";
+    EXPECT_FALSE(form.pageChooser->pageBoxes[0]->isChecked()) << "each purge clears the selection";
     EXPECT_EQ(LockRow(0).value, 0);
 }
 
 TEST_F(PurgeForm, NoDeletesNothingButClearsTheSelection) {
     Program& program = Start();
     URForm& form = OpenPurge(program);
-    form.Check3->click();
+    form.pageChooser->selectAllBox->click();
     ExpectWarning(DialogAnswer::No);
-    form.Command5->click();
+    form.purgeUpdateButton->click();
     dialogs_.Verify();
     for (int page : {0, 1, 2})
         EXPECT_TRUE(HasRow(page, Day(12))) << page;
-    EXPECT_FALSE(form.Check3->isChecked());
-    EXPECT_FALSE(form.Check1[1]->isChecked());
+    EXPECT_FALSE(form.pageChooser->selectAllBox->isChecked());
+    EXPECT_FALSE(form.pageChooser->pageBoxes[1]->isChecked());
 }
 
 TEST_F(PurgeForm, APageLockedByAnotherUserStopsThePurgeAndStaysHis) {
@@ -520,12 +550,12 @@ TEST_F(PurgeForm, APageLockedByAnotherUserStopsThePurgeAndStaysHis) {
     dialogs_.ExpectMessage(QStringLiteral("Password Advisory"), kAdvisory,
                            MessageStyle::Information, DialogAnswer::Ok);
     URForm& form = OpenPurge(program);
-    form.Check1[0]->setChecked(true);
-    form.Check1[2]->setChecked(true);
+    form.pageChooser->pageBoxes[0]->setChecked(true);
+    form.pageChooser->pageBoxes[2]->setChecked(true);
     ExpectWarning(DialogAnswer::Yes);
     dialogs_.ExpectMessage(QStringLiteral("Locking Conflict"), kLockingConflict,
                            MessageStyle::Critical, DialogAnswer::Ok);
-    form.Command5->click();
+    form.purgeUpdateButton->click();
     dialogs_.Verify();
     EXPECT_TRUE(HasRow(0, Day(12)));
     EXPECT_TRUE(HasRow(2, Day(12)));
@@ -536,7 +566,8 @@ TEST_F(PurgeForm, APageLockedByAnotherUserStopsThePurgeAndStaysHis) {
 
 TEST_F(PurgeForm, TheSetupPasswordGuardsIt) {
     Program& program = Start();
-    program.State().SetupPassword = HashPassword(QStringLiteral("Plan B"));
+    program.State().Passwords.SetupPassword =
+        HashPassword(QStringLiteral("Plan B"), PasswordHashCost::Cheapest());
     dialogs_.ExpectPassword(QStringLiteral("Setup Password"), QStringLiteral("plan b"));
     dialogs_.ExpectMessageContaining(QStringLiteral("Password Error"),
                                      QStringLiteral("The password is incorrect."),
@@ -553,15 +584,15 @@ TEST_F(PurgeForm, TheSetupPasswordGuardsIt) {
 TEST_F(PurgeForm, AfterCancelExitTheNextEntryOpensInTheEntryLayoutOnPageZero) {
     Program& program = Start();
     URForm& form = OpenPurge(program);
-    form.Check1[1]->setChecked(true);
-    form.Command4->click();
+    form.pageChooser->pageBoxes[1]->setChecked(true);
+    form.purgeExitButton->click();
     EXPECT_FALSE(form.isVisible());
     URForm& again = Open(program);
     EXPECT_FALSE(again.InPurgeLayout());
     EXPECT_EQ(again.windowTitle(), QStringLiteral("Universal and Repeating Entries"));
-    EXPECT_FALSE(again.Frame2->isHidden());
-    EXPECT_FALSE(again.Check2->isHidden());
-    EXPECT_EQ(again.Label3->text(), QStringLiteral("Starting date for entry"));
+    EXPECT_FALSE(again.repeatFrame->isHidden());
+    EXPECT_FALSE(again.universalBox->isHidden());
+    EXPECT_EQ(again.dates->start.caption->text(), QStringLiteral("Starting date for entry"));
     const PageSelection pages = again.CheckedPages();
     EXPECT_EQ(std::count(pages.begin(), pages.end(), true), 1);
     EXPECT_TRUE(pages[0]);
@@ -575,9 +606,12 @@ TEST_F(PurgeForm, DatesStandBetweenTheSpinnersInBothLayouts) {
     Program& program = Start();
     EditMenu(program, EditItem::RepeatingEntry);
     URForm& entry = Form(program);
-    ExpectTextBetween(entry.DateTextBox, entry.UpDown1.Box, entry.UpDown8.Box);
-    entry.Command3->click();
+    ExpectTextBetween(entry.dates->start.dateBox, entry.dates->start.day.Box,
+                      entry.dates->start.week.Box);
+    entry.exitButton->click();
     URForm& purge = OpenPurge(program);
-    ExpectTextBetween(purge.DateTextBox, purge.UpDown1.Box, purge.UpDown8.Box);
-    ExpectTextBetween(purge.EndDateTextBox, purge.UpDown11.Box, purge.UpDown12.Box);
+    ExpectTextBetween(purge.dates->start.dateBox, purge.dates->start.day.Box,
+                      purge.dates->start.week.Box);
+    ExpectTextBetween(purge.dates->end.dateBox, purge.dates->end.day.Box,
+                      purge.dates->end.week.Box);
 }

@@ -33,16 +33,16 @@ TEST(LinksUnits, TwipsAndDesktopColours) {
 
 TEST_F(LinkLabelTest, BlueThenRedWhilePressedThenPurple) {
     EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_FALSE(link.isVisited());
+    EXPECT_FALSE(link.IsVisited());
 
     QTest::mousePress(&link, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_TRUE(link.isPressed());
+    EXPECT_TRUE(link.IsPressed());
     EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_TRUE(opened.isEmpty()) << "opens on release, not on press";
 
     QTest::mouseRelease(&link, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_FALSE(link.isPressed());
-    EXPECT_TRUE(link.isVisited());
+    EXPECT_FALSE(link.IsPressed());
+    EXPECT_TRUE(link.IsVisited());
     EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(128, 0, 128));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front(), QUrl(QStringLiteral("https://a.example/")));
@@ -61,7 +61,7 @@ TEST_F(LinkLabelTest, ReleasedOutsideOpensNothing) {
     QTest::mouseRelease(&link, Qt::LeftButton, {}, QPoint(500, 500));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(followed.count(), 0);
-    EXPECT_FALSE(link.isVisited());
+    EXPECT_FALSE(link.IsVisited());
     EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }
 
@@ -77,7 +77,7 @@ TEST_F(LinkLabelTest, KeyboardFollowsTheLink) {
     ASSERT_EQ(followed.count(), 1);
     EXPECT_EQ(followed.front().front().toUrl(), QUrl(QStringLiteral("https://a.example/")));
     EXPECT_EQ(opened.size(), 1);
-    EXPECT_TRUE(link.isVisited());
+    EXPECT_TRUE(link.IsVisited());
 }
 
 } // namespace

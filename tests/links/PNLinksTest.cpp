@@ -91,7 +91,7 @@ TEST_F(PNLinksTest, TextsFontsAndColours) {
     for (const auto& l : links) {
         SCOPED_TRACE(l.text);
         EXPECT_EQ(l.link->text(), QString::fromLatin1(l.text));
-        EXPECT_EQ(l.link->url(), QUrl(QString::fromLatin1(l.address)));
+        EXPECT_EQ(l.link->Url(), QUrl(QString::fromLatin1(l.address)));
         EXPECT_EQ(l.link->alignment(), Qt::AlignCenter);
         EXPECT_EQ(l.link->font().family(), QString::fromLatin1(l.family));
         EXPECT_DOUBLE_EQ(l.link->font().pointSizeF(), 8.25);

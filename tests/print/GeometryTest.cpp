@@ -1,5 +1,5 @@
-#include "print/PrintGeometry.h"
-#include "print/PrnData.h"
+#include "print/rules/PrintGeometry.h"
+#include "print/rules/PrnData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "print/PrintPeriod.h"
+#include "print/rules/PrintPeriod.h"
 
 #include <QLocale>
 

@@ -1,7 +1,9 @@
 #include "PrintFixture.h"
 
+#include "state/ViewDates.h"
+
 #include "controls/Twips.h"
-#include "print/PrintGeometry.h"
+#include "print/rules/PrintGeometry.h"
 
 #include <QAction>
 #include <QFile>
@@ -77,7 +79,8 @@ TEST_F(Preview, AMonthOfFiveRowsShowsFourInnerLinesAndFiveRowsOfNumbers) {
     setup->Option9->click();
     setup->Option5->click();
     setup->Command4->click();
-    ASSERT_EQ(state.MonthRows, 5);
+    // December 2024 in five days a row: five rows, as the month view has it.
+    ASSERT_EQ(ComputeMonthGrid(state.View().ShownDate, 5, false).rows, 5);
     const PreviewDrawing& drawing = preview->Drawing();
     EXPECT_EQ(drawing.lines.size(), 3u + 6u + 4u);
     const auto texts = Texts(drawing);
@@ -89,7 +92,7 @@ TEST_F(Preview, AMonthOfFiveRowsShowsFourInnerLinesAndFiveRowsOfNumbers) {
 }
 
 TEST_F(Preview, MenusPrintSetUpAndClose) {
-    state.WeekStartDay = 4;
+    state.View().WeekStartDay = 4;
     form->RefreshViews();
     OpenPrintSetup();
     setup->Command4->click();
@@ -100,7 +103,7 @@ TEST_F(Preview, MenusPrintSetUpAndClose) {
     setup->Command4->click();
     preview->mnuClose->trigger();
     EXPECT_FALSE(preview->isVisible());
-    EXPECT_EQ(state.WeekStartDay, 4);
+    EXPECT_EQ(state.View().WeekStartDay, 4);
 
     OpenPrintSetup();
     setup->Option7->click();
@@ -108,5 +111,5 @@ TEST_F(Preview, MenusPrintSetUpAndClose) {
     preview->mnuPrint->trigger();
     EXPECT_FALSE(preview->isVisible());
     EXPECT_TRUE(QFile::exists(Out()));
-    EXPECT_EQ(state.WeekStartDay, 4);
+    EXPECT_EQ(state.View().WeekStartDay, 4);
 }

@@ -42,22 +42,22 @@ TEST(PrintCommand, FileMenuPrintOpensPrintSetupAndCancelRestoresTheWeek) {
         AppState& state = program.State();
         // The user looks at Wednesday to Sunday.
         program.MainWindow()->Button(QStringLiteral("Shift"))->trigger();
-        ASSERT_EQ(state.WeekStartDay, 4);
+        ASSERT_EQ(state.View().WeekStartDay, 4);
         PrintSetup* setup = program.PrintSettings();
         ASSERT_NE(setup, nullptr);
         EXPECT_FALSE(setup->isVisible());
         // The printers of this computer, the current one first.
-        EXPECT_EQ(setup->Combo1->itemText(0), state.PrinterName);
-        EXPECT_FALSE(state.PrinterName.isEmpty());
+        EXPECT_EQ(setup->Combo1->itemText(0), state.Files.PrinterName);
+        EXPECT_FALSE(state.Files.PrinterName.isEmpty());
 
         program.MainWindow()->mnuFile[FileItem::Print]->trigger();
         EXPECT_TRUE(setup->isVisible());
-        EXPECT_EQ(state.SavedWeekStartDay, 4);
-        EXPECT_EQ(state.WeekStartDay, 2);
+        // The view on show stays as it is while printing.
+        EXPECT_EQ(state.View().WeekStartDay, 4);
 
         setup->Command3->click();
         EXPECT_FALSE(setup->isVisible());
-        EXPECT_EQ(state.WeekStartDay, 4);
+        EXPECT_EQ(state.View().WeekStartDay, 4);
         dialogs.Verify();
     }
     QLocale::setDefault(QLocale::c());

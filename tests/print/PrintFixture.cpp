@@ -1,5 +1,7 @@
 #include "PrintFixture.h"
 
+#include "ViewWindowFixture.h"
+
 #include "state/StateOperations.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
@@ -12,10 +14,7 @@
 const QDateTime PrintTest::kNow(QDate(2024, 12, 11), QTime(10, 0));
 
 void PrintOperations::ReopenCalendarDatabase() {
-    const QString path = state_.CalendarDatabase.Path();
-    state_.CalendarDatabase.Close();
-    state_.DatabaseOpen = state_.CalendarDatabase.Open(path, false).branch == OpenBranch::Opened;
-    SelectCurrentPageTable(state_);
+    ViewWindowStart::ReopenCalendar(state_);
 }
 
 void PrintOperations::SetPrintPeriodForTab(bool summary) {
@@ -26,53 +25,36 @@ void PrintOperations::SetPrintPeriodForTab(bool summary) {
 void PrintTest::SetUp() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("Team Plans.mdb"));
-    ASSERT_TRUE(CreateCalendarDatabase(path).ok());
-
-    SetStartValues(state);
-    state.ProgramFolder = dir.path();
-    state.Now = [] { return kNow; };
-    state.CurrentDate = state.ShownDate = state.Today();
-    state.WeekStartDay = 2;
-    state.ViewName = state.LastViewName = QStringLiteral("TwoWeek");
-    state.FirstDayName = QStringLiteral("Monday");
-    state.MonthWeekDays = 7;
-    state.RecentNames[0] = QStringLiteral("Team Plans");
-    state.PageFormCaptions = {QStringLiteral("Work Calendar"), QStringLiteral("Home Calendar")};
-    ASSERT_EQ(state.CalendarDatabase.Open(path, false).branch, OpenBranch::Opened);
-    state.DatabaseOpen = true;
-    SelectCurrentPageTable(state);
-
+    ViewWindowStart::OpenCalendar(
+        state, {dir.path(),
+                QStringLiteral("Team Plans"),
+                kNow,
+                {QStringLiteral("Work Calendar"), QStringLiteral("Home Calendar")}});
+    ASSERT_TRUE(state.Files.DatabaseOpen);
+    state.Files.ProgramFolder = dir.path();
+    state.View().MonthWeekDays = 7;
     ops = std::make_unique<PrintOperations>(state);
-    ports.SetMainWindow(&main);
-    ports.SetOps(ops.get());
-    ports.SetSettings(&settings);
-    form = std::make_unique<TabForm>(state, dialogs, ports);
-    ports.SetViewWindow(form.get());
-    form->resize(1280, 900);
+    main.Follow(state.View());
+    form = ViewWindowStart::NewViewWindow(state, dialogs, ports, main, *ops, settings);
 
     PrinterList printers;
     printers.Printers.push_back(PrinterList::PdfPrinter());
     printers.Current = printers.Printers.front().Name;
-    state.PrinterName = printers.Current;
+    state.Files.PrinterName = printers.Current;
     setup = std::make_unique<PrintSetup>(state, dialogs, ports, printers);
     preview = std::make_unique<PrintPreview>(state, dialogs, ports, *setup);
     setup->SetPreview(preview.get());
     setup->SetPdfFileForJobs(Out());
     ops->setup = setup.get();
 
-    form->LayOutViewWindow();
-    form->InsertPageTab(1, QStringLiteral("Work Calendar"));
-    form->InsertPageTab(2, QStringLiteral("Home Calendar"));
-    form->InsertPageTab(3, QStringLiteral("Summary"));
-    state.PageTabCount = 2;
-    form->SetPageTabToolTip(1, QStringLiteral("Last modified 12/10/2024 9:00 AM by Pat"));
-    form->ShowViewPage(1);
-    form->ShowStartView();
-    form->RefreshViews();
-    form->SetVisible(true);
-    form->show();
-    state.StartDone = true;
+    ViewWindowStart::Start(state, *form);
+    // Pat began editing page 0 the day before: the page's note is "Last
+    // modified 12/10/2024 9:00 AM by Pat".
+    ASSERT_EQ(state.CalendarDatabase
+                  .LockCalendarForEdit(0, QStringLiteral("Pat"),
+                                       QDateTime(QDate(2024, 12, 10), QTime(9, 0)), false)
+                  .outcome,
+              LockOutcome::Taken);
 }
 
 void PrintTest::TearDown() {
@@ -95,10 +77,10 @@ void PrintTest::TearDown() {
 }
 
 void PrintTest::Store(int slot, const QDate& date, const QString& rtfBody) {
-    const QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
-                                       "{\\colortbl ;\\red0\\green0\\blue192;}\\f0\\fs20 ") +
-                        rtfBody + QStringLiteral("}");
-    ASSERT_TRUE(state.PageTables(slot).Add(MakeDateKey(date), rtf, 100).ok());
+    ViewWindowStart::StoreDay(state, slot, date,
+                              QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+                                             "{\\colortbl ;\\red0\\green0\\blue192;}\\f0\\fs20 ") +
+                                  rtfBody + QStringLiteral("}"));
 }
 
 void PrintTest::StorePlain(int slot, const QDate& date, const QString& plain) {
@@ -106,9 +88,6 @@ void PrintTest::StorePlain(int slot, const QDate& date, const QString& plain) {
 }
 
 void PrintTest::OpenPrintSetup() {
-    state.SavedWeekStartDay = state.WeekStartDay;
-    state.WeekStartDay = 2;
-    form->RefreshViews();
     setup->LoadPrintDefaults();
 }
 

@@ -5,7 +5,9 @@
 #include "print/PrintPreview.h"
 #include "print/PrintSetup.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
+#include "state/ViewSession.h"
 #include "views/TabForm.h"
 
 #include <QDate>
@@ -16,15 +18,23 @@
 
 #include <memory>
 
-// The main window as printing sees it: the Shift button and the caption.
+// The main window as printing sees it: the Shift button (following the view
+// session, as the main window does) and the caption.
 class PrintMainWindow : public MainWindowPort {
 public:
-    void SetShiftButton(ShiftButtonState state) override { shift = state; }
+    ~PrintMainWindow() override { QObject::disconnect(followed_); }
+    void Follow(const ViewSession& view) {
+        followed_ = QObject::connect(&view, &ViewSession::viewChanged,
+                                     [this, &view] { shift = view.Shift(); });
+    }
     void SetCaption(const QString& text) override { caption = text; }
     QString Caption() const override { return caption; }
 
     ShiftButtonState shift = ShiftButtonState::WedToSun;
     QString caption;
+
+private:
+    QMetaObject::Connection followed_;
 };
 
 // The operations the view window and printing call.
@@ -34,7 +44,7 @@ public:
     void ReopenCalendarDatabase() override;
     void UnlockCalendar() override {
         ++unlocked;
-        state_.EditingLocked = false;
+        state_.Locks().UnlockPage();
     }
     void SetPrintPeriodForTab(bool summary) override;
 

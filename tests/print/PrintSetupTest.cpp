@@ -1,7 +1,8 @@
 #include "PrintFixture.h"
 
 #include "controls/RichTextBox.h"
-#include "print/PrnData.h"
+#include "print/rules/PrnData.h"
+#include "state/LockSession.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -56,7 +57,7 @@ protected:
         plotter.Pdf = true;
         printers.Printers.push_back(plotter);
         printers.Current = printers.Printers.front().Name;
-        state.PrinterName = printers.Current;
+        state.Files.PrinterName = printers.Current;
         preview.reset();
         setup = std::make_unique<PrintSetup>(state, dialogs, ports, printers);
         preview = std::make_unique<PrintPreview>(state, dialogs, ports, *setup);
@@ -84,8 +85,8 @@ TEST_F(PrintSetupDialog, FirstOpeningWithoutPrnDataShowsTheDesignedDefaults) {
     // The range captions come from the locale's day names.
     EXPECT_EQ(setup->Option5->text(), QStringLiteral("Monday - Friday"));
     EXPECT_EQ(setup->Option6->text(), QStringLiteral("Monday - Sunday"));
-    EXPECT_EQ(state.PrintWeekDays, 7);
-    EXPECT_TRUE(state.PrintTwoWeeks);
+    EXPECT_EQ(state.Print.PrintWeekDays, 7);
+    EXPECT_TRUE(state.Print.PrintTwoWeeks);
     EXPECT_EQ(setup->Printer().PaperSize(), PaperCode::Letter);
     EXPECT_EQ(setup->Printer().Orientation(), PaperOrientation::Landscape);
 }
@@ -142,15 +143,15 @@ TEST_F(PrintSetupDialog, SaveAsDefaultWritesPrnDataAndTheNextOpeningReadsIt) {
     OpenPrintSetup();
     EXPECT_TRUE(setup->Option11->isChecked());
     EXPECT_TRUE(setup->Option5->isChecked());
-    EXPECT_EQ(state.PrintCopies, 3);
+    EXPECT_EQ(state.Print.PrintCopies, 3);
     EXPECT_EQ(setup->Text1->text(), QStringLiteral("3"));
-    EXPECT_EQ(state.PrintWeekDays, 5);
-    EXPECT_EQ(state.MonthWeekDays, 5);
-    EXPECT_TRUE(state.PrintMonth);
-    EXPECT_FALSE(state.PrintTwoWeeks);
+    EXPECT_EQ(state.Print.PrintWeekDays, 5);
+    EXPECT_EQ(state.View().MonthWeekDays, 5);
+    EXPECT_TRUE(state.Print.PrintMonth);
+    EXPECT_FALSE(state.Print.PrintTwoWeeks);
 }
 
-TEST_F(PrintSetupDialog, A4IsSavedAfterTheDescribedFields) {
+TEST_F(PrintSetupDialog, A4IsSavedAfterTheFieldsOfOlderVersions) {
     OpenPrintSetup();
     setup->Option12->click();
     setup->Command1->click();
@@ -163,7 +164,7 @@ TEST_F(PrintSetupDialog, A4IsSavedAfterTheDescribedFields) {
     EXPECT_TRUE(setup->Option12->isChecked());
     EXPECT_EQ(setup->Printer().PaperSize(), PaperCode::A4);
 
-    // A file of the described length (an earlier version's) reads as Letter.
+    // A file an older version wrote (without the A4 field) reads as Letter.
     WriteFile(PrnData(), "\"PDF File\",#TRUE#,#FALSE#,#FALSE#,#TRUE#,#FALSE#,#TRUE#,#FALSE#,"
                          "#TRUE#,#FALSE#,#FALSE#,#FALSE#,1\r\n");
     setup->Command3->click();
@@ -182,7 +183,7 @@ TEST_F(PrintSetupDialog, ADamagedFileKeepsWhatItCouldNotRead) {
     EXPECT_TRUE(setup->Option2->isChecked());
     EXPECT_TRUE(setup->Option4->isChecked());
     EXPECT_TRUE(setup->Option8->isChecked()); // the designed default, not One Week
-    EXPECT_EQ(state.PrintCopies, 1);
+    EXPECT_EQ(state.Print.PrintCopies, 1);
 }
 
 TEST_F(PrintSetupDialog, ASavedPrinterNoLongerInstalledLeavesTheLastPrinterCurrent) {
@@ -222,13 +223,13 @@ TEST_F(PrintSetupDialog, PaperSizesThePrinterRefusesAreDisabled) {
 TEST_F(PrintSetupDialog, CopiesMoveOnlyWithTheSpinnerWithinOneToNinetyNine) {
     OpenPrintSetup();
     setup->UpDown1Down->click();
-    EXPECT_EQ(state.PrintCopies, 1);
+    EXPECT_EQ(state.Print.PrintCopies, 1);
     for (int i = 0; i < 120; ++i)
         setup->UpDown1Up->click();
-    EXPECT_EQ(state.PrintCopies, 99);
+    EXPECT_EQ(state.Print.PrintCopies, 99);
     EXPECT_EQ(setup->Text1->text(), QStringLiteral("99"));
     setup->Text1->setText(QStringLiteral("3"));
-    EXPECT_EQ(state.PrintCopies, 99);
+    EXPECT_EQ(state.Print.PrintCopies, 99);
 }
 
 TEST_F(PrintSetupDialog, TheSummaryTabOffersOnlyTheSummary) {
@@ -240,8 +241,8 @@ TEST_F(PrintSetupDialog, TheSummaryTabOffersOnlyTheSummary) {
     EXPECT_FALSE(setup->Command1->isEnabled());
     OpenPrintSetup();
     EXPECT_TRUE(setup->Option10->isChecked());
-    EXPECT_TRUE(state.PrintSummary);
-    EXPECT_TRUE(state.PrintOneWeek);
+    EXPECT_TRUE(state.Print.PrintSummary);
+    EXPECT_TRUE(state.Print.PrintOneWeek);
     setup->Command3->click();
 
     form->SelectPageTab(1);
@@ -250,14 +251,13 @@ TEST_F(PrintSetupDialog, TheSummaryTabOffersOnlyTheSummary) {
     EXPECT_TRUE(setup->Command1->isEnabled());
 }
 
-TEST_F(PrintSetupDialog, CancelPutsTheWeekStartBack) {
-    state.WeekStartDay = 4;
+TEST_F(PrintSetupDialog, TheWeekOnShowStaysThroughPrintSetup) {
+    state.View().WeekStartDay = 4;
     form->RefreshViews();
     OpenPrintSetup();
-    EXPECT_EQ(state.WeekStartDay, 2);
+    EXPECT_EQ(state.View().WeekStartDay, 4);
     setup->Command3->click();
-    EXPECT_EQ(state.WeekStartDay, 4);
-    EXPECT_EQ(main.shift, ShiftButtonState::MonToFri);
+    EXPECT_EQ(state.View().WeekStartDay, 4);
 }
 
 TEST_F(PrintSetupDialog, PdfPrinterAsksForTheFileInTheProgramFolder) {
@@ -294,7 +294,7 @@ TEST_F(PrintSetupDialog, TheFilesOfFurtherCopiesAreReplacedOnlyWhenTheUserSaysSo
     setup->SetPdfFileForJobs({});
     OpenPrintSetup();
     setup->UpDown1Up->click();
-    ASSERT_EQ(state.PrintCopies, 2);
+    ASSERT_EQ(state.Print.PrintCopies, 2);
     const QString file = dir.filePath(QStringLiteral("Plans.pdf"));
     const QString second = dir.filePath(QStringLiteral("Plans (2).pdf"));
     WriteFile(second, "kept");
@@ -311,11 +311,11 @@ TEST_F(PrintSetupDialog, TheFilesOfFurtherCopiesAreReplacedOnlyWhenTheUserSaysSo
 TEST_F(PrintSetupDialog, EditsInProgressAreSavedBeforePrinting) {
     OpenPrintSetup();
     setup->Option7->click();
-    form->DayTextBox(2)->setText(QStringLiteral("TypedJustNow"));
-    state.EditingLocked = true;
+    form->DayTextBox(2)->SetText(QStringLiteral("TypedJustNow"));
+    state.Locks().LockPage();
     const auto words = PrintAndRead();
     EXPECT_EQ(ops->unlocked, 1);
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     if (PdfReader::Available()) {
         EXPECT_EQ(PdfReader::Find(words, QStringLiteral("TypedJustNow")).size(), 1u);
     }

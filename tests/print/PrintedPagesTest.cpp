@@ -1,7 +1,10 @@
 #include "PrintFixture.h"
 
-#include "print/PrintGeometry.h"
-#include "print/PrnData.h"
+#include "controls/RichTextBox.h"
+#include "print/rules/PrintGeometry.h"
+#include "print/rules/PrnData.h"
+#include "views/MonthPage.h"
+#include "views/WeekPage.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -77,8 +80,8 @@ TEST_F(PrintedPages, OneWeekOfSevenDays) {
     // The period flags are cleared after a week page; the strip is the
     // Monday strip the File menu chose, and the Shift button offers the
     // other one.
-    EXPECT_FALSE(state.PrintOneWeek);
-    EXPECT_EQ(state.WeekStartDay, 2);
+    EXPECT_FALSE(state.Print.PrintOneWeek);
+    EXPECT_EQ(state.View().WeekStartDay, 2);
     EXPECT_EQ(main.shift, ShiftButtonState::WedToSun);
 }
 
@@ -120,7 +123,7 @@ TEST_F(PrintedPages, MonthWithTheDaysAroundItInGrey) {
     StorePlain(0, QDate(2024, 12, 1), QStringLiteral("FirstOfDecember"));
     StorePlain(0, QDate(2024, 12, 31), QStringLiteral("NewYearsEve"));
     StorePlain(0, QDate(2024, 11, 28), QStringLiteral("Thanksgiving"));
-    state.CurrentMonthOnly = false;
+    state.Setup.CurrentMonthOnly = false;
     OpenPrintSetup();
     setup->Option9->click();
     setup->Option6->click();
@@ -135,7 +138,7 @@ TEST_F(PrintedPages, MonthWithTheDaysAroundItInGrey) {
             c);
     // December 2024 begins on a Sunday: six rows, the 1st in the last column
     // of the first row, the 31st on the Tuesday of the sixth.
-    ASSERT_EQ(state.MonthRows, 6);
+    ASSERT_EQ(form->MonthView().Grid().rows, 6);
     const MonthPageLayout page(QSize(kLetterWidth, kLetterHeight), 7, 6);
     auto rowOf = [&page](double yPoints) {
         return static_cast<int>(((yPoints - PrintTest::kMargin) * 20 - 900) / page.rowHeight);
@@ -181,7 +184,7 @@ TEST_F(PrintedPages, MonthWithTheDaysAroundItInGrey) {
 TEST_F(PrintedPages, FiveDayMonthIsMondayToFridayWhateverTheFirstDay) {
     // Sunday first: the five-day month view still shows Monday to Friday,
     // and so does its page, Fridays included.
-    state.FirstDayName = QStringLiteral("Sunday");
+    state.Setup.FirstDayName = QStringLiteral("Sunday");
     form->ApplyFirstDayOfWeek();
     StorePlain(0, QDate(2024, 12, 13), QStringLiteral("FridayThe13th"));
     StorePlain(0, QDate(2024, 12, 2), QStringLiteral("MondayTheSecond"));
@@ -280,7 +283,7 @@ TEST_F(PrintedPages, EveryCopyIsAJobOfItsOwn) {
     setup->UpDown1Up->click();
     // Typed copies are not read; the spinner's are.
     setup->Text1->setText(QStringLiteral("5"));
-    EXPECT_EQ(state.PrintCopies, 2);
+    EXPECT_EQ(state.Print.PrintCopies, 2);
     setup->Command2->click();
 
     ASSERT_TRUE(QFile::exists(Out(1)));
@@ -294,17 +297,19 @@ TEST_F(PrintedPages, EveryCopyIsAJobOfItsOwn) {
     }
 }
 
-TEST_F(PrintedPages, WeekStartComesBackAfterPrinting) {
-    // The user looked at Wednesday to Sunday before choosing Print.
-    state.WeekStartDay = 4;
+TEST_F(PrintedPages, TheWeekOnShowStaysWhileAMondayWeekIsPrinted) {
+    // The user looks at Wednesday to Sunday and prints one week: the page
+    // holds Monday to Sunday, and the view never leaves Wednesday.
+    StorePlain(0, QDate(2024, 12, 9), QStringLiteral("MondayNote"));
+    state.View().WeekStartDay = 4;
     form->RefreshViews();
     OpenPrintSetup();
-    EXPECT_EQ(state.SavedWeekStartDay, 4);
+    EXPECT_EQ(form->WeekView().DateTextBox[0]->Text(), QStringLiteral("Wed,  12/11/2024"));
     setup->Option7->click();
     setup->Command2->click();
-    EXPECT_EQ(state.WeekStartDay, 4);
-    EXPECT_EQ(main.shift, ShiftButtonState::MonToFri);
-    EXPECT_EQ(form->DateTextBoxText(0), QStringLiteral("Wed,  12/11/2024"));
+    EXPECT_EQ(PdfReader::Find(PdfReader::Words(Out()), QStringLiteral("MondayNote")).size(), 1u);
+    EXPECT_EQ(state.View().WeekStartDay, 4);
+    EXPECT_EQ(form->WeekView().DateTextBox[0]->Text(), QStringLiteral("Wed,  12/11/2024"));
 }
 
 TEST_F(PrintedPages, A4PortraitMonth) {
@@ -323,7 +328,7 @@ TEST_F(PrintedPages, A4PortraitMonth) {
     const auto mid = PdfReader::Find(words, QStringLiteral("MidMonth"));
     ASSERT_EQ(mid.size(), 1u);
     EXPECT_EQ(ColumnAt(mid[0].box.center().x(), column, 7), 2);
-    EXPECT_EQ(state.PrintAreaWidth, 11906 - 1620);
+    EXPECT_EQ(setup->Pages().Work().PrintAreaWidth, 11906 - 1620);
 }
 
 namespace {
@@ -403,9 +408,9 @@ TEST_F(PrintedPages, WeekHeadingsStayInsideNarrowColumns) {
     QLocale::setDefault(QLocale::c());
     // The labels are written anew for other days only: a week later, then
     // back.
-    state.CurrentDate = state.ShownDate = state.Today().addDays(7);
+    state.View().CurrentDate = state.View().ShownDate = state.Today().addDays(7);
     form->RefreshViews();
-    state.CurrentDate = state.ShownDate = state.Today();
+    state.View().CurrentDate = state.View().ShownDate = state.Today();
     form->RefreshViews();
     OpenPrintSetup();
     setup->Option1->click();

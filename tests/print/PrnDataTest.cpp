@@ -1,4 +1,4 @@
-#include "print/PrnData.h"
+#include "print/rules/PrnData.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,7 +19,8 @@ PrnRecord Sample() {
     return record;
 }
 
-const QByteArray kDescribedLine =
+// A line as older versions wrote it: thirteen fields, no A4.
+const QByteArray kOlderVersionLine =
     "\"Office Laser\",#TRUE#,#FALSE#,#FALSE#,#TRUE#,#FALSE#,#TRUE#,#FALSE#,#TRUE#,#FALSE#,"
     "#FALSE#,#FALSE#,3\r\n";
 
@@ -35,10 +36,10 @@ PrnRecord Previous() {
 
 } // namespace
 
-TEST(PrnData, WritesTheDescribedFieldsThenA4) {
+TEST(PrnData, WritesTheFieldsOfOlderVersionsThenA4) {
     PrnRecord record = Sample();
     EXPECT_EQ(FormatPrnLine(record),
-              QByteArray(kDescribedLine).insert(kDescribedLine.size() - 2, ",#FALSE#"));
+              QByteArray(kOlderVersionLine).insert(kOlderVersionLine.size() - 2, ",#FALSE#"));
     record.A4 = true;
     record.Flags[PrintFlag::Letter] = false;
     EXPECT_TRUE(FormatPrnLine(record).endsWith(",3,#TRUE#\r\n"));
@@ -60,9 +61,9 @@ TEST(PrnData, ReadsBackWhatItWrote) {
     EXPECT_TRUE(read.A4);
 }
 
-TEST(PrnData, AFileOfTheDescribedLengthReadsWithA4Off) {
+TEST(PrnData, AFileOfAnOlderVersionReadsWithA4Off) {
     PrnRecord read = Previous();
-    EXPECT_EQ(ParsePrnLine(kDescribedLine, read), kPrnFieldsDescribed);
+    EXPECT_EQ(ParsePrnLine(kOlderVersionLine, read), kPrnFieldsOfOlderVersions);
     const PrnRecord sample = Sample();
     EXPECT_EQ(read.PrinterName, sample.PrinterName);
     EXPECT_EQ(read.Flags, sample.Flags);
@@ -70,10 +71,10 @@ TEST(PrnData, AFileOfTheDescribedLengthReadsWithA4Off) {
     EXPECT_FALSE(read.A4);
 }
 
-TEST(PrnData, ALineWrittenHereStartsWithTheDescribedThirteenFields) {
+TEST(PrnData, ALineWrittenHereStartsWithTheThirteenFieldsOfOlderVersions) {
     // What an older reader sees: the first 13 fields, unchanged.
     const QByteArray line = FormatPrnLine(Sample());
-    EXPECT_TRUE(line.startsWith(kDescribedLine.left(kDescribedLine.size() - 2) + ','));
+    EXPECT_TRUE(line.startsWith(kOlderVersionLine.left(kOlderVersionLine.size() - 2) + ','));
 }
 
 TEST(PrnData, AFieldThatCannotBeReadKeepsItAndTheRestAsTheyWere) {
@@ -123,7 +124,7 @@ TEST(PrnData, AMissingFileTakesNothing) {
 TEST(PrnData, ReadsLineEndsAndFlagsAsOlderFilesHaveThem) {
     PrnRecord read;
     const QByteArray line = "\"None Selected\",-1,0,0,-1,0,-1,0,-1,0,0,0,1\n";
-    EXPECT_EQ(ParsePrnLine(line, read), kPrnFieldsDescribed);
+    EXPECT_EQ(ParsePrnLine(line, read), kPrnFieldsOfOlderVersions);
     EXPECT_EQ(read.PrinterName, QStringLiteral("None Selected"));
     EXPECT_TRUE(read.Flags[PrintFlag::Letter]);
     EXPECT_FALSE(read.Flags[PrintFlag::Legal]);

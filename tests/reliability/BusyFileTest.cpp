@@ -4,7 +4,7 @@
 // taking a lock.
 #include "ReliabilityCommon.h"
 
-#include "search/SearchRules.h"
+#include "search/rules/SearchRules.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
@@ -16,36 +16,48 @@
 
 #include <sqlite3.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <chrono>
 
 using namespace Reliability;
 
 namespace {
 
-// Holds the file exclusively for `ms` milliseconds on a thread of its own;
-// returns once the hold has begun.
-std::thread HoldFile(const QString& path, int ms) {
-    std::mutex mutex;
-    std::condition_variable begun;
-    bool holding = false;
-    std::thread holder([&, path, ms] {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            holding = true;
-        }
-        begun.notify_one();
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(db);
-    });
-    std::unique_lock<std::mutex> lock(mutex);
-    begun.wait(lock, [&] { return holding; });
-    return holder;
+// Another program holding the whole file in an exclusive transaction, on the
+// test's own thread: it lets go when the test says, at a moment the code
+// under test signals, never after a guessed time.
+class FileHold {
+public:
+    explicit FileHold(const QString& path) {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        held_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        EXPECT_TRUE(held_) << "the other program could not take the file";
+    }
+    ~FileHold() {
+        Release();
+        sqlite3_close_v2(db_);
+    }
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+    void Release() {
+        if (held_)
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        held_ = false;
+    }
+    bool Held() const { return held_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool held_ = false;
+};
+
+// The retry of a calendar while `hold` is on: the hold ends at the first try
+// that finds the file busy, and the bound is far off, so only the retry can
+// bring the command through.
+void LetGoAtFirstBusyTry(CalendarDatabase& calendar, FileHold& hold) {
+    BusyRetrySettings retry;
+    retry.Bound = std::chrono::minutes(5);
+    retry.OnBusy = [&hold] { hold.Release(); };
+    calendar.SetBusyRetry(std::move(retry));
 }
 
 class BusyFile : public ::testing::Test {
@@ -64,10 +76,11 @@ protected:
 // Every lock taken reopens the calendar: an open that gave up at once left
 // the program without it, and every later save, lock and posting failed.
 TEST_F(BusyFile, AnOpenWaitsOutAShortHold) {
-    std::thread holder = HoldFile(path_, 800);
+    FileHold hold(path_);
     CalendarDatabase calendar;
+    LetGoAtFirstBusyTry(calendar, hold);
     const OpenResult result = calendar.Open(path_, false);
-    holder.join();
+    EXPECT_FALSE(hold.Held()) << "the open met the file busy";
     EXPECT_EQ(result.branch, OpenBranch::Opened) << result.status.message.toStdString();
     EXPECT_TRUE(calendar.Page(0).IsOpen());
 }
@@ -81,7 +94,7 @@ TEST_F(BusyFile, TheReadAfterALockWaitsOutAShortHold) {
     const QString key = DayKey(0);
     ASSERT_TRUE(calendar.Page(0).Add(key, RtfOfLines({QStringLiteral("mine")}), 100).ok());
     std::vector<DayCell> cells(1);
-    cells[0].keyText = key;
+    cells[0].date = DateFromKey(key);
     cells[0].rtf = RtfOfLines({QStringLiteral("mine")});
     cells[0].plainTextEmpty = false;
     cells[0].stamp = 100;
@@ -93,9 +106,10 @@ TEST_F(BusyFile, TheReadAfterALockWaitsOutAShortHold) {
         theirs[0].rtf = RtfOfLines({QStringLiteral("theirs")});
         ASSERT_TRUE(SaveDayCells(other.Page(0), theirs, 200).ok());
     }
-    std::thread holder = HoldFile(path_, 800);
+    FileHold hold(path_);
+    LetGoAtFirstBusyTry(calendar, hold);
     const std::vector<CellRefresh> result = RefreshDayCells(calendar.Page(0), cells, 300);
-    holder.join();
+    EXPECT_FALSE(hold.Held()) << "the read met the file busy";
     ASSERT_EQ(result[0].action, RefreshAction::Load);
     EXPECT_EQ(LinesOf(result[0].rtf), QStringList{QStringLiteral("theirs")});
 }
@@ -107,11 +121,15 @@ TEST_F(BusyFile, TheReadAfterALockHeldPastTheBoundSaysSo) {
     CalendarDatabase calendar;
     ASSERT_EQ(calendar.Open(path_, false).branch, OpenBranch::Opened);
     std::vector<DayCell> cells(1);
-    cells[0].keyText = DayKey(0);
-    std::thread holder = HoldFile(path_, 2600);
+    cells[0].date = DateFromKey(DayKey(0));
+    BusyRetrySettings retry;
+    retry.Bound = std::chrono::milliseconds(200);
+    calendar.SetBusyRetry(retry);
+    // Held until the read has given up.
+    FileHold hold(path_);
     EngineStatus status;
     const std::vector<CellRefresh> result = RefreshDayCells(calendar.Page(0), cells, 300, &status);
-    holder.join();
+    hold.Release();
     EXPECT_EQ(status.code, EngineError::RowBusy);
     EXPECT_EQ(result[0].action, RefreshAction::Keep);
 
@@ -126,9 +144,10 @@ TEST_F(BusyFile, ASearchWaitsOutAShortHold) {
     CalendarDatabase calendar;
     ASSERT_EQ(calendar.Open(path_, false).branch, OpenBranch::Opened);
     ASSERT_TRUE(calendar.Page(0).Add(DayKey(3), RtfOfLines({QStringLiteral("find me")}), 100).ok());
-    std::thread holder = HoldFile(path_, 800);
+    FileHold hold(path_);
+    LetGoAtFirstBusyTry(calendar, hold);
     const DayScan scan = FindNextDay(calendar.Page(0), 0, Day(0), Day(9), QStringLiteral("find"));
-    holder.join();
+    EXPECT_FALSE(hold.Held()) << "the search met the file busy";
     EXPECT_TRUE(scan.status.ok()) << scan.status.message.toStdString();
     ASSERT_TRUE(scan.found.has_value());
     EXPECT_EQ(scan.found->date, Day(3));

@@ -10,12 +10,13 @@
 
 #include "ReliabilityCommon.h"
 
-#include "entries/EntryPosting.h"
+#include "entries/rules/EntryPosting.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
-#include "search/SearchRules.h"
+#include "search/rules/SearchRules.h"
 #include "store/BusyRetry.h"
 #include "store/CalendarDatabase.h"
+#include "store/Database.h"
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
 #include "store/LockRows.h"
@@ -59,7 +60,7 @@ public:
         for (auto& page : cells_) {
             page.resize(kDays);
             for (int i = 0; i < kDays; ++i)
-                page[static_cast<std::size_t>(i)].keyText = DayKey(i);
+                page[static_cast<std::size_t>(i)].date = DateFromKey(DayKey(i));
         }
     }
 
@@ -176,9 +177,11 @@ void Worker::Edit() {
     if (!EnsureOpen())
         return;
     LockAttempt attempt = Timed("LockCalendarForEdit", 1, [&] {
-        return RetryWhileBusy([&] {
-            return ::LockCalendarForEdit(Db(), slot, user_, QDateTime::currentDateTime(), true);
-        });
+        return RetryWhileBusy(
+            [&] {
+                return ::LockCalendarForEdit(Db(), slot, user_, QDateTime::currentDateTime(), true);
+            },
+            Db().BusyRetry());
     });
     if (attempt.outcome == LockOutcome::Held) {
         ++counts_[QStringLiteral("held")];
@@ -358,7 +361,8 @@ bool Worker::Save(int slot) {
     std::vector<DayCell>& cells = cells_[s];
     for (int tries = 0; tries < kUserSaveTries; ++tries) {
         const EngineStatus status = Timed("SaveDayCells", 1, [&] {
-            return RetryWhileBusy([&] { return SaveDayCells(Page(slot), cells, StampNow()); });
+            return RetryWhileBusy([&] { return SaveDayCells(Page(slot), cells, StampNow()); },
+                                  Db().BusyRetry());
         });
         if (status.ok()) {
             ++counts_[QStringLiteral("saves")];
@@ -382,7 +386,7 @@ bool Worker::Save(int slot) {
 
 void Worker::Unlock(int slot) {
     const EngineStatus status = Timed("UnlockCalendar", 1, [&] {
-        return RetryWhileBusy([&] { return ::UnlockCalendar(Db(), slot); });
+        return RetryWhileBusy([&] { return ::UnlockCalendar(Db(), slot); }, Db().BusyRetry());
     });
     if (!status.ok())
         Error(QStringLiteral("unlock of page %1 failed: %2").arg(slot).arg(status.message));
@@ -392,7 +396,8 @@ bool Worker::LockPages(const PageSelection& pages) {
     if (!EnsureOpen())
         return false;
     const LockAttempt attempt = Timed("LockSelectedCalendars", 1, [&] {
-        return RetryWhileBusy([&] { return ::LockSelectedCalendars(Db(), pages, user_, true); });
+        return RetryWhileBusy([&] { return ::LockSelectedCalendars(Db(), pages, user_, true); },
+                              Db().BusyRetry());
     });
     switch (attempt.outcome) {
     case LockOutcome::Taken:
@@ -419,7 +424,8 @@ void Worker::ReleasePages(const PageSelection& pages) {
         if (pages[static_cast<std::size_t>(slot)])
             CheckOut(slot);
     const EngineStatus status = Timed("ReleaseSelectedCalendars", 1, [&] {
-        return RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(Db(), pages); });
+        return RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(Db(), pages); },
+                              Db().BusyRetry());
     });
     if (!status.ok())
         Error(QStringLiteral("ReleaseSelectedCalendars failed: %1").arg(status.message));
@@ -510,7 +516,8 @@ void Worker::SearchAndReplace() {
                 const QString rtf = QString::fromLatin1(RtfWriter::write(doc));
                 const float stamp = StampNow();
                 const EngineStatus saved = Timed("replace (Update)", 1, [&] {
-                    return RetryWhileBusy([&] { return Page(slot).Update(after, rtf, stamp); });
+                    return RetryWhileBusy([&] { return Page(slot).Update(after, rtf, stamp); },
+                                          Db().BusyRetry());
                 });
                 ++counts_[saved.ok() ? QStringLiteral("replacements")
                                      : QStringLiteral("replacements reported as failed")];
@@ -524,11 +531,13 @@ void Worker::SearchAndReplace() {
     for (int slot = 0; slot < kSharedPages; ++slot) {
         for (int i = 0; i < kDays; ++i) {
             std::optional<DayRow> row;
-            RetryWhileBusy([&] {
-                EngineStatus status;
-                row = Page(slot).Find(DayKey(i), true, &status);
-                return status;
-            });
+            RetryWhileBusy(
+                [&] {
+                    EngineStatus status;
+                    row = Page(slot).Find(DayKey(i), true, &status);
+                    return status;
+                },
+                Db().BusyRetry());
             if (row && FindSearchText(LinesOf(row->text).join(QLatin1Char('\n')), searchText) >= 0)
                 Error(QStringLiteral("the search missed page %1 day %2").arg(slot).arg(i));
         }

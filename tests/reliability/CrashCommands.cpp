@@ -7,11 +7,12 @@
 
 #include "ReliabilityCommon.h"
 
-#include "entries/EntryPosting.h"
+#include "entries/rules/EntryPosting.h"
 #include "store/BusyRetry.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
 #include "store/CalendarSetup.h"
+#include "store/Database.h"
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
 #include "store/FileCopy.h"
@@ -72,7 +73,7 @@ int RunSave10(const QString& dir, int n) {
     const QString filler = Filler();
     std::vector<DayCell> cells(kDays);
     for (int i = 0; i < kDays; ++i)
-        cells[static_cast<std::size_t>(i)].keyText = DayKey(i);
+        cells[static_cast<std::size_t>(i)].date = DateFromKey(DayKey(i));
     Say(QStringLiteral("ready"));
     for (int j = 1;; ++j) {
         for (int i = 0; i < kDays; ++i) {
@@ -82,7 +83,8 @@ int RunSave10(const QString& dir, int n) {
             cell.plainTextEmpty = empty;
         }
         const EngineStatus status =
-            RetryWhileBusy([&] { return SaveDayCells(calendar.Page(0), cells, StampNow()); });
+            RetryWhileBusy([&] { return SaveDayCells(calendar.Page(0), cells, StampNow()); },
+                           calendar.BusyRetry());
         if (!status.ok())
             return Fail(status.message);
         Say(QStringLiteral("done %1.%2").arg(n).arg(j));
@@ -104,8 +106,8 @@ int RunSetup(const QString& dir, int n) {
             if (r < 20)
                 rows[r].MenuCaption = SetupFont(n, j) + QStringLiteral(".%1").arg(r);
         }
-        const EngineStatus status =
-            RetryWhileBusy([&] { return WriteCalendarSetup(calendar, rows); });
+        const EngineStatus status = RetryWhileBusy(
+            [&] { return WriteCalendarSetup(calendar, rows); }, calendar.BusyRetry());
         if (!status.ok())
             return Fail(status.message);
         Say(QStringLiteral("done %1.%2").arg(n).arg(j));
@@ -126,9 +128,9 @@ int RunPost(const QString& dir, int n) {
     clock.start();
     // As the entry form: lock the pages, reopen, post, release.
     const PageSelection pages = AllPages();
-    const LockAttempt locked = RetryWhileBusy([&] {
-        return LockSelectedCalendars(calendar.Db(), pages, QStringLiteral("poster"), true);
-    });
+    const LockAttempt locked = RetryWhileBusy(
+        [&] { return LockSelectedCalendars(calendar.Db(), pages, QStringLiteral("poster"), true); },
+        calendar.BusyRetry());
     if (locked.outcome != LockOutcome::Taken)
         return Fail(QStringLiteral("pages not locked"));
     if (const int rc = OpenCalendar(calendar, path))
@@ -136,7 +138,8 @@ int RunPost(const QString& dir, int n) {
     const PostingResult result = PostEntryRows(calendar, pages, dates, merger, StampNow());
     if (!result.status.ok())
         return Fail(result.status.message);
-    RetryWhileBusy([&] { return ReleaseSelectedCalendars(calendar.Db(), pages); });
+    RetryWhileBusy([&] { return ReleaseSelectedCalendars(calendar.Db(), pages); },
+                   calendar.BusyRetry());
     Say(QStringLiteral("finished %1").arg(clock.elapsed()));
     return 0;
 }
@@ -149,16 +152,18 @@ int RunPurge(const QString& dir) {
     QElapsedTimer clock;
     clock.start();
     const PageSelection pages = AllPages();
-    const LockAttempt locked = RetryWhileBusy([&] {
-        return LockSelectedCalendars(calendar.Db(), pages, QStringLiteral("purger"), true);
-    });
+    const LockAttempt locked = RetryWhileBusy(
+        [&] { return LockSelectedCalendars(calendar.Db(), pages, QStringLiteral("purger"), true); },
+        calendar.BusyRetry());
     if (locked.outcome != LockOutcome::Taken)
         return Fail(QStringLiteral("pages not locked"));
     const EngineStatus status = RetryWhileBusy(
-        [&] { return PurgeDayEntries(calendar, pages, QDate(2026, 1, 1), QDate(2026, 12, 31)); });
+        [&] { return PurgeDayEntries(calendar, pages, QDate(2026, 1, 1), QDate(2026, 12, 31)); },
+        calendar.BusyRetry());
     if (!status.ok())
         return Fail(status.message);
-    RetryWhileBusy([&] { return ReleaseSelectedCalendars(calendar.Db(), pages); });
+    RetryWhileBusy([&] { return ReleaseSelectedCalendars(calendar.Db(), pages); },
+                   calendar.BusyRetry());
     Say(QStringLiteral("finished %1").arg(clock.elapsed()));
     return 0;
 }

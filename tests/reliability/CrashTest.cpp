@@ -30,8 +30,11 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
+#include <string>
 
 using namespace Reliability;
 
@@ -59,8 +62,10 @@ qint64 CountRows(const QString& path, const QString& table) {
     return count;
 }
 
-class CrashTest : public ::testing::Test {
-protected:
+struct KillCase;
+
+class CrashTest : public ::testing::TestWithParam<KillCase> {
+public:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         kills_ = EnvInt("PN_RELIABILITY_KILLS", 10);
@@ -77,6 +82,8 @@ protected:
     }
 
     QString File(const QString& name) const { return dir_.filePath(name); }
+    QString Folder() const { return dir_.path(); }
+    int Kills() const { return kills_; }
 
     void Prepare(const QString& command) {
         QByteArray output;
@@ -142,7 +149,10 @@ protected:
         ASSERT_TRUE(QFile::copy(from, to));
     }
 
+    // A moment within the command's run time (a little past it at most).
     int Delay(int ms) { return static_cast<int>(rng_.bounded(ms * 6 / 5 + 5)); }
+    // A moment within the first 400 ms, for the commands that report rounds.
+    int EarlyDelay() { return static_cast<int>(rng_.bounded(400)); }
 
     QTemporaryDir dir_;
     int kills_ = 10;
@@ -199,46 +209,90 @@ std::set<QString> Allowed(const QString& before, int n, int lastDone) {
     return allowed;
 }
 
-} // namespace
+// One command killed again and again: what each run starts from, and what
+// the files must hold after a run to the end and after each kill.
+class KilledCommand {
+public:
+    explicit KilledCommand(CrashTest& test) : t(test) {}
+    virtual ~KilledCommand() = default;
+    // Once, after the worker has prepared the files.
+    virtual void Begin() {}
+    // Before run n (0: the run to the end that measures the command).
+    virtual void BeforeRun(int /*n*/) {}
+    // After the run to the end.
+    virtual void AfterFullRun() {}
+    virtual void AfterKill(int n, const KillRun& run) = 0;
+    // The tallies, printed after the last kill.
+    virtual void Report() {}
 
-TEST_F(CrashTest, SavingTenCells) {
-    Prepare(QStringLiteral("save10"));
-    const QString path = File(QStringLiteral("cal.mdb"));
-    QString state = QStringLiteral("none");
-    for (int n = 1; n <= kills_; ++n) {
-        const KillRun run =
-            RunAndKill(QStringLiteral("save10"), n, static_cast<int>(rng_.bounded(400)));
-        CountJournal(path);
-        ExpectSoundCalendar(path);
-        const QString now = SaveState(path);
-        const std::set<QString> allowed = Allowed(state, n, run.lastDone);
-        EXPECT_TRUE(allowed.count(now)) << "kill " << n << ": " << now.toStdString();
-        state = now;
-    }
+protected:
+    CrashTest& t;
+};
+
+struct KillCase {
+    const char* name;
+    const char* command; // the worker's crash command
+    // True: each kill comes within the run time measured by a run to the
+    // end; false: within 400 ms, for a command that reports its rounds.
+    bool timed;
+    std::function<std::unique_ptr<KilledCommand>(CrashTest&)> make;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.command;
 }
 
-TEST_F(CrashTest, UserSetupSave) {
-    Prepare(QStringLiteral("setup"));
-    const QString path = File(QStringLiteral("cal.mdb"));
-    std::vector<CalendarSetupRow> initial;
-    {
-        CalendarDatabase calendar;
-        ASSERT_EQ(calendar.Open(path, false).branch, OpenBranch::Opened);
-        ASSERT_TRUE(ReadCalendarSetup(calendar, initial).ok());
-        ASSERT_EQ(initial.size(), 30u);
+// Round after round the ten cells of one save: after each kill they hold
+// the last round reported or the one after it, never half a round.
+class TenCellSaves : public KilledCommand {
+public:
+    using KilledCommand::KilledCommand;
+    void AfterKill(int n, const KillRun& run) override {
+        t.CountJournal(path_);
+        t.ExpectSoundCalendar(path_);
+        const QString now = SaveState(path_);
+        EXPECT_TRUE(Allowed(state_, n, run.lastDone).count(now))
+            << "kill " << n << ": " << now.toStdString();
+        state_ = now;
     }
-    auto setupState = [&]() -> QString {
+
+private:
+    const QString path_ = t.File(QStringLiteral("cal.mdb"));
+    QString state_ = QStringLiteral("none");
+};
+
+// Round after round the 30 rows of a User Setup save, as TenCellSaves.
+class SetupSaves : public KilledCommand {
+public:
+    using KilledCommand::KilledCommand;
+    void Begin() override {
         CalendarDatabase calendar;
-        if (calendar.Open(path, false).branch != OpenBranch::Opened)
+        ASSERT_EQ(calendar.Open(path_, false).branch, OpenBranch::Opened);
+        ASSERT_TRUE(ReadCalendarSetup(calendar, initial_).ok());
+        ASSERT_EQ(initial_.size(), 30u);
+    }
+    void AfterKill(int n, const KillRun& run) override {
+        t.CountJournal(path_);
+        t.ExpectSoundCalendar(path_);
+        const QString now = State();
+        EXPECT_TRUE(Allowed(state_, n, run.lastDone).count(now))
+            << "kill " << n << ": " << now.toStdString();
+        state_ = now;
+    }
+
+private:
+    QString State() const {
+        CalendarDatabase calendar;
+        if (calendar.Open(path_, false).branch != OpenBranch::Opened)
             return QStringLiteral("not a calendar");
         std::vector<CalendarSetupRow> rows;
-        if (!ReadCalendarSetup(calendar, rows).ok() || rows.size() != initial.size())
+        if (!ReadCalendarSetup(calendar, rows).ok() || rows.size() != initial_.size())
             return QStringLiteral("rows missing");
         bool same = true;
         for (std::size_t r = 0; r < rows.size(); ++r)
-            same = same && rows[r].FONTNAME == initial[r].FONTNAME &&
-                   rows[r].MenuCaption == initial[r].MenuCaption &&
-                   rows[r].FONTSIZE == initial[r].FONTSIZE;
+            same = same && rows[r].FONTNAME == initial_[r].FONTNAME &&
+                   rows[r].MenuCaption == initial_[r].MenuCaption &&
+                   rows[r].FONTSIZE == initial_[r].FONTSIZE;
         if (same)
             return QStringLiteral("none");
         const QRegularExpressionMatch m =
@@ -250,34 +304,66 @@ TEST_F(CrashTest, UserSetupSave) {
         const QString font = CrashCommands::SetupFont(a, b);
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const QString caption =
-                r < 20 ? font + QStringLiteral(".%1").arg(r) : initial[r].MenuCaption;
+                r < 20 ? font + QStringLiteral(".%1").arg(r) : initial_[r].MenuCaption;
             if (rows[r].FONTNAME != font || rows[r].FONTSIZE != b || rows[r].MenuCaption != caption)
                 return QStringLiteral("save %1 half written at row %2").arg(font).arg(r + 1);
         }
         return QStringLiteral("%1.%2").arg(a).arg(b);
-    };
-    QString state = QStringLiteral("none");
-    for (int n = 1; n <= kills_; ++n) {
-        const KillRun run =
-            RunAndKill(QStringLiteral("setup"), n, static_cast<int>(rng_.bounded(400)));
-        CountJournal(path);
-        ExpectSoundCalendar(path);
-        const QString now = setupState();
-        EXPECT_TRUE(Allowed(state, n, run.lastDone).count(now))
-            << "kill " << n << ": " << now.toStdString();
-        state = now;
     }
-}
 
-TEST_F(CrashTest, PostingOn99DatesIntoTenPages) {
-    Prepare(QStringLiteral("post"));
-    const QString base = File(QStringLiteral("base.mdb"));
-    const QString path = File(QStringLiteral("cal.mdb"));
-    // Each day: the entry above the day's earlier text, or the earlier text
-    // alone; all 990 days the one way or all the other.
-    auto check = [&](int n) {
+    const QString path_ = t.File(QStringLiteral("cal.mdb"));
+    std::vector<CalendarSetupRow> initial_;
+    QString state_ = QStringLiteral("none");
+};
+
+// A command run on a fresh copy of base.mdb each time, which leaves the
+// calendar in one of two states: `done` or `untouched`.
+class AllOrNothing : public KilledCommand {
+public:
+    AllOrNothing(CrashTest& test, QString done, QString untouched, const char* tally)
+        : KilledCommand(test), done_(std::move(done)), untouched_(std::move(untouched)),
+          tally_(tally) {}
+    void BeforeRun(int) override { t.FreshCopy(base_, path_); }
+    void AfterFullRun() override { EXPECT_EQ(Check(0), done_); }
+    void AfterKill(int n, const KillRun&) override {
+        t.CountJournal(path_);
+        t.ExpectSoundCalendar(path_);
+        const QString state = Check(n);
+        EXPECT_TRUE(state == done_ || state == untouched_)
+            << "kill " << n << ": " << state.toStdString();
+        complete_ += state == done_ ? 1 : 0;
+    }
+    void Report() override {
+        std::cout << "  " << tally_ << " complete after the kill: " << complete_ << " of "
+                  << t.Kills() << std::endl;
+    }
+
+protected:
+    // `done_`, `untouched_` or what is wrong, after kill n.
+    virtual QString Check(int n) const = 0;
+
+    const QString base_ = t.File(QStringLiteral("base.mdb"));
+    const QString path_ = t.File(QStringLiteral("cal.mdb"));
+
+private:
+    QString done_;
+    QString untouched_;
+    const char* tally_;
+    int complete_ = 0;
+};
+
+// One posting on 99 dates into ten pages: each day holds the entry above
+// its earlier text, or the earlier text alone; all 990 days the one way or
+// all the other.
+class Postings : public AllOrNothing {
+public:
+    explicit Postings(CrashTest& test)
+        : AllOrNothing(test, QStringLiteral("posted"), QStringLiteral("not posted"), "postings") {}
+
+private:
+    QString Check(int n) const override {
         CalendarDatabase calendar;
-        if (calendar.Open(path, false).branch != OpenBranch::Opened)
+        if (calendar.Open(path_, false).branch != OpenBranch::Opened)
             return QStringLiteral("not a calendar");
         int applied = 0;
         int untouched = 0;
@@ -308,47 +394,36 @@ TEST_F(CrashTest, PostingOn99DatesIntoTenPages) {
         if (untouched == 990)
             return QStringLiteral("not posted");
         return QStringLiteral("half posted: %1 of 990 days").arg(applied);
-    };
-    FreshCopy(base, path);
-    const int ms = Calibrate(QStringLiteral("post"));
-    EXPECT_EQ(check(0), QStringLiteral("posted"));
-    int posted = 0;
-    for (int n = 1; n <= kills_; ++n) {
-        FreshCopy(base, path);
-        RunAndKill(QStringLiteral("post"), n, Delay(ms));
-        CountJournal(path);
-        ExpectSoundCalendar(path);
-        const QString state = check(n);
-        EXPECT_TRUE(state == QStringLiteral("posted") || state == QStringLiteral("not posted"))
-            << "kill " << n << ": " << state.toStdString();
-        posted += state == QStringLiteral("posted") ? 1 : 0;
     }
-    std::cout << "  postings complete after the kill: " << posted << " of " << kills_ << std::endl;
-}
+};
 
-TEST_F(CrashTest, PurgingAYear) {
-    Prepare(QStringLiteral("purge"));
-    const QString base = File(QStringLiteral("base.mdb"));
-    const QString path = File(QStringLiteral("cal.mdb"));
-    std::vector<QStringList> before, after;
-    for (int slot = 0; slot < 10; ++slot) {
-        before.push_back(PageRows(base, slot));
-        QStringList kept;
-        for (const QString& row : before.back())
-            if (!row.startsWith(QStringLiteral("2026"), Qt::CaseSensitive) &&
-                row.mid(6, 4) != QStringLiteral("2026"))
-                kept << row;
-        after.push_back(kept);
-        ASSERT_EQ(before.back().size(), 3 * 365);
-        ASSERT_EQ(kept.size(), 2 * 365);
+// The purge of one year (2026) from ten pages of three years.
+class Purges : public AllOrNothing {
+public:
+    explicit Purges(CrashTest& test)
+        : AllOrNothing(test, QStringLiteral("purged"), QStringLiteral("not purged"), "purges") {}
+    void Begin() override {
+        for (int slot = 0; slot < 10; ++slot) {
+            before_.push_back(PageRows(base_, slot));
+            QStringList kept;
+            for (const QString& row : before_.back())
+                if (!row.startsWith(QStringLiteral("2026"), Qt::CaseSensitive) &&
+                    row.mid(6, 4) != QStringLiteral("2026"))
+                    kept << row;
+            after_.push_back(kept);
+            ASSERT_EQ(before_.back().size(), 3 * 365);
+            ASSERT_EQ(kept.size(), 2 * 365);
+        }
     }
-    auto check = [&]() {
+
+private:
+    QString Check(int) const override {
         int purged = 0;
         int untouched = 0;
         for (int slot = 0; slot < 10; ++slot) {
-            const QStringList rows = PageRows(path, slot);
-            purged += rows == after[static_cast<std::size_t>(slot)] ? 1 : 0;
-            untouched += rows == before[static_cast<std::size_t>(slot)] ? 1 : 0;
+            const QStringList rows = PageRows(path_, slot);
+            purged += rows == after_[static_cast<std::size_t>(slot)] ? 1 : 0;
+            untouched += rows == before_[static_cast<std::size_t>(slot)] ? 1 : 0;
         }
         if (purged == 10)
             return QStringLiteral("purged");
@@ -357,115 +432,166 @@ TEST_F(CrashTest, PurgingAYear) {
         return QStringLiteral("%1 pages purged, %2 untouched, the rest half")
             .arg(purged)
             .arg(untouched);
-    };
-    FreshCopy(base, path);
-    const int ms = Calibrate(QStringLiteral("purge"));
-    EXPECT_EQ(check(), QStringLiteral("purged"));
-    int purged = 0;
-    for (int n = 1; n <= kills_; ++n) {
-        FreshCopy(base, path);
-        RunAndKill(QStringLiteral("purge"), n, Delay(ms));
-        CountJournal(path);
-        ExpectSoundCalendar(path);
-        const QString state = check();
-        EXPECT_TRUE(state == QStringLiteral("purged") || state == QStringLiteral("not purged"))
-            << "kill " << n << ": " << state.toStdString();
-        purged += state == QStringLiteral("purged") ? 1 : 0;
     }
-    std::cout << "  purges complete after the kill: " << purged << " of " << kills_ << std::endl;
-}
 
-TEST_F(CrashTest, RenamingACalendar) {
-    Prepare(QStringLiteral("rename"));
-    const QString source = File(QStringLiteral("source.mdb"));
-    const QString target = File(QStringLiteral("target.mdb"));
-    const QString old = File(QStringLiteral("old-target.mdb"));
-    const QByteArray sourceHash = FileHash(source);
-    const QByteArray oldHash = FileHash(old);
-    const QStringList expected = {QStringLiteral("source.mdb"), QStringLiteral("old-target.mdb"),
-                                  QStringLiteral("target.mdb")};
-    const int ms = Calibrate(QStringLiteral("rename"));
-    EXPECT_EQ(FileHash(target), sourceHash);
-    int complete = 0;
-    int leftovers = 0;
-    for (int n = 1; n <= kills_; ++n) {
-        QFile::remove(target);
+    std::vector<QStringList> before_;
+    std::vector<QStringList> after_;
+};
+
+// A calendar copied to a new name: the copy is absent (or the file it
+// replaces) or whole, and the source is untouched.
+class Renames : public KilledCommand {
+public:
+    using KilledCommand::KilledCommand;
+    void Begin() override {
+        sourceHash_ = FileHash(source_);
+        oldHash_ = FileHash(old_);
+    }
+    void BeforeRun(int n) override {
+        if (n == 0)
+            return;
+        QFile::remove(target_);
         // Every other time the new name is taken by another file, which the
         // copy replaces.
-        const bool replacing = n % 2 == 1;
-        if (replacing) {
-            ASSERT_TRUE(QFile::copy(old, target));
+        if (Replacing(n)) {
+            ASSERT_TRUE(QFile::copy(old_, target_));
         }
-        RunAndKill(QStringLiteral("rename"), n, Delay(ms));
-        EXPECT_EQ(FileHash(source), sourceHash) << "kill " << n << ": the source changed";
-        const QByteArray now = FileHash(target);
-        if (now == sourceHash) {
-            ++complete;
-            ExpectSoundCalendar(target);
-        } else if (replacing) {
-            EXPECT_EQ(now, oldHash) << "kill " << n << ": the replaced file is neither old nor new";
+    }
+    void AfterFullRun() override { EXPECT_EQ(FileHash(target_), sourceHash_); }
+    void AfterKill(int n, const KillRun&) override {
+        EXPECT_EQ(FileHash(source_), sourceHash_) << "kill " << n << ": the source changed";
+        const QByteArray now = FileHash(target_);
+        if (now == sourceHash_) {
+            ++complete_;
+            t.ExpectSoundCalendar(target_);
+        } else if (Replacing(n)) {
+            EXPECT_EQ(now, oldHash_)
+                << "kill " << n << ": the replaced file is neither old nor new";
         } else {
-            EXPECT_FALSE(QFile::exists(target)) << "kill " << n << ": a partial copy is there";
+            EXPECT_FALSE(QFile::exists(target_)) << "kill " << n << ": a partial copy is there";
         }
         // A temporary file left beside the target is counted and cleared.
-        for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden)) {
+        const QStringList expected = {QStringLiteral("source.mdb"),
+                                      QStringLiteral("old-target.mdb"),
+                                      QStringLiteral("target.mdb")};
+        for (const QString& name : QDir(t.Folder()).entryList(QDir::Files | QDir::Hidden)) {
             if (!expected.contains(name)) {
-                ++leftovers;
-                QFile::remove(File(name));
+                ++leftovers_;
+                QFile::remove(t.File(name));
             }
         }
     }
-    std::cout << "  copies complete after the kill: " << complete << " of " << kills_
-              << ", temporary files left behind: " << leftovers << std::endl;
-}
+    void Report() override {
+        std::cout << "  copies complete after the kill: " << complete_ << " of " << t.Kills()
+                  << ", temporary files left behind: " << leftovers_ << std::endl;
+    }
 
-TEST_F(CrashTest, FirstRunFiles) {
-    Prepare(QStringLiteral("firstrun"));
-    const QDir prog(File(QStringLiteral("prog")));
-    const QString fileList = prog.filePath(QLatin1String(ProgramFiles::kFileList));
-    const QString toDo = prog.filePath(QLatin1String(ProgramFiles::kToDo));
-    const QString blank = prog.filePath(QLatin1String(ProgramFiles::kBlankTemplate));
-    const QString calendar = prog.filePath(QStringLiteral("DBases/My Calendar.mdb"));
-    const QSet<QString> known = {fileList, toDo, blank, calendar};
-    auto fresh = [&] {
-        QDir(prog.path()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(prog.path()));
-    };
-    // Absent, or whole: each file that is there is sound and holds its rows.
-    auto expectWhole = [&](int n, bool mustExist) {
-        if (mustExist || QFile::exists(fileList)) {
-            EXPECT_EQ(IntegrityCheck(fileList), QStringLiteral("ok")) << "kill " << n;
-            EXPECT_EQ(CountRows(fileList, QStringLiteral("DBList")), 5) << "kill " << n;
-        }
-        if (mustExist || QFile::exists(toDo)) {
-            EXPECT_EQ(IntegrityCheck(toDo), QStringLiteral("ok")) << "kill " << n;
-            EXPECT_EQ(CountRows(toDo, QStringLiteral("ToDoList")), 1) << "kill " << n;
-        }
-        if (mustExist || QFile::exists(blank)) {
-            ExpectSoundCalendar(blank);
-            EXPECT_EQ(CountRows(blank, QStringLiteral("CalendarSetup")), 30) << "kill " << n;
-            EXPECT_EQ(CountRows(blank, QStringLiteral("CalendarLocks")), 11) << "kill " << n;
-        }
-        if (QFile::exists(calendar)) {
-            EXPECT_EQ(FileHash(calendar), FileHash(blank)) << "kill " << n << ": partial copy";
-        }
-    };
-    fresh();
-    const int ms = Calibrate(QStringLiteral("firstrun"));
-    expectWhole(0, true);
-    EXPECT_TRUE(QFile::exists(calendar));
-    int leftovers = 0;
-    for (int n = 1; n <= kills_; ++n) {
-        fresh();
-        RunAndKill(QStringLiteral("firstrun"), n, Delay(ms));
-        expectWhole(n, false);
-        for (QDirIterator it(prog.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+private:
+    static bool Replacing(int n) { return n % 2 == 1; }
+
+    const QString source_ = t.File(QStringLiteral("source.mdb"));
+    const QString target_ = t.File(QStringLiteral("target.mdb"));
+    const QString old_ = t.File(QStringLiteral("old-target.mdb"));
+    QByteArray sourceHash_;
+    QByteArray oldHash_;
+    int complete_ = 0;
+    int leftovers_ = 0;
+};
+
+// The first run's delivered files and the copy of the template: absent or
+// whole, and the next start completes them.
+class FirstRuns : public KilledCommand {
+public:
+    using KilledCommand::KilledCommand;
+    void BeforeRun(int) override {
+        QDir(prog_.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(prog_.path()));
+    }
+    void AfterFullRun() override {
+        ExpectWhole(0, true);
+        EXPECT_TRUE(QFile::exists(calendar_));
+    }
+    void AfterKill(int n, const KillRun&) override {
+        ExpectWhole(n, false);
+        for (QDirIterator it(prog_.path(), QDir::Files | QDir::Hidden,
+                             QDirIterator::Subdirectories);
              it.hasNext();) {
-            leftovers += known.contains(it.next()) ? 0 : 1;
+            leftovers_ += known_.contains(it.next()) ? 0 : 1;
         }
         // The next start completes what is missing.
-        EXPECT_TRUE(EnsureDeliveredFiles(prog.path()).ok()) << "kill " << n;
-        expectWhole(n, true);
+        EXPECT_TRUE(EnsureDeliveredFiles(prog_.path()).ok()) << "kill " << n;
+        ExpectWhole(n, true);
     }
-    std::cout << "  temporary files left behind: " << leftovers << std::endl;
+    void Report() override {
+        std::cout << "  temporary files left behind: " << leftovers_ << std::endl;
+    }
+
+private:
+    // Absent, or whole: each file that is there is sound and holds its rows.
+    void ExpectWhole(int n, bool mustExist) {
+        if (mustExist || QFile::exists(fileList_)) {
+            EXPECT_EQ(IntegrityCheck(fileList_), QStringLiteral("ok")) << "kill " << n;
+            EXPECT_EQ(CountRows(fileList_, QStringLiteral("DBList")), 5) << "kill " << n;
+        }
+        if (mustExist || QFile::exists(toDo_)) {
+            EXPECT_EQ(IntegrityCheck(toDo_), QStringLiteral("ok")) << "kill " << n;
+            EXPECT_EQ(CountRows(toDo_, QStringLiteral("ToDoList")), 1) << "kill " << n;
+        }
+        if (mustExist || QFile::exists(blank_)) {
+            t.ExpectSoundCalendar(blank_);
+            EXPECT_EQ(CountRows(blank_, QStringLiteral("CalendarSetup")), 30) << "kill " << n;
+            EXPECT_EQ(CountRows(blank_, QStringLiteral("CalendarLocks")), 11) << "kill " << n;
+        }
+        if (QFile::exists(calendar_)) {
+            EXPECT_EQ(FileHash(calendar_), FileHash(blank_)) << "kill " << n << ": partial copy";
+        }
+    }
+
+    const QDir prog_{t.File(QStringLiteral("prog"))};
+    const QString fileList_ = prog_.filePath(QLatin1String(ProgramFiles::kFileList));
+    const QString toDo_ = prog_.filePath(QLatin1String(ProgramFiles::kToDo));
+    const QString blank_ = prog_.filePath(QLatin1String(ProgramFiles::kBlankTemplate));
+    const QString calendar_ = prog_.filePath(QStringLiteral("DBases/My Calendar.mdb"));
+    const QSet<QString> known_ = {fileList_, toDo_, blank_, calendar_};
+    int leftovers_ = 0;
+};
+
+template <class Command> std::function<std::unique_ptr<KilledCommand>(CrashTest&)> Make() {
+    return [](CrashTest& test) { return std::make_unique<Command>(test); };
 }
+
+const KillCase kKillCases[] = {
+    {"SavingTenCells", "save10", false, Make<TenCellSaves>()},
+    {"UserSetupSave", "setup", false, Make<SetupSaves>()},
+    {"PostingOn99DatesIntoTenPages", "post", true, Make<Postings>()},
+    {"PurgingAYear", "purge", true, Make<Purges>()},
+    {"RenamingACalendar", "rename", true, Make<Renames>()},
+    {"FirstRunFiles", "firstrun", true, Make<FirstRuns>()},
+};
+
+} // namespace
+
+TEST_P(CrashTest, EachKillLeavesTheCommandDoneOrNotDone) {
+    const KillCase& c = GetParam();
+    const QString command = QLatin1String(c.command);
+    Prepare(command);
+    const std::unique_ptr<KilledCommand> killed = c.make(*this);
+    ASSERT_NO_FATAL_FAILURE(killed->Begin());
+    int ms = 0;
+    if (c.timed) {
+        ASSERT_NO_FATAL_FAILURE(killed->BeforeRun(0));
+        ms = Calibrate(command);
+        killed->AfterFullRun();
+    }
+    for (int n = 1; n <= Kills(); ++n) {
+        ASSERT_NO_FATAL_FAILURE(killed->BeforeRun(n));
+        const KillRun run = RunAndKill(command, n, c.timed ? Delay(ms) : EarlyDelay());
+        killed->AfterKill(n, run);
+    }
+    killed->Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CrashTest, ::testing::ValuesIn(kKillCases),
+                         [](const ::testing::TestParamInfo<KillCase>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -2,9 +2,10 @@
 // same second leave equal change stamps on different texts. The program that
 // wrote first, taking the page's lock again, must show the other's text, or
 // its next save writes its old text back over it.
-#include "../app/TypingFixture.h"
+#include "TypingFixture.h"
 
 #include "controls/RichTextBox.h"
+#include "state/LockSession.h"
 
 class SameSecond : public TypingTest {
 protected:
@@ -28,11 +29,11 @@ TEST_F(SameSecond, ALockReloadsADayTheOtherSavedInTheSameSecond) {
         Activate(program);
         RichTextBox* cell = Cell(program, 2);
         Click(cell, Qt::RightButton); // the lock
-        ASSERT_TRUE(program.State().EditingLocked);
+        ASSERT_TRUE(program.State().Locks().EditingLocked());
         ClickAtEnd(cell);
         Type(cell, typed);
         Key(cell, Qt::Key_Tab); // save and unlock
-        ASSERT_FALSE(program.State().EditingLocked);
+        ASSERT_FALSE(program.State().Locks().EditingLocked());
     };
     edit(a, QStringLiteral(" by A"));
     edit(b, QStringLiteral(" and B"));

@@ -1,4 +1,7 @@
 #include "ConverterSupport.h"
+#include "LibreOfficeFixture.h"
+#include "RichDaySample.h"
+#include "richtext/RtfObjects.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
@@ -8,42 +11,15 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// LibreOffice in a throw-away profile and HOME, so it needs no set-up and
-// leaves nothing behind.
-class LibreOffice : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!ConverterSupport::onPath("libreoffice"))
-            GTEST_SKIP() << "libreoffice is not installed";
-        ASSERT_TRUE(dir_.isValid());
-    }
-
-    // Converts `input` (a file in the temporary folder) and returns the
-    // converted file's content.
-    QByteArray convert(const QString& input, const QString& to, const QString& extension) {
-        const QString profile = QUrl::fromLocalFile(dir_.filePath("profile")).toString();
-        const QStringList args = {"--headless",
-                                  "--norestore",
-                                  "-env:UserInstallation=" + profile,
-                                  "--convert-to",
-                                  to,
-                                  "--outdir",
-                                  dir_.path(),
-                                  input};
-        if (!ConverterSupport::run("libreoffice", args, dir_.path()).has_value())
-            return {};
-        const QString output = dir_.filePath(QFileInfo(input).completeBaseName() + "." + extension);
-        return ConverterSupport::readFile(output);
-    }
-
-    QTemporaryDir dir_;
-};
+class LibreOffice : public LibreOfficeTest {};
 
 QTextCharFormat formatOf(const QTextDocument& doc, const char* word) {
     const auto f = ConverterSupport::formatOf(doc, word);
@@ -56,7 +32,7 @@ TEST_F(LibreOffice, ShowsTheTextAndFormatsWeWrite) {
     ConverterSupport::buildSample(sample);
     const QString file = dir_.filePath("ours.rtf");
     ASSERT_TRUE(ConverterSupport::writeFile(file, RtfWriter::write(sample)));
-    const QByteArray html = convert(file, "html", "html");
+    const QByteArray html = Convert(file, "html", "html");
     ASSERT_FALSE(html.isEmpty());
 
     QTextDocument shown;
@@ -88,7 +64,7 @@ TEST_F(LibreOffice, ItsRtfReadsWithFormats) {
         "<p align=\"center\">centred</p><p align=\"right\">righted</p></body></html>";
     const QString file = dir_.filePath("theirs.html");
     ASSERT_TRUE(ConverterSupport::writeFile(file, html));
-    const QByteArray rtf = convert(file, "rtf:Rich Text Format", "rtf");
+    const QByteArray rtf = Convert(file, "rtf:Rich Text Format", "rtf");
     ASSERT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.left(200).toStdString();
 
     QTextDocument doc;
@@ -111,6 +87,85 @@ TEST_F(LibreOffice, ItsRtfReadsWithFormats) {
     };
     EXPECT_EQ(alignOf("centred"), Qt::AlignHCenter);
     EXPECT_EQ(alignOf("righted"), Qt::AlignRight);
+}
+
+// Counts what Qt's HTML reader sees of LibreOffice's HTML export.
+struct HtmlContent {
+    int images = 0;
+    int tables = 0;
+    QStringList links;
+};
+
+HtmlContent contentOf(const QByteArray& html) {
+    HtmlContent c;
+    c.images = static_cast<int>(html.count("<img"));
+    c.tables = static_cast<int>(html.count("<table"));
+    const QRegularExpression href(QStringLiteral(R"re(href="([^"]*)")re"));
+    for (auto it = href.globalMatch(QString::fromUtf8(html)); it.hasNext();)
+        c.links << it.next().captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return c;
+}
+
+// A document Writer made, with a picture, a table and a link, read as a day
+// text, changed by a replacement and written again: all three are still
+// there for us and for Writer.
+TEST_F(LibreOffice, ItsPicturesTablesAndLinksSurviveAReplace) {
+    const QByteArray theirs = ConverterSupport::writerRichDocument(dir_.path());
+    ASSERT_TRUE(theirs.startsWith("{\\rtf1")) << theirs.left(200).toStdString();
+    QTextDocument doc;
+    EXPECT_TRUE(RtfReader::read(theirs, doc).isEmpty());
+    QTextCursor word = doc.find("Last");
+    ASSERT_FALSE(word.isNull());
+    word.insertText("Final");
+    QTextCursor cell = doc.find("three");
+    cell.insertText("THREE");
+    const QByteArray ours = RtfWriter::write(doc);
+
+    QTextDocument again;
+    RtfReader::read(ours, again);
+    QTextTable* table = nullptr;
+    for (QTextFrame* f : again.rootFrame()->childFrames())
+        table = table != nullptr ? table : qobject_cast<QTextTable*>(f);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->columns(), 2);
+    EXPECT_EQ(again.toPlainText().count(QChar(0xFFFC)), 1);
+    QList<QSize> pictures;
+    for (QTextBlock b = again.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (RtfObjects::IsPicture(it.fragment().charFormat()))
+                pictures << RtfObjects::ImageOf(it.fragment().charFormat()).size();
+    EXPECT_EQ(pictures, QList<QSize>{QSize(40, 20)});
+    EXPECT_EQ(formatOf(again, "link").anchorHref(), "https://example.com/page?a=1");
+    EXPECT_TRUE(again.toPlainText().contains("THREE"));
+    EXPECT_TRUE(again.toPlainText().contains("Final"));
+
+    const QString file = dir_.filePath("ours.rtf");
+    ASSERT_TRUE(ConverterSupport::writeFile(file, ours));
+    const QByteArray html = Convert(file, "html", "html");
+    const HtmlContent shown = contentOf(html);
+    EXPECT_EQ(shown.images, 1) << html.toStdString();
+    EXPECT_EQ(shown.tables, 1);
+    EXPECT_TRUE(shown.links.contains("https://example.com/page?a=1"));
+    EXPECT_TRUE(html.contains("THREE"));
+}
+
+// What we write for a day with a picture, a table and a link reads in
+// Writer with all three.
+TEST_F(LibreOffice, ReadsThePicturesTablesAndLinksWeWrite) {
+    QTextDocument doc;
+    RtfReader::read(RichDay::Rtf(), doc);
+    QTextCursor end(&doc);
+    end.movePosition(QTextCursor::End);
+    end.insertText(" typed");
+    const QString file = dir_.filePath("day.rtf");
+    ASSERT_TRUE(ConverterSupport::writeFile(file, RtfWriter::write(doc)));
+    const QByteArray html = Convert(file, "html", "html");
+    const HtmlContent shown = contentOf(html);
+    EXPECT_EQ(shown.images, 1) << html.toStdString();
+    EXPECT_EQ(shown.tables, 1);
+    EXPECT_TRUE(shown.links.contains("https://example.org/plan"));
+    EXPECT_TRUE(html.contains("10:00"));
 }
 
 } // namespace

@@ -60,7 +60,8 @@ TEST(PlainText, EmptyTestCountsFormattingOnlyAsEmpty) {
         {"", true},
         {R"({\rtf1})", true},
         {R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}{\colortbl;\red1;}\pard\plain\f0\fs17\b\par})", true},
-        {R"({\rtf1{\*\generator W;}{\pict 0101}{\b }})", true},
+        {R"({\rtf1{\*\generator W;}{\b }})", true},
+        {R"({\rtf1{\pict 0101}})", false}, // a picture is kept: the day is not empty
         {R"({\rtf1 \uc1\u-3? })", false},
         {R"({\rtf1 x})", false},
         {R"({\rtf1\par\par})", false}, // an empty line is text: toPlainText gives "\n"

@@ -1,6 +1,6 @@
 #include "RandomRtf.h"
-#include "richtext/RtfPlainText.h"
 #include "RtfTestSupport.h"
+#include "richtext/RtfPlainText.h"
 #include "richtext/RtfWriter.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +37,10 @@ TEST(Robustness, DeepNesting) {
         {"balanced", "{\\rtf1 a" + repeated("{\\b ", kDepth) + "x" + repeated("}", kDepth) + "y}",
          "axy"},
         {"never closed", "{\\rtf1 a" + repeated("{\\i b", kDepth), "a" + QString(kDepth, u'b')},
+        {"kept deep", "{\\rtf1 a{\\*\\x " + repeated("{", kDepth) + repeated("}", kDepth) + "}b}",
+         QString::fromUtf16(u"a\uFFFCb")},
         {"skipped deep",
-         "{\\rtf1 a{\\*\\x " + repeated("{", kDepth) + repeated("}", kDepth) + "}b}", "ab"},
+         "{\\rtf1 a{\\*\\generator " + repeated("{", kDepth) + repeated("}", kDepth) + "}b}", "ab"},
         {"closing first", repeated("}", kDepth) + "{\\rtf1 z}", "z"},
         {"font table deep", "{\\rtf1{\\fonttbl" + repeated("{\\f1 ", kDepth) + "}c", ""},
     };

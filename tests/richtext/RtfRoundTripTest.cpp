@@ -10,7 +10,7 @@ namespace {
 // What a day text keeps: compared per character and per paragraph. A run
 // without a family shows in the document's default font, which is what the
 // writer names for it.
-QString describe(const QTextDocument& doc) {
+QString FormatsKept(const QTextDocument& doc) {
     const QStringList defaultFamily{doc.defaultFont().family()};
     QString out;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
@@ -55,7 +55,7 @@ TEST_P(RoundTrip, KeepsTextAndFormatsAndIsStableAfterOneRound) {
     QTextDocument second;
     RtfReader::read(written, second);
     EXPECT_EQ(second.toPlainText(), first.toPlainText()) << written.toStdString();
-    EXPECT_EQ(describe(second), describe(first)) << written.toStdString();
+    EXPECT_EQ(FormatsKept(second), FormatsKept(first)) << written.toStdString();
     EXPECT_EQ(RtfWriter::write(second), written);
 }
 

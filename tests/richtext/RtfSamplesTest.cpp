@@ -1,5 +1,5 @@
-#include "richtext/RtfPlainText.h"
 #include "RtfTestSupport.h"
+#include "richtext/RtfPlainText.h"
 #include "richtext/RtfWriter.h"
 
 #include <QTextBlock>
@@ -35,8 +35,10 @@ const QByteArray kWordProcessorSample =
 TEST(WordProcessorSamples, TextAndFormatsSurviveTheNoise) {
     QTextDocument doc;
     RtfReader::read(kWordProcessorSample, doc);
+    // The two bookmarks and the picture (with its older alternative) are
+    // kept as object characters.
     const QString expected =
-        QString::fromUtf16(u"Heading\nMeet Anna at the office.\nŠč čх\u2014end")
+        QString::fromUtf16(u"Heading\nMeet Anna\uFFFC\uFFFC at the office.\uFFFC\nŠč čх\u2014end")
             .replace(u'х', QChar(21487));
     EXPECT_EQ(doc.toPlainText(), expected);
     EXPECT_EQ(RtfPlainText::toPlainText(kWordProcessorSample), expected);

@@ -1,4 +1,5 @@
 #include "ConverterSupport.h"
+#include "RichDaySample.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
@@ -90,6 +91,33 @@ TEST(UnrtfInterop, PunctuationAfterAFormatChangeArrivesWhole) {
     // must be there.
     const auto printed = [](QString t) { return t.remove(QRegularExpression("\\s")); };
     EXPECT_EQ(printed(body), printed(doc.toPlainText())) << RtfWriter::write(doc).toStdString();
+}
+
+// A day with a picture, a table and a link, changed and written by us:
+// unrtf shows the picture, the table with its cells and the link's text, and
+// the text after the table after it.
+TEST(UnrtfInterop, ReadsPicturesTablesAndLinksWeWrite) {
+    if (!ConverterSupport::onPath("unrtf"))
+        GTEST_SKIP() << "unrtf is not installed";
+    QTemporaryDir dir;
+    QTextDocument doc;
+    RtfReader::read(RichDay::Rtf(), doc);
+    QTextCursor end(&doc);
+    end.movePosition(QTextCursor::End);
+    end.insertText(" typed");
+    const QString file = dir.filePath("day.rtf");
+    ASSERT_TRUE(ConverterSupport::writeFile(file, RtfWriter::write(doc)));
+    const auto out = ConverterSupport::run("unrtf", {"--html", file}, dir.path());
+    ASSERT_TRUE(out.has_value());
+    const QString html = QString::fromUtf8(*out);
+    EXPECT_EQ(html.count("<img"), 1) << html.toStdString();
+    EXPECT_EQ(html.count("<table"), 1);
+    EXPECT_EQ(html.count("<td"), 4);
+    const qsizetype tableEnd = html.indexOf("</table>");
+    EXPECT_GT(html.indexOf("10:00"), html.indexOf("<table"));
+    EXPECT_LT(html.indexOf("10:00"), tableEnd);
+    EXPECT_GT(html.indexOf("the plan"), tableEnd) << "the text after the table became a row";
+    EXPECT_TRUE(html.contains("today typed"));
 }
 
 } // namespace

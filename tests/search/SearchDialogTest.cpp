@@ -6,9 +6,12 @@
 
 #include "app/Calendar.h"
 #include "app/MainMenus.h"
+#include "controls/DateRangePicker.h"
+#include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "richtext/RtfReader.h"
 #include "search/Search.h"
+#include "state/LockSession.h"
 #include "state/StateOperations.h"
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
@@ -68,7 +71,7 @@ protected:
                            const QString& replacement = {}) {
         Search& search = Open(program);
         for (int page : pages)
-            search.Check1[static_cast<std::size_t>(page)]->setChecked(true);
+            search.pageChooser->pageBoxes[static_cast<std::size_t>(page)]->setChecked(true);
         search.SearchTextBox->setText(text);
         search.ReplaceTextBox->setText(replacement);
         return search;
@@ -81,20 +84,6 @@ protected:
             .ExpectMessage(QStringLiteral("Plannora 2000 Search"), text, MessageStyle::Information,
                            DialogAnswer::Ok);
     }
-    void HeldByKim(int slot) {
-        CalendarDatabase other;
-        ASSERT_EQ(other.Open(CalendarPath(), false).branch, OpenBranch::Opened);
-        ASSERT_EQ(::LockCalendarForEdit(other.Db(), slot, QStringLiteral("Kim"),
-                                        QDateTime(Day(12), QTime(9, 0)), true)
-                      .outcome,
-                  LockOutcome::Taken);
-    }
-    float Stamp(int slot, const QDate& date) {
-        CalendarDatabase calendar;
-        EXPECT_EQ(calendar.Open(CalendarPath(), false).branch, OpenBranch::Opened);
-        const std::optional<DayRow> row = calendar.Page(slot).Find(MakeDateKey(date), false);
-        return row ? row->stamp : -1;
-    }
 
     ScriptedDialogs& dialogs_ = Script();
 };
@@ -105,16 +94,16 @@ TEST_F(SearchDialog, OpensModallyOnTheCurrentDateWithThePagesInUse) {
     EXPECT_TRUE(search.isVisible());
     EXPECT_EQ(search.windowTitle(), QStringLiteral("Search and Replace"));
     EXPECT_EQ(search.windowModality(), Qt::WindowModal);
-    EXPECT_EQ(search.Check1[1]->text(), QStringLiteral("Personal Calendar"));
-    EXPECT_TRUE(search.Check1[4]->isHidden());
-    EXPECT_EQ(search.StartDateTextBox->text(), DateLabel(Day(12)));
-    EXPECT_EQ(search.EndFileTextBox->text(), QStringLiteral("06-12-2024"));
+    EXPECT_EQ(search.pageChooser->pageBoxes[1]->text(), QStringLiteral("Personal Calendar"));
+    EXPECT_TRUE(search.pageChooser->pageBoxes[4]->isHidden());
+    EXPECT_EQ(search.dates->start.dateBox->text(), DateLabel(Day(12)));
+    EXPECT_EQ(search.dates->end.keyBox->text(), QStringLiteral("06-12-2024"));
     EXPECT_EQ(search.FindNext->text(), QStringLiteral("Find &First"));
-    EXPECT_EQ(program.State().SearchResume, 0);
-    search.EndMonth.Up->click();
-    EXPECT_EQ(program.State().RangeEndDate, QDate(2024, 7, 12));
-    search.StartWeek.Down->click();
-    EXPECT_EQ(search.StartFileTextBox->text(), QStringLiteral("06-05-2024"));
+    EXPECT_EQ(search.SearchResume, 0);
+    search.dates->end.month.Up->click();
+    EXPECT_EQ(program.State().Edit.RangeEndDate, QDate(2024, 7, 12));
+    search.dates->start.week.Down->click();
+    EXPECT_EQ(search.dates->start.keyBox->text(), QStringLiteral("06-05-2024"));
 }
 
 // The C locale's dates are long ("Wed,  12 Jun 2024"): each date stands
@@ -124,11 +113,12 @@ TEST_F(SearchDialog, OpensModallyOnTheCurrentDateWithThePagesInUse) {
 TEST_F(SearchDialog, DatesStandBetweenTheSpinnersAndTheDayWrapsInItsBox) {
     QLocale::setDefault(QLocale::c());
     Program& program = Start();
-    program.State().TextRightMargin = 6000;
+    program.State().Setup.TextRightMargin = 6000;
     Search& search = Open(program);
     for (auto [box, left, right] :
-         {std::tuple{search.StartDateTextBox, &search.StartDay, &search.StartWeek},
-          std::tuple{search.EndDateTextBox, &search.EndDay, &search.EndWeek}}) {
+         {std::tuple{search.dates->start.dateBox, &search.dates->start.day,
+                     &search.dates->start.week},
+          std::tuple{search.dates->end.dateBox, &search.dates->end.day, &search.dates->end.week}}) {
         SCOPED_TRACE(box->objectName().toStdString());
         ExpectTextBetween(box, left->Box, right->Box);
     }
@@ -144,16 +134,16 @@ TEST_F(SearchDialog, TwiceInOneDayThenTheNextDayThenTheEnd) {
     Store(0, Day(14), QStringLiteral("a cat"));
     Program& program = Start();
     Search& search = Prepare(program, QStringLiteral("cat"));
-    search.EndWeek.Up->click();
+    search.dates->end.week.Up->click();
     search.FindNext->click();
-    EXPECT_EQ(search.Label10->text(), QStringLiteral("Work Calendar"));
+    EXPECT_EQ(search.pageNameLabel->text(), QStringLiteral("Work Calendar"));
     EXPECT_EQ(search.DateTextBox->text(), DateLabel(Day(12)));
     EXPECT_EQ(Selected(search), (Selection{0, 3}));
     EXPECT_EQ(search.FindNext->text(), QStringLiteral("Find &Next"));
     EXPECT_EQ(search.focusWidget(), search.DayTextBox);
     search.FindNext->click();
     EXPECT_EQ(Selected(search), (Selection{8, 3}));
-    EXPECT_EQ(program.State().SearchResume, 11);
+    EXPECT_EQ(search.SearchResume, 11);
     search.FindNext->click();
     EXPECT_EQ(search.DateTextBox->text(), DateLabel(Day(14)));
     EXPECT_EQ(Selected(search), (Selection{2, 3}));
@@ -184,7 +174,7 @@ TEST_F(SearchDialog, AReplacementHoldingTheSearchTextMovesOnToTheNextOccurrence)
     Store(0, Day(13), QStringLiteral("cat"));
     Program& program = Start();
     Search& search = Prepare(program, QStringLiteral("cat"), {0}, QStringLiteral("cats"));
-    search.EndDay.Up->click();
+    search.dates->end.day.Up->click();
     search.FindNext->click();
     EXPECT_EQ(search.Replace->text(), QStringLiteral("&Replace"));
     search.Replace->click();
@@ -255,7 +245,7 @@ TEST_F(SearchDialog, AnEndBeforeTheStartFindsNothing) {
     Store(0, Day(12), QStringLiteral("cat"));
     Program& program = Start();
     Search& search = Prepare(program, QStringLiteral("cat"));
-    search.StartDay.Up->click();
+    search.dates->start.day.Up->click();
     ExpectEnd(kNotFound);
     search.FindNext->click();
     dialogs_.Verify();
@@ -276,7 +266,7 @@ TEST_F(SearchDialog, CaseIsIgnoredAndBlanksAroundTheSearchTextToo) {
     Program& program = Start();
     Search& search = Prepare(program, QStringLiteral("   BUDGET  "));
     search.FindNext->click();
-    EXPECT_EQ(program.State().SearchText, QStringLiteral("BUDGET"));
+    EXPECT_EQ(search.SearchText, QStringLiteral("BUDGET"));
     EXPECT_EQ(Selected(search), (Selection{0, 6}));
     EXPECT_EQ(search.DayTextBox->SelText(), QStringLiteral("Budget"));
 }
@@ -361,19 +351,19 @@ TEST_F(SearchDialog, WhileOneProgramSearchesAPageAnotherCannotLockItUntilCancel)
 
     Activate(b);
     View(b).SelectPageTab(2);
-    ASSERT_EQ(b.State().CurrentSlot, 1);
+    ASSERT_EQ(b.State().Edit.CurrentSlot, 1);
     dialogsB.ExpectMessage(QStringLiteral("File Locking Notice"),
                            QStringLiteral("Database is locked by A. Do you want to wait?"),
                            MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
     Click(Cell(b, 2), Qt::RightButton);
     dialogsB.Verify();
-    EXPECT_FALSE(b.State().EditingLocked);
+    EXPECT_FALSE(b.State().Locks().EditingLocked());
 
     search.Cancel->click();
     EXPECT_EQ(LockRow(1).value, 0);
     Activate(b);
     Click(Cell(b, 2), Qt::RightButton);
     dialogsB.Verify();
-    EXPECT_TRUE(b.State().EditingLocked);
+    EXPECT_TRUE(b.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(1).userId, QStringLiteral("B"));
 }

@@ -1,6 +1,6 @@
 // Matching a search text and scanning pages for it, on calendars made by the
 // program itself.
-#include "search/SearchRules.h"
+#include "search/rules/SearchRules.h"
 #include "richtext/RtfReader.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"

@@ -3,6 +3,7 @@
 #include "settings/UserOptions.h"
 #include "state/AppState.h"
 #include "state/StateOperations.h"
+#include "state/ViewSession.h"
 #include "store/CalendarFiles.h"
 #include "store/CalendarSetup.h"
 #include "store/Database.h"
@@ -22,12 +23,18 @@ namespace {
 
 using Items = std::array<std::optional<QString>, 10>;
 
-// The main window as settings see it: what was last set.
+// The main window as settings see it: what was last set, the view controls
+// as the main window follows the view session.
 class RecordingMainWindow : public MainWindowPort {
 public:
-    void SetShiftButton(ShiftButtonState state) override { shift = state; }
-    void SetNavigationStyle(NavigationStyle style) override { navigation = style; }
-    void CheckViewItem(int index) override { checkedView = index; }
+    ~RecordingMainWindow() override { QObject::disconnect(followed_); }
+    void Follow(const ViewSession& view) {
+        followed_ = QObject::connect(&view, &ViewSession::viewChanged, [this, &view] {
+            shift = view.Shift();
+            navigation = view.Navigation();
+            checkedView = view.MenuIndex();
+        });
+    }
     void SetSharedControlsVisible(bool visible) override { sharedControls = visible; }
     void SetCalendarItems(const Items& items) override { calendars = items; }
     void SetTaskItems(const Items& items) override { tasks = items; }
@@ -40,6 +47,9 @@ public:
     Items calendars;
     Items tasks;
     bool commandsEnabled = false;
+
+private:
+    QMetaObject::Connection followed_;
 };
 
 // The page tabs of the view window.
@@ -61,9 +71,10 @@ class StandInOperations : public Operations {
 public:
     explicit StandInOperations(AppState& state) : state_(state) {}
     void ReopenCalendarDatabase() override {
-        state_.DatabaseOpen = false;
-        state_.DatabaseOpen =
-            state_.CalendarDatabase.Open(state_.SourcePath, false).branch == OpenBranch::Opened;
+        state_.Files.DatabaseOpen = false;
+        state_.Files.DatabaseOpen =
+            state_.CalendarDatabase.Open(state_.Files.SourcePath, false).branch ==
+            OpenBranch::Opened;
         SelectCurrentPageTable(state_);
     }
     void EndProgram() override { ++ends; }
@@ -82,14 +93,15 @@ protected:
         path_ = dir_.filePath(QStringLiteral("Calendar.mdb"));
         EXPECT_TRUE(CreateCalendarDatabase(path_).ok());
         SetStartValues(state_);
-        state_.SourcePath = path_;
-        state_.ShownDate = QDate(2024, 6, 12); // a Wednesday
-        state_.CurrentDate = state_.ShownDate;
-        state_.WeekStartDay = 2;
-        state_.ViewName = QStringLiteral("TwoWeek");
-        state_.LastViewName = state_.ViewName;
-        state_.StartMonthWeekDays = 7;
+        state_.Files.SourcePath = path_;
+        state_.View().ShownDate = QDate(2024, 6, 12); // a Wednesday
+        state_.View().CurrentDate = state_.View().ShownDate;
+        state_.View().WeekStartDay = 2;
+        state_.View().ViewName = ViewKind::TwoWeeks;
+        state_.View().LastViewName = state_.View().ViewName;
+        state_.View().StartMonthWeekDays = 7;
         ports_.SetMainWindow(&main_);
+        main_.Follow(state_.View());
         ports_.SetViewWindow(&view_);
         ports_.SetOps(&operations_);
         settings_ = std::make_unique<CalendarSettings>(state_, dialogs_, ports_);
@@ -168,7 +180,7 @@ TEST_F(Settings, PagesAndTasksBuildTabsAndMenus) {
         view_.tabs = {QStringLiteral("Old")};
         settings_->ApplyOpenedCalendarSettings();
         EXPECT_EQ(view_.tabs, c.tabs);
-        EXPECT_EQ(state_.PageTabCount, c.tabs.size());
+        EXPECT_EQ(state_.Setup.PageTabCount, c.tabs.size());
         for (int i = 0; i < 10; ++i) {
             const bool listed = std::find(c.calendarItems.begin(), c.calendarItems.end(), i) !=
                                 c.calendarItems.end();
@@ -183,7 +195,7 @@ TEST_F(Settings, PagesAndTasksBuildTabsAndMenus) {
     EditRows([](auto& rows) { rows[0].MenuCaption = QStringLiteral("Unused"); });
     settings_->ApplyOpenedCalendarSettings();
     EXPECT_FALSE(main_.calendars[0].has_value());
-    EXPECT_EQ(state_.PageFormCaptions[0], QString());
+    EXPECT_EQ(state_.Setup.PageFormCaptions[0], QString());
     EXPECT_EQ(Options().Text1[0]->text(), QString());
     EXPECT_EQ(UserOptions::TextColor(Options().Text9[0]), 0xFFFFFF);
 }
@@ -198,22 +210,22 @@ TEST_F(Settings, FieldsAndUserSetupBoxesFollowTheRows) {
         rows[29].FONTSIZE = 0.5;
     });
     settings_->ApplyOpenedCalendarSettings();
-    EXPECT_TRUE(state_.DatabaseOpen);
-    EXPECT_EQ(state_.PageFormCaptions[0], QStringLiteral("Work Calendar"));
-    EXPECT_EQ(state_.PageFormCaptions[2], QString());
+    EXPECT_TRUE(state_.Files.DatabaseOpen);
+    EXPECT_EQ(state_.Setup.PageFormCaptions[0], QStringLiteral("Work Calendar"));
+    EXPECT_EQ(state_.Setup.PageFormCaptions[2], QString());
     EXPECT_EQ(view_.tabs[2], QString());
-    EXPECT_EQ(state_.TaskFormCaptions[0], QStringLiteral("Urgent"));
-    EXPECT_EQ(state_.DefaultFontName, QStringLiteral("Liberation Serif"));
-    EXPECT_EQ(state_.DefaultFontSize, 12);
-    EXPECT_TRUE(state_.DefaultFontBold);
-    EXPECT_FALSE(state_.DefaultFontItalic);
-    EXPECT_EQ(state_.DefaultFontColor, 255);
-    EXPECT_FALSE(state_.SharedDatabase);
+    EXPECT_EQ(state_.Setup.TaskFormCaptions[0], QStringLiteral("Urgent"));
+    EXPECT_EQ(state_.Setup.DefaultFont.Name, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(state_.Setup.DefaultFont.Size, 12);
+    EXPECT_TRUE(state_.Setup.DefaultFont.Bold);
+    EXPECT_FALSE(state_.Setup.DefaultFont.Italic);
+    EXPECT_EQ(state_.Setup.DefaultFont.Color, 255);
+    EXPECT_FALSE(state_.Setup.SharedDatabase);
     EXPECT_EQ(main_.sharedControls, std::optional<bool>(false));
-    EXPECT_DOUBLE_EQ(state_.RightMarginFactor, 0.5);
-    EXPECT_TRUE(state_.ShowSummary);
-    EXPECT_EQ(state_.CurrentFontName, state_.PageFontName[0]);
-    EXPECT_EQ(state_.FontDialogFont.Name, state_.PageFontName[0]);
+    EXPECT_DOUBLE_EQ(state_.Setup.RightMarginFactor, 0.5);
+    EXPECT_TRUE(state_.Setup.ShowSummary);
+    EXPECT_EQ(state_.Edit.CurrentFont.Name, state_.Setup.PageFont[0].Name);
+    EXPECT_EQ(state_.Edit.FontDialogFont.Name, state_.Setup.PageFont[0].Name);
 
     EXPECT_EQ(Options().Text1[1]->text(), QStringLiteral("Personal"));
     EXPECT_EQ(Options().Text2[1]->text(), QStringLiteral("Personal Calendar"));
@@ -237,7 +249,7 @@ TEST_F(Settings, AnOlderCalendarGetsItsSummaryRow) {
     ASSERT_TRUE(ReadCalendarSetup(state_.CalendarDatabase, rows).ok());
     ASSERT_EQ(rows.size(), 30u);
     EXPECT_EQ(rows[29].MenuCaption, QStringLiteral("Summary"));
-    EXPECT_TRUE(state_.ShowSummary);
+    EXPECT_TRUE(state_.Setup.ShowSummary);
     EXPECT_EQ(view_.tabs.last(), QStringLiteral("Summary"));
 }
 
@@ -267,12 +279,12 @@ TEST_F(Settings, CalendarPassword) {
         {"wrong case, then right", {"secret", "Secret"}, true, true},
         {"two wrong", {"secret", "SECRET"}, true, false},
     };
-    const QString stored = HashPassword(QStringLiteral("Secret"));
+    const QString stored = HashPassword(QStringLiteral("Secret"), PasswordHashCost::Cheapest());
     EditRows([&](auto& rows) { rows[28].FormCaption = stored; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state_.CalendarPasswordAccepted = false;
-        state_.PasswordFailedOnce = false;
+        state_.Passwords.CalendarPasswordAccepted = false;
+        state_.Passwords.PasswordFailedOnce = false;
         operations_.ends = 0;
         dialogs_.ExpectPassword(QStringLiteral("Calendar Password"), c.typed[0]);
         if (c.wrongMessage) {
@@ -284,20 +296,20 @@ TEST_F(Settings, CalendarPassword) {
         }
         settings_->ApplyOpenedCalendarSettings();
         dialogs_.Verify();
-        EXPECT_EQ(state_.CalendarPasswordAccepted, c.accepted);
+        EXPECT_EQ(state_.Passwords.CalendarPasswordAccepted, c.accepted);
         EXPECT_EQ(operations_.ends, c.accepted ? 0 : 1);
         EXPECT_EQ(state_.CalendarDatabase.IsOpen(), c.accepted);
-        EXPECT_EQ(state_.DatabaseOpen, c.accepted);
-        EXPECT_TRUE(state_.PasswordEntered.isEmpty());
+        EXPECT_EQ(state_.Files.DatabaseOpen, c.accepted);
+        EXPECT_TRUE(state_.Passwords.PasswordEntered.isEmpty());
         if (c.accepted) {
-            EXPECT_FALSE(state_.PasswordFailedOnce);
+            EXPECT_FALSE(state_.Passwords.PasswordFailedOnce);
             // The boxes never hold the password or its hash.
             EXPECT_TRUE(Options().Text14->text().isEmpty());
             EXPECT_TRUE(Options().Text13->text().isEmpty());
         }
     }
     // Once given, the password is not asked for again in this run.
-    state_.CalendarPasswordAccepted = true;
+    state_.Passwords.CalendarPasswordAccepted = true;
     settings_->ApplyCalendarSettings();
     EXPECT_TRUE(state_.CalendarDatabase.IsOpen());
 }
@@ -305,19 +317,19 @@ TEST_F(Settings, CalendarPassword) {
 TEST_F(Settings, AnEmptyCalendarPasswordNeverAsks) {
     settings_->ApplyOpenedCalendarSettings();
     settings_->ApplyCalendarSettings();
-    EXPECT_TRUE(state_.CalendarPassword.isEmpty());
-    EXPECT_FALSE(state_.CalendarPasswordAccepted);
+    EXPECT_TRUE(state_.Passwords.CalendarPassword.isEmpty());
+    EXPECT_FALSE(state_.Passwords.CalendarPasswordAccepted);
 }
 
 TEST_F(Settings, OpeningACalendarShowsTheStartView) {
-    state_.StartMonthView = true;
-    state_.StartMonthWeekDays = 5;
-    state_.MonthWeekDays = 7;
-    state_.ViewName = QStringLiteral("OneWeek");
+    state_.View().StartMonthView = true;
+    state_.View().StartMonthWeekDays = 5;
+    state_.View().MonthWeekDays = 7;
+    state_.View().ViewName = ViewKind::OneWeek;
     settings_->ApplyOpenedCalendarSettings();
-    EXPECT_TRUE(state_.MonthViewActive);
-    EXPECT_EQ(state_.ViewName, QStringLiteral("Month"));
-    EXPECT_EQ(state_.MonthWeekDays, 5);
+    EXPECT_TRUE(state_.View().MonthViewActive);
+    EXPECT_EQ(state_.View().ViewName, ViewKind::Month);
+    EXPECT_EQ(state_.View().MonthWeekDays, 5);
     EXPECT_EQ(main_.checkedView, 2);
     EXPECT_EQ(main_.navigation, std::optional(NavigationStyle::Month));
     EXPECT_EQ(main_.shift, std::optional(ShiftButtonState::SevenDay));
@@ -341,20 +353,20 @@ TEST_F(Settings, ApplyingAgainKeepsTheViewOnShow) {
         {"ToDo", false, 2, 7, 4, NavigationStyle::Day, ShiftButtonState::WedToSun},
     };
     // The month view was the start view; the user has moved on since.
-    state_.StartMonthView = true;
-    state_.StartMonthWeekDays = 7;
+    state_.View().StartMonthView = true;
+    state_.View().StartMonthWeekDays = 7;
     settings_->ApplyOpenedCalendarSettings();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.viewName);
-        state_.ViewName = QLatin1String(c.viewName);
-        state_.MonthViewActive = c.monthView;
-        state_.WeekStartDay = c.weekStartDay;
-        state_.MonthWeekDays = c.monthWeekDays;
+        state_.View().ViewName = ViewKindFromName(QLatin1String(c.viewName));
+        state_.View().MonthViewActive = c.monthView;
+        state_.View().WeekStartDay = c.weekStartDay;
+        state_.View().MonthWeekDays = c.monthWeekDays;
         settings_->ApplyCalendarSettings();
-        EXPECT_EQ(state_.ViewName, QLatin1String(c.viewName));
-        EXPECT_EQ(state_.MonthViewActive, c.monthView);
-        EXPECT_EQ(state_.WeekStartDay, c.weekStartDay);
-        EXPECT_EQ(state_.MonthWeekDays, c.monthWeekDays);
+        EXPECT_EQ(ViewKindName(state_.View().ViewName), QLatin1String(c.viewName));
+        EXPECT_EQ(state_.View().MonthViewActive, c.monthView);
+        EXPECT_EQ(state_.View().WeekStartDay, c.weekStartDay);
+        EXPECT_EQ(state_.View().MonthWeekDays, c.monthWeekDays);
         EXPECT_EQ(main_.checkedView, c.checked);
         EXPECT_EQ(main_.navigation, std::optional(c.navigation));
         EXPECT_EQ(main_.shift, std::optional(c.shift));
@@ -362,12 +374,12 @@ TEST_F(Settings, ApplyingAgainKeepsTheViewOnShow) {
 }
 
 TEST_F(Settings, ProgramSettingsFillUserSetup) {
-    state_.DefaultDatabasePath = path_;
-    state_.WaitTime = 2.5;
-    state_.CurrentMonthOnly = false;
-    state_.MinimizeToTray = true;
-    state_.RightMarginFactor = 0.75;
-    state_.FirstDayName = QLocale().dayName(7);
+    state_.Files.DefaultDatabasePath = path_;
+    state_.Setup.WaitTime = 2.5;
+    state_.Setup.CurrentMonthOnly = false;
+    state_.Setup.MinimizeToTray = true;
+    state_.Setup.RightMarginFactor = 0.75;
+    state_.Setup.FirstDayName = QLocale().dayName(7);
     Options().Text13->setText(QStringLiteral("left over"));
     settings_->ShowProgramSettings();
     EXPECT_EQ(settings_->DefaultDatabaseBox(), path_);
@@ -384,12 +396,12 @@ TEST_F(Settings, ProgramSettingsFillUserSetup) {
 // never put into User Setup's box, and neither is anything typed there
 // before the settings were applied again.
 TEST_F(Settings, TheSetupPasswordBoxStartsEmpty) {
-    const QString stored = HashPassword(QStringLiteral("Plan B"));
+    const QString stored = HashPassword(QStringLiteral("Plan B"), PasswordHashCost::Cheapest());
     EditRows([&stored](std::vector<CalendarSetupRow>& rows) { rows.back().FormCaption = stored; });
     Options().Text13->setText(QStringLiteral("typed"));
     Options().Text14->setText(QStringLiteral("typed"));
     settings_->ApplyCalendarSettings();
-    EXPECT_EQ(state_.SetupPassword, stored);
+    EXPECT_EQ(state_.Passwords.SetupPassword, stored);
     EXPECT_TRUE(Options().Text13->text().isEmpty());
     EXPECT_TRUE(Options().Text14->text().isEmpty());
     EXPECT_TRUE(Options().RemoveSetupPassword->isEnabled());

@@ -48,3 +48,16 @@ TEST(DateKeys, ShortDateFormatHasFourDigitYears) {
         EXPECT_EQ(locale.toDate(text, format), QDate(2003, 3, 7)) << text.toStdString();
     }
 }
+
+// The month grid and the repeating entries' month ends count with the same
+// month length: every month as long as the Gregorian calendar has it (1 BC,
+// year -1, is a leap year), and the month of an invalid date (0) or any other
+// month out of range 31 days, as the month grid has always counted them.
+TEST(DateKeys, MonthLengthFollowsTheGregorianCalendar) {
+    for (const int year : {-5, -1, 1, 1900, 2000, 2023, 2024, 2100, 9999})
+        for (int month = 1; month <= 12; ++month)
+            EXPECT_EQ(MonthLength(year, month), QDate(year, month, 1).daysInMonth())
+                << year << "-" << month;
+    for (const int month : {0, 13, -1})
+        EXPECT_EQ(MonthLength(2024, month), 31) << month;
+}

@@ -1,6 +1,7 @@
 #include "store/DayEntries.h"
 #include "StoreFixture.h"
 #include "store/CalendarDatabase.h"
+#include "store/DateKeys.h"
 
 class DayEntriesTest : public StoreTest {
 protected:
@@ -17,8 +18,10 @@ protected:
         auto row = Page().Find(key, false);
         return row ? row->stamp : -1.0f;
     }
+    // A cell carries its date; the store makes the key.
     static DayCell Cell(const char* key, const char* rtf, float stamp = 0) {
-        return DayCell{key, rtf, QString(rtf).isEmpty() || QString(rtf).startsWith("{fmt"), stamp};
+        return DayCell{DateFromKey(QString::fromLatin1(key)), rtf,
+                       QString(rtf).isEmpty() || QString(rtf).startsWith("{fmt"), stamp};
     }
 
     QString path_;
@@ -34,7 +37,7 @@ TEST_F(DayEntriesTest, SaveFollowsTheRowRules) {
         Cell("01-06-2026", "new six"),    // row exists: replaced
         Cell("01-07-2026", ""),           // emptied: row deleted
         Cell("01-08-2026", "{fmt only}"), // formatting only counts as empty
-        Cell("Fri 01-09-2026", "nine"),   // older key box text: same row as the bare key
+        Cell("01-09-2026", "nine"),       // no row: added
     };
     ASSERT_TRUE(SaveDayCells(Page(), cells, 4000).ok());
     EXPECT_EQ(TextOf("01-05-2026"), "<none>");
@@ -145,4 +148,26 @@ TEST_F(DayEntriesTest, ASaveBetweenReadingAndStampingIsLoadedNextTime) {
     EXPECT_EQ(next[0].rtf, "their newer text");
     EXPECT_EQ(StampOf("03-02-2026"), 400.0f);
     EXPECT_EQ(cells[0].stamp, 400.0f);
+}
+
+// A fill asks for the dates its cells show: one text per date, in the
+// same order, a date shown twice read once, a cell without a date empty.
+TEST_F(DayEntriesTest, ReadDayTextsGivesOneTextPerDate) {
+    ASSERT_TRUE(Page().Add("05-01-2026", "first", 5).ok());
+    ASSERT_TRUE(Page().Add("05-03-2026", "third", 5).ok());
+    const std::vector<QDate> dates = {QDate(2026, 5, 3), QDate(2026, 5, 2), QDate(),
+                                      QDate(2026, 5, 1), QDate(2026, 5, 3)};
+    const DayTexts read = ReadDayTexts(Page(), dates);
+    ASSERT_TRUE(read.status.ok()) << read.status.message.toStdString();
+    ASSERT_EQ(read.texts.size(), dates.size());
+    EXPECT_EQ(read.texts[0].value_or("<none>"), "third");
+    EXPECT_FALSE(read.texts[1].has_value());
+    EXPECT_FALSE(read.texts[2].has_value());
+    EXPECT_EQ(read.texts[3].value_or("<none>"), "first");
+    EXPECT_EQ(read.texts[4].value_or("<none>"), "third");
+
+    PageTable closed;
+    const DayTexts none = ReadDayTexts(closed, dates);
+    EXPECT_FALSE(none.status.ok());
+    EXPECT_EQ(none.texts.size(), dates.size());
 }

@@ -1,10 +1,14 @@
 #include "store/LockRows.h"
 #include "StoreFixture.h"
 #include "store/CalendarDatabase.h"
+#include "store/DateKeys.h"
+#include "store/Statement.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLocale>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,4 +182,188 @@ TEST_F(Locks, NotSharedWriteThatFailsIsNotTaken) {
     EXPECT_EQ(LockCalendarForEdit(db_, 1, "ann", now_, false).outcome, LockOutcome::Taken);
     ASSERT_TRUE(db_.Exec("DELETE FROM CalendarLocks WHERE rowid > 5").ok());
     EXPECT_EQ(LockCalendarForEdit(db_, 7, "ann", now_, false).outcome, LockOutcome::Failed);
+}
+
+// --- Rows left held by a program that ended ---------------------------------
+
+namespace {
+
+// Field 22 of /proc/<pid>/stat: the process's start time.
+qint64 StartTime(pid_t pid) {
+    QFile file(QString("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 1).simplified().split(' ');
+    return fields.size() > 19 ? fields[19].toLongLong() : 0;
+}
+
+// A process of this computer that has ended: its id and start time.
+LockHolder EndedProcess() {
+    LockHolder holder = ThisProgramHolder();
+    const pid_t child = fork();
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    holder.pid = child;
+    holder.startTime = StartTime(child);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return holder;
+}
+
+} // namespace
+
+class StaleLocks : public Locks {
+protected:
+    // Row `row` held by `user` since `time` with LOCKNOTE `note` (NULL when
+    // empty), as a program left it.
+    void Leave(int row, const QString& user, const QDateTime& time, const QString& note) {
+        Statement st = db_.Prepare(
+            "UPDATE CalendarLocks SET VALUE = 1, USERID = ?, LOCKTIME = ?, LOCKNOTE = ? "
+            "WHERE rowid = ?");
+        st.Bind(1, user).Bind(2, StoreDateTime(time));
+        if (note.isEmpty())
+            st.BindNull(3);
+        else
+            st.Bind(3, note);
+        st.Bind(4, row);
+        ASSERT_TRUE(st.Run().ok());
+    }
+    QString Note(int row) {
+        return Scalar(path_,
+                      QString("SELECT LOCKNOTE FROM CalendarLocks WHERE rowid = %1").arg(row))
+            .toString();
+    }
+    const QDateTime since_{QDate(2026, 12, 1), QTime(8, 0, 0)};
+};
+
+TEST(LockNote, NamesHostBootProcessAndRoundTrips) {
+    const LockHolder& self = ThisProgramHolder();
+    EXPECT_FALSE(self.host.isEmpty());
+    EXPECT_EQ(self.pid, static_cast<qint64>(getpid()));
+    EXPECT_EQ(self.startTime, StartTime(getpid()));
+    QFile boot("/proc/sys/kernel/random/boot_id");
+    ASSERT_TRUE(boot.open(QIODevice::ReadOnly));
+    EXPECT_EQ(self.bootId, QString::fromLatin1(boot.readAll().trimmed()));
+
+    LockHolder named = self;
+    named.userId = "ann";
+    named.lockTime = "2026-12-01 08:00:00";
+    EXPECT_EQ(ParseLockNote(LockNoteText(named)), named);
+    EXPECT_FALSE(ParseLockNote(""));
+    EXPECT_FALSE(ParseLockNote("written by somebody else"));
+    EXPECT_FALSE(HolderHasEnded(self));
+}
+
+// Each way a row can be left held, and whether another program may take it:
+// only from a program of this computer (host and boot) that runs no more.
+TEST_F(StaleLocks, OnlyAnEndedProgramOfThisComputerIsTakenOver) {
+    const LockHolder ended = EndedProcess();
+    ASSERT_GT(ended.startTime, 0);
+    ASSERT_TRUE(HolderHasEnded(ended));
+    const auto with = [&](LockHolder h, auto change) {
+        h.userId = "kim";
+        h.lockTime = StoreDateTime(since_);
+        change(h);
+        return LockNoteText(h);
+    };
+    const auto same = [](LockHolder&) {};
+    const struct {
+        const char* name;
+        QString note;
+        bool takenOver;
+    } cases[] = {
+        {"ended program of this computer", with(ended, same), true},
+        {"process id used again by another program",
+         with(ThisProgramHolder(), [](LockHolder& h) { ++h.startTime; }), true},
+        {"live program of this computer", with(ThisProgramHolder(), same), false},
+        {"program on another computer", with(ended, [](LockHolder& h) { h.host = "office-2"; }),
+         false},
+        {"program of an earlier start of this computer",
+         with(ended, [](LockHolder& h) { h.bootId = "0000-earlier"; }), false},
+        {"row of an older program (no note)", QString(), false},
+        {"row since taken by an older program (note of another user)",
+         with(ended, [](LockHolder& h) { h.userId = "pat"; }), false},
+        {"row since taken by an older program (note of another time)",
+         with(ended, [](LockHolder& h) { h.lockTime = "2026-11-30 08:00:00"; }), false},
+        {"note of another kind", QString("somebody's note"), false},
+    };
+    PageSelection pages{};
+    pages[2] = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The page row, the whole-database row and the page taken for posting.
+        Leave(3, "kim", since_, c.note);
+        Leave(11, "kim", since_, c.note);
+        const LockAttempt page = LockCalendarForEdit(db_, 2, "ann", now_, true);
+        const LockAttempt database = LockDatabase(db_, "ann", now_);
+        const LockOutcome expected = c.takenOver ? LockOutcome::Taken : LockOutcome::Held;
+        EXPECT_EQ(page.outcome, expected);
+        EXPECT_EQ(page.tookOver, c.takenOver);
+        EXPECT_EQ(page.holder.userId, "kim");
+        EXPECT_EQ(database.outcome, expected);
+        EXPECT_EQ(database.tookOver, c.takenOver);
+        EXPECT_EQ(User(3), c.takenOver ? "ann" : "kim");
+        if (c.takenOver) {
+            // The row names this program now.
+            const std::optional<LockHolder> now = ParseLockNote(Note(3));
+            ASSERT_TRUE(now);
+            EXPECT_EQ(now->pid, static_cast<qint64>(getpid()));
+            EXPECT_EQ(now->userId, "ann");
+        }
+        Leave(3, "kim", since_, c.note);
+        const LockAttempt posting = LockSelectedCalendars(db_, pages, "ann", true);
+        EXPECT_EQ(posting.outcome, expected);
+        EXPECT_EQ(posting.tookOver, c.takenOver);
+        EXPECT_EQ(User(3), c.takenOver ? "ann" : "kim");
+        ASSERT_TRUE(UnlockAllFiles(db_).ok());
+        EXPECT_TRUE(Note(3).isEmpty()); // freed rows name nobody
+    }
+}
+
+TEST_F(StaleLocks, OwnRowsNameThisProgramUntilFreed) {
+    ASSERT_EQ(LockCalendarForEdit(db_, 4, "ann", now_, true).outcome, LockOutcome::Taken);
+    EngineStatus status;
+    const std::vector<LockRowInfo> rows = ReadLockRows(db_, &status);
+    ASSERT_TRUE(status.ok());
+    const std::optional<LockHolder> holder = RowHolder(rows[4]);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->host, ThisProgramHolder().host);
+    EXPECT_EQ(holder->pid, static_cast<qint64>(getpid()));
+    // Another program of this computer that is alive (here: this one) keeps it.
+    Database other;
+    ASSERT_TRUE(other.Open(path_).ok());
+    EXPECT_EQ(LockCalendarForEdit(other, 4, "bob", now_, true).outcome, LockOutcome::Held);
+    ASSERT_TRUE(UnlockCalendar(db_, 4).ok());
+    EXPECT_TRUE(Note(5).isEmpty());
+}
+
+// A file of an older program has no LOCKNOTE: its rows are taken, refused
+// and freed as always, and the table keeps its fields.
+TEST_F(StaleLocks, FileWithoutLockNoteBehavesAsBefore) {
+    ASSERT_TRUE(db_.Exec("ALTER TABLE CalendarLocks DROP COLUMN LOCKNOTE").ok());
+    Database other;
+    ASSERT_TRUE(other.Open(path_).ok());
+    ASSERT_EQ(LockCalendarForEdit(db_, 2, "ann", now_, true).outcome, LockOutcome::Taken);
+    const LockAttempt held = LockCalendarForEdit(other, 2, "bob", now_, true);
+    EXPECT_EQ(held.outcome, LockOutcome::Held);
+    EXPECT_EQ(held.holder.userId, "ann");
+    EXPECT_TRUE(held.holder.note.isEmpty());
+    EXPECT_FALSE(held.tookOver);
+    EXPECT_EQ(LockDatabase(db_, "ann", now_).outcome, LockOutcome::Taken);
+    EXPECT_EQ(LockDatabase(other, "bob", now_).outcome, LockOutcome::Held);
+    PageSelection pages{};
+    pages[2] = true;
+    EXPECT_EQ(LockSelectedCalendars(other, pages, "bob", true).outcome, LockOutcome::Held);
+    ASSERT_TRUE(UnlockCalendar(db_, 2).ok());
+    ASSERT_TRUE(UnlockDatabase(db_).ok());
+    EXPECT_EQ(LockSelectedCalendars(other, pages, "bob", true).outcome, LockOutcome::Taken);
+    ASSERT_TRUE(ReleaseSelectedCalendars(other, pages).ok());
+    ASSERT_TRUE(UnlockAllFiles(db_).ok());
+    EngineStatus status;
+    EXPECT_EQ(ReadLockRows(db_, &status).size(), 11u);
+    EXPECT_TRUE(status.ok());
+    EXPECT_EQ(Scalar(path_, "SELECT count(*) FROM pragma_table_info('CalendarLocks')").toInt(), 3);
 }

@@ -1,5 +1,6 @@
-#include "store/CalendarDatabase.h"
 #include "StoreFixture.h"
+#include "store/CalendarDatabase.h"
+#include "store/RowSet.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,9 @@ TEST_F(OpenCalendar, ABusyFileIsReportedBusyNeverDamaged) {
     ASSERT_TRUE(holder.Exec("BEGIN EXCLUSIVE").ok());
     for (bool searchTried : {false, true}) {
         CalendarDatabase cal;
+        BusyRetrySettings retry; // given up soon: the file stays held throughout
+        retry.Bound = std::chrono::milliseconds(100);
+        cal.SetBusyRetry(retry);
         const OpenResult result = cal.Open(path, searchTried);
         EXPECT_EQ(result.status.code, EngineError::RowBusy) << result.status.message.toStdString();
         EXPECT_EQ(result.branch, OpenBranch::Incomplete);

@@ -1,6 +1,6 @@
 #include "store/RecentDatabases.h"
-#include "store/CalendarFiles.h"
 #include "StoreFixture.h"
+#include "store/CalendarFiles.h"
 
 class Recent : public StoreTest {
 protected:
@@ -63,6 +63,11 @@ TEST_F(Recent, ShiftDropDuplicatesByNameAndCloseGaps) {
          "/home/u/My Calendar.mdb",
          {"/home/u/My Calendar.mdb", "Unused", "Unused", "Unused"},
          {"&1  My Calendar"}},
+        {"an ampersand in a name shows as itself, not as a shortcut mark",
+         {"Unused", "Unused", "Unused", "Unused"},
+         "/home/u/R&D.mdb",
+         {"/home/u/R&D.mdb", "Unused", "Unused", "Unused"},
+         {"&1  R&&D"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,4 +101,40 @@ TEST_F(Recent, ViewStateAndFatalReset) {
     RecentList list;
     EXPECT_EQ(UpdateRecentDatabases(Path("none.mdb"), "/x.mdb", list).code,
               EngineError::FileNotFound);
+}
+
+// A calendar that failed to open leaves rows 2 to 5, however its path is
+// spelled there; the others close up in their order.
+TEST_F(Recent, AFailedCalendarIsForgotten) {
+    const struct {
+        const char* name;
+        QStringList before;
+        QString forgotten;
+        QStringList after;
+        QStringList menu;
+    } cases[] = {
+        {"in the middle",
+         {"/a/A.mdb", "/b/B.mdb", "/c/C.mdb", "Unused"},
+         "/b/B.mdb",
+         {"/a/A.mdb", "/c/C.mdb", "Unused", "Unused"},
+         {"&1  A", "&2  C"}},
+        {"first, spelled another way",
+         {"/a/./A.mdb", "/b/B.mdb", "Unused", "Unused"},
+         "/a/A.mdb",
+         {"/b/B.mdb", "Unused", "Unused", "Unused"},
+         {"&1  B"}},
+        {"not in the list: nothing changes but the gaps",
+         {"/a/A.mdb", "Unused", "/b/B.mdb", "Unused"},
+         "/x/X.mdb",
+         {"/a/A.mdb", "/b/B.mdb", "Unused", "Unused"},
+         {"&1  A", "&2  B"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetRows(c.before);
+        RecentList list;
+        ASSERT_TRUE(ForgetRecentDatabase(list_, c.forgotten, list).ok());
+        EXPECT_EQ(Rows().mid(1), c.after);
+        EXPECT_EQ(RecentMenuCaptions(list), c.menu);
+    }
 }

@@ -77,14 +77,20 @@ TEST_F(TypedRows, CalendarSetupRoundTripAndTheMissingSummaryRow) {
 }
 
 TEST(Passwords, StoredAsHashesCheckedExactly) {
-    const QString hash = HashPassword(QStringLiteral("Secret 1"));
+    // The program's own cost once; the cheap one that tests use elsewhere
+    // is a hash of the same kind.
+    const QString hash = HashPassword(QStringLiteral("Secret 1"), PasswordHashCost::Interactive());
     EXPECT_TRUE(IsPasswordHash(hash));
     EXPECT_FALSE(hash.contains(QStringLiteral("Secret")));
-    EXPECT_NE(hash, HashPassword(QStringLiteral("Secret 1"))) << "salted";
+    const QString cheap = HashPassword(QStringLiteral("Secret 1"), PasswordHashCost::Cheapest());
+    EXPECT_TRUE(IsPasswordHash(cheap));
+    EXPECT_NE(hash, cheap) << "salted, and the cost is part of the hash";
+    EXPECT_TRUE(PasswordMatches(cheap, QStringLiteral("Secret 1")));
     EXPECT_TRUE(PasswordMatches(hash, QStringLiteral("Secret 1")));
     EXPECT_FALSE(PasswordMatches(hash, QStringLiteral("secret 1"))) << "case counts";
     EXPECT_FALSE(PasswordMatches(hash, QString()));
-    EXPECT_TRUE(HashPassword(QString()).isEmpty()) << "empty means none";
+    EXPECT_TRUE(HashPassword(QString(), PasswordHashCost::Cheapest()).isEmpty())
+        << "empty means none";
     EXPECT_FALSE(PasswordMatches(QString(), QString()));
     // A password some other tool wrote as plain text is compared as it stands.
     EXPECT_TRUE(PasswordMatches(QStringLiteral("plain"), QStringLiteral("plain")));

@@ -94,7 +94,7 @@ ScriptedDialogs::Expectation& ScriptedDialogs::ExpectSaveFile(const QString& tit
     return Push(std::move(e));
 }
 
-ScriptedDialogs::Expectation& ScriptedDialogs::ExpectFont(std::optional<FontChoice> choice) {
+ScriptedDialogs::Expectation& ScriptedDialogs::ExpectFont(std::optional<CalendarFont> choice) {
     Expectation e;
     e.kind = Kind::Font;
     e.fontAnswer = std::move(choice);
@@ -186,7 +186,8 @@ std::optional<QString> ScriptedDialogs::SaveFile(const FileDialogRequest& reques
     return e ? e->textAnswer : std::nullopt;
 }
 
-std::optional<FontChoice> ScriptedDialogs::Font(const FontChoice& start) {
+std::optional<CalendarFont> ScriptedDialogs::Font(const CalendarFont& start, bool withColor) {
+    LastFontWithColor = withColor;
     LastFontStart = start;
     const auto e = Take(Kind::Font, {}, start.Name, std::nullopt);
     return e ? e->fontAnswer : std::nullopt;

@@ -32,7 +32,7 @@ public:
         // (nullopt: Cancel).
         int answer = DialogAnswer::Ok;
         std::optional<QString> textAnswer;
-        std::optional<FontChoice> fontAnswer;
+        std::optional<CalendarFont> fontAnswer;
         std::optional<qint32> colorAnswer;
         // Runs when the dialog is shown, before it answers (to look at the
         // program while it waits, as a user would).
@@ -48,7 +48,7 @@ public:
     Expectation& ExpectInput(const QString& caption, const QString& prompt, const QString& answer);
     Expectation& ExpectOpenFile(const QString& title, std::optional<QString> path);
     Expectation& ExpectSaveFile(const QString& title, std::optional<QString> path);
-    Expectation& ExpectFont(std::optional<FontChoice> choice);
+    Expectation& ExpectFont(std::optional<CalendarFont> choice);
     Expectation& ExpectColor(std::optional<qint32> color);
     Expectation& ExpectPassword(const QString& caption, const QString& typed);
     Expectation& ExpectFileSearch(const QString& caption, const QString& path);
@@ -62,18 +62,21 @@ public:
     // What the last request of each kind was given (file dialog folders,
     // the font a dialog started from, the proposed input).
     FileDialogRequest LastFileRequest;
-    FontChoice LastFontStart;
+    CalendarFont LastFontStart;
+    bool LastFontWithColor = false;
     QString LastInputProposed;
-    QString LastPasswordLabel;
+    // As the Password dialog starts.
+    QString LastPasswordLabel = QStringLiteral("Please enter your password.");
     QString LastFileSearchPath;
 
     int Message(const QString& caption, const QString& text, int style) override;
     QString Input(const QString& caption, const QString& prompt, const QString& proposed) override;
     std::optional<QString> OpenFile(const FileDialogRequest& request) override;
     std::optional<QString> SaveFile(const FileDialogRequest& request) override;
-    std::optional<FontChoice> Font(const FontChoice& start) override;
+    std::optional<CalendarFont> Font(const CalendarFont& start, bool withColor) override;
     std::optional<qint32> Color(qint32 start) override;
     QString Password(const QString& caption, const QString& label) override;
+    void SetPasswordLabel(const QString& label) override { LastPasswordLabel = label; }
     QString FileSearch(const QString& caption, const QString& message,
                        const QString& path) override;
 

@@ -2,6 +2,7 @@
 
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
+#include "state/LockSession.h"
 #include "views/DayPage.h"
 #include "views/EditPanel.h"
 #include "views/MonthPage.h"
@@ -64,8 +65,8 @@ TEST_F(Editing, MonthCellsOnlyChooseADayAndExplainWhereToType) {
     // Shift+Tab moves back a day.
     QTest::keyClick(cell, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(MonthCell(k - 1)->hasFocus());
-    EXPECT_EQ(state.MonthEditCell, k - 1);
-    EXPECT_EQ(state.CurrentDate, QDate(2024, 3, 12));
+    EXPECT_EQ(state.Edit.MonthEditCell, k - 1);
+    EXPECT_EQ(state.View().CurrentDate, QDate(2024, 3, 12));
     // The three panels show the day entered, key and text together.
     EXPECT_EQ(month.MonthEdit.Date(), QDate(2024, 3, 12));
     EXPECT_EQ(form->DayView().DayEdit.Date(), QDate(2024, 3, 12));
@@ -82,15 +83,15 @@ TEST_F(Editing, GreyDaysOfTheMonthsAroundMakeTheirOwnDateCurrent) {
     MonthPage& month = form->MonthView();
     ASSERT_EQ(month.CellDate(1), QDate(2024, 1, 30));
     Click(MonthCell(1));
-    EXPECT_EQ(state.CurrentDate, QDate(2024, 1, 30));
-    EXPECT_EQ(state.ShownDate, QDate(2024, 1, 30));
+    EXPECT_EQ(state.View().CurrentDate, QDate(2024, 1, 30));
+    EXPECT_EQ(state.View().ShownDate, QDate(2024, 1, 30));
     EXPECT_EQ(month.Grid().monthStart, QDate(2024, 1, 1));
 
     ShowMonth({2024, 2, 15});
     const int trailing = month.Grid().CellOf({2024, 3, 2});
     ASSERT_GT(trailing, 27);
     Click(MonthCell(trailing));
-    EXPECT_EQ(state.CurrentDate, QDate(2024, 3, 2));
+    EXPECT_EQ(state.View().CurrentDate, QDate(2024, 3, 2));
     EXPECT_EQ(month.Grid().monthStart, QDate(2024, 3, 1));
 }
 
@@ -99,20 +100,21 @@ TEST_F(Editing, ADoubleClickOnAMonthCellLocksAndGoesIntoThePanel) {
     const int k = form->MonthView().Grid().CellOf({2024, 3, 20});
     DoubleClick(MonthCell(k));
     EXPECT_EQ(ops->lockCalls, 1);
-    EXPECT_TRUE(state.EditingLocked);
+    EXPECT_TRUE(state.Locks().EditingLocked());
     RichTextBox* panel = form->MonthEditTextBox();
     EXPECT_TRUE(panel->hasFocus());
     EXPECT_EQ(form->MonthView().MonthEdit.Date(), QDate(2024, 3, 20));
     EXPECT_TRUE(IsTabStop(panel));
     EXPECT_FALSE(IsTabStop(MonthCell(k)));
 
-    // Back into a cell: the panel's lock is given back, unsaved.
-    QTest::keyClicks(panel, QStringLiteral("unsaved"));
+    // Back into a cell: the panel's text is saved, then its lock is given
+    // back.
+    QTest::keyClicks(panel, QStringLiteral("typed"));
     Click(MonthCell(k));
     EXPECT_EQ(ops->unlockCalls, 1);
-    EXPECT_FALSE(state.EditingLocked);
-    EXPECT_FALSE(HasRow(0, {2024, 3, 20}));
-    EXPECT_TRUE(panel->Text().isEmpty());
+    EXPECT_FALSE(state.Locks().EditingLocked());
+    EXPECT_EQ(StoredText(0, {2024, 3, 20}), QStringLiteral("typed"));
+    EXPECT_EQ(panel->Text(), QStringLiteral("typed"));
 }
 
 TEST_F(Editing, APanelWithoutTheLockTakesNoKeys) {
@@ -137,7 +139,7 @@ TEST_F(Editing, ClickingIntoColouredTextCarriesItsColourToTheEnd) {
     ASSERT_EQ(panel->Text(), QStringLiteral("green black"));
     Click(panel, panel->cursorRect(QTextCursor(panel->document())).center() + QPoint(1, 0));
     ASSERT_LT(panel->textCursor().position(), 5);
-    EXPECT_EQ(state.CurrentFontColor, DesktopColor::fromQColor(QColor(0, 128, 0)));
+    EXPECT_EQ(state.Edit.CurrentFont.Color, DesktopColor::fromQColor(QColor(0, 128, 0)));
     panel->moveCursor(QTextCursor::End);
     QTest::keyClicks(panel, QStringLiteral("!"));
     QTextCursor last(panel->document());
@@ -148,51 +150,52 @@ TEST_F(Editing, ClickingIntoColouredTextCarriesItsColourToTheEnd) {
 TEST_F(Editing, WeekCellsFollowTheFocus) {
     RichTextBox* cell = form->DayTextBox(3);
     Click(cell);
-    EXPECT_EQ(state.CurrentDayCell, 3);
-    EXPECT_EQ(state.CurrentDate, CellDate(3));
+    EXPECT_EQ(state.Edit.CurrentDayCell, 3);
+    EXPECT_EQ(state.View().CurrentDate, CellDate(3));
     EXPECT_EQ(main.title, DateLabel(CellDate(3)));
-    EXPECT_EQ(Background(cell), state.ActiveCellColor);
-    EXPECT_EQ(Background(form->WeekView().DateTextBox[3]), state.ActiveDateColor);
+    EXPECT_EQ(Background(cell), state.Colors.ActiveCellColor);
+    EXPECT_EQ(Background(form->WeekView().DateTextBox[3]), state.Colors.ActiveDateColor);
     // Not shared: entering a cell takes the (recording) lock.
     EXPECT_EQ(ops->lockCalls, 1);
     QTest::keyClicks(cell, QStringLiteral("abc"));
     Click(form->DayTextBox(4));
     EXPECT_EQ(cell->textCursor().position(), 0);
-    EXPECT_EQ(Background(cell), state.EditAreaColor);
+    EXPECT_EQ(Background(cell), state.Colors.EditAreaColor);
     // Nothing is saved by leaving a cell.
     EXPECT_FALSE(HasRow(0, CellDate(3)));
 }
 
 TEST_F(Editing, WhatCannotBeSavedKeepsThePageAndTheTab) {
-    form->DayTextBox(1)->setText(QStringLiteral("unsaved"));
+    form->DayTextBox(1)->SetText(QStringLiteral("unsaved"));
     ops->leaveSucceeds = false;
     const int tab = form->TabStrip1->currentIndex();
-    const QString caption = state.SelectedTabCaption;
+    const QString caption = state.Edit.SelectedTabCaption;
     form->SSTab1->setCurrentIndex(2);
     EXPECT_EQ(form->ViewPage(), 1);
-    EXPECT_FALSE(state.MonthViewActive);
+    EXPECT_FALSE(state.View().MonthViewActive);
     form->TabStrip1->setCurrentIndex(tab + 1);
     EXPECT_EQ(form->TabStrip1->currentIndex(), tab);
-    EXPECT_EQ(state.SelectedTabCaption, caption);
+    EXPECT_EQ(state.Edit.SelectedTabCaption, caption);
     EXPECT_EQ(form->DayTextBox(1)->Text(), QStringLiteral("unsaved"));
 }
 
-TEST_F(Editing, YearCalendarsGiveBackThePanelsLockAndShowWhatIsStored) {
+TEST_F(Editing, YearCalendarsSaveThePanelAndGiveBackItsLock) {
     Store(0, {2024, 3, 13}, QStringLiteral("stored"));
     form->SelectViewPage(3);
     YearPage& year = form->YearView();
     RichTextBox* panel = year.YearEdit.TextBox;
     Click(panel);
-    ASSERT_TRUE(state.EditingLocked);
+    ASSERT_TRUE(state.Locks().EditingLocked());
     panel->moveCursor(QTextCursor::End);
     QTest::keyClicks(panel, QStringLiteral(" typed"));
     year.Calendar1[2]->setFocus();
-    EXPECT_FALSE(state.EditingLocked);
-    EXPECT_EQ(panel->Text().trimmed(), QStringLiteral("stored"));
+    EXPECT_FALSE(state.Locks().EditingLocked());
+    EXPECT_EQ(panel->Text().trimmed(), QStringLiteral("stored typed"));
+    EXPECT_EQ(StoredText(0, {2024, 3, 13}), QStringLiteral("stored typed"));
     EXPECT_FALSE(IsTabStop(panel));
     // A double click on a day goes into the panel with the lock.
     emit year.Calendar1[2]->activated(QDate(2024, 3, 13));
-    EXPECT_TRUE(state.EditingLocked);
+    EXPECT_TRUE(state.Locks().EditingLocked());
     EXPECT_TRUE(panel->hasFocus());
 }
 
@@ -201,13 +204,13 @@ TEST_F(Editing, TheDayPanelLocksOnAClickAndSavesWithItsButton) {
     DayPage& day = form->DayView();
     RichTextBox* panel = day.DayEdit.TextBox;
     Click(panel);
-    EXPECT_TRUE(state.EditingLocked);
+    EXPECT_TRUE(state.Locks().EditingLocked());
     EXPECT_EQ(form->PickerDate(), day.DayEdit.Date());
     EXPECT_TRUE(IsTabStop(day.DayEdit.Button));
     QTest::keyClicks(panel, QStringLiteral("Day note"));
     QTest::mouseClick(day.DayEdit.Button, Qt::LeftButton);
     EXPECT_EQ(StoredText(0, day.DayEdit.Date()), QStringLiteral("Day note"));
-    EXPECT_FALSE(state.EditingLocked);
+    EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_FALSE(IsTabStop(day.DayEdit.Button));
     EXPECT_TRUE(panel->hasFocus());
 }

@@ -32,17 +32,17 @@ TEST_F(ViewTest, WindowAndWeekCellsAreLaidOutFromTheWindowSize) {
     EXPECT_EQ(frame.left(), 120);
     EXPECT_EQ(frame.width(), 19200 - 480);
     const int width = frame.width() / 5 / 15 * 15;
-    const int height = state.WeekCellHeight;
+    const int height = state.View().WeekCellHeight;
     EXPECT_EQ(height % 15, 0);
     EXPECT_EQ(frame.height(), 700 + 2 * height); // exactly two rows
-    EXPECT_DOUBLE_EQ(state.TextRightMargin, frame.width() / 5.0 - 325);
+    EXPECT_DOUBLE_EQ(state.Setup.TextRightMargin, frame.width() / 5.0 - 325);
     for (int i = 0; i < 10; ++i) {
         const auto n = static_cast<std::size_t>(i);
         const QRect date = TwipsGeometry(week.DateTextBox[n]);
         const QRect day = TwipsGeometry(week.DayTextBox[n]);
         EXPECT_EQ(date, QRect(120 + width * (i % 5), 120 + (i / 5) * (350 + height), width, 350));
         EXPECT_EQ(day, QRect(date.left(), date.top() + 350, width, height));
-        EXPECT_EQ(week.DayTextBox[n]->RightMargin(), static_cast<int>(state.TextRightMargin));
+        EXPECT_EQ(week.DayTextBox[n]->RightMargin(), static_cast<int>(state.Setup.TextRightMargin));
         EXPECT_TRUE(week.FileTextBox[n]->isHidden());
     }
 
@@ -110,10 +110,10 @@ TEST_F(ViewTest, EveryResizeLaysTheViewsOutAgainByTheStartRules) {
     WeekPage& week = form->WeekView();
     MonthPage& month = form->MonthView();
     form->ShowOneWeek();
-    SetBackground(week.DayTextBox[2], state.ActiveCellColor);
-    state.MonthWeekDays = 5;
+    SetBackground(week.DayTextBox[2], state.Colors.ActiveCellColor);
+    state.View().MonthWeekDays = 5;
     form->LayoutMonthGrid();
-    state.RightMarginFactor = 0.5;
+    state.Setup.RightMarginFactor = 0.5;
 
     for (const QSize size : {QSize(900, 640), QSize(1600, 1000)}) {
         SCOPED_TRACE(size.width());
@@ -127,8 +127,8 @@ TEST_F(ViewTest, EveryResizeLaysTheViewsOutAgainByTheStartRules) {
         const QRect frame = TwipsGeometry(week.Shape2);
         EXPECT_EQ(frame.width(), formWidth - 480);
         const int width = frame.width() / 5 / 15 * 15;
-        EXPECT_EQ(frame.height(), 700 + 2 * state.WeekCellHeight);
-        EXPECT_DOUBLE_EQ(state.TextRightMargin, (frame.width() / 5.0 - 325) * 0.5);
+        EXPECT_EQ(frame.height(), 700 + 2 * state.View().WeekCellHeight);
+        EXPECT_DOUBLE_EQ(state.Setup.TextRightMargin, (frame.width() / 5.0 - 325) * 0.5);
         for (std::size_t i = 0; i < 5; ++i) {
             const QRect day = TwipsGeometry(week.DayTextBox[i]);
             EXPECT_EQ(day.left(), 120 + width * static_cast<int>(i));
@@ -136,10 +136,11 @@ TEST_F(ViewTest, EveryResizeLaysTheViewsOutAgainByTheStartRules) {
             EXPECT_EQ(day.height(), frame.height() - 335);
             EXPECT_FALSE(week.DayTextBox[i]->isHidden());
             EXPECT_TRUE(week.DayTextBox[i + 5]->isHidden());
-            EXPECT_EQ(week.DayTextBox[i]->RightMargin(), static_cast<int>(state.TextRightMargin));
+            EXPECT_EQ(week.DayTextBox[i]->RightMargin(),
+                      static_cast<int>(state.Setup.TextRightMargin));
         }
-        EXPECT_EQ(Background(week.DayTextBox[2]), state.ActiveCellColor);
-        EXPECT_EQ(Background(week.DayTextBox[1]), state.EditAreaColor);
+        EXPECT_EQ(Background(week.DayTextBox[2]), state.Colors.ActiveCellColor);
+        EXPECT_EQ(Background(week.DayTextBox[1]), state.Colors.EditAreaColor);
 
         // Edit panels a fifth of the tab control wide; the five-day month
         // grid in the frame beside them.
@@ -215,7 +216,7 @@ TEST_F(ViewTest, HiddenUntilShown) {
     EXPECT_TRUE(form->SSTab1->isVisible());
     form->ShowViewPage(2); // no page handling
     EXPECT_EQ(form->ViewPage(), 2);
-    EXPECT_EQ(state.ViewName, "TwoWeek");
+    EXPECT_EQ(state.View().ViewName, ViewKind::TwoWeeks);
 }
 
 } // namespace

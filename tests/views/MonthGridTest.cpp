@@ -2,9 +2,9 @@
 
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
+#include "state/ViewDates.h"
 #include "views/MonthPage.h"
 #include "views/ViewControls.h"
-#include "views/ViewDates.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -73,8 +73,8 @@ class MonthViewTest : public ViewTest {
 protected:
     void ShowMonth(const QDate& date, int weekDays) {
         form->SelectViewPage(2);
-        state.MonthWeekDays = weekDays;
-        state.CurrentDate = state.ShownDate = date;
+        state.View().MonthWeekDays = weekDays;
+        state.View().CurrentDate = state.View().ShownDate = date;
         form->RefreshViews();
         form->FocusCurrentDate();
     }
@@ -105,10 +105,10 @@ TEST_F(MonthViewTest, FiveDayGridHasFiveColumnsMondayToFriday) {
         }
     }
     for (int k = 0; k < 42; ++k)
-        EXPECT_EQ(Month().CellShown(k), k % 7 < 5 && k < 7 * state.MonthRows) << k;
+        EXPECT_EQ(Month().CellShown(k), k % 7 < 5 && k < 7 * Month().Grid().rows) << k;
 
     // Sunday first changes nothing in five days; seven days start on Sunday.
-    state.FirstDayName = QStringLiteral("Sunday");
+    state.Setup.FirstDayName = QStringLiteral("Sunday");
     form->ApplyFirstDayOfWeek();
     ShowMonth({2024, 3, 13}, 5);
     EXPECT_EQ(Month().DayofWeekBox[0]->Text(), "Monday");
@@ -128,7 +128,7 @@ TEST_F(MonthViewTest, CellsAreMultiplesOfFifteenAndDateBoxesInset) {
         ShowMonth({2024, 3, 13}, weekDays);
         const int column = Twips(Month().MonthTextBox[0]).width();
         EXPECT_EQ(column % 15, 0);
-        for (int k = 0; k < 7 * state.MonthRows; ++k) {
+        for (int k = 0; k < 7 * Month().Grid().rows; ++k) {
             const QRect text = Twips(Month().MonthTextBox[At(k)]);
             const QRect number = Twips(Month().MonthDateBox[At(k)]);
             const QRect strip = Twips(Month().BlankTextBox[At(k)]);
@@ -150,8 +150,8 @@ TEST_F(MonthViewTest, CellsAreMultiplesOfFifteenAndDateBoxesInset) {
 
 TEST_F(MonthViewTest, FourRowFebruaryHidesTheRestAndStretchesTheLastRow) {
     ShowMonth({2015, 2, 10}, 5); // 1 February 2015 is a Sunday
-    ASSERT_EQ(state.MonthRows, 4);
-    EXPECT_EQ(state.MonthFirstCell, -1);
+    ASSERT_EQ(Month().Grid().rows, 4);
+    EXPECT_EQ(Month().Grid().firstCell, -1);
     EXPECT_EQ(Number(0), "2");
     for (int k = 28; k < 42; ++k) {
         EXPECT_TRUE(Month().MonthTextBox[At(k)]->isHidden()) << k;
@@ -171,10 +171,10 @@ TEST_F(MonthViewTest, FirstOnSaturdayInFiveDaysStartsWithTheThird) {
     Store(0, {2022, 1, 3}, QStringLiteral("third"));
     Store(0, {2022, 1, 31}, QStringLiteral("last"));
     ShowMonth({2022, 1, 14}, 7);
-    const int sevenDayRows = state.MonthRows;
+    const int sevenDayRows = Month().Grid().rows;
     ShowMonth({2022, 1, 14}, 5);
-    EXPECT_EQ(state.MonthFirstCell, -2);
-    EXPECT_EQ(state.MonthRows, sevenDayRows - 1);
+    EXPECT_EQ(Month().Grid().firstCell, -2);
+    EXPECT_EQ(Month().Grid().rows, sevenDayRows - 1);
     EXPECT_EQ(Number(0), "3");
     EXPECT_EQ(Text(0), "third");
     EXPECT_EQ(Number(28), "31");
@@ -188,12 +188,12 @@ TEST_F(MonthViewTest, FirstOnSaturdayInFiveDaysStartsWithTheThird) {
 
     // The 1st has no cell in five days: the focus goes to the first day
     // shown.
-    state.MonthWeekDays = 7;
-    state.CurrentDate = state.ShownDate = QDate(2022, 1, 1);
+    state.View().MonthWeekDays = 7;
+    state.View().CurrentDate = state.View().ShownDate = QDate(2022, 1, 1);
     form->RefreshViews();
     form->ToggleShift();
-    EXPECT_EQ(state.MonthWeekDays, 5);
-    EXPECT_EQ(state.MonthCellIndex, 0);
+    EXPECT_EQ(state.View().MonthWeekDays, 5);
+    EXPECT_EQ(state.View().MonthCellIndex, 0);
     EXPECT_EQ(form->focusWidget(), Month().MonthTextBox[0]);
     EXPECT_EQ(main.shift, ShiftButtonState::SevenDay);
 }
@@ -203,19 +203,19 @@ TEST_F(MonthViewTest, OnlyCurrentDataLeavesOtherMonthsWithoutText) {
     Store(0, {2024, 3, 5}, QStringLiteral("inside"));
     Store(0, {2024, 4, 2}, QStringLiteral("trailing"));
     ShowMonth({2024, 3, 13}, 7); // the 1st is a Friday: cells 0..3 are February
-    ASSERT_EQ(state.MonthFirstCell, 4);
+    ASSERT_EQ(Month().Grid().firstCell, 4);
     EXPECT_EQ(Number(1), "27");
     EXPECT_EQ(Number(2), "28");
     EXPECT_EQ(Text(2), "");
     EXPECT_EQ(Text(8), "inside");
     EXPECT_EQ(Number(36), "2");
     EXPECT_EQ(Text(36), "");
-    EXPECT_EQ(NumberColor(2), state.PanelColor);
-    EXPECT_EQ(Background(Month().MonthTextBox[2]), state.PanelColor);
-    EXPECT_EQ(Background(Month().MonthTextBox[36]), state.PanelColor);
-    EXPECT_EQ(Background(Month().MonthTextBox[8]), state.EditAreaColor);
+    EXPECT_EQ(NumberColor(2), state.Colors.PanelColor);
+    EXPECT_EQ(Background(Month().MonthTextBox[2]), state.Colors.PanelColor);
+    EXPECT_EQ(Background(Month().MonthTextBox[36]), state.Colors.PanelColor);
+    EXPECT_EQ(Background(Month().MonthTextBox[8]), state.Colors.EditAreaColor);
 
-    state.CurrentMonthOnly = false;
+    state.Setup.CurrentMonthOnly = false;
     form->RefreshViews();
     EXPECT_EQ(Text(2), "leading");
     EXPECT_EQ(Text(36), "trailing");
@@ -224,12 +224,12 @@ TEST_F(MonthViewTest, OnlyCurrentDataLeavesOtherMonthsWithoutText) {
 
 TEST_F(MonthViewTest, TodayIsRedOnlyInTodaysMonthAndYear) {
     ShowMonth({2024, 3, 1}, 7);
-    const int today = state.MonthFirstCell + 12;
+    const int today = Month().Grid().firstCell + 12;
     EXPECT_EQ(Number(today), "13");
     EXPECT_EQ(NumberColor(today), 255);
-    EXPECT_EQ(state.MonthCellIndex, state.MonthFirstCell); // the current date's cell
+    EXPECT_EQ(state.View().MonthCellIndex, Month().Grid().firstCell); // the current date's cell
     // The other days' numbers read clearly on their strip.
-    EXPECT_GE(Contrast(NumberColor(today + 1), state.DateHeaderColor), 4.5);
+    EXPECT_GE(Contrast(NumberColor(today + 1), state.Colors.DateHeaderColor), 4.5);
     QTextCursor number(Month().MonthDateBox[At(today + 1)]->document());
     number.setPosition(1);
     EXPECT_GE(number.charFormat().fontPointSize(), 7);
@@ -248,8 +248,8 @@ TEST_F(MonthViewTest, NumbersAreRaisedAndTheActiveCellMarked) {
     number->selectAll();
     EXPECT_EQ(number->SelCharOffset(), 15);
     EXPECT_EQ(number->SelFontSize(), 7.5);
-    EXPECT_EQ(Background(Month().MonthTextBox[At(k)]), state.ActiveCellColor);
-    EXPECT_EQ(Background(number), state.ActiveDateColor);
+    EXPECT_EQ(Background(Month().MonthTextBox[At(k)]), state.Colors.ActiveCellColor);
+    EXPECT_EQ(Background(number), state.Colors.ActiveDateColor);
     EXPECT_EQ(form->focusWidget(), Month().MonthTextBox[At(k)]);
 }
 
@@ -261,7 +261,7 @@ TEST_F(MonthViewTest, EditPanelsShowTheCurrentDaysText) {
     EXPECT_EQ(form->DayEditTextBox()->Text().trimmed(), "panel text");
     EXPECT_EQ(Month().MonthEdit.DateBox->text(), "Wed,  3/20/2024");
     EXPECT_EQ(Month().MonthEdit.File->text(), "03-20-2024");
-    EXPECT_EQ(state.WorkDateKey, "03-20-2024");
+    EXPECT_EQ(form->WorkDateKey, "03-20-2024");
     form->ForwardOneMonth();
     EXPECT_EQ(form->MonthEditTextBox()->Text(), "");
     EXPECT_EQ(main.title, "April 2024");

@@ -2,9 +2,9 @@
 
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
+#include "state/ViewDates.h"
 #include "views/ActiveCalendar.h"
 #include "views/MonthPage.h"
-#include "views/ViewDates.h"
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
 
@@ -39,10 +39,10 @@ TEST_F(ViewTest, StepsMoveByCalendarMonthsAndYearsKeepingTheDay) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        state.CurrentDate = state.ShownDate = c.from;
+        state.View().CurrentDate = state.View().ShownDate = c.from;
         (form.get()->*c.step)();
-        EXPECT_EQ(state.CurrentDate, c.to);
-        EXPECT_EQ(state.ShownDate, c.to);
+        EXPECT_EQ(state.View().CurrentDate, c.to);
+        EXPECT_EQ(state.View().ShownDate, c.to);
     }
 }
 
@@ -64,8 +64,8 @@ TEST_F(ViewTest, WeekStripsFollowTheWeekStart) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown.toString(Qt::ISODate).toStdString() + " " +
                      std::to_string(c.weekStart));
-        state.WeekStartDay = c.weekStart;
-        state.CurrentDate = state.ShownDate = c.shown;
+        state.View().WeekStartDay = c.weekStart;
+        state.View().CurrentDate = state.View().ShownDate = c.shown;
         form->RefreshViews();
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(CellDate(i), c.first.addDays(i));
@@ -92,12 +92,12 @@ TEST_F(ViewTest, ShiftTogglesTheStripAndMovesWeekendDays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString());
-        state.WeekStartDay = c.weekStart;
-        state.CurrentDate = state.ShownDate = c.from;
+        state.View().WeekStartDay = c.weekStart;
+        state.View().CurrentDate = state.View().ShownDate = c.from;
         form->ToggleShift();
-        EXPECT_EQ(state.CurrentDate, c.to);
-        EXPECT_EQ(state.ShownDate, c.to);
-        EXPECT_EQ(state.WeekStartDay, c.newWeekStart);
+        EXPECT_EQ(state.View().CurrentDate, c.to);
+        EXPECT_EQ(state.View().ShownDate, c.to);
+        EXPECT_EQ(state.View().WeekStartDay, c.newWeekStart);
         EXPECT_EQ(main.shift, c.button);
         const int first = c.newWeekStart == 2 ? Qt::Monday : Qt::Wednesday;
         EXPECT_EQ(CellDate(0).dayOfWeek(), first);
@@ -111,40 +111,40 @@ TEST_F(ViewTest, ShiftTogglesTheStripAndMovesWeekendDays) {
 TEST_F(ViewTest, PickingAWeekendDaySwitchesTheViews) {
     // Week views: a Saturday shows Wednesday..Sunday.
     ShowDate({2024, 3, 16});
-    EXPECT_EQ(state.WeekStartDay, 4);
+    EXPECT_EQ(state.View().WeekStartDay, 4);
     EXPECT_EQ(main.shift, ShiftButtonState::MonToFri);
     EXPECT_EQ(form->PickerDate(), QDate(2024, 3, 16));
     EXPECT_EQ(form->focusWidget(), form->DayTextBox(form->WeekView().CellOf({2024, 3, 16})));
     ShowDate({2024, 3, 19});
-    EXPECT_EQ(state.WeekStartDay, 2);
+    EXPECT_EQ(state.View().WeekStartDay, 2);
     EXPECT_EQ(main.shift, ShiftButtonState::WedToSun);
 
     // Five-day month view: a Sunday brings back seven days.
     form->SelectViewPage(2);
-    state.MonthWeekDays = 5;
+    state.View().MonthWeekDays = 5;
     form->RefreshViews();
     form->FocusCurrentDate();
     ShowDate({2024, 3, 24});
-    EXPECT_EQ(state.MonthWeekDays, 7);
+    EXPECT_EQ(state.View().MonthWeekDays, 7);
     EXPECT_EQ(main.shift, ShiftButtonState::FiveDay);
     MonthPage& month = form->MonthView();
     const int cell = month.Grid().CellOf({2024, 3, 24});
     EXPECT_TRUE(month.CellShown(cell));
-    EXPECT_EQ(state.MonthCellIndex, cell);
+    EXPECT_EQ(state.View().MonthCellIndex, cell);
     EXPECT_EQ(form->focusWidget(), month.MonthTextBox[static_cast<std::size_t>(cell)]);
 }
 
 TEST_F(ViewTest, TwoWeeksToMonthAndBackReturnsToTwoWeeks) {
     ASSERT_EQ(form->ViewPage(), 1);
     form->SelectViewPage(2);
-    EXPECT_EQ(state.ViewName, "Month");
-    EXPECT_TRUE(state.MonthViewActive);
+    EXPECT_EQ(state.View().ViewName, ViewKind::Month);
+    EXPECT_TRUE(state.View().MonthViewActive);
     EXPECT_EQ(main.checkedItem, 2);
     EXPECT_EQ(main.navigation, NavigationStyle::Month);
     EXPECT_EQ(main.title, "March 2024");
     form->SelectViewPage(1);
-    EXPECT_EQ(state.ViewName, "TwoWeek");
-    EXPECT_FALSE(state.MonthViewActive);
+    EXPECT_EQ(state.View().ViewName, ViewKind::TwoWeeks);
+    EXPECT_FALSE(state.View().MonthViewActive);
     EXPECT_EQ(main.checkedItem, 1);
     EXPECT_EQ(main.navigation, NavigationStyle::Week);
     EXPECT_EQ(main.title, "Wed,  3/13/2024");
@@ -152,17 +152,17 @@ TEST_F(ViewTest, TwoWeeksToMonthAndBackReturnsToTwoWeeks) {
     EXPECT_GT(ops->leaveEditState, 1); // each switch ends the editing first
 
     // One week stays one week the same way.
-    state.ViewName = state.LastViewName = QStringLiteral("OneWeek");
+    state.View().ViewName = state.View().LastViewName = ViewKind::OneWeek;
     form->ShowOneWeek();
     form->SelectViewPage(2);
     form->SelectViewPage(1);
-    EXPECT_EQ(state.ViewName, "OneWeek");
+    EXPECT_EQ(state.View().ViewName, ViewKind::OneWeek);
     EXPECT_FALSE(form->WeekView().TwoWeeksShown());
 }
 
 TEST_F(ViewTest, YearAndDayPagesSetTitleToolbarAndFocus) {
     form->SelectViewPage(3);
-    EXPECT_EQ(state.ViewName, "Year");
+    EXPECT_EQ(state.View().ViewName, ViewKind::Year);
     EXPECT_EQ(main.title, "2024");
     EXPECT_EQ(main.navigation, NavigationStyle::Year);
     YearPage& year = form->YearView();
@@ -176,28 +176,30 @@ TEST_F(ViewTest, YearAndDayPagesSetTitleToolbarAndFocus) {
     EXPECT_EQ(year.Calendar1[2]->selectedDate(), QDate(2025, 3, 13));
     EXPECT_EQ(year.Calendar1[0]->yearShown(), 2025);
 
-    form->SetPickerDate({2024, 5, 2});
+    // The day chosen in the year view is the day the Day page shows.
+    emit year.Calendar1[4]->clicked(QDate(2024, 5, 2));
     form->SelectViewPage(0);
-    EXPECT_EQ(state.ViewName, "ToDo");
-    EXPECT_EQ(state.CurrentDate, QDate(2024, 5, 2));
+    EXPECT_EQ(state.View().ViewName, ViewKind::DayToDo);
+    EXPECT_EQ(state.View().CurrentDate, QDate(2024, 5, 2));
+    EXPECT_EQ(form->PickerDate(), QDate(2024, 5, 2));
     EXPECT_EQ(main.checkedItem, 4);
     EXPECT_EQ(main.navigation, NavigationStyle::Day);
     EXPECT_EQ(ops->toDoOpened, 1);
     form->MoveOneDay(-1);
-    EXPECT_EQ(state.CurrentDate, QDate(2024, 5, 1));
+    EXPECT_EQ(state.View().CurrentDate, QDate(2024, 5, 1));
     EXPECT_EQ(form->PickerDate(), QDate(2024, 5, 1));
     form->SelectViewPage(1);
     EXPECT_GE(ops->toDoClosed, 1);
 }
 
 TEST_F(ViewTest, GoToTodayAndTheSelectDateWindow) {
-    state.CurrentDate = state.ShownDate = QDate(2023, 11, 18);
+    state.View().CurrentDate = state.View().ShownDate = QDate(2023, 11, 18);
     form->RefreshViews();
     form->GoToToday();
-    EXPECT_EQ(state.CurrentDate, QDate(2024, 3, 13));
-    EXPECT_EQ(state.WeekStartDay, 2);
+    EXPECT_EQ(state.View().CurrentDate, QDate(2024, 3, 13));
+    EXPECT_EQ(state.View().WeekStartDay, 2);
     EXPECT_EQ(form->focusWidget(), form->DayTextBox(2));
-    EXPECT_EQ(state.CurrentDayCell, 2);
+    EXPECT_EQ(state.Edit.CurrentDayCell, 2);
 
     ActiveCalendar& picker = form->SelectDateWindow();
     form->ShowSelectDate();
@@ -206,8 +208,8 @@ TEST_F(ViewTest, GoToTodayAndTheSelectDateWindow) {
     EXPECT_EQ(picker.Calendar1->selectedDate(), QDate(2024, 3, 13));
     emit picker.Calendar1->clicked(QDate(2024, 4, 6)); // a Saturday
     EXPECT_FALSE(picker.isVisible());
-    EXPECT_EQ(state.CurrentDate, QDate(2024, 4, 6));
-    EXPECT_EQ(state.WeekStartDay, 4);
+    EXPECT_EQ(state.View().CurrentDate, QDate(2024, 4, 6));
+    EXPECT_EQ(state.View().WeekStartDay, 4);
     EXPECT_EQ(form->focusWidget(), form->DayTextBox(form->WeekView().CellOf({2024, 4, 6})));
 }
 
@@ -232,22 +234,22 @@ TEST_F(ViewTest, DateLabelsMarkTodayAndTheStripFollowsTheDate) {
         return DesktopColor::fromQColor(c.charFormat().foreground().color());
     };
     EXPECT_EQ(week.DateTextBox[2]->Text(), "Wed,  3/13/2024");
-    EXPECT_EQ(labelColor(1), state.ActiveCellColor);
-    EXPECT_EQ(labelColor(2), state.MarkedDateColor);
+    EXPECT_EQ(labelColor(1), state.Colors.ActiveCellColor);
+    EXPECT_EQ(labelColor(2), state.Colors.MarkedDateColor);
     // Days to come read clearly on the label.
-    EXPECT_GE(Contrast(labelColor(3), state.DateHeaderColor), 4.5);
+    EXPECT_GE(Contrast(labelColor(3), state.Colors.DateHeaderColor), 4.5);
     EXPECT_EQ(week.DateTextBox[2]->SelAlignment(), 2);
 
     // Before any page tab fixed the print period, a weekend date turns the
     // strip to Wednesday..Sunday, and the "Shift" button follows.
-    state.CurrentDate = state.ShownDate = QDate(2024, 3, 23);
+    state.View().CurrentDate = state.View().ShownDate = QDate(2024, 3, 23);
     form->RefreshViews();
-    EXPECT_EQ(state.WeekStartDay, 4);
+    EXPECT_EQ(state.View().WeekStartDay, 4);
     EXPECT_EQ(main.shift, ShiftButtonState::MonToFri);
     EXPECT_EQ(CellDate(3), QDate(2024, 3, 23));
-    state.CurrentDate = state.ShownDate = QDate(2024, 3, 25);
+    state.View().CurrentDate = state.View().ShownDate = QDate(2024, 3, 25);
     form->RefreshViews();
-    EXPECT_EQ(state.WeekStartDay, 2);
+    EXPECT_EQ(state.View().WeekStartDay, 2);
     EXPECT_EQ(main.shift, ShiftButtonState::WedToSun);
 }
 
@@ -257,7 +259,7 @@ TEST_F(ViewTest, ThePageTabReturnsToTheYearOrDayPageAfterTheSummary) {
     EXPECT_EQ(form->ViewPage(), 1);
     SelectPage(0);
     EXPECT_EQ(form->ViewPage(), 3);
-    EXPECT_EQ(state.ViewName, "Year");
+    EXPECT_EQ(state.View().ViewName, ViewKind::Year);
     EXPECT_EQ(main.navigation, NavigationStyle::Year);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/RichTextBox.h"
 #include "store/CalendarDatabase.h"
+#include "store/Database.h"
 #include "store/DateKeys.h"
 #include "views/MonthPage.h"
 #include "views/WeekPage.h"
@@ -20,13 +21,13 @@ TEST_F(ViewTest, SaveAndRefreshRoundTripWithStamps) {
     EXPECT_EQ(CellText(0), "monday");
     // The refresh after a fill loads every row and stamps it with its own
     // time, so others see a change.
-    EXPECT_EQ(state.CellStamps[0], kStampNow);
+    EXPECT_EQ(state.Edit.CellStamps[0], kStampNow);
     EXPECT_EQ(StoredStamp(0, monday), kStampNow);
-    EXPECT_EQ(state.CellStamps[4], 0); // no row
+    EXPECT_EQ(state.Edit.CellStamps[4], 0); // no row
 
-    form->DayTextBox(0)->setText(QStringLiteral("monday changed"));
+    form->DayTextBox(0)->SetText(QStringLiteral("monday changed"));
     form->DayTextBox(2)->clear();
-    form->DayTextBox(7)->setText(QStringLiteral("new next week"));
+    form->DayTextBox(7)->SetText(QStringLiteral("new next week"));
     state.Now = [] { return QDateTime(QDate(2024, 3, 13), QTime(10, 0, 5)); };
     ASSERT_TRUE(form->SaveDayCells());
     EXPECT_EQ(StoredText(0, monday), "monday changed");
@@ -34,7 +35,7 @@ TEST_F(ViewTest, SaveAndRefreshRoundTripWithStamps) {
     EXPECT_FALSE(HasRow(0, monday.addDays(2)));             // emptied: row deleted
     EXPECT_EQ(StoredText(0, {2024, 3, 20}), "new next week");
     EXPECT_FALSE(HasRow(0, monday.addDays(3))); // empty stays without a row
-    EXPECT_EQ(state.CellStamps[0], kStampNow + 5);
+    EXPECT_EQ(state.Edit.CellStamps[0], kStampNow + 5);
     EXPECT_EQ(StoredStamp(0, {2024, 3, 20}), kStampNow + 5);
 
     // Another program changes Tuesday. The refresh that follows a lock reads
@@ -50,18 +51,23 @@ TEST_F(ViewTest, SaveAndRefreshRoundTripWithStamps) {
         ASSERT_TRUE(page.Update(row->rowid, Rtf(QStringLiteral("tuesday by Ann")), 123).ok());
         other.Close();
     }
-    form->DayTextBox(0)->setText(QStringLiteral("unsaved"));
+    form->DayTextBox(0)->SetText(QStringLiteral("unsaved"));
     state.Now = [] { return QDateTime(QDate(2024, 3, 13), QTime(10, 1)); };
     form->RefreshDayCells();
     EXPECT_EQ(CellText(1), "tuesday by Ann");
-    EXPECT_EQ(state.CellStamps[1], kStampNow + 60);
+    EXPECT_EQ(state.Edit.CellStamps[1], kStampNow + 60);
     EXPECT_EQ(StoredStamp(0, monday.addDays(1)), kStampNow + 60);
     EXPECT_EQ(CellText(0), "monday changed");
-    EXPECT_EQ(state.CellStamps[0], kStampNow + 60);
+    EXPECT_EQ(state.Edit.CellStamps[0], kStampNow + 60);
 }
 
 TEST_F(ViewTest, AFailedSaveKeepsTheCellTexts) {
-    form->DayTextBox(3)->setText(QStringLiteral("keep me"));
+    // The save gives up on the held file soon: the test need not wait out
+    // the program's own bound.
+    BusyRetrySettings retry;
+    retry.Bound = std::chrono::milliseconds(100);
+    state.CalendarDatabase.SetBusyRetry(retry);
+    form->DayTextBox(3)->SetText(QStringLiteral("keep me"));
     // The user is told both times: the texts stay on show.
     for (int i = 0; i < 2; ++i)
         dialogs.ExpectMessageContaining(QStringLiteral("Data Save Error"),
@@ -90,12 +96,12 @@ TEST_F(ViewTest, MonthViewSavesOnlyTheEditPanelsDay) {
     form->RefreshViews();
     form->SelectViewPage(2);
     form->PickDate(panelDay);
-    form->DayTextBox(0)->setText(QStringLiteral("changed in a hidden week cell"));
-    form->MonthEditTextBox()->setText(QStringLiteral("from the panel"));
+    form->DayTextBox(0)->SetText(QStringLiteral("changed in a hidden week cell"));
+    form->MonthEditTextBox()->SetText(QStringLiteral("from the panel"));
     ASSERT_TRUE(form->SaveDayCells());
     EXPECT_EQ(StoredText(0, panelDay), "from the panel");
     EXPECT_EQ(StoredText(0, {2024, 3, 11}), "week cell");
-    EXPECT_EQ(state.CellStamps[1], kStampNow);
+    EXPECT_EQ(state.Edit.CellStamps[1], kStampNow);
     const int k = form->MonthView().Grid().CellOf(panelDay);
     EXPECT_EQ(form->MonthView().MonthTextBox[static_cast<std::size_t>(k)]->Text(),
               "from the panel");
@@ -114,7 +120,7 @@ TEST_F(ViewTest, EachPageShowsItsOwnTexts) {
     EXPECT_EQ(CellText(2), "home");
     SelectPage(1);
     EXPECT_EQ(CellText(2), "work");
-    form->DayTextBox(2)->setText(QStringLiteral("work, later"));
+    form->DayTextBox(2)->SetText(QStringLiteral("work, later"));
     ASSERT_TRUE(form->SaveDayCells());
     EXPECT_EQ(StoredText(1, {2024, 3, 13}), "work, later");
     EXPECT_EQ(StoredText(0, {2024, 3, 13}), "home");

@@ -15,10 +15,10 @@ TEST_F(ViewTest, PageTabsKnowTheirPages) {
     EXPECT_EQ(form->PageTabPosition(5), 5);
     EXPECT_EQ(form->PageTabPosition(10), 0);
     SelectPage(4);
-    EXPECT_EQ(state.SelectedTabCaption, "Garden");
-    EXPECT_EQ(state.SelectedTabSlot, 4);
-    EXPECT_EQ(state.CurrentSlot, 4);
-    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(4));
+    EXPECT_EQ(state.Edit.SelectedTabCaption, "Garden");
+    EXPECT_EQ(form->SelectedTabSlot, 4);
+    EXPECT_EQ(state.Edit.CurrentSlot, 4);
+    EXPECT_EQ(state.Edit.CurrentPageTable, &state.PageTables(4));
     EXPECT_EQ(main.caption, "Views - Garden");
     EXPECT_EQ(form->SelectedPageTabCaption(), "Garden");
     form->SetPageTabToolTip(4, QStringLiteral("locked by Ann"));
@@ -32,7 +32,7 @@ TEST_F(ViewTest, PageTabsKnowTheirPages) {
     form->InsertPageTab(1, QStringLiteral("Home"));
     form->InsertPageTab(2, QStringLiteral("Summary"));
     EXPECT_EQ(ops->leaveEditState, leaves);
-    EXPECT_EQ(state.CurrentSlot, 4);
+    EXPECT_EQ(state.Edit.CurrentSlot, 4);
     EXPECT_EQ(form->PageTabPosition(0), 1);
 }
 
@@ -43,12 +43,12 @@ TEST_F(ViewTest, SummaryTabShowsAllPagesMondayToFriday) {
     Store(2, tuesday, QStringLiteral("meeting"));
     Store(4, thursday, QStringLiteral("roses"));
     SelectPage(4);
-    state.CurrentDate = state.ShownDate = QDate(2024, 3, 16); // a Saturday
-    state.WeekStartDay = 4;
+    state.View().CurrentDate = state.View().ShownDate = QDate(2024, 3, 16); // a Saturday
+    state.View().WeekStartDay = 4;
 
     SelectSummary();
-    EXPECT_EQ(state.SelectedTabCaption, "Summary");
-    EXPECT_EQ(state.WeekStartDay, 2);
+    EXPECT_EQ(state.Edit.SelectedTabCaption, "Summary");
+    EXPECT_EQ(state.View().WeekStartDay, 2);
     EXPECT_EQ(CellDate(0), QDate(2024, 3, 11));
     EXPECT_EQ(CellDate(4), QDate(2024, 3, 15));
     EXPECT_EQ(main.shift, ShiftButtonState::WedToSun);
@@ -56,16 +56,16 @@ TEST_F(ViewTest, SummaryTabShowsAllPagesMondayToFriday) {
     EXPECT_FALSE(main.itemEnabled[2]);
     EXPECT_EQ(main.checkedItem, 0);
     EXPECT_TRUE(ops->printSummary);
-    EXPECT_TRUE(state.PrintSummary);
-    EXPECT_TRUE(state.PrintOneWeek);
+    EXPECT_TRUE(state.Print.PrintSummary);
+    EXPECT_TRUE(state.Print.PrintOneWeek);
     EXPECT_EQ(ops->reopened, 1); // the latest entries of every user
     EXPECT_FALSE(form->WeekView().TwoWeeksShown());
     EXPECT_EQ(main.caption, "Views - Summary");
 
     // The summary names no page of its own: the page shown before stays.
-    EXPECT_EQ(state.SelectedTabSlot, 4);
-    EXPECT_EQ(state.CurrentSlot, 4);
-    EXPECT_EQ(state.CurrentPageTable, &state.PageTables(4));
+    EXPECT_EQ(form->SelectedTabSlot, 4);
+    EXPECT_EQ(state.Edit.CurrentSlot, 4);
+    EXPECT_EQ(state.Edit.CurrentPageTable, &state.PageTables(4));
 
     // Pages in page order, each under its caption; an empty day stays empty.
     EXPECT_EQ(CellText(1), "Club...\n\nmeeting\nTravel...\n\nflight");
@@ -75,7 +75,7 @@ TEST_F(ViewTest, SummaryTabShowsAllPagesMondayToFriday) {
     EXPECT_EQ(form->focusWidget(), form->DayTextBox(0));
 
     // Nothing is saved from the summary.
-    form->DayTextBox(2)->setText(QStringLiteral("typed into the summary"));
+    form->DayTextBox(2)->SetText(QStringLiteral("typed into the summary"));
     EXPECT_TRUE(form->SaveDayCells());
     EXPECT_FALSE(HasRow(4, {2024, 3, 13}));
     EXPECT_EQ(StoredText(4, thursday), "roses");
@@ -84,8 +84,8 @@ TEST_F(ViewTest, SummaryTabShowsAllPagesMondayToFriday) {
     SelectPage(1);
     EXPECT_TRUE(main.itemEnabled[1]);
     EXPECT_TRUE(main.itemEnabled[2]);
-    EXPECT_EQ(state.CurrentSlot, 1);
-    EXPECT_EQ(state.ViewName, "TwoWeek");
+    EXPECT_EQ(state.Edit.CurrentSlot, 1);
+    EXPECT_EQ(state.View().ViewName, ViewKind::TwoWeeks);
     EXPECT_TRUE(form->WeekView().TwoWeeksShown());
     EXPECT_FALSE(ops->printSummary);
     EXPECT_EQ(CellText(1), "");
@@ -93,32 +93,32 @@ TEST_F(ViewTest, SummaryTabShowsAllPagesMondayToFriday) {
 
 TEST_F(ViewTest, SummaryFromTheMonthViewAndBack) {
     form->SelectViewPage(2);
-    ASSERT_TRUE(state.MonthViewActive);
+    ASSERT_TRUE(state.View().MonthViewActive);
     SelectSummary();
     EXPECT_EQ(form->ViewPage(), 1);
-    EXPECT_FALSE(state.MonthViewActive);
+    EXPECT_FALSE(state.View().MonthViewActive);
     EXPECT_EQ(main.navigation, NavigationStyle::Week);
     SelectPage(0);
     EXPECT_EQ(form->ViewPage(), 2);
-    EXPECT_TRUE(state.MonthViewActive);
+    EXPECT_TRUE(state.View().MonthViewActive);
     EXPECT_EQ(main.checkedItem, 2);
 }
 
 TEST_F(ViewTest, SummaryWithTenPagesKeepsAValidPage) {
     for (int slot = 0; slot < 10; ++slot)
-        state.PageFormCaptions[static_cast<std::size_t>(slot)] =
+        state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)] =
             QStringLiteral("Page %1").arg(slot);
     for (int position = form->PageTabs(); position >= 1; --position)
         form->RemovePageTab(position);
     for (int slot = 0; slot < 10; ++slot)
-        form->InsertPageTab(slot + 1, state.PageFormCaptions[static_cast<std::size_t>(slot)]);
+        form->InsertPageTab(slot + 1, state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)]);
     form->InsertPageTab(11, QStringLiteral("Summary"));
-    state.PageTabCount = 11;
+    state.Setup.PageTabCount = 11;
     SelectPage(9);
     SelectSummary();
-    EXPECT_EQ(state.SelectedTabSlot, 9);
-    EXPECT_EQ(state.CurrentSlot, 9);
-    EXPECT_TRUE(AppState::IsPageSlot(state.CurrentSlot));
+    EXPECT_EQ(form->SelectedTabSlot, 9);
+    EXPECT_EQ(state.Edit.CurrentSlot, 9);
+    EXPECT_TRUE(AppState::IsPageSlot(state.Edit.CurrentSlot));
 }
 
 } // namespace

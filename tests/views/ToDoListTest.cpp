@@ -2,6 +2,7 @@
 
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
+#include "state/LockSession.h"
 #include "state/StateOperations.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
@@ -39,11 +40,11 @@ public:
     }
     void UnlockCalendar() override {
         ++unlocked;
-        state_.EditingLocked = false;
+        state_.Locks().UnlockPage();
     }
     // As the program does: save, then give the lock back.
     bool LeaveEditState() override {
-        if (state_.EditingLocked)
+        if (state_.Locks().EditingLocked())
             UnlockCalendar();
         return true;
     }
@@ -137,8 +138,9 @@ protected:
         for (int column = 0; column < 4; ++column) {
             const QTableWidgetItem* item = Grid()->item(row, column);
             if (item == nullptr ||
-                item->background().color() != DesktopColor::toQColor(state.ActiveDateColor) ||
-                item->foreground().color() != DesktopColor::toQColor(state.ActiveCellColor))
+                item->background().color() !=
+                    DesktopColor::toQColor(state.Colors.ActiveDateColor) ||
+                item->foreground().color() != DesktopColor::toQColor(state.Colors.ActiveCellColor))
                 return false;
         }
         return true;
@@ -176,7 +178,7 @@ TEST_F(ToDoList, OpeningTheDayPageFillsTheListAndShowsTheFirstItem) {
          {{2024, 3, 5}, 3, true, "First", "first text"}});
     ShowDayPage();
     EXPECT_TRUE(state.ToDoDatabase.IsOpen());
-    EXPECT_EQ(state.ToDoCount, 2);
+    EXPECT_EQ(Day().ToDo()->ToDoCount, 2);
     ASSERT_EQ(Grid()->rowCount(), 3);
     EXPECT_EQ(Cell(0, 3), "Short Description") << "the heading stays";
     EXPECT_EQ(Cell(1, 0), "Y");
@@ -186,20 +188,21 @@ TEST_F(ToDoList, OpeningTheDayPageFillsTheListAndShowsTheFirstItem) {
     EXPECT_TRUE(RowSelected(1));
     EXPECT_EQ(SelectedRows(), 1);
     const QTableWidgetItem* unselected = Grid()->item(2, 0);
-    EXPECT_EQ(unselected->background().color(), DesktopColor::toQColor(state.ActiveCellColor));
-    EXPECT_EQ(unselected->foreground().color(), DesktopColor::toQColor(state.HeadingColor));
+    EXPECT_EQ(unselected->background().color(),
+              DesktopColor::toQColor(state.Colors.ActiveCellColor));
+    EXPECT_EQ(unselected->foreground().color(), DesktopColor::toQColor(state.Colors.HeadingColor));
 
     EXPECT_TRUE(Day().Check1->isChecked());
-    EXPECT_EQ(state.ToDoCompleteFlag, "Y");
+    EXPECT_EQ(Day().ToDo()->ToDoCompleteFlag, "Y");
     EXPECT_EQ(Day().Text1->text(), "3");
-    EXPECT_EQ(state.ToDoPriority, 3);
-    EXPECT_EQ(state.ToDoShortText, "First");
+    EXPECT_EQ(Day().ToDo()->ToDoPriority, 3);
+    EXPECT_EQ(Day().ToDo()->ToDoShortText, "First");
     EXPECT_EQ(Day().Text4->toPlainText(), "first text");
     EXPECT_EQ(Day().Text3->text(), DateLabel(QDate(2024, 3, 5)));
-    EXPECT_EQ(state.ToDoDueDate, QDate(2024, 3, 5));
+    EXPECT_EQ(Day().ToDo()->ToDoDueDate, QDate(2024, 3, 5));
     // The day editor and the picker stay on the day they showed.
     EXPECT_EQ(form->PickerDate(), state.Today());
-    EXPECT_EQ(state.CurrentDate, state.Today());
+    EXPECT_EQ(state.View().CurrentDate, state.Today());
     EXPECT_EQ(Day().DayEdit.Date(), state.Today());
 
     form->SelectViewPage(1);
@@ -223,7 +226,7 @@ TEST_F(ToDoList, SortingByPriorityListsEachPriorityInDateOrder) {
     EXPECT_TRUE(Day().Check3->isChecked());
     EXPECT_EQ(Names(), QStringList({"A 5th", "A 5th again", "A 20th", "B 1st", "B 10th", "C 1st"}));
     // The item selected before stays selected where the order put it.
-    EXPECT_EQ(state.ToDoSelectedRow, 5);
+    EXPECT_EQ(Day().ToDo()->ToDoSelectedRow, 5);
     EXPECT_TRUE(RowSelected(5));
     EXPECT_EQ(SelectedRows(), 1);
 
@@ -240,16 +243,16 @@ TEST_F(ToDoList, SortingByPriorityListsEachPriorityInDateOrder) {
 TEST_F(ToDoList, HideCompletedWithEverythingCompleteEmptiesTheListAndResetsTheDetails) {
     Add({{{2024, 3, 10}, 4, true, "Done one", "text"}, {{2024, 3, 12}, 2, true, "Done two"}});
     ShowDayPage();
-    ASSERT_EQ(state.ToDoCount, 2);
+    ASSERT_EQ(Day().ToDo()->ToDoCount, 2);
     EXPECT_EQ(Day().Text1->text(), "4");
 
     Day().Check4->click();
-    EXPECT_EQ(state.ToDoCount, 0);
+    EXPECT_EQ(Day().ToDo()->ToDoCount, 0);
     EXPECT_EQ(Grid()->rowCount(), 1);
     EXPECT_EQ(Day().Text1->text(), "1");
-    EXPECT_EQ(state.ToDoPriority, 1);
+    EXPECT_EQ(Day().ToDo()->ToDoPriority, 1);
     EXPECT_FALSE(Day().Check1->isChecked());
-    EXPECT_EQ(Day().Text3->text(), DateLabel(state.CurrentDate));
+    EXPECT_EQ(Day().Text3->text(), DateLabel(state.View().CurrentDate));
     EXPECT_TRUE(Day().Text4->toPlainText().isEmpty());
 
     // The spinner still sets the priority for a new item.
@@ -273,11 +276,11 @@ TEST_F(ToDoList, TheSavedItemStaysSelectedAlthoughTheSortMovedIt) {
     EXPECT_EQ(Cell(1, 2), "3/25/2024");
     Save();
     EXPECT_EQ(Names(), QStringList({"Y", "Z", "X"}));
-    EXPECT_EQ(state.ToDoSelectedRow, 3);
+    EXPECT_EQ(Day().ToDo()->ToDoSelectedRow, 3);
     EXPECT_TRUE(RowSelected(3));
     EXPECT_EQ(SelectedRows(), 1);
     EXPECT_EQ(Day().ToDo()->CurrentRow(), 3);
-    EXPECT_EQ(state.ToDoShortText, "X");
+    EXPECT_EQ(Day().ToDo()->ToDoShortText, "X");
     EXPECT_EQ(Day().Text4->toPlainText(), "x text");
     EXPECT_EQ(Stored()[0].FDate, QDate(2024, 3, 25));
     EXPECT_EQ(Stored()[1].FDate, QDate(2024, 3, 2));
@@ -286,10 +289,10 @@ TEST_F(ToDoList, TheSavedItemStaysSelectedAlthoughTheSortMovedIt) {
 TEST_F(ToDoList, ThePrioritySpinnerRunsRoundBothWays) {
     Add({{{2024, 3, 1}, 1, false, "One"}, {{2024, 3, 2}, 4, false, "Four"}});
     ShowDayPage();
-    ASSERT_EQ(state.ToDoPriority, 1);
+    ASSERT_EQ(Day().ToDo()->ToDoPriority, 1);
     Down();
     EXPECT_EQ(Day().Text1->text(), "5");
-    EXPECT_EQ(state.ToDoPriority, 5);
+    EXPECT_EQ(Day().ToDo()->ToDoPriority, 5);
     EXPECT_EQ(Cell(1, 1), "5");
     Up();
     EXPECT_EQ(Day().Text1->text(), "1");
@@ -313,15 +316,15 @@ TEST_F(ToDoList, TheDatePickerMovesTheDayEditorAndTheCurrentItemsDueDate) {
     Add({{{2024, 3, 1}, 1, false, "One"}, {{2024, 3, 4}, 2, false, "Two"}});
     ShowDayPage();
     ClickRow(2);
-    ASSERT_EQ(state.CurrentDate, QDate(2024, 3, 4));
+    ASSERT_EQ(state.View().CurrentDate, QDate(2024, 3, 4));
 
     const QDate saturday(2024, 3, 16);
     PickDay(saturday);
-    EXPECT_EQ(state.CurrentDate, saturday);
-    EXPECT_EQ(state.ShownDate, saturday);
+    EXPECT_EQ(state.View().CurrentDate, saturday);
+    EXPECT_EQ(state.View().ShownDate, saturday);
     EXPECT_EQ(Day().DayEdit.Date(), saturday);
-    EXPECT_EQ(state.WeekStartDay, 4) << "the weekend rule of the pickers";
-    EXPECT_EQ(state.ToDoDueDate, saturday);
+    EXPECT_EQ(state.View().WeekStartDay, 4) << "the weekend rule of the pickers";
+    EXPECT_EQ(Day().ToDo()->ToDoDueDate, saturday);
     EXPECT_EQ(Day().Text3->text(), DateLabel(saturday));
     EXPECT_EQ(Cell(2, 2), Short(saturday));
     EXPECT_EQ(Cell(1, 2), Short(QDate(2024, 3, 1)));
@@ -333,11 +336,11 @@ TEST_F(ToDoList, TheDatePickerMovesTheDayEditorAndTheCurrentItemsDueDate) {
 
 TEST_F(ToDoList, AClickInTheGridMovesTheDayEditorToTheDueDate) {
     Add({{{2024, 3, 1}, 1, false, "One", "one text"}, {{2024, 4, 2}, 2, true, "Two", "two text"}});
-    Store(state.CurrentSlot, QDate(2024, 4, 2), QStringLiteral("Dentist"));
+    Store(state.Edit.CurrentSlot, QDate(2024, 4, 2), QStringLiteral("Dentist"));
     ShowDayPage();
     ClickRow(2);
-    EXPECT_EQ(state.CurrentDate, QDate(2024, 4, 2));
-    EXPECT_EQ(state.ShownDate, QDate(2024, 4, 2));
+    EXPECT_EQ(state.View().CurrentDate, QDate(2024, 4, 2));
+    EXPECT_EQ(state.View().ShownDate, QDate(2024, 4, 2));
     EXPECT_EQ(Day().DayEdit.Date(), QDate(2024, 4, 2));
     EXPECT_EQ(Day().DayEdit.TextBox->Text().trimmed(), "Dentist");
     EXPECT_EQ(form->PickerDate(), QDate(2024, 4, 2));
@@ -351,7 +354,7 @@ TEST_F(ToDoList, AClickInTheGridMovesTheDayEditorToTheDueDate) {
     ClickRow(0);
     EXPECT_TRUE(Day().Text4->toPlainText().isEmpty());
     EXPECT_TRUE(RowSelected(2));
-    EXPECT_EQ(state.CurrentDate, QDate(2024, 4, 2));
+    EXPECT_EQ(state.View().CurrentDate, QDate(2024, 4, 2));
 }
 
 TEST_F(ToDoList, NewRefusesAPriorityThatIsNoNumberFromOneToFive) {
@@ -484,8 +487,8 @@ TEST_F(ToDoList, EveryRowKeepsItsLongDescriptionHoweverLongTheList) {
         Add({{QDate(2024, 1, 1).addDays(i), 1, false, QStringLiteral("Item %1").arg(i),
               QStringLiteral("long %1").arg(i)}});
     ShowDayPage();
-    ASSERT_EQ(state.ToDoCount, 55);
-    ASSERT_EQ(state.ToDoLongTexts.size(), 56u);
+    ASSERT_EQ(Day().ToDo()->ToDoCount, 55);
+    ASSERT_EQ(Day().ToDo()->ToDoLongTexts.size(), 56u);
     ClickRow(53);
     EXPECT_EQ(Day().Text4->toPlainText(), "long 53");
     Day().Text4->moveCursor(QTextCursor::End);
@@ -523,7 +526,7 @@ TEST_F(ToDoList, GoingToTodayOnTheDayPageRefillsTheList) {
     Add({{{2024, 3, 2}, 1, false, "Two"}});
     form->GoToToday();
     EXPECT_EQ(Names(), QStringList({"One", "Two"}));
-    EXPECT_EQ(state.CurrentDate, state.Today());
+    EXPECT_EQ(state.View().CurrentDate, state.Today());
     EXPECT_EQ(form->PickerDate(), state.Today());
     EXPECT_EQ(Day().DayEdit.Date(), state.Today());
 }
@@ -544,20 +547,20 @@ TEST_F(ToDoList, MovingIntoTheListWhileEditingTheDayGivesTheLockBack) {
     ClickRow(2);
 
     // The fill's own focus on the grid leaves the lock alone.
-    state.EditingLocked = true;
+    state.Locks().LockPage();
     Day().DayEdit.TextBox->setFocus(Qt::MouseFocusReason);
     form->FillToDoList();
     EXPECT_EQ(toDo->unlocked, 0);
-    EXPECT_TRUE(state.EditingLocked);
+    EXPECT_TRUE(state.Locks().EditingLocked());
 
     Day().DayEdit.TextBox->setFocus(Qt::MouseFocusReason);
     Grid()->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(toDo->unlocked, 1);
-    EXPECT_FALSE(state.EditingLocked);
-    EXPECT_EQ(Background(Day().DayEdit.TextBox), state.EditAreaColor);
-    EXPECT_EQ(Background(Day().DayEdit.DateBox), state.DateHeaderColor);
+    EXPECT_FALSE(state.Locks().EditingLocked());
+    EXPECT_EQ(Background(Day().DayEdit.TextBox), state.Colors.EditAreaColor);
+    EXPECT_EQ(Background(Day().DayEdit.DateBox), state.Colors.DateHeaderColor);
 
-    state.EditingLocked = true;
+    state.Locks().LockPage();
     Day().ToDo()->ShowRowsUnselected();
     Day().Calendar2->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(toDo->unlocked, 2);
@@ -565,7 +568,7 @@ TEST_F(ToDoList, MovingIntoTheListWhileEditingTheDayGivesTheLockBack) {
 
     // The long description shows when it is being edited.
     Day().Text4->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(Background(Day().Text4), state.DateHeaderColor);
+    EXPECT_EQ(Background(Day().Text4), state.Colors.DateHeaderColor);
     Grid()->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(Background(Day().Text4), state.ActiveCellColor);
+    EXPECT_EQ(Background(Day().Text4), state.Colors.ActiveCellColor);
 }

@@ -1,5 +1,7 @@
 #include "ViewFixture.h"
 
+#include "ViewWindowFixture.h"
+
 #include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
 #include "richtext/RtfPlainText.h"
@@ -18,57 +20,23 @@ const QDateTime ViewTest::kNow(QDate(2024, 3, 13), QTime(10, 0));
 
 void StubOperations::ReopenCalendarDatabase() {
     ++reopened;
-    const QString path = state_.CalendarDatabase.Path();
-    state_.DatabaseOpen = false;
-    state_.CalendarDatabase.Close();
-    state_.DatabaseOpen = state_.CalendarDatabase.Open(path, false).branch == OpenBranch::Opened;
-    SelectCurrentPageTable(state_);
+    ViewWindowStart::ReopenCalendar(state_);
 }
 
 void ViewTest::SetUp() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ASSERT_TRUE(dir.isValid());
-    path = dir.filePath(QStringLiteral("Views.mdb"));
-    ASSERT_TRUE(CreateCalendarDatabase(path).ok());
-
-    SetStartValues(state);
-    state.Now = [] { return kNow; };
-    state.CurrentDate = state.ShownDate = state.Today();
-    state.WeekStartDay = 2;
-    state.ViewName = state.LastViewName = QStringLiteral("TwoWeek");
-    state.FirstDayName = QStringLiteral("Monday");
-    state.RecentNames[0] = QStringLiteral("Views");
-    state.PageFormCaptions = {QStringLiteral("Home"),   QStringLiteral("Work"),
-                              QStringLiteral("Club"),   QString(),
-                              QStringLiteral("Garden"), QStringLiteral("Travel")};
-    ASSERT_EQ(state.CalendarDatabase.Open(path, false).branch, OpenBranch::Opened);
-    state.DatabaseOpen = true;
-    SelectCurrentPageTable(state);
-
+    path = ViewWindowStart::OpenCalendar(
+        state, {dir.path(),
+                QStringLiteral("Views"),
+                kNow,
+                {QStringLiteral("Home"), QStringLiteral("Work"), QStringLiteral("Club"), QString(),
+                 QStringLiteral("Garden"), QStringLiteral("Travel")}});
+    ASSERT_TRUE(state.Files.DatabaseOpen);
     ops = std::make_unique<StubOperations>(state);
-    ports.SetMainWindow(&main);
-    ports.SetOps(ops.get());
-    ports.SetSettings(&settings);
-    form = std::make_unique<TabForm>(state, dialogs, ports);
-    ports.SetViewWindow(form.get());
-    form->resize(1280, 900);
-
-    // What the start sequence does, in its order.
-    form->LayOutViewWindow();
-    int position = 0;
-    for (int slot = 0; slot < 10; ++slot) {
-        if (!state.PageFormCaptions[static_cast<std::size_t>(slot)].isEmpty())
-            form->InsertPageTab(++position, state.PageFormCaptions[static_cast<std::size_t>(slot)]);
-    }
-    form->InsertPageTab(++position, QStringLiteral("Summary"));
-    state.PageTabCount = position;
-    form->ShowViewPage(1);
-    form->ShowStartView();
-    form->RefreshViews();
-    form->SetViewTabStops();
-    form->SetVisible(true);
-    form->show();
-    state.StartDone = true;
+    main.Follow(state.View());
+    form = ViewWindowStart::NewViewWindow(state, dialogs, ports, main, *ops, settings);
+    ViewWindowStart::Start(state, *form);
 }
 
 void ViewTest::TearDown() {
@@ -84,12 +52,7 @@ QString ViewTest::Rtf(const QString& plain) {
 }
 
 void ViewTest::Store(int slot, const QDate& date, const QString& plain, float stamp) {
-    PageTable& page = state.PageTables(slot);
-    const std::optional<DayRow> row = page.Find(MakeDateKey(date), false);
-    if (row)
-        ASSERT_TRUE(page.Update(row->rowid, Rtf(plain), stamp).ok());
-    else
-        ASSERT_TRUE(page.Add(MakeDateKey(date), Rtf(plain), stamp).ok());
+    ViewWindowStart::StoreDay(state, slot, date, Rtf(plain), stamp);
 }
 
 QString ViewTest::StoredText(int slot, const QDate& date) {

@@ -2,7 +2,9 @@
 
 #include "ScriptedDialogs.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 #include "state/Ports.h"
+#include "state/ViewSession.h"
 #include "views/TabForm.h"
 
 #include <QDate>
@@ -18,14 +20,21 @@
 // from 1 (the same) to 21 (black on white); 4.5 reads well at small sizes.
 double Contrast(qint32 text, qint32 background);
 
-// The main window as the view window sees it: records what it was told.
+// The main window as the view window sees it: records what it was told,
+// and, as the main window does, follows the view session for its view
+// controls.
 class RecordingMainWindow : public MainWindowPort {
 public:
+    ~RecordingMainWindow() override { QObject::disconnect(followed_); }
+    void Follow(const ViewSession& view) {
+        followed_ = QObject::connect(&view, &ViewSession::viewChanged, [this, &view] {
+            shift = view.Shift();
+            navigation = view.Navigation();
+            checkedItem = view.MenuIndex();
+        });
+    }
     void SetTitleBox(const QString& text) override { title = text; }
     QString TitleBox() const override { return title; }
-    void SetShiftButton(ShiftButtonState state) override { shift = state; }
-    void SetNavigationStyle(NavigationStyle style) override { navigation = style; }
-    void CheckViewItem(int index) override { checkedItem = index; }
     void SetViewItemEnabled(int index, bool enabled) override { itemEnabled[index] = enabled; }
     void SetCaption(const QString& text) override { caption = text; }
     QString Caption() const override { return caption; }
@@ -36,6 +45,9 @@ public:
     int checkedItem = -1;
     std::map<int, bool> itemEnabled;
     QString caption;
+
+private:
+    QMetaObject::Connection followed_;
 };
 
 // The operations the view window calls, carried out on the test's calendar.
@@ -50,14 +62,15 @@ public:
     }
     // The lock as a calendar that is free (or held by another user when
     // grantLock is false) gives it.
-    void LockCalendarForEdit() override {
+    bool LockCalendarForEdit() override {
         ++lockCalls;
         if (grantLock)
-            state_.EditingLocked = true;
+            state_.Locks().LockPage();
+        return state_.Locks().EditingLocked();
     }
     void UnlockCalendar() override {
         ++unlockCalls;
-        state_.EditingLocked = false;
+        state_.Locks().UnlockPage();
     }
     void ShowLastModifiedTips() override { ++lastModifiedTips; }
     void OpenToDoDatabase() override { ++toDoOpened; }

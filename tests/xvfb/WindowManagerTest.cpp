@@ -1,5 +1,5 @@
 #include "ProgramFixture.h"
-#include "XvfbSession.h"
+#include "XSession.h"
 
 #include "app/Calendar.h"
 #include "app/HelpWindow.h"
@@ -16,11 +16,14 @@
 
 namespace {
 
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(XSession::ProgramEnvironment({.screen = QSize(1440, 900)}));
+
 class WindowManager : public ProgramTest {
 protected:
     void SetUp() override {
-        if (!XvfbSession::Unavailable().isEmpty())
-            GTEST_SKIP() << XvfbSession::Unavailable().toStdString();
+        if (!XSession::Shared().Ready())
+            GTEST_SKIP() << XSession::Shared().Reason().toStdString();
     }
 
     // The program started on an installed folder, its window on show.
@@ -47,7 +50,7 @@ TEST_F(WindowManager, TheViewsAreLaidOutAgainWhenTheWindowIsResized) {
 
     for (const QSize size : {QSize(960, 640), QSize(1300, 820), QSize(800, 600)}) {
         SCOPED_TRACE(size.width());
-        ASSERT_TRUE(XvfbSession::ResizeWindow(window, size.width(), size.height()));
+        ASSERT_TRUE(XSession::Shared().ResizeWindow(window, size.width(), size.height()));
         // The week: ten cells inside the window, the last column reaching
         // (nearly) its right edge.
         WeekPage& week = view->WeekView();
@@ -79,11 +82,10 @@ TEST_F(WindowManager, TheHelpWindowOpensOnTheScreen) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
     const QRect screen = help->screen()->availableGeometry();
     // Placed by the window manager, frame and all.
-    ASSERT_TRUE(
-        XvfbSession::WaitFor([&] { return XvfbSession::FrameOf(help) != help->geometry(); }));
-    EXPECT_TRUE(screen.contains(XvfbSession::FrameOf(help)))
-        << "frame " << XvfbSession::FrameOf(help).top() << "+"
-        << XvfbSession::FrameOf(help).height() << " screen " << screen.height();
+    ASSERT_TRUE(XSession::WaitFor([&] { return XSession::FrameOf(help) != help->geometry(); }));
+    EXPECT_TRUE(screen.contains(XSession::FrameOf(help)))
+        << "frame " << XSession::FrameOf(help).top() << "+" << XSession::FrameOf(help).height()
+        << " screen " << screen.height();
 }
 
 } // namespace

@@ -14,42 +14,53 @@
 #include "app/MainCommands.h"
 #include "app/MainMenus.h"
 #include "app/Program.h"
+#include "controls/DateRangePicker.h"
+#include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "entries/URForm.h"
 #include "print/PrintPreview.h"
 #include "print/PrintSetup.h"
+#include "search/Search.h"
 #include "settings/CalendarSettings.h"
 #include "settings/UserOptions.h"
 #include "state/Dialogs.h"
+#include "state/LockSession.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
+#include "store/Database.h"
 #include "store/DateKeys.h"
 #include "store/FileCopy.h"
 #include "store/FileList.h"
+#include "store/LockHolder.h"
 #include "store/LockRows.h"
+#include "store/Statement.h"
 #include "store/ToDoFile.h"
 #include "views/DayPage.h"
-#include "search/Search.h"
 #include "views/TabForm.h"
 #include "views/ToDoPanel.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QTextCursor>
-#include <QToolButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <functional>
@@ -65,10 +76,22 @@ const QDateTime kNow(QDate(2026, 12, 9), QTime(10, 30));
 // reported and answered as if cancelled, so the run never waits for a hand.
 class NoDialogs : public Dialogs {
 public:
-    int Message(const QString& caption, const QString& text, int) override {
+    int Message(const QString& caption, const QString& text, int style) override {
+        // The one message a picture is taken of is kept for it.
+        if (text == Pictured) {
+            Shown = {caption, text, style};
+            return DialogAnswer::Ok;
+        }
         Report("message", caption + QStringLiteral(": ") + text);
         return DialogAnswer::No;
     }
+    struct ShownMessage {
+        QString caption;
+        QString text;
+        int style = 0;
+    };
+    QString Pictured;
+    ShownMessage Shown;
     QString Input(const QString& caption, const QString& prompt, const QString&) override {
         Report("input", caption + QStringLiteral(": ") + prompt);
         return {};
@@ -81,7 +104,7 @@ public:
         Report("save file", r.Title);
         return std::nullopt;
     }
-    std::optional<FontChoice> Font(const FontChoice&) override {
+    std::optional<CalendarFont> Font(const CalendarFont&, bool) override {
         Report("font", {});
         return std::nullopt;
     }
@@ -89,6 +112,7 @@ public:
         Report("colour", {});
         return std::nullopt;
     }
+    void SetPasswordLabel(const QString&) override {}
     QString Password(const QString& caption, const QString&) override {
         Report("password", caption);
         return {};
@@ -109,6 +133,53 @@ QString Rtf(const QString& body) {
                           "{\\colortbl;\\red192\\green0\\blue0;\\red0\\green0\\blue192;"
                           "\\red0\\green128\\blue0;}\\f0\\fs20 ") +
            body + QStringLiteral("}");
+}
+
+// The week after the picture day on the team's page holds what other
+// programs put into day texts: a picture, a table and a link (Tuesday keeps
+// the retrospective of the notes above).
+constexpr int kRichPage = 2;
+constexpr int kRichWeek = 5; // days from the picture day to its Monday
+
+QString PictureHex() {
+    QImage chart(150, 72, QImage::Format_RGB32);
+    chart.fill(Qt::white);
+    QPainter p(&chart);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int heights[] = {22, 38, 30, 52, 60};
+    const QColor colors[] = {QColor(70, 110, 180), QColor(70, 110, 180), QColor(70, 110, 180),
+                             QColor(70, 110, 180), QColor(210, 90, 40)};
+    for (int i = 0; i < 5; ++i)
+        p.fillRect(10 + i * 27, 66 - heights[i], 20, heights[i], colors[i]);
+    p.setPen(QColor(90, 90, 90));
+    p.drawLine(4, 66, 146, 66);
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    chart.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toHex());
+}
+
+std::vector<std::pair<int, QString>> RichNotes() {
+    const QString cell = QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                                        "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10");
+    const QString row = QStringLiteral("\\trowd\\trgaph60") + cell + QStringLiteral("\\cellx900") +
+                        cell + QStringLiteral("\\cellx1900");
+    return {
+        {kRichWeek, Rtf(QStringLiteral("\\b Sales Q4\\b0\\par {\\*\\shppict{\\pict\\picw150\\pich72"
+                                       "\\picwgoal2250\\pichgoal1080\\pngblip\n") +
+                        PictureHex() + QStringLiteral("}}\\par December in orange\\par"))},
+        {kRichWeek + 3,
+         Rtf(QStringLiteral("\\b Interviews\\b0\\par ") + row +
+             QStringLiteral("\\pard\\intbl\\b Room\\b0\\cell\\b Time\\b0\\cell\\row") + row +
+             QStringLiteral("\\pard\\intbl 4\\cell 10:00\\cell\\row") + row +
+             QStringLiteral("\\pard\\intbl Hall\\cell 14:30\\cell\\row\\pard Bring CVs\\par"))},
+        {kRichWeek + 2, Rtf(QStringLiteral("Workshop agenda: {\\field{\\*\\fldinst HYPERLINK "
+                                           "\"https://example.org/agenda\"}{\\fldrslt {\\ul\\cf2 "
+                                           "example.org/agenda}}}\\par Ctrl+click opens it\\par"))},
+        {kRichWeek + 4, Rtf(QStringLiteral("Release notes due\\par"))},
+    };
 }
 
 // The ToDo list of the picture: a few items of different priorities and
@@ -207,6 +278,9 @@ bool BuildProgramFolder(const QString& folder) {
         if (!db.Page(n.page).Add(key, Rtf(QString::fromLatin1(n.body)), 36000).ok())
             return false;
     }
+    for (const auto& [day, rtf] : RichNotes())
+        if (!db.Page(kRichPage).Add(MakeDateKey(kNow.date().addDays(day)), rtf, 36000).ok())
+            return false;
     return FillToDoList(QDir(folder).filePath(QStringLiteral("ToDo.mdb")));
 }
 
@@ -252,12 +326,7 @@ int PrintPages(Program& program, Dialogs& dialogs, const QString& out, const QSt
     ViewMenu(program, 1);
 
     // What the File menu's Print does before Print Setup opens.
-    auto open = [&] {
-        state.SavedWeekStartDay = state.WeekStartDay;
-        state.WeekStartDay = 2;
-        program.GetPorts().ViewWindow().RefreshViews();
-        setup.LoadPrintDefaults();
-    };
+    auto open = [&] { setup.LoadPrintDefaults(); };
     int failures = 0;
     auto grab = [&](QWidget& window, const char* file) {
         Settle();
@@ -308,6 +377,39 @@ int PrintPages(Program& program, Dialogs& dialogs, const QString& out, const QSt
     return failures;
 }
 
+// The team's page, one week, the week after the picture day.
+void ShowRichWeek(Program& program) {
+    ViewMenu(program, 0);
+    auto& view = static_cast<TabForm&>(program.GetPorts().ViewWindow());
+    view.SelectPageTab(view.PageTabPosition(kRichPage));
+    view.PickDate(kNow.date().addDays(kRichWeek));
+    Settle();
+}
+
+// The same week printed on letter paper.
+int PrintRichWeek(Program& program, Dialogs& dialogs, const QString& pdfFolder) {
+    AppState& state = program.State();
+    PrinterList printers;
+    printers.Printers.push_back(PrinterList::PdfPrinter());
+    printers.Current = printers.Printers.front().Name;
+    PrintSetup setup(state, dialogs, program.GetPorts(), printers, program.MainWindow());
+    ShowRichWeek(program);
+    setup.LoadPrintDefaults();
+    setup.Option1->click();
+    setup.Option4->click();
+    setup.Option7->click();
+    setup.Option6->click();
+    const QString path = QDir(pdfFolder).filePath(QStringLiteral("print-rich-week.pdf"));
+    setup.SetPdfFileForJobs(path);
+    setup.Command2->click();
+    if (!QFileInfo::exists(path)) {
+        std::fprintf(stderr, "could not print %s\n", qPrintable(path));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return 0;
+}
+
 // Types into the focused box key by key, as the keyboard would.
 void TypeKeys(QWidget* box, const QString& text) {
     for (const QChar c : text) {
@@ -339,15 +441,56 @@ void TypeWithTaskFont(Program& program) {
 // Another user holds the calendar page; the dialog after its first tick.
 QWidget* WaitingForAccess(Program& program) {
     AppState& state = program.State();
-    LockCalendarForEdit(state.CalendarDatabase.Db(), 0, QStringLiteral("Maria"), kNow.addSecs(-95),
-                        true);
-    state.LockHeldSince = kNow.addSecs(-95);
-    state.WaitTime = 30;
-    state.CurrentSlot = 0;
+    state.CalendarDatabase.LockCalendarForEdit(0, QStringLiteral("Maria"), kNow.addSecs(-95), true);
+    state.Locks().NoteHolder(kNow.addSecs(-95));
+    state.Setup.WaitTime = 30;
+    state.Edit.CurrentSlot = 0;
     Access* access = program.WaitDialog();
     access->show();
     access->Tick();
     return access;
+}
+
+// A page left locked by a program of this computer that was killed: the
+// next lock takes it over and says so; the message as the program shows it.
+QWidget* EndedHolderMessage(Program& program, NoDialogs& dialogs) {
+    AppState& state = program.State();
+    state.Locks().UnlockPage();
+    QProcess gone;
+    gone.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    gone.waitForStarted();
+    LockHolder holder = ThisProgramHolder();
+    holder.pid = gone.processId();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(holder.pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        holder.startTime =
+            line.mid(line.lastIndexOf(')') + 1).simplified().split(' ').value(19).toLongLong();
+    }
+    gone.kill();
+    gone.waitForFinished();
+    holder.userId = QStringLiteral("Maria");
+    holder.lockTime = StoreDateTime(kNow.addSecs(-3600));
+    const int slot = state.ShownPageSlot();
+    Statement st = state.CalendarDatabase.Db().Prepare(
+        QStringLiteral("UPDATE CalendarLocks SET VALUE = 1, USERID = ?, LOCKTIME = ?, LOCKNOTE = ? "
+                       "WHERE rowid = (SELECT rowid FROM CalendarLocks ORDER BY rowid LIMIT 1 "
+                       "OFFSET ?)"));
+    st.Bind(1, holder.userId).Bind(2, holder.lockTime).Bind(3, LockNoteText(holder)).Bind(4, slot);
+    st.Run();
+    dialogs.Pictured = QStringLiteral(
+        "The program that held this page on this computer has ended; the page is free now.");
+    // Taken over as on a shared calendar.
+    const bool shared = state.Setup.SharedDatabase;
+    state.Setup.SharedDatabase = true;
+    program.LockCalendarForEdit();
+    state.Locks().UnlockPage();
+    state.Setup.SharedDatabase = shared;
+    auto* box = new QMessageBox(QMessageBox::Information, dialogs.Shown.caption, dialogs.Shown.text,
+                                QMessageBox::Ok, program.MainWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+    return box;
 }
 
 void EditMenu(Program& program, int item) {
@@ -367,17 +510,17 @@ QWidget* EntryForm(Program& program) {
     line.movePosition(QTextCursor::Start);
     line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cell->setTextCursor(line);
-    program.State().CurrentDayCell = 2;
-    program.State().CurrentDate = kNow.date();
+    program.State().Edit.CurrentDayCell = 2;
+    program.State().View().CurrentDate = kNow.date();
     EditMenu(program, EditItem::RepeatingEntry);
     URForm* form = program.EntryForm();
     Settle();
-    form->Check4->setChecked(true);
-    form->Check1[1]->setChecked(true);
-    form->Check7->setChecked(true);
+    form->repeatBox->setChecked(true);
+    form->pageChooser->pageBoxes[1]->setChecked(true);
+    form->monthByDayBox->setChecked(true);
     for (int i = 0; i < 5; ++i)
-        form->UpDown4.Up->click();
-    form->Command1->setFocus();
+        form->countSpinner.Up->click();
+    form->updateButton->setFocus();
     return form;
 }
 
@@ -389,15 +532,15 @@ QWidget* PurgeForm(Program& program) {
     Settle();
     // From 9 December to 1 January and to 30 June.
     for (int i = 0; i < 11; ++i)
-        form->UpDown2.Down->click();
+        form->dates->start.month.Down->click();
     for (int i = 0; i < 8; ++i)
-        form->UpDown1.Down->click();
+        form->dates->start.day.Down->click();
     for (int i = 0; i < 5; ++i)
-        form->UpDown10.Down->click();
+        form->dates->end.month.Down->click();
     for (int i = 0; i < 9; ++i)
-        form->UpDown11.Down->click();
-    form->Check1[0]->setChecked(true);
-    form->Check1[2]->setChecked(true);
+        form->dates->end.day.Down->click();
+    form->pageChooser->pageBoxes[0]->setChecked(true);
+    form->pageChooser->pageBoxes[2]->setChecked(true);
     return form;
 }
 
@@ -409,10 +552,10 @@ QWidget* SearchDialog(Program& program) {
     EditMenu(program, EditItem::SearchAndReplace);
     Search* search = program.SearchDialog();
     Settle();
-    search->StartWeek.Down->click();
-    search->EndWeek.Up->click();
-    search->Check1[0]->setChecked(true);
-    search->Check1[2]->setChecked(true);
+    search->dates->start.week.Down->click();
+    search->dates->end.week.Up->click();
+    search->pageChooser->pageBoxes[0]->setChecked(true);
+    search->pageChooser->pageBoxes[2]->setChecked(true);
     search->SearchTextBox->setText(QStringLiteral("printer"));
     search->ReplaceTextBox->setText(QStringLiteral("copier"));
     search->FindNextClick();
@@ -497,6 +640,8 @@ int main(int argc, char* argv[]) {
          [](Program& p) -> QWidget* { return p.AboutWindow(); }},
         {"help.png", [](Program& p) { p.ShowHelpTopic(QStringLiteral("Getting Started")); },
          [](Program& p) -> QWidget* { return p.Help(); }},
+        {"ended-holder-message.png", [](Program&) {},
+         [&dialogs](Program& p) { return EndedHolderMessage(p, dialogs); }},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
@@ -518,5 +663,16 @@ int main(int argc, char* argv[]) {
         QDir().mkpath(pdfFolder);
         failures += PrintPages(program, dialogs, out, pdfFolder);
     }
+    // Last, so the pictures above stay as they were.
+    ShowRichWeek(program);
+    const QString rich = QDir(out).filePath(QStringLiteral("rich-text-week.png"));
+    if (!program.MainWindow()->grab().save(rich)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(rich));
+        ++failures;
+    } else {
+        std::printf("%s\n", qPrintable(rich));
+    }
+    if (argc > 2)
+        failures += PrintRichWeek(program, dialogs, QString::fromLocal8Bit(argv[2]));
     return failures == 0 ? 0 : 1;
 }

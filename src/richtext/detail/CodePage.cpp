@@ -199,7 +199,7 @@ constexpr std::array<char16_t, 128> kCp10000 = {
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
 
-const std::array<char16_t, 128>* tableFor(int codePage) {
+const std::array<char16_t, 128>* TableFor(int codePage) {
     switch (codePage) {
     case 437:
         return &kCp437;
@@ -234,7 +234,7 @@ const std::array<char16_t, 128>* tableFor(int codePage) {
 
 } // namespace
 
-int CodePage::fromCharset(int charset, int ansiCodePage) {
+int CodePage::FromCharset(int charset, int ansiCodePage) {
     switch (charset) {
     case 77:
         return 10000;
@@ -271,30 +271,30 @@ int CodePage::fromCharset(int charset, int ansiCodePage) {
     }
 }
 
-bool CodePage::isSupportedSingleByte(int codePage) {
-    return tableFor(codePage) != nullptr;
+bool CodePage::IsSupportedSingleByte(int codePage) {
+    return TableFor(codePage) != nullptr;
 }
 
-bool CodePage::isDoubleByte(int codePage) {
+bool CodePage::IsDoubleByte(int codePage) {
     return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
 }
 
-bool CodePage::isLeadByte(int codePage, unsigned char byte) {
+bool CodePage::IsLeadByte(int codePage, unsigned char byte) {
     if (codePage == 932)
         return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    if (isDoubleByte(codePage))
+    if (IsDoubleByte(codePage))
         return byte >= 0x81 && byte <= 0xFE;
     return false;
 }
 
-char16_t CodePage::decodeByte(int codePage, unsigned char byte) {
+char16_t CodePage::DecodeByte(int codePage, unsigned char byte) {
     if (byte < 0x80)
         return byte;
     if (codePage == 932 && byte >= 0xA1 && byte <= 0xDF)
         return static_cast<char16_t>(0xFF61 + (byte - 0xA1)); // half-width katakana
-    if (isDoubleByte(codePage))
+    if (IsDoubleByte(codePage))
         return u'?';
-    const auto* table = tableFor(codePage);
+    const auto* table = TableFor(codePage);
     if (table == nullptr)
         table = &kCp1252;
     return (*table)[byte - 0x80];

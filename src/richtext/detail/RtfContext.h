@@ -22,12 +22,14 @@ struct RtfCharState {
 
 enum class RtfAlign : unsigned char { Left, Center, Right, Justify };
 
-// Paragraph properties; indents are twips.
+// Paragraph properties; indents are twips. inTable is \intbl: the paragraph
+// belongs to a table cell.
 struct RtfParaState {
     RtfAlign align = RtfAlign::Left;
     int leftIndent = 0;
     int rightIndent = 0;
     int firstIndent = 0;
+    bool inTable = false;
 };
 
 struct RtfGroupState {
@@ -66,13 +68,16 @@ public:
     unsigned charVersion = 0;
     std::vector<RtfColor> colors;
 
-    const RtfFont* font(int number) const {
+    const RtfFont* Font(int number) const {
         if (number < 0 || number >= static_cast<int>(fonts_.size()) || !fonts_[number].defined)
             return nullptr;
         return &fonts_[static_cast<std::size_t>(number)];
     }
 
-    void defineFont(int number, RtfFont f) {
+    // One more than the highest font number defined.
+    int FontSlots() const { return static_cast<int>(fonts_.size()); }
+
+    void DefineFont(int number, RtfFont f) {
         if (number < 0 || number > kMaxFontNumber)
             return;
         if (number >= static_cast<int>(fonts_.size()))
@@ -82,26 +87,26 @@ public:
         cachedFont_ = -1;
     }
 
-    int codePageOf(const RtfFont* f) const {
+    int CodePageOf(const RtfFont* f) const {
         if (f == nullptr)
             return ansiCodePage;
         if (f->codePage > 0)
             return f->codePage;
-        return CodePage::fromCharset(f->charset, ansiCodePage);
+        return CodePage::FromCharset(f->charset, ansiCodePage);
     }
 
     // The code page for \'hh in the current font, cached because day texts
     // switch fonts far less often than they escape bytes.
-    int currentCodePage() {
+    int CurrentCodePage() {
         if (cachedFont_ != state.ch.font || cachedAnsi_ != ansiCodePage) {
             cachedFont_ = state.ch.font;
             cachedAnsi_ = ansiCodePage;
-            cachedCodePage_ = codePageOf(font(state.ch.font));
+            cachedCodePage_ = CodePageOf(Font(state.ch.font));
         }
         return cachedCodePage_;
     }
 
-    const RtfColor* color(int index) const {
+    const RtfColor* Color(int index) const {
         if (index < 0 || index >= static_cast<int>(colors.size()) ||
             colors[static_cast<std::size_t>(index)].isAuto)
             return nullptr;

@@ -77,21 +77,59 @@ constexpr Entry kEntries[] = {
     {"enspace", RtfKeyword::Enspace},
     {"zwj", RtfKeyword::Zwj},
     {"zwnj", RtfKeyword::Zwnj},
-    {"pict", RtfKeyword::SkipDestination},
-    {"object", RtfKeyword::SkipDestination},
+    {"intbl", RtfKeyword::Intbl},
+    {"trowd", RtfKeyword::Trowd},
+    {"cellx", RtfKeyword::Cellx},
+    {"itap", RtfKeyword::Itap},
+    {"nestcell", RtfKeyword::Nestcell},
+    {"nestrow", RtfKeyword::Nestrow},
+    {"clbrdrt", RtfKeyword::Clbrdrt},
+    {"clbrdrl", RtfKeyword::Clbrdrl},
+    {"clbrdrb", RtfKeyword::Clbrdrb},
+    {"clbrdrr", RtfKeyword::Clbrdrr},
+    {"brdrw", RtfKeyword::Brdrw},
+    {"brdrnone", RtfKeyword::Brdrnone},
+    {"brdrnil", RtfKeyword::Brdrnone},
+    {"brdrtbl", RtfKeyword::Brdrnone},
+    {"brdrcf", RtfKeyword::Brdrcf},
+    {"clcbpat", RtfKeyword::Clcbpat},
+    {"field", RtfKeyword::Field},
+    {"fldinst", RtfKeyword::Fldinst},
+    {"fldrslt", RtfKeyword::Fldrslt},
+    {"pict", RtfKeyword::Pict},
+    {"shppict", RtfKeyword::Shppict},
+    {"nonshppict", RtfKeyword::Nonshppict},
+    // Parts of the text the reader does not model: kept as they stand.
+    {"object", RtfKeyword::KeepDestination},
+    {"shp", RtfKeyword::KeepDestination},
+    {"header", RtfKeyword::KeepDestination},
+    {"headerl", RtfKeyword::KeepDestination},
+    {"headerr", RtfKeyword::KeepDestination},
+    {"headerf", RtfKeyword::KeepDestination},
+    {"footer", RtfKeyword::KeepDestination},
+    {"footerl", RtfKeyword::KeepDestination},
+    {"footerr", RtfKeyword::KeepDestination},
+    {"footerf", RtfKeyword::KeepDestination},
+    {"footnote", RtfKeyword::KeepDestination},
+    {"annotation", RtfKeyword::KeepDestination},
+    {"atnid", RtfKeyword::KeepDestination},
+    {"atnauthor", RtfKeyword::KeepDestination},
+    {"atndate", RtfKeyword::KeepDestination},
+    {"atnref", RtfKeyword::KeepDestination},
+    {"atnicn", RtfKeyword::KeepDestination},
+    {"atnparent", RtfKeyword::KeepDestination},
+    {"atrfstart", RtfKeyword::KeepDestination},
+    {"atrfend", RtfKeyword::KeepDestination},
+    {"bkmkstart", RtfKeyword::KeepDestination},
+    {"bkmkend", RtfKeyword::KeepDestination},
+    {"txe", RtfKeyword::KeepDestination},
+    {"xe", RtfKeyword::KeepDestination},
+    {"tc", RtfKeyword::KeepDestination},
+    {"result", RtfKeyword::KeepDestination},
+    {"objdata", RtfKeyword::KeepDestination},
+    // Data about the document, not part of its text.
     {"stylesheet", RtfKeyword::SkipDestination},
     {"info", RtfKeyword::SkipDestination},
-    {"header", RtfKeyword::SkipDestination},
-    {"headerl", RtfKeyword::SkipDestination},
-    {"headerr", RtfKeyword::SkipDestination},
-    {"headerf", RtfKeyword::SkipDestination},
-    {"footer", RtfKeyword::SkipDestination},
-    {"footerl", RtfKeyword::SkipDestination},
-    {"footerr", RtfKeyword::SkipDestination},
-    {"footerf", RtfKeyword::SkipDestination},
-    {"footnote", RtfKeyword::SkipDestination},
-    {"annotation", RtfKeyword::SkipDestination},
-    {"fldinst", RtfKeyword::SkipDestination},
     {"listtable", RtfKeyword::SkipDestination},
     {"listoverridetable", RtfKeyword::SkipDestination},
     {"revtbl", RtfKeyword::SkipDestination},
@@ -110,19 +148,9 @@ constexpr Entry kEntries[] = {
     {"subject", RtfKeyword::SkipDestination},
     {"keywords", RtfKeyword::SkipDestination},
     {"doccomm", RtfKeyword::SkipDestination},
-    {"shp", RtfKeyword::SkipDestination},
     {"shpinst", RtfKeyword::SkipDestination},
-    {"nonshppict", RtfKeyword::SkipDestination},
     {"generator", RtfKeyword::SkipDestination},
     {"pgdsctbl", RtfKeyword::SkipDestination},
-    {"atnid", RtfKeyword::SkipDestination},
-    {"atnauthor", RtfKeyword::SkipDestination},
-    {"atndate", RtfKeyword::SkipDestination},
-    {"bkmkstart", RtfKeyword::SkipDestination},
-    {"bkmkend", RtfKeyword::SkipDestination},
-    {"txe", RtfKeyword::SkipDestination},
-    {"xe", RtfKeyword::SkipDestination},
-    {"tc", RtfKeyword::SkipDestination},
     {"private", RtfKeyword::SkipDestination},
     {"ftnsep", RtfKeyword::SkipDestination},
     {"ftnsepc", RtfKeyword::SkipDestination},
@@ -132,8 +160,6 @@ constexpr Entry kEntries[] = {
     {"aftncn", RtfKeyword::SkipDestination},
     {"userprops", RtfKeyword::SkipDestination},
     {"docvar", RtfKeyword::SkipDestination},
-    {"objdata", RtfKeyword::SkipDestination},
-    {"result", RtfKeyword::SkipDestination},
     {"mmathPr", RtfKeyword::SkipDestination},
     {"fchars", RtfKeyword::SkipDestination},
     {"lchars", RtfKeyword::SkipDestination},
@@ -148,14 +174,21 @@ constexpr Entry kEntries[] = {
     {"picprop", RtfKeyword::SkipDestination},
     {"defchp", RtfKeyword::SkipDestination},
     {"defpap", RtfKeyword::SkipDestination},
+    {"nesttableprops", RtfKeyword::SkipDestination},
+    {"pnseclvl", RtfKeyword::SkipDestination},
+    {"rsid", RtfKeyword::SkipDestination},
+    {"wgrffmtfilter", RtfKeyword::SkipDestination},
+    {"listpicture", RtfKeyword::SkipDestination},
+    {"panose", RtfKeyword::SkipDestination},
+    {"falt", RtfKeyword::SkipDestination},
 };
 
 // Open addressing over a power-of-two table built at compile time: a lookup
 // is one hash and usually one comparison, which keeps the plain-text scanner
 // fast on texts with a control word every few bytes.
-constexpr std::size_t kSlots = 512;
+constexpr std::size_t kSlots = 1024;
 
-constexpr std::uint32_t hashWord(std::string_view w) {
+constexpr std::uint32_t HashWord(std::string_view w) {
     std::uint32_t h = 2166136261u;
     for (char c : w)
         h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -166,12 +199,12 @@ struct Table {
     std::array<std::int16_t, kSlots> slot{};
 };
 
-constexpr Table buildTable() {
+constexpr Table BuildTable() {
     Table t;
     for (auto& s : t.slot)
         s = -1;
     for (std::size_t i = 0; i < std::size(kEntries); ++i) {
-        std::size_t at = hashWord(kEntries[i].name) & (kSlots - 1);
+        std::size_t at = HashWord(kEntries[i].name) & (kSlots - 1);
         while (t.slot[at] >= 0)
             at = (at + 1) & (kSlots - 1);
         t.slot[at] = static_cast<std::int16_t>(i);
@@ -179,14 +212,14 @@ constexpr Table buildTable() {
     return t;
 }
 
-constexpr Table kTable = buildTable();
+constexpr Table kTable = BuildTable();
 static_assert(std::size(kEntries) * 3 < kSlots, "keep the table sparse");
 
 } // namespace
 
-RtfKeyword lookupRtfKeyword(const char* letters, int length) {
+RtfKeyword LookupRtfKeyword(const char* letters, int length) {
     const std::string_view word(letters, static_cast<std::size_t>(length));
-    std::size_t at = hashWord(word) & (kSlots - 1);
+    std::size_t at = HashWord(word) & (kSlots - 1);
     while (kTable.slot[at] >= 0) {
         const Entry& e = kEntries[static_cast<std::size_t>(kTable.slot[at])];
         if (e.name == word)

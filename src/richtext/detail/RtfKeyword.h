@@ -2,11 +2,14 @@
 
 #include <cstdint>
 
-// The control words the RTF scanner acts on. Every destination whose content
-// is never shown shares SkipDestination, so the scanner needs no list of its own.
+// The control words the RTF scanner acts on. Every destination that holds
+// only data about the document (styles, properties, tables the text does not
+// use) shares SkipDestination; destinations that belong to the text but are
+// not modelled share KeepDestination and are kept as they stand.
 enum class RtfKeyword : std::uint8_t {
     Unknown,
     SkipDestination,
+    KeepDestination,
     Rtf,
     Ansi,
     Ansicpg,
@@ -73,7 +76,27 @@ enum class RtfKeyword : std::uint8_t {
     Enspace,
     Zwj,
     Zwnj,
+    Intbl,
+    Trowd,
+    Cellx,
+    Itap,
+    Nestcell,
+    Nestrow,
+    Clbrdrt,
+    Clbrdrl,
+    Clbrdrb,
+    Clbrdrr,
+    Brdrw,
+    Brdrnone,
+    Brdrcf,
+    Clcbpat,
+    Field,
+    Fldinst,
+    Fldrslt,
+    Pict,
+    Shppict,
+    Nonshppict,
 };
 
 // Finds a control word by its letters; Unknown when the scanner ignores it.
-RtfKeyword lookupRtfKeyword(const char* letters, int length);
+RtfKeyword LookupRtfKeyword(const char* letters, int length);

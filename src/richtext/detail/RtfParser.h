@@ -3,17 +3,23 @@
 #include "richtext/detail/CodePage.h"
 #include "richtext/detail/RtfContext.h"
 #include "richtext/detail/RtfKeyword.h"
+#include "richtext/detail/RtfParts.h"
+#include "richtext/detail/RtfScan.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 // One pass over an RTF text, shared by the document reader and the plain-text
-// scanner so that both see exactly the same characters and paragraph breaks.
-// The Sink receives text and breaks; the parser keeps group state, tables,
-// code pages, \uc skipping and skipped destinations.
+// scanner so that both see exactly the same characters, paragraph breaks,
+// table cells and objects. The Sink receives them; the parser keeps group
+// state, font and colour tables, code pages, \uc skipping, skipped and kept
+// destinations, fields and the table structure. Every decision about what
+// becomes a cell, an object or text is made here, never in a sink, so the
+// plain text stays exactly the document's.
 //
 // Nothing here recurses: groups are a counter plus a bounded stack of saved
 // states, so a text nested 100 000 deep costs no more than a flat one. Beyond
@@ -25,12 +31,22 @@
 //
 // A Sink provides:
 //   static constexpr bool kFormats;   // wants character and paragraph words
-//   static constexpr bool kCanStop;   // may end the scan early via full()
-//   void text(const RtfContext&, const CharT*, qsizetype);  // printable run
-//   void ch(const RtfContext&, char16_t);                    // one character
-//   void paragraph(const RtfContext&);     // a new paragraph starts
-//   void endParagraph(const RtfContext&);  // the current paragraph ends
-//   bool full() const;                     // only used when kCanStop
+//   static constexpr bool kCanStop;   // may end the scan early via Full()
+//   void Text(const RtfContext&, const CharT*, qsizetype);  // printable run
+//   void Ch(const RtfContext&, char16_t);                    // one character
+//   void Paragraph(const RtfContext&);     // a new paragraph starts
+//   void EndParagraph(const RtfContext&);  // the current paragraph ends
+//   void Object(const RtfContext&, const RtfObjectData&); // one object character
+//   void BeginCell(const RtfContext&, const RtfRowDef&, int index);
+//                                          // a table cell starts; index 0
+//                                          // starts a row (and the table)
+//   void EndTable(const RtfContext&);      // the open table ends
+//   void BeginField(const RtfContext&, const RtfFieldData&); // a field's
+//   void EndField(const RtfContext&);      //   result starts and ends
+//   bool Full() const;                     // only used when kCanStop
+//
+// A table takes the place of a pending paragraph break: its first cell
+// starts a block of its own, as the end of the table does for what follows.
 inline constexpr std::array<bool, 128> kRtfPlainAscii = [] {
     std::array<bool, 128> t{};
     for (int c = 0x20; c < 0x80; ++c)
@@ -44,55 +60,89 @@ public:
     static constexpr int kMaxUc = 16;
     static constexpr int kMaxFontNameLength = 256;
     static constexpr int kMaxParagraphs = 100000;
+    // A kept group (a picture, an object) of more RTF characters than this
+    // is left out: day texts are stored whole in one field and loaded with
+    // every view, so a day holds pictures of a few megabytes at most.
+    static constexpr qsizetype kMaxObjectSize = 8 * 1024 * 1024;
+    // Word processors allow 63 columns. Past kMaxGrowRows rows a table no
+    // longer widens (each new column touches every row before it), and past
+    // kMaxTableCells cells in a text the rest is read as tabs and lines.
+    static constexpr int kMaxColumns = 63;
+    static constexpr int kMaxGrowRows = 200;
+    static constexpr int kMaxTableCells = 10000;
 
     RtfParser(const CharT* data, qsizetype size, Sink& sink)
         : p_(data), end_(data + size), sink_(sink) {
         stack_.reserve(16);
+        starts_.reserve(16);
     }
 
-    void run() {
+    void Run() {
         while (p_ < end_ && !done_) {
             if constexpr (Sink::kCanStop) {
-                if (sink_.full())
+                if (sink_.Full())
                     return;
             }
             if (skipping_) {
-                skipGroup();
+                SkipGroup();
                 continue;
             }
             const CharT c = *p_;
             if (c == '\\') {
                 ++p_;
-                control();
+                Control();
             } else if (c == '{') {
                 ++p_;
-                openGroup();
+                OpenGroup();
             } else if (c == '}') {
                 ++p_;
-                closeGroup();
+                CloseGroup();
             } else {
-                textRun();
+                TextRun();
             }
         }
         if (dest_ == Dest::FontTable)
-            commitFont();
+            CommitFont();
+        if (field_)
+            EndFieldResult(true);
+        CloseTable();
         // A final \par ends the last paragraph rather than opening an empty one.
         if (!pendingPar_)
-            sink_.endParagraph(ctx_);
+            sink_.EndParagraph(ctx_);
     }
 
-    const RtfContext& context() const { return ctx_; }
+    const RtfContext& Context() const { return ctx_; }
+    // RtfLoss bits: what the text holds that a document cannot keep.
+    unsigned Losses() const { return losses_; }
 
 private:
-    enum class Dest : unsigned char { Text, FontTable, ColorTable };
+    // Muted: inside a field but outside its result, where text does not show.
+    enum class Dest : unsigned char { Text, FontTable, ColorTable, Muted };
 
-    static constexpr bool isLetter(CharT c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    }
-    static constexpr bool isDigit(CharT c) { return c >= '0' && c <= '9'; }
+    // Where a kept group's bytes start: at its '{', unless the group showed
+    // text before the destination word ({\b x\field ...}); then at that word,
+    // and the kept bytes get a brace (and \*) of their own, so the text is
+    // not kept a second time.
+    struct KeptStart {
+        const CharT* from = nullptr;
+        const char* prefix = "";
+    };
+    struct FieldFrame {
+        qsizetype depth = 0;
+        KeptStart start;                    // where its group starts
+        const CharT* prefixStart = nullptr; // after \field
+        const CharT* prefixEnd = nullptr;   // the first inner group
+        RtfFieldData data;
+        bool resultStarted = false;
+        qsizetype itemsAtResult = 0;
+        qsizetype resultDepth = 0;
+    };
+
+    static constexpr bool IsLetter(CharT c) { return RtfScan::IsLetter(c); }
+    static constexpr bool IsDigit(CharT c) { return RtfScan::IsDigit(c); }
 
     // Characters that can be passed on as they stand, in a run.
-    static bool isPlain(CharT c) {
+    static bool IsPlain(CharT c) {
         const auto u = static_cast<std::make_unsigned_t<CharT>>(c);
         if (u < 0x80)
             return kRtfPlainAscii[u];
@@ -102,7 +152,7 @@ private:
             return u != 0x2029 && u != 0xFDD0 && u != 0xFDD1;
     }
 
-    bool skipFallback() {
+    bool SkipFallback() {
         if (ucSkip_ > 0) {
             --ucSkip_;
             return true;
@@ -113,73 +163,95 @@ private:
     // Past kMaxParagraphs a paragraph break becomes a line break: the text
     // and its plain form stay the same, but a hostile text cannot make a
     // document of millions of blocks.
-    void flushPar() {
+    void FlushPar() {
         if (pendingPar_) {
             pendingPar_ = false;
             if (paragraphs_ < kMaxParagraphs) {
                 ++paragraphs_;
-                sink_.paragraph(ctx_);
+                sink_.Paragraph(ctx_);
             } else {
-                sink_.ch(ctx_, 0x2028);
+                sink_.Ch(ctx_, 0x2028);
             }
         }
     }
 
-    void paragraphBreak() {
+    // Called before anything of the text reaches the sink: opens the table
+    // cell the content belongs to, or closes the table it does not.
+    void BeforeContent() {
+        contentStarted_ = true;
+        if (!tableOpen_ && !ctx_.state.para.inTable && !rowDefPending_)
+            return;
+        if (!cellOpen_)
+            TableContent(); // kept out of line: texts without tables never get here
+    }
+
+    [[gnu::noinline]] void TableContent() {
+        if (!tablesOff_ && (ctx_.state.para.inTable || rowDefPending_))
+            OpenCell();
+        else
+            CloseTable();
+    }
+
+    void ParagraphBreak() {
         if (dest_ != Dest::Text)
             return;
-        flushPar();
+        BeforeContent();
+        FlushPar();
         if (paragraphs_ < kMaxParagraphs)
-            sink_.endParagraph(ctx_);
+            sink_.EndParagraph(ctx_);
         pendingPar_ = true;
     }
 
     // Every character from an escape, a \u or a code page goes through here,
     // so characters a document cannot hold as text are treated alike by all
     // sinks.
-    void put(char16_t c) {
+    void Put(char16_t c) {
         if (dest_ != Dest::Text) {
-            tableChar(c);
+            TableChar(c);
             return;
         }
         if (c < 0x20) {
             if (c == '\t') {
-                flushPar();
-                sink_.ch(ctx_, c);
+                BeforeContent();
+                FlushPar();
+                ++items_;
+                sink_.Ch(ctx_, c);
             } else if (c == '\n' || c == '\r') {
-                paragraphBreak();
+                ParagraphBreak();
             }
             return;
         }
         if (c == 0x2029) {
-            paragraphBreak();
+            ParagraphBreak();
             return;
         }
         if (c == 0xFDD0 || c == 0xFDD1)
             return;
-        flushPar();
-        sink_.ch(ctx_, c);
+        BeforeContent();
+        FlushPar();
+        ++items_;
+        sink_.Ch(ctx_, c);
     }
 
-    void textRun() {
+    void TextRun() {
         leadPending_ = false;
         const CharT* s = p_;
-        while (p_ < end_ && isPlain(*p_))
+        while (p_ < end_ && IsPlain(*p_))
             ++p_;
         if (p_ == s) {
             const auto u = static_cast<std::make_unsigned_t<CharT>>(*p_++);
             if constexpr (sizeof(CharT) == 1) {
                 if (u >= 0x80) {
-                    byteChar(static_cast<unsigned char>(u));
+                    ByteChar(static_cast<unsigned char>(u));
                     return;
                 }
             }
             // Raw line ends and other control characters are not text in
             // RTF; a raw tab is read as \tab, as word processors do.
-            if (u == '\t' && !skipFallback())
-                put(u'\t');
-            else if (u >= 0x80 && !skipFallback())
-                put(static_cast<char16_t>(u));
+            if (u == '\t' && !SkipFallback())
+                Put(u'\t');
+            else if (u >= 0x80 && !SkipFallback())
+                Put(static_cast<char16_t>(u));
             return;
         }
         if (ucSkip_ > 0) {
@@ -190,66 +262,92 @@ private:
                 return;
         }
         if (dest_ == Dest::Text) {
-            flushPar();
-            sink_.text(ctx_, s, p_ - s);
+            BeforeContent();
+            FlushPar();
+            ++items_;
+            sink_.Text(ctx_, s, p_ - s);
         } else {
             for (; s < p_; ++s)
-                tableChar(static_cast<char16_t>(*s));
+                TableChar(static_cast<char16_t>(*s));
         }
     }
 
     // A byte in the current code page, from \'hh or a raw 8-bit byte.
-    void byteChar(unsigned char b) {
-        if (skipFallback())
+    void ByteChar(unsigned char b) {
+        if (SkipFallback())
             return;
         int cp;
         if (dest_ == Dest::FontTable && entryOpen_) {
             cp = entry_.codePage > 0 ? entry_.codePage
-                                     : CodePage::fromCharset(entry_.charset, ctx_.ansiCodePage);
+                                     : CodePage::FromCharset(entry_.charset, ctx_.ansiCodePage);
         } else {
-            cp = ctx_.currentCodePage();
+            cp = ctx_.CurrentCodePage();
         }
-        if (CodePage::isDoubleByte(cp)) {
+        if (CodePage::IsDoubleByte(cp)) {
             if (leadPending_) {
                 leadPending_ = false;
-                put(u'?');
+                Put(u'?');
                 return;
             }
-            if (CodePage::isLeadByte(cp, b)) {
+            if (CodePage::IsLeadByte(cp, b)) {
                 leadPending_ = true;
                 return;
             }
         }
-        put(CodePage::decodeByte(cp, b));
+        Put(CodePage::DecodeByte(cp, b));
     }
 
-    void openGroup() {
+    void OpenGroup() {
         leadPending_ = false;
         ucSkip_ = 0;
+        starred_ = false;
         ++depth_;
         started_ = true;
-        if (depth_ <= kMaxTrackedDepth)
+        if (depth_ <= kMaxTrackedDepth) {
             stack_.push_back(ctx_.state);
+            starts_.push_back({p_ - 1, items_});
+        }
     }
 
-    void closeGroup() {
+    void CloseGroup() {
         leadPending_ = false;
         ucSkip_ = 0;
+        starred_ = false;
         if (depth_ == 0)
             return; // an unbalanced brace; keep reading
         if (depth_ <= kMaxTrackedDepth && !stack_.empty()) {
             ctx_.state = stack_.back();
             stack_.pop_back();
+            starts_.pop_back();
             ++ctx_.charVersion;
         }
         --depth_;
-        if (dest_ != Dest::Text && depth_ < destDepth_)
-            endTable();
+        if ((dest_ == Dest::FontTable || dest_ == Dest::ColorTable) && depth_ < destDepth_)
+            EndTable();
+        if (field_) {
+            if (depth_ < field_->depth)
+                EndFieldResult();
+            else if (field_->resultStarted && depth_ < field_->resultDepth)
+                dest_ = Dest::Muted; // back in the field, past its result
+        }
         if (depth_ == 0 && started_)
             done_ = true; // what follows the outermost group is not part of the text
     }
 
-    void startSkip() {
+    // The '{' of the group being read, when it is within the tracked depth.
+    const CharT* GroupOpening() const {
+        return depth_ <= kMaxTrackedDepth && !starts_.empty() ? starts_.back().brace : nullptr;
+    }
+
+    KeptStart KeptStartOf(bool starredWord) const {
+        if (depth_ > kMaxTrackedDepth || starts_.empty())
+            return {};
+        if (starts_.back().items == items_)
+            return {starts_.back().brace, ""};
+        return {wordStart_, starredWord ? "{\\*" : "{"};
+    }
+
+    void StartSkip() {
         if (depth_ == 0)
             return;
         skipping_ = true;
@@ -258,7 +356,7 @@ private:
 
     // Content of a destination that is never shown: only braces, escapes and
     // \bin data matter, so it is passed over in a tight loop.
-    void skipGroup() {
+    void SkipGroup() {
         while (p_ < end_) {
             const CharT c = *p_++;
             if (c == '{') {
@@ -268,14 +366,14 @@ private:
                     --depth_;
                 } else {
                     skipping_ = false;
-                    closeGroup();
+                    CloseGroup();
                     return;
                 }
             } else if (c == '\\' && p_ < end_) {
                 if (*p_ == 'b' && end_ - p_ > 3 && p_[1] == 'i' && p_[2] == 'n' &&
-                    (isDigit(p_[3]) || p_[3] == '-')) {
+                    (IsDigit(p_[3]) || p_[3] == '-')) {
                     p_ += 3;
-                    skipBinary(readNumber());
+                    SkipBinary(ReadNumber());
                 } else {
                     ++p_;
                 }
@@ -283,16 +381,316 @@ private:
         }
     }
 
-    int readNumber() {
+    // Keeps the group being read as one object character (the sink gets its
+    // RTF as written), or leaves it out past the limits. `last` extends the
+    // kept bytes past the group (a picture's \nonshppict alternative).
+    [[gnu::noinline]] void KeepGroup(RtfObjectKind kind, bool starredWord = false) {
+        ucSkip_ = 0;
+        // A destination word in the outermost group would make the whole
+        // text one object: it is skipped, as older versions did.
+        if (dest_ != Dest::Text || depth_ <= 1) {
+            StartSkip();
+            return;
+        }
+        const KeptStart start = KeptStartOf(starredWord);
+        const CharT* end = RtfScan::GroupEnd(p_, end_);
+        if (start.from == nullptr || end == nullptr) {
+            // Nested past the tracked depth, or cut off: there is no whole
+            // group to keep.
+            if (start.from == nullptr)
+                losses_ |= RtfLossDeepGroup;
+            StartSkip();
+            return;
+        }
+        const CharT* last = end;
+        if (kind == RtfObjectKind::Picture)
+            last = AlternativeEnd(end);
+        p_ = last;
+        CloseGroup();
+        if (last - start.from > kMaxObjectSize) {
+            losses_ |= RtfLossLargeObject;
+            return;
+        }
+        EmitObject(kind, start, last);
+    }
+
+    // Word processors write a picture twice: {\*\shppict{\pict ...}} and
+    // {\nonshppict{\pict ...}} for older readers. Both stay together.
+    const CharT* AlternativeEnd(const CharT* end) const {
+        const CharT* p = end;
+        while (p < end_ && (*p == ' ' || *p == '\r' || *p == '\n'))
+            ++p;
+        constexpr char kWord[] = "{\\nonshppict";
+        constexpr qsizetype kLength = sizeof(kWord) - 1;
+        if (end_ - p <= kLength)
+            return end;
+        for (qsizetype i = 0; i < kLength; ++i)
+            if (p[i] != kWord[i])
+                return end;
+        if (IsLetter(p[kLength]))
+            return end;
+        const CharT* after = RtfScan::GroupEnd(p + 1, end_);
+        return after != nullptr ? after : end;
+    }
+
+    [[gnu::noinline]] void EmitObject(RtfObjectKind kind, const KeptStart& start,
+                                      const CharT* end) {
+        BeforeContent();
+        FlushPar();
+        ++items_;
+        RtfObjectData object;
+        object.kind = kind;
+        if constexpr (Sink::kFormats) {
+            object.verbatim = QByteArray(start.prefix) + RtfScan::SevenBit(start.from, end);
+            if (kind == RtfObjectKind::Picture || kind == RtfObjectKind::Box)
+                object.picture = RtfScan::BestPicture(start.from, end);
+            else if (kind == RtfObjectKind::Field)
+                object.label = RtfScan::GroupText(start.from, end).trimmed();
+        }
+        sink_.Object(ctx_, object);
+    }
+
+    // A field: {\field{\*\fldinst HYPERLINK "..."}{\fldrslt text}}. The
+    // result is read as text that carries the field; a field whose result
+    // shows nothing is kept whole as an object. A field inside a result is
+    // kept whole too.
+    [[gnu::noinline]] void StartField() {
+        if (dest_ != Dest::Text || depth_ == 0) {
+            StartSkip();
+            return;
+        }
+        if (field_) {
+            KeepGroup(RtfObjectKind::Field);
+            return;
+        }
+        const KeptStart start = KeptStartOf(false);
+        if (start.from == nullptr) {
+            losses_ |= RtfLossDeepGroup;
+            return; // read on as text: the result shows, the instruction is lost
+        }
+        field_.emplace();
+        field_->depth = depth_;
+        field_->start = start;
+        field_->prefixStart = p_;
+        dest_ = Dest::Muted;
+    }
+
+    [[gnu::noinline]] void FieldInstruction() {
+        if (!field_ || depth_ != field_->depth + 1 || field_->resultStarted) {
+            StartSkip();
+            return;
+        }
+        const CharT* start = GroupOpening();
+        const CharT* end = RtfScan::GroupEnd(p_, end_);
+        if (start == nullptr || end == nullptr) {
+            StartSkip();
+            return;
+        }
+        if (field_->prefixEnd == nullptr)
+            field_->prefixEnd = start;
+        if constexpr (Sink::kFormats) {
+            field_->data.instruction = RtfScan::SevenBit(start, end);
+            field_->data.instructionText = RtfScan::GroupText(p_, end - 1).trimmed();
+        }
+        p_ = end;
+        CloseGroup();
+    }
+
+    [[gnu::noinline]] void FieldResult() {
+        if (!field_ || depth_ != field_->depth + 1 || field_->resultStarted)
+            return; // a result outside a field is read as text
+        const CharT* start = GroupOpening();
+        if (field_->prefixEnd == nullptr)
+            field_->prefixEnd = start != nullptr ? start : p_;
+        if constexpr (Sink::kFormats)
+            field_->data.prefix =
+                RtfScan::SevenBit(field_->prefixStart, field_->prefixEnd).trimmed();
+        field_->resultStarted = true;
+        field_->itemsAtResult = items_;
+        field_->resultDepth = depth_;
+        dest_ = Dest::Text;
+        sink_.BeginField(ctx_, field_->data);
+    }
+
+    // `cutOff`: the text ended inside the field, so there is no whole group
+    // to keep.
+    [[gnu::noinline]] void EndFieldResult(bool cutOff = false) {
+        FieldFrame frame = std::move(*field_);
+        field_.reset();
+        if (dest_ == Dest::Muted)
+            dest_ = Dest::Text;
+        if (frame.resultStarted && items_ > frame.itemsAtResult) {
+            sink_.EndField(ctx_);
+            return;
+        }
+        if (frame.resultStarted)
+            sink_.EndField(ctx_);
+        // Nothing of it shows: keep the whole field as an object.
+        const CharT* end = p_;
+        if (end - frame.start.from > kMaxObjectSize) {
+            losses_ |= RtfLossLargeObject;
+            return;
+        }
+        if (!cutOff && dest_ == Dest::Text)
+            EmitObject(RtfObjectKind::Field, frame.start, end);
+    }
+
+    // Tables: \trowd starts a row definition (\cellx ends each cell's),
+    // \intbl marks a paragraph as table content, \cell ends a cell and \row
+    // a row. Content outside a table closes it.
+    [[gnu::noinline]] void OpenCell() {
+        if (!tableOpen_) {
+            if (tableCells_ >= kMaxTableCells) {
+                losses_ |= RtfLossTableLimit;
+                tablesOff_ = true;
+                return;
+            }
+            if (!pendingPar_)
+                sink_.EndParagraph(ctx_);
+            pendingPar_ = false;
+            tableOpen_ = true;
+            rows_ = 0;
+            columns_ = 0;
+            cellIndex_ = 0;
+        }
+        const bool widens = cellIndex_ >= columns_;
+        if (cellIndex_ > 0 && widens && (cellIndex_ >= kMaxColumns || rows_ > kMaxGrowRows)) {
+            // Too wide: the rest of the row stays in its last cell.
+            losses_ |= RtfLossTableLimit;
+            cellOpen_ = true;
+            Put(u'\t');
+            return;
+        }
+        if (tableCells_ >= kMaxTableCells) {
+            losses_ |= RtfLossTableLimit;
+            tablesOff_ = true;
+            CloseTable();
+            return;
+        }
+        if (cellIndex_ == 0)
+            ++rows_;
+        columns_ = std::max(columns_, cellIndex_ + 1);
+        ++tableCells_;
+        cellOpen_ = true;
+        sink_.BeginCell(ctx_, rowDef_, cellIndex_);
+    }
+
+    void EndCell() {
+        if (!pendingPar_)
+            sink_.EndParagraph(ctx_);
+        pendingPar_ = false;
+        cellOpen_ = false;
+        ++cellIndex_;
+    }
+
+    [[gnu::noinline]] void CloseTable() {
+        if (!tableOpen_)
+            return;
+        if (cellOpen_ && !pendingPar_)
+            sink_.EndParagraph(ctx_);
+        cellOpen_ = false;
+        pendingPar_ = false;
+        tableOpen_ = false;
+        rowDefPending_ = false;
+        sink_.EndTable(ctx_);
+    }
+
+    bool InTableContext() const {
+        return !tablesOff_ && (ctx_.state.para.inTable || rowDefPending_ || cellOpen_);
+    }
+
+    [[gnu::noinline]] void CellWord() {
+        if (dest_ != Dest::Text)
+            return;
+        if (!InTableContext()) {
+            Put(u'\t'); // a cell without a table, as older versions read it
+            return;
+        }
+        if (!cellOpen_) {
+            BeforeContent();
+            if (!cellOpen_) {
+                Put(u'\t');
+                return;
+            }
+        }
+        EndCell();
+    }
+
+    [[gnu::noinline]] void RowWord() {
+        if (dest_ != Dest::Text)
+            return;
+        if (!tableOpen_) {
+            if (InTableContext())
+                rowDefPending_ = false; // a row without cells
+            else
+                ParagraphBreak();
+            return;
+        }
+        if (cellOpen_)
+            EndCell();
+        cellIndex_ = 0;
+        rowDefPending_ = false;
+    }
+
+    [[gnu::noinline]] void RowDefinition() {
+        if (dest_ != Dest::Text)
+            return;
+        rowDefPending_ = true;
+        rowDef_ = RtfRowDef{};
+        cell_ = RtfCellDef{};
+        side_ = -1;
+        rowStart_ = wordStart_;
+        cellStart_ = nullptr;
+        lastCellEnd_ = nullptr;
+        if (tableOpen_ && cellOpen_)
+            EndCell(); // a new row definition inside a row: the cell ends
+        if (tableOpen_)
+            cellIndex_ = 0;
+    }
+
+    // Words of a row definition that start a cell's part of it.
+    [[gnu::noinline]] void NoteCellWord(const char* word, int length) {
+        if (rowStart_ == nullptr || cellStart_ != nullptr || length < 2)
+            return;
+        if ((word[0] == 'c' && word[1] == 'l') ||
+            (length == 5 && std::char_traits<char>::compare(word, "cellx", 5) == 0))
+            cellStart_ = wordStart_;
+    }
+
+    // The definition's bytes are split so that the row's words followed by
+    // each cell's words give the definition back as it was written.
+    [[gnu::noinline]] void CellBoundary(int right) {
+        if (rowStart_ == nullptr)
+            return;
+        if constexpr (Sink::kFormats) {
+            const CharT* start = lastCellEnd_;
+            if (rowDef_.cells.empty()) {
+                start = cellStart_ != nullptr ? cellStart_ : wordStart_;
+                rowDef_.words = RtfScan::SevenBit(rowStart_, start);
+            }
+            // Without the blank that ended \cellx: the writer puts its own.
+            const CharT* end = p_ > start && p_[-1] == ' ' ? p_ - 1 : p_;
+            cell_.words = RtfScan::SevenBit(start, end);
+        }
+        cell_.right = right;
+        if (rowDef_.cells.size() < static_cast<std::size_t>(kMaxColumns) * 2)
+            rowDef_.cells.push_back(std::move(cell_));
+        cell_ = RtfCellDef{};
+        side_ = -1;
+        cellStart_ = nullptr;
+        lastCellEnd_ = p_;
+    }
+
+    int ReadNumber() {
         bool negative = false;
-        if (p_ < end_ && *p_ == '-' && end_ - p_ > 1 && isDigit(p_[1])) {
+        if (p_ < end_ && *p_ == '-' && end_ - p_ > 1 && IsDigit(p_[1])) {
             negative = true;
             ++p_;
         }
         // RTF parameters are 16 or 32 bit; longer digit strings are consumed
         // but saturate instead of overflowing.
         long long v = 0;
-        while (p_ < end_ && isDigit(*p_)) {
+        while (p_ < end_ && IsDigit(*p_)) {
             if (v < 100000000000LL)
                 v = v * 10 + (*p_ - '0');
             ++p_;
@@ -301,14 +699,14 @@ private:
         return static_cast<int>(negative ? -v : v);
     }
 
-    void skipBinary(int n) {
+    void SkipBinary(int n) {
         if (p_ < end_ && *p_ == ' ')
             ++p_;
         if (n > 0)
             p_ += std::min<qsizetype>(n, end_ - p_);
     }
 
-    static int hexValue(CharT c) {
+    static int HexValue(CharT c) {
         if (c >= '0' && c <= '9')
             return c - '0';
         if (c >= 'a' && c <= 'f')
@@ -318,20 +716,21 @@ private:
         return -1;
     }
 
-    void control() {
+    void Control() {
         if (p_ >= end_)
             return;
+        wordStart_ = p_ - 1;
         const CharT c = *p_;
-        if (!isLetter(c)) {
+        if (!IsLetter(c)) {
             ++p_;
-            symbol(c);
+            Symbol(c);
             return;
         }
         // Control words are at most 32 letters; longer ones cannot be known
         // words, so the excess letters are consumed and the word ignored.
         char word[32];
         int length = 0;
-        while (p_ < end_ && isLetter(*p_)) {
+        while (p_ < end_ && IsLetter(*p_)) {
             if (length < 32)
                 word[length] = static_cast<char>(*p_);
             ++length;
@@ -339,29 +738,67 @@ private:
         }
         bool hasParam = false;
         int param = 0;
-        if (p_ < end_ && (isDigit(*p_) || (*p_ == '-' && end_ - p_ > 1 && isDigit(p_[1])))) {
+        if (p_ < end_ && (IsDigit(*p_) || (*p_ == '-' && end_ - p_ > 1 && IsDigit(p_[1])))) {
             hasParam = true;
-            param = readNumber();
+            param = ReadNumber();
         }
         if (p_ < end_ && *p_ == ' ')
             ++p_;
-        if (length > 32)
+        if (length > 32) {
+            if (starred_)
+                StarredGroup(RtfKeyword::Unknown);
             return;
+        }
         leadPending_ = false;
-        keyword(lookupRtfKeyword(word, length), hasParam, param);
+        if (rowStart_ != nullptr)
+            NoteCellWord(word, length);
+        const RtfKeyword kw = LookupRtfKeyword(word, length);
+        if (starred_) {
+            StarredGroup(kw);
+            return;
+        }
+        Keyword(kw, hasParam, param);
     }
 
-    void symbol(CharT c) {
+    // The word after \*: a destination a reader may ignore. Those the reader
+    // knows are handled as such; the rest belong to the text and are kept,
+    // except before the text starts, where they describe the document.
+    [[gnu::noinline]] void StarredGroup(RtfKeyword kw) {
+        starred_ = false;
+        ucSkip_ = 0;
+        switch (kw) {
+        case RtfKeyword::Fldinst:
+            FieldInstruction();
+            return;
+        case RtfKeyword::Shppict:
+            KeepGroup(RtfObjectKind::Picture, true);
+            return;
+        case RtfKeyword::KeepDestination:
+            KeepGroup(RtfObjectKind::Hidden, true);
+            return;
+        case RtfKeyword::SkipDestination:
+            StartSkip();
+            return;
+        default:
+            if (contentStarted_)
+                KeepGroup(RtfObjectKind::Hidden, true);
+            else
+                StartSkip();
+            return;
+        }
+    }
+
+    void Symbol(CharT c) {
         if (c == '\'') {
             int value = 0;
             int digits = 0;
-            while (digits < 2 && p_ < end_ && hexValue(*p_) >= 0) {
-                value = value * 16 + hexValue(*p_);
+            while (digits < 2 && p_ < end_ && HexValue(*p_) >= 0) {
+                value = value * 16 + HexValue(*p_);
                 ++p_;
                 ++digits;
             }
             if (digits == 2)
-                byteChar(static_cast<unsigned char>(value));
+                ByteChar(static_cast<unsigned char>(value));
             return;
         }
         leadPending_ = false;
@@ -369,84 +806,92 @@ private:
             // A destination is never a fallback character: swallowing its
             // marker would show what it hides.
             ucSkip_ = 0;
-            startSkip();
+            const CharT* p = p_;
+            while (p < end_ && (*p == '\r' || *p == '\n' || *p == ' '))
+                ++p;
+            if (depth_ > 0 && end_ - p > 1 && *p == '\\' && IsLetter(p[1])) {
+                p_ = p;
+                starred_ = true; // the next word decides
+            } else {
+                StartSkip();
+            }
             return;
         }
-        if (skipFallback())
+        if (SkipFallback())
             return;
         switch (c) {
         case '\\':
         case '{':
         case '}':
-            put(static_cast<char16_t>(c));
+            Put(static_cast<char16_t>(c));
             break;
         case '~':
-            put(0x00A0);
+            Put(0x00A0);
             break;
         case '-':
-            put(0x00AD);
+            Put(0x00AD);
             break;
         case '_':
-            put(0x2011);
+            Put(0x2011);
             break;
         case '\n':
         case '\r':
-            paragraphBreak();
+            ParagraphBreak();
             break;
         case '\t':
-            put(u'\t');
+            Put(u'\t');
             break;
         default:
             break;
         }
     }
 
-    static int clampInt(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+    static int ClampInt(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
-    void beginTable(Dest d) {
+    void BeginTable(Dest d) {
         dest_ = d;
         destDepth_ = depth_;
         entryOpen_ = false;
         red_ = green_ = blue_ = -1;
     }
 
-    void endTable() {
+    void EndTable() {
         if (dest_ == Dest::FontTable)
-            commitFont();
+            CommitFont();
         dest_ = Dest::Text;
     }
 
-    void tableChar(char16_t c) {
+    void TableChar(char16_t c) {
         if (dest_ == Dest::FontTable) {
             if (c == ';') {
-                commitFont();
+                CommitFont();
             } else if constexpr (Sink::kFormats) {
                 if (entryOpen_ && c >= 0x20 && entry_.name.size() < kMaxFontNameLength)
                     entry_.name.append(QChar(c));
             }
-        } else if (c == ';') {
-            commitColor();
+        } else if (dest_ == Dest::ColorTable && c == ';') {
+            CommitColor();
         }
     }
 
-    void startFont(int number) {
-        commitFont();
+    void StartFont(int number) {
+        CommitFont();
         entryOpen_ = true;
         entryNumber_ = number;
         entry_ = RtfFont{};
     }
 
-    void commitFont() {
+    void CommitFont() {
         if (!entryOpen_)
             return;
         entryOpen_ = false;
         if constexpr (Sink::kFormats)
             entry_.name = entry_.name.trimmed();
-        ctx_.defineFont(entryNumber_, std::move(entry_));
+        ctx_.DefineFont(entryNumber_, std::move(entry_));
         entry_ = RtfFont{};
     }
 
-    void commitColor() {
+    void CommitColor() {
         if (static_cast<int>(ctx_.colors.size()) < RtfContext::kMaxColors) {
             RtfColor col;
             col.isAuto = red_ < 0 && green_ < 0 && blue_ < 0;
@@ -458,20 +903,52 @@ private:
         red_ = green_ = blue_ = -1;
     }
 
-    void keyword(RtfKeyword kw, bool hasParam, int n) {
+    void Keyword(RtfKeyword kw, bool hasParam, int n) {
         if (kw == RtfKeyword::Unknown)
             return;
-        if (kw == RtfKeyword::SkipDestination || kw == RtfKeyword::Fonttbl ||
-            kw == RtfKeyword::Colortbl)
+        switch (kw) {
+        case RtfKeyword::SkipDestination:
+        case RtfKeyword::KeepDestination:
+        case RtfKeyword::Fonttbl:
+        case RtfKeyword::Colortbl:
+        case RtfKeyword::Field:
+        case RtfKeyword::Fldinst:
+        case RtfKeyword::Fldrslt:
+        case RtfKeyword::Pict:
+        case RtfKeyword::Shppict:
+        case RtfKeyword::Nonshppict:
             ucSkip_ = 0; // destinations are never fallback characters
-        else if (skipFallback())
-            return;
+            break;
+        default:
+            if (SkipFallback())
+                return;
+            break;
+        }
         const bool on = !hasParam || n != 0;
         RtfCharState& ch = ctx_.state.ch;
         RtfParaState& para = ctx_.state.para;
         switch (kw) {
         case RtfKeyword::SkipDestination:
-            startSkip();
+            StartSkip();
+            return;
+        case RtfKeyword::KeepDestination: {
+            const bool box = WordIs("object") || WordIs("shp");
+            KeepGroup(box ? RtfObjectKind::Box : RtfObjectKind::Hidden);
+            return;
+        }
+        case RtfKeyword::Pict:
+        case RtfKeyword::Shppict:
+        case RtfKeyword::Nonshppict:
+            KeepGroup(RtfObjectKind::Picture);
+            return;
+        case RtfKeyword::Field:
+            StartField();
+            return;
+        case RtfKeyword::Fldinst:
+            FieldInstruction();
+            return;
+        case RtfKeyword::Fldrslt:
+            FieldResult();
             return;
         case RtfKeyword::Ansicpg:
             if (hasParam && n > 0 && n < 65536)
@@ -492,14 +969,14 @@ private:
             ++ctx_.charVersion;
             return;
         case RtfKeyword::Fonttbl:
-            beginTable(Dest::FontTable);
+            BeginTable(Dest::FontTable);
             return;
         case RtfKeyword::Colortbl:
-            beginTable(Dest::ColorTable);
+            BeginTable(Dest::ColorTable);
             return;
         case RtfKeyword::F:
             if (dest_ == Dest::FontTable) {
-                startFont(n);
+                StartFont(n);
             } else if (dest_ == Dest::Text) {
                 ch.font = n;
                 ++ctx_.charVersion;
@@ -514,25 +991,25 @@ private:
                 entry_.codePage = n;
             return;
         case RtfKeyword::Red:
-            red_ = clampInt(n, 0, 255);
+            red_ = ClampInt(n, 0, 255);
             return;
         case RtfKeyword::Green:
-            green_ = clampInt(n, 0, 255);
+            green_ = ClampInt(n, 0, 255);
             return;
         case RtfKeyword::Blue:
-            blue_ = clampInt(n, 0, 255);
+            blue_ = ClampInt(n, 0, 255);
             return;
         case RtfKeyword::Uc:
-            ctx_.state.uc = hasParam ? clampInt(n, 0, kMaxUc) : 1;
+            ctx_.state.uc = hasParam ? ClampInt(n, 0, kMaxUc) : 1;
             return;
         case RtfKeyword::U:
             if (hasParam) {
-                put(static_cast<char16_t>(static_cast<unsigned>(n) & 0xFFFFu));
+                Put(static_cast<char16_t>(static_cast<unsigned>(n) & 0xFFFFu));
                 ucSkip_ = ctx_.state.uc;
             }
             return;
         case RtfKeyword::Bin:
-            skipBinary(n);
+            SkipBinary(n);
             return;
         case RtfKeyword::Plain:
             ch = RtfCharState{};
@@ -541,60 +1018,124 @@ private:
             return;
         case RtfKeyword::Pard:
             para = RtfParaState{};
+            if (dest_ == Dest::Text)
+                rowDefPending_ = false;
+            return;
+        case RtfKeyword::Intbl:
+            para.inTable = on;
+            return;
+        case RtfKeyword::Itap:
+            // Tables inside table cells are read as the cells' text.
+            if (n > 1)
+                losses_ |= RtfLossNestedTable;
+            para.inTable = n > 0;
+            return;
+        case RtfKeyword::Trowd:
+            RowDefinition();
+            return;
+        case RtfKeyword::Cellx:
+            CellBoundary(n);
+            return;
+        case RtfKeyword::Cell:
+            CellWord();
+            return;
+        case RtfKeyword::Row:
+            RowWord();
+            return;
+        case RtfKeyword::Nestcell:
+            losses_ |= RtfLossNestedTable;
+            Put(u'\t');
+            return;
+        case RtfKeyword::Nestrow:
+            losses_ |= RtfLossNestedTable;
+            return;
+        case RtfKeyword::Clbrdrt:
+        case RtfKeyword::Clbrdrl:
+        case RtfKeyword::Clbrdrb:
+        case RtfKeyword::Clbrdrr:
+            if (rowStart_ != nullptr) {
+                side_ = static_cast<int>(kw) - static_cast<int>(RtfKeyword::Clbrdrt);
+                cell_.border[static_cast<std::size_t>(side_)].width = 15;
+            }
+            return;
+        case RtfKeyword::Brdrw:
+            if (side_ >= 0)
+                cell_.border[static_cast<std::size_t>(side_)].width = ClampInt(n, 0, 1500);
+            return;
+        case RtfKeyword::Brdrnone:
+            if (side_ >= 0)
+                cell_.border[static_cast<std::size_t>(side_)].width = -1;
+            return;
+        case RtfKeyword::Brdrcf:
+            if (side_ >= 0)
+                cell_.border[static_cast<std::size_t>(side_)].color =
+                    ClampInt(n, 0, RtfContext::kMaxColors);
+            return;
+        case RtfKeyword::Clcbpat:
+            if (rowStart_ != nullptr)
+                cell_.shading = ClampInt(n, 0, RtfContext::kMaxColors);
             return;
         case RtfKeyword::Par:
         case RtfKeyword::Page:
-        case RtfKeyword::Row:
-            paragraphBreak();
+            ParagraphBreak();
             return;
         case RtfKeyword::Line:
-            put(0x2028);
+            Put(0x2028);
             return;
         case RtfKeyword::Tab:
-        case RtfKeyword::Cell:
-            put(u'\t');
+            Put(u'\t');
             return;
         case RtfKeyword::Emdash:
-            put(0x2014);
+            Put(0x2014);
             return;
         case RtfKeyword::Endash:
-            put(0x2013);
+            Put(0x2013);
             return;
         case RtfKeyword::Bullet:
-            put(0x2022);
+            Put(0x2022);
             return;
         case RtfKeyword::Lquote:
-            put(0x2018);
+            Put(0x2018);
             return;
         case RtfKeyword::Rquote:
-            put(0x2019);
+            Put(0x2019);
             return;
         case RtfKeyword::Ldblquote:
-            put(0x201C);
+            Put(0x201C);
             return;
         case RtfKeyword::Rdblquote:
-            put(0x201D);
+            Put(0x201D);
             return;
         case RtfKeyword::Emspace:
-            put(0x2003);
+            Put(0x2003);
             return;
         case RtfKeyword::Enspace:
-            put(0x2002);
+            Put(0x2002);
             return;
         case RtfKeyword::Zwj:
-            put(0x200D);
+            Put(0x200D);
             return;
         case RtfKeyword::Zwnj:
-            put(0x200C);
+            Put(0x200C);
             return;
         default:
             break;
         }
         if constexpr (Sink::kFormats)
-            formatKeyword(kw, hasParam, n, on);
+            FormatKeyword(kw, hasParam, n, on);
     }
 
-    void formatKeyword(RtfKeyword kw, bool hasParam, int n, bool on) {
+    // The letters of the word just read, for the few keywords that share an
+    // entry but differ in how they show.
+    bool WordIs(const char* w) const {
+        const CharT* p = wordStart_ + 1;
+        for (; *w != '\0'; ++w, ++p)
+            if (p >= end_ || *p != *w)
+                return false;
+        return p >= end_ || !IsLetter(*p);
+    }
+
+    void FormatKeyword(RtfKeyword kw, bool hasParam, int n, bool on) {
         RtfCharState& ch = ctx_.state.ch;
         RtfParaState& para = ctx_.state.para;
         constexpr int kMaxIndent = 31680; // 22 inches, the widest page RTF allows
@@ -624,15 +1165,15 @@ private:
             ch.strike = on;
             break;
         case RtfKeyword::Fs:
-            ch.size = hasParam && n > 0 ? clampInt(n, 2, 3276) : 24;
+            ch.size = hasParam && n > 0 ? ClampInt(n, 2, 3276) : 24;
             break;
         case RtfKeyword::Cf:
-            ch.foreground = clampInt(n, 0, RtfContext::kMaxColors);
+            ch.foreground = ClampInt(n, 0, RtfContext::kMaxColors);
             break;
         case RtfKeyword::Cb:
         case RtfKeyword::Chcbpat: // character shading, as LibreOffice writes highlights
         case RtfKeyword::Highlight:
-            ch.background = clampInt(n, 0, RtfContext::kMaxColors);
+            ch.background = ClampInt(n, 0, RtfContext::kMaxColors);
             break;
         case RtfKeyword::Ql:
             para.align = RtfAlign::Left;
@@ -648,14 +1189,14 @@ private:
             return;
         case RtfKeyword::Li:
         case RtfKeyword::Lin:
-            para.leftIndent = clampInt(n, -kMaxIndent, kMaxIndent);
+            para.leftIndent = ClampInt(n, -kMaxIndent, kMaxIndent);
             return;
         case RtfKeyword::Ri:
         case RtfKeyword::Rin:
-            para.rightIndent = clampInt(n, -kMaxIndent, kMaxIndent);
+            para.rightIndent = ClampInt(n, -kMaxIndent, kMaxIndent);
             return;
         case RtfKeyword::Fi:
-            para.firstIndent = clampInt(n, -kMaxIndent, kMaxIndent);
+            para.firstIndent = ClampInt(n, -kMaxIndent, kMaxIndent);
             return;
         default:
             return;
@@ -668,6 +1209,12 @@ private:
     Sink& sink_;
     RtfContext ctx_;
     std::vector<RtfGroupState> stack_;
+    struct GroupStart {
+        const CharT* brace;
+        qsizetype items; // items_ when the group opened
+    };
+    std::vector<GroupStart> starts_;   // each tracked group's '{'
+    const CharT* wordStart_ = nullptr; // the backslash of the word being read
     qsizetype depth_ = 0;
     qsizetype skipDepth_ = 0;
     qsizetype destDepth_ = 0;
@@ -679,6 +1226,26 @@ private:
     bool pendingPar_ = false;
     bool leadPending_ = false;
     int paragraphs_ = 0;
+    bool starred_ = false;        // \* was read; the next word decides
+    bool contentStarted_ = false; // the text has begun (the header is behind)
+    unsigned losses_ = 0;
+    qsizetype items_ = 0; // characters and objects passed on so far
+    std::optional<FieldFrame> field_;
+    // tables
+    bool tableOpen_ = false;
+    bool cellOpen_ = false;
+    bool rowDefPending_ = false; // \trowd read, no \pard since
+    bool tablesOff_ = false;     // past the limits: cells read as tabs
+    int cellIndex_ = 0;
+    int rows_ = 0;
+    int columns_ = 0;
+    int tableCells_ = 0;
+    RtfRowDef rowDef_;
+    RtfCellDef cell_;
+    int side_ = -1; // the cell border side being described
+    const CharT* rowStart_ = nullptr;
+    const CharT* cellStart_ = nullptr;
+    const CharT* lastCellEnd_ = nullptr;
     // font table entry being read
     bool entryOpen_ = false;
     int entryNumber_ = 0;
@@ -687,4 +1254,23 @@ private:
     int red_ = -1;
     int green_ = -1;
     int blue_ = -1;
+};
+
+// A sink that takes nothing, for what the parser finds on its own: the
+// tables of a text (with Formats, so font names are read) or what a text
+// would lose.
+template <bool Formats> class RtfQuietSink {
+public:
+    static constexpr bool kFormats = Formats;
+    static constexpr bool kCanStop = false;
+    template <typename CharT> void Text(const RtfContext&, const CharT*, qsizetype) {}
+    void Ch(const RtfContext&, char16_t) {}
+    void Paragraph(const RtfContext&) {}
+    void EndParagraph(const RtfContext&) {}
+    void Object(const RtfContext&, const RtfObjectData&) {}
+    void BeginCell(const RtfContext&, const RtfRowDef&, int) {}
+    void EndTable(const RtfContext&) {}
+    void BeginField(const RtfContext&, const RtfFieldData&) {}
+    void EndField(const RtfContext&) {}
+    bool Full() const { return false; }
 };

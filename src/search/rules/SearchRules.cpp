@@ -1,0 +1,252 @@
+#include "search/rules/SearchRules.h"
+
+#include "richtext/RtfPlainText.h"
+#include "store/PageScan.h"
+#include "store/PageTable.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <future>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+char16_t AsciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
+
+char16_t AsciiUpper(char16_t c) {
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+}
+
+bool IsAscii(QByteArrayView bytes) {
+    // Eight bytes at a time: one test of the high bits for each word.
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    std::uint64_t high = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        high |= word;
+    }
+    for (; i < size; ++i)
+        high |= static_cast<unsigned char>(data[i]);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+} // namespace
+
+int FindSearchText(QStringView plain, QStringView searchText, int from) {
+    if (searchText.isEmpty() || from < 0 || from > plain.size())
+        return -1;
+    const char16_t first = searchText.front().unicode();
+    if (first >= 0x80)
+        return static_cast<int>(plain.indexOf(searchText, from, Qt::CaseInsensitive));
+    // Most of a day's characters cannot begin an occurrence: only the first
+    // letter in either case, or a character beyond ASCII that folds to it
+    // (the Kelvin sign to "k", the long s to "s"). Each place that can is
+    // decided by Qt's own comparison, so the result is exactly what
+    // QString::indexOf with Qt::CaseInsensitive gives, only sooner.
+    const char16_t lower = AsciiLower(first);
+    const char16_t upper = AsciiUpper(first);
+    const qsizetype length = searchText.size();
+    const qsizetype last = plain.size() - length;
+    const char16_t* text = plain.utf16();
+    for (qsizetype i = from; i <= last; ++i) {
+        const char16_t c = text[i];
+        if (c != lower && c != upper && (c < 0x80 || QChar::toCaseFolded(c) != lower))
+            continue;
+        if (plain.sliced(i, length).compare(searchText, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QString StoredPlainText(QByteArrayView storedRtf) {
+    // RTF is 7-bit text almost always, and the scanner reads it as it is;
+    // characters beyond ASCII stored literally are read as the Unicode
+    // characters they are, as the rich-text box reads them.
+    if (IsAscii(storedRtf))
+        return RtfPlainText::toPlainText(storedRtf);
+    return RtfPlainText::toPlainText(QString::fromUtf8(storedRtf));
+}
+
+namespace {
+
+// Rows of a page waiting to be matched: their texts one after another in one
+// buffer, so a batch costs one allocation, not one per row.
+struct RowBatch {
+    struct Row {
+        std::int64_t rowid = 0;
+        QDate date;
+        qsizetype offset = 0;
+        qsizetype size = 0;
+    };
+    QByteArray bytes;
+    std::vector<Row> rows;
+
+    void Add(std::int64_t rowid, const QDate& date, QByteArrayView text) {
+        rows.push_back({rowid, date, bytes.size(), text.size()});
+        bytes.append(text);
+    }
+    void Clear() {
+        rows.clear();
+        bytes.resize(0); // keeps its capacity for the next batch
+    }
+    QByteArrayView Text(const Row& row) const {
+        return QByteArrayView(bytes).sliced(row.offset, row.size);
+    }
+};
+
+struct BatchMatch {
+    std::size_t row = 0; // index into the batch
+    int position = -1;
+};
+
+std::optional<BatchMatch> FirstMatch(const RowBatch& batch, std::size_t begin, std::size_t end,
+                                     QStringView searchText) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const int position = FindSearchText(StoredPlainText(batch.Text(batch.rows[i])), searchText);
+        if (position >= 0)
+            return BatchMatch{i, position};
+    }
+    return std::nullopt;
+}
+
+// Decoding the texts is most of a search's work, and each row stands alone.
+// So while this thread reads the next batch of rows from the file, a second
+// thread matches the later part of the batch before; this thread then
+// matches the earlier part itself. The parts are sized so that both threads
+// take about as long (reading a batch costs about a third of decoding it).
+// The first match in row order wins, whichever thread found it.
+class BatchMatcher {
+public:
+    explicit BatchMatcher(QStringView searchText)
+        : searchText_(searchText), shared_(std::thread::hardware_concurrency() >= 2) {}
+    ~BatchMatcher() {
+        if (later_.valid())
+            later_.wait(); // it reads a batch of ours
+    }
+
+    // Hands over a full batch; gives the first match of the batch before it,
+    // if there was one (the scan then stops).
+    std::optional<BatchMatch> Push(RowBatch& batch) {
+        std::optional<BatchMatch> hit = Finish();
+        if (hit)
+            return hit;
+        std::swap(pending_, batch);
+        batch.Clear();
+        const std::size_t count = pending_.rows.size();
+        split_ = count;
+        if (shared_ && count >= kSharedBatchRows) {
+            split_ = count / 3;
+            try {
+                later_ = std::async(std::launch::async, [this, count] {
+                    return FirstMatch(pending_, split_, count, searchText_);
+                });
+            } catch (const std::system_error&) {
+                split_ = count; // no thread to be had: all of it here
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Matches what is still pending; the batch the match is in is Pending().
+    std::optional<BatchMatch> Finish() {
+        std::optional<BatchMatch> hit = FirstMatch(pending_, 0, split_, searchText_);
+        std::optional<BatchMatch> later;
+        if (later_.valid())
+            later = later_.get();
+        if (!hit)
+            hit = later;
+        if (!hit) {
+            pending_.Clear();
+            split_ = 0;
+        }
+        return hit;
+    }
+
+    const RowBatch& Pending() const { return pending_; }
+
+private:
+    static constexpr std::size_t kSharedBatchRows = 64;
+
+    QStringView searchText_;
+    bool shared_;
+    RowBatch pending_;
+    std::size_t split_ = 0;
+    std::future<std::optional<BatchMatch>> later_;
+};
+
+} // namespace
+
+DayScan FindNextDay(PageTable& page, std::int64_t afterRowid, const QDate& first, const QDate& last,
+                    const QString& searchText) {
+    DayScan scan;
+    if (!first.isValid() || !last.isValid() || last < first) {
+        scan.status = EngineStatus::Ok();
+        return scan;
+    }
+    // Small batches first, so a match close by is shown without reading far
+    // ahead; then larger ones.
+    constexpr std::size_t kFirstBatchRows = 8;
+    constexpr std::size_t kMostBatchRows = 1024;
+    constexpr qsizetype kMostBatchBytes = 512 * 1024;
+    std::optional<FoundDay> found;
+    const auto take = [&found](const RowBatch& batch, const BatchMatch& hit) {
+        const RowBatch::Row& row = batch.rows[hit.row];
+        FoundDay day;
+        day.rowid = row.rowid;
+        day.date = row.date;
+        day.position = hit.position;
+        day.rtf = QString::fromUtf8(batch.Text(row));
+        found = day;
+    };
+    // A file that another program holds this moment is read again for a
+    // short while (the store starts the scan over): a scan given up would end
+    // the search of the page there without a word, and the days after it
+    // would never be shown or replaced.
+    bool dayInRange = false;
+    std::optional<BatchMatcher> matcher;
+    RowBatch batch;
+    std::size_t batchRows = kFirstBatchRows;
+    const auto startOver = [&] {
+        dayInRange = false;
+        found.reset();
+        matcher.reset(); // the matcher of a pass given up waits for its work first
+        matcher.emplace(searchText);
+        batch = RowBatch();
+        batchRows = kFirstBatchRows;
+    };
+    const ScanStop stop = ScanPageRows(page, afterRowid, startOver, [&](const ScannedRow& row) {
+        const QDate date = KeyDate(row.key);
+        if (!date.isValid() || date < first || date > last)
+            return false;
+        dayInRange = true;
+        batch.Add(row.rowid, date, row.text);
+        if (batch.rows.size() < batchRows && batch.bytes.size() < kMostBatchBytes)
+            return false;
+        batchRows = std::min(batchRows * 2, kMostBatchRows);
+        if (const std::optional<BatchMatch> hit = matcher->Push(batch)) {
+            take(matcher->Pending(), *hit);
+            return true;
+        }
+        return false;
+    });
+    if (stop.status.ok() && !found) {
+        if (const std::optional<BatchMatch> hit = matcher->Push(batch))
+            take(matcher->Pending(), *hit);
+        else if (const std::optional<BatchMatch> last = matcher->Finish())
+            take(matcher->Pending(), *last);
+    }
+    scan.dayInRange = dayInRange;
+    scan.status = stop.status;
+    if (stop.status.ok())
+        scan.found = found;
+    return scan;
+}
