@@ -6,6 +6,8 @@
 #include "store/Database.h"
 #include "store/DateKeys.h"
 #include "store/RowSet.h"
+#include "store/pg/PgCalendarKeys.h"
+#include "store/pg/PgConnection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +45,71 @@ bool CalendarDatabase::IsOpen() const {
 
 const QString& CalendarDatabase::Path() const {
     return db_->Path();
+}
+
+bool CalendarDatabase::IsServerCalendar() const {
+    return db_->IsServer();
+}
+
+bool CalendarDatabase::NeedsServerPassword() const {
+    return db_->ServerNeedsPassword();
+}
+
+int CalendarDatabase::WatchChanges() {
+    PgConnection* server = db_->Server();
+    if (!server)
+        return -1;
+    if (!server->Listen(CalendarChannel(db_->ServerSchemaOid())).ok())
+        return -1;
+    watching_ = true;
+    watchedPath_ = db_->Path();
+    watchedSession_ = server->SessionNumber();
+    return server->Socket();
+}
+
+int CalendarDatabase::ChangesSocket() const {
+    PgConnection* server = db_->Server();
+    return server && watching_ && watchedPath_ == db_->Path() ? server->Socket() : -1;
+}
+
+std::vector<ChangedDays> CalendarDatabase::TakeChangedDays(bool* reconnected) {
+    std::vector<ChangedDays> changed;
+    if (reconnected)
+        *reconnected = false;
+    PgConnection* server = db_->Server();
+    if (!server || !watching_ || watchedPath_ != db_->Path())
+        return changed;
+    EngineStatus status;
+    const std::vector<PgNotification> notes = server->TakeNotifications(&status);
+    if (!status.ok())
+        server->Exec(QStringLiteral("SELECT 1")); // opens the session again
+    if (server->SessionNumber() != watchedSession_) {
+        watchedSession_ = server->SessionNumber();
+        if (reconnected)
+            *reconnected = true;
+    }
+    for (const PgNotification& note : notes) {
+        if (note.senderPid == server->BackendPid())
+            continue; // this program's own save
+        const QStringList parts = note.payload.split(u' ', Qt::SkipEmptyParts);
+        bool okSlot = false;
+        const int slot = parts.value(0).toInt(&okSlot);
+        if (!okSlot || slot < 0 || slot >= CalendarLayout::kPageCount)
+            continue;
+        ChangedDays days;
+        days.slot = slot;
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            if (parts[i] == QLatin1String("*")) {
+                days.allDays = true;
+                continue;
+            }
+            const QDate date = DateFromKey(parts[i]);
+            if (date.isValid())
+                days.days.push_back(date);
+        }
+        changed.push_back(std::move(days));
+    }
+    return changed;
 }
 
 const BusyRetrySettings& CalendarDatabase::BusyRetry() const {
@@ -119,7 +186,8 @@ OpenResult CalendarDatabase::OpenOnce(const QString& requestedPath, bool searchT
     }
     if (!isCalendar) {
         reading.End();
-        const bool readable = db_->Exec(QStringLiteral("SELECT count(*) FROM sqlite_master")).ok();
+        const bool readable =
+            db_->IsServer() || db_->Exec(QStringLiteral("SELECT count(*) FROM sqlite_master")).ok();
         Close();
         return Failed(EngineStatus::Fail(
                           EngineError::Other,
@@ -136,6 +204,11 @@ OpenResult CalendarDatabase::OpenOnce(const QString& requestedPath, bool searchT
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot)
         pages_[static_cast<std::size_t>(slot)] = PageTable(*db_, slot);
 
+    // A calendar is put on a server in the current layout, and kept there.
+    if (db_->IsServer()) {
+        status = setup_->Open(*db_, setup);
+        return status.ok() ? result : Failed(status, searchTried);
+    }
     const QStringList setupFields = db_->FieldNames(setup);
     const QStringList lockFields = db_->FieldNames(locks);
     const bool hasSort = setupFields.contains(QStringLiteral("Sort"));

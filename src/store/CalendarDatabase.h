@@ -8,7 +8,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QDate>
+
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -32,6 +35,14 @@ struct OpenResult {
     OpenBranch branch = OpenBranch::Opened;
     EngineStatus status;
     bool upgraded = false; // one of the layout upgrades ran
+};
+
+// Days another program changed on a server calendar, as it told the others
+// when its change was committed.
+struct ChangedDays {
+    int slot = -1;
+    bool allDays = false; // too many to list (a purge): every day of the page
+    std::vector<QDate> days;
 };
 
 // What keeps the open calendar file from being written, as far as the file
@@ -61,6 +72,23 @@ public:
     void Close();
     bool IsOpen() const;
     const QString& Path() const;
+    // A calendar on a server (its path names a server, see ServerCalendar.h).
+    bool IsServerCalendar() const;
+    // The last Open of a server calendar failed because the server asks for
+    // a password and none is known: ask for one (RememberServerPassword)
+    // and open again.
+    bool NeedsServerPassword() const;
+
+    // Other programs' changes of a server calendar: after WatchChanges the
+    // socket returned becomes readable when one arrives (or when the
+    // session changed: check ChangesSocket again after taking them).
+    // -1 on a file, which other programs' changes do not announce.
+    int WatchChanges();
+    int ChangesSocket() const;
+    // What other programs changed since the last call; `reconnected` is set
+    // when the session was opened again meanwhile, so changes may have been
+    // missed (reload everything shown).
+    std::vector<ChangedDays> TakeChangedDays(bool* reconnected = nullptr);
 
     // How long every command on this calendar tries a busy file (kept
     // across Close and Open).
@@ -106,4 +134,7 @@ private:
     std::array<PageTable, 10> pages_;
     PageTable none_;
     std::unique_ptr<RowSet> setup_;
+    bool watching_ = false;
+    QString watchedPath_;
+    std::uint64_t watchedSession_ = 0;
 };

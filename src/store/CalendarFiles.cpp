@@ -85,7 +85,9 @@ EngineStatus Run(Database& db, const QString& sql) {
     return db.Exec(sql);
 }
 
-EngineStatus FillCalendar(Database& db) {
+} // namespace
+
+EngineStatus CreateCalendarTables(Database& db) {
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
         const QString table = PageTableName(slot);
         EngineStatus s =
@@ -103,6 +105,18 @@ EngineStatus FillCalendar(Database& db) {
                                "Color TEXT, FONTNAME TEXT, FONTSIZE REAL, FONTCOLOR REAL, "
                                "FONTBOLD INTEGER, FONTITALIC INTEGER, FONTSTRIKETHRU INTEGER, "
                                "FONTUNDERLINE INTEGER)"));
+    // The fourth field is never read: it keeps the table off the exact field
+    // count by which older files without USERID are recognised.
+    if (s.ok())
+        s = Run(db, QStringLiteral("CREATE TABLE CalendarLocks (VALUE INTEGER, LOCKTIME TEXT, "
+                                   "USERID TEXT, LOCKNOTE TEXT)"));
+    return s;
+}
+
+namespace {
+
+EngineStatus FillCalendar(Database& db) {
+    EngineStatus s = CreateCalendarTables(db);
     if (!s.ok())
         return s;
     Statement style =
@@ -147,11 +161,6 @@ EngineStatus FillCalendar(Database& db) {
     if (s.ok())
         s = Run(db, QStringLiteral("INSERT INTO CalendarSetup (MenuCaption, FormCaption, Color, "
                                    "FONTSIZE) VALUES ('Summary', '', '-1', 1)"));
-    // The fourth field is never read: it keeps the table off the exact field
-    // count by which older files without USERID are recognised.
-    if (s.ok())
-        s = Run(db, QStringLiteral("CREATE TABLE CalendarLocks (VALUE INTEGER, LOCKTIME TEXT, "
-                                   "USERID TEXT, LOCKNOTE TEXT)"));
     for (int i = 0; s.ok() && i < CalendarLayout::kLockRows; ++i)
         s = Run(db, QStringLiteral("INSERT INTO CalendarLocks (VALUE, LOCKTIME, USERID) "
                                    "VALUES (0, NULL, '')"));
@@ -195,6 +204,10 @@ EngineStatus FillToDo(Database& db) {
 
 EngineStatus CreateCalendarDatabase(const QString& path) {
     return BuildFile(path, FillCalendar);
+}
+
+EngineStatus FillNewCalendar(Database& db) {
+    return FillCalendar(db);
 }
 
 EngineStatus CreateFileList(const QString& path) {

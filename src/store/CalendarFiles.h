@@ -49,4 +49,8 @@ class Database;
 // True when the open database holds the tables of a calendar database. A
 // file that cannot be read just now (busy) reports that through `status`.
 bool HasCalendarTables(Database& db, EngineStatus* status = nullptr);
+// The tables of a calendar, empty (for a copy).
+EngineStatus CreateCalendarTables(Database& db);
+// The tables of a new calendar with the template's rows.
+EngineStatus FillNewCalendar(Database& db);
 #endif

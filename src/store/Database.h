@@ -15,9 +15,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+class PgConnection;
 
 // Field kinds of the calendar files and how they are declared in SQLite.
 enum class FieldType { Text, Memo, Single, Integer, Date };
@@ -33,7 +36,7 @@ struct FieldDef {
 // writes of other programs.
 class Database {
 public:
-    Database() = default;
+    Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
     Database(Database&& other) noexcept;
@@ -41,12 +44,17 @@ public:
     ~Database();
 
     // Opens an existing file. A missing file gives FileNotFound, a missing
-    // or malformed folder InvalidPath; nothing is ever created.
+    // or malformed folder InvalidPath; nothing is ever created. A server
+    // calendar's path (store/ServerCalendar.h) opens the calendar on its
+    // server instead: a missing calendar gives FileNotFound there too.
     EngineStatus Open(const QString& path);
     // Creates a new, empty database file (used only to build delivered files).
     EngineStatus Create(const QString& path);
+    // Closing a server calendar keeps its session for the next Open of the
+    // same calendar: the page locks this program holds live in that session
+    // (see LockRows), and every command reopens the calendar.
     void Close();
-    bool IsOpen() const { return db_ != nullptr; }
+    bool IsOpen() const { return db_ != nullptr || serverOpen_; }
     const QString& Path() const { return path_; }
 
     // A cached prepared statement; SQL text is always a constant of the
@@ -75,6 +83,30 @@ public:
 
     sqlite3* Handle() const { return db_; }
 
+    // A calendar on a server (a PostgreSQL session) rather than a file. What
+    // only the server does is asked for by name where a command needs it,
+    // and is nothing on a file.
+    bool IsServer() const { return serverOpen_; }
+    PgConnection* Server() const { return serverOpen_ ? server_.get() : nullptr; }
+    // The oid of the calendar's schema: the server's locks and channel are
+    // named from it (store/pg/PgCalendarKeys.h).
+    std::uint32_t ServerSchemaOid() const { return schemaOid_; }
+    // Opens the server of a calendar that is to be made there: its schema
+    // need not exist yet. MakeServerSchema makes it (inside a transaction,
+    // so a failed copy leaves nothing behind) and reads its oid.
+    EngineStatus OpenServerToCreate(const QString& path);
+    EngineStatus MakeServerSchema();
+    // The last Open of a server calendar failed for want of a password.
+    bool ServerNeedsPassword() const { return needsPassword_; }
+    // Days a write changed, told to the other programs on the calendar's
+    // server when the write commits (or at once outside a transaction).
+    // `key` empty: every day of the page. Nothing on a file.
+    void NoteChangedDay(int slot, const QString& key);
+    // Sends what NoteChangedDay gathered (inside the transaction about to
+    // commit); forgets it on a rollback.
+    EngineStatus SendChangedDays();
+    void ForgetChangedDays();
+
     // The busy retry of commands on this file; it outlives Close and Open.
     const BusyRetrySettings& BusyRetry() const { return retry_; }
     void SetBusyRetry(BusyRetrySettings retry) { retry_ = std::move(retry); }
@@ -86,17 +118,33 @@ public:
 
 private:
     EngineStatus OpenWith(const QString& path, int flags);
+    EngineStatus OpenServer(const QString& path, bool mustExist);
+    EngineStatus ReadSchemaOid(bool* found);
     void ClearCache();
+    void DropServer();
 
     sqlite3* db_ = nullptr;
     QString path_;
     std::unordered_map<std::string, std::shared_ptr<StatementSlot>> cache_;
     BusyRetrySettings retry_;
+
+    // The server calendar's session, kept across Close (see Close).
+    std::unique_ptr<PgConnection> server_;
+    QString serverPath_;
+    bool serverOpen_ = false;
+    bool needsPassword_ = false;
+    std::uint32_t schemaOid_ = 0;
+    std::shared_ptr<ServerRun> serverRun_;
+    std::unordered_map<std::string, ServerPrepared> serverSql_;
+    std::vector<std::pair<int, QString>> changedDays_;
 };
 
 // A write transaction. It begins IMMEDIATE so that the write lock is taken up
 // front: a busy file is reported before anything is written. Unless Commit is
 // called, the transaction is rolled back when the object goes.
+class PgTransaction;
+class PgReadTransaction;
+
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -112,6 +160,7 @@ private:
     Database& db_;
     EngineStatus status_;
     bool active_ = false;
+    std::unique_ptr<PgTransaction> server_;
 };
 
 // A read transaction over a batch of look-ups: one shared lock and one check
@@ -128,4 +177,5 @@ public:
 private:
     Database& db_;
     bool active_ = false;
+    std::unique_ptr<PgReadTransaction> server_;
 };

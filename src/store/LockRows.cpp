@@ -4,6 +4,8 @@
 
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
+#include "store/pg/PgCalendarKeys.h"
+#include "store/pg/PgConnection.h"
 
 #include <QLocale>
 
@@ -25,9 +27,32 @@ bool ValidSlot(int slot) {
 // Files written by older programs have no LOCKNOTE: their rows are read
 // without it and written as before.
 bool HasLockNote(Database& db) {
+    if (db.IsServer())
+        return true; // a server calendar is always made with the current fields
     Statement st = db.Prepare(QStringLiteral(
         "SELECT count(*) FROM pragma_table_info('CalendarLocks') WHERE name = 'LOCKNOTE'"));
     return st.Step() && st.Integer(0) > 0;
+}
+
+// On a server calendar the holder of a lock row also holds an advisory lock
+// of its session for that row, which the server frees when the session ends
+// however it ends. Row 10 is the whole calendar's.
+int LockRowNumber(int offset) {
+    return offset >= 0 ? offset : CalendarLayout::kPageCount;
+}
+
+std::int64_t ServerKey(Database& db, int offset) {
+    return PageLockKey(db.ServerSchemaOid(), LockRowNumber(offset));
+}
+
+// Takes the row's advisory lock. `taken` false: a live program holds it.
+EngineStatus HoldServerLock(Database& db, int offset, bool* taken) {
+    return db.Server()->TryAdvisoryLock(ServerKey(db, offset), taken);
+}
+
+void FreeServerLock(Database& db, int offset) {
+    if (db.IsServer())
+        db.Server()->AdvisoryUnlock(ServerKey(db, offset));
 }
 
 QString RowColumns(bool withNote) {
@@ -78,9 +103,71 @@ LockAttempt FromStatus(const EngineStatus& status) {
     return attempt;
 }
 
+LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset,
+                          const QString& userId, const QDateTime& now);
+
+// On a server calendar the row's advisory lock is taken first. Refused: a
+// live program holds the row (or is freeing it this moment), and the row is
+// tested as on a file. Granted: the row is taken if free; if it is still
+// held, its holder's session has ended and the row is taken over from it, by
+// one update conditional on the holder seen, so two programs never both take
+// it (and only one of them can hold the advisory lock anyway).
+LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset,
+                            const QString& userId, const QDateTime& now) {
+    const std::int64_t key = ServerKey(db, offset);
+    const bool heldBefore = db.Server()->HoldsAdvisoryLock(key);
+    bool granted = false;
+    if (const EngineStatus status = HoldServerLock(db, offset, &granted); !status.ok())
+        return FromStatus(status);
+    LockAttempt attempt = TakeRowOnFile(db, rowExpr, offset, userId, now);
+    if (!granted) {
+        // Taken all the same: the holder freed the row between our two
+        // steps and frees its advisory lock right after; ask once more.
+        if (attempt.outcome == LockOutcome::Taken)
+            HoldServerLock(db, offset, &granted);
+        return attempt;
+    }
+    if (attempt.outcome != LockOutcome::Held || heldBefore) {
+        if (attempt.outcome != LockOutcome::Taken && !heldBefore)
+            FreeServerLock(db, offset);
+        return attempt;
+    }
+    // Held by a program whose session is gone.
+    const LockRowInfo holder = attempt.holder;
+    Statement over = db.Prepare(
+        QStringLiteral("UPDATE CalendarLocks SET VALUE = 1, LOCKTIME = ?, USERID = ?, LOCKNOTE = ? "
+                       "WHERE rowid = ") +
+        rowExpr +
+        QStringLiteral(" AND VALUE = 1 AND coalesce(USERID, '') = ? AND coalesce(LOCKTIME, '') = ?"));
+    const QString stored = StoreDateTime(now);
+    int n = 1;
+    over.Bind(n++, stored).Bind(n++, userId).Bind(n++, OwnNote(userId, stored));
+    if (offset >= 0)
+        over.Bind(n++, offset);
+    over.Bind(n++, holder.userId)
+        .Bind(n++, holder.lockTime.isValid() ? StoreDateTime(holder.lockTime) : QString());
+    const EngineStatus status = over.Run();
+    if (!status.ok() || db.Changes() != 1) {
+        FreeServerLock(db, offset);
+        return status.ok() ? LockAttempt{LockOutcome::Busy, holder, false, false, {}}
+                           : FromStatus(status);
+    }
+    attempt.outcome = LockOutcome::Taken;
+    attempt.tookOver = true;
+    attempt.holderSessionEnded = true;
+    return attempt;
+}
+
 // The test-and-set of one row as a single statement.
 LockAttempt TakeRow(Database& db, const QString& rowExpr, int offset, const QString& userId,
                     const QDateTime& now) {
+    if (db.IsServer())
+        return TakeRowOnServer(db, rowExpr, offset, userId, now);
+    return TakeRowOnFile(db, rowExpr, offset, userId, now);
+}
+
+LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset,
+                          const QString& userId, const QDateTime& now) {
     const bool withNote = HasLockNote(db);
     const QString stored = StoreDateTime(now);
     const QString note = withNote ? OwnNote(userId, stored) : QString();
@@ -122,7 +209,8 @@ LockAttempt TakeRow(Database& db, const QString& rowExpr, int offset, const QStr
     }
     LockAttempt attempt;
     attempt.holder = *holder;
-    if (withNote && HolderEnded(*holder)) {
+    // On a server the holder's session tells (TakeRowOnServer).
+    if (withNote && !db.IsServer() && HolderEnded(*holder)) {
         // The holder's program is gone: the row is taken from it, only as
         // long as it still carries that program's note.
         auto [over, n] = update(QStringLiteral(" AND VALUE = 1 AND LOCKNOTE = ?"));
@@ -150,6 +238,10 @@ EngineStatus WriteValue(Database& db, const QString& rowExpr, int offset, int va
     EngineStatus status = st.Run();
     if (status.ok() && db.Changes() == 0)
         return NoRow();
+    // The row is free before its advisory lock is: nobody takes the row
+    // over from a live program in between.
+    if (status.ok() && value == 0 && db.IsServer() && !db.Server()->InTransaction())
+        FreeServerLock(db, offset);
     return status;
 }
 
@@ -206,7 +298,13 @@ EngineStatus UnlockAllFiles(Database& db) {
     EngineStatus status = st.Run();
     if (!status.ok())
         return status;
-    return tx.Commit();
+    status = tx.Commit();
+    // This program's own advisory locks go with the rows; another program's
+    // stay until it frees them, as its rows' flags would have on a file.
+    if (status.ok())
+        for (int row = -1; row < CalendarLayout::kPageCount; ++row)
+            FreeServerLock(db, row);
+    return status;
 }
 
 LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
@@ -223,6 +321,19 @@ LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
         return FromStatus(tx.status());
     const bool withNote = HasLockNote(db);
     LockAttempt attempt;
+    // On a server the advisory locks of the rows taken here; they are given
+    // back when the rows are not taken after all.
+    std::vector<int> newServerLocks;
+    struct GiveBack {
+        Database& db;
+        std::vector<int>& rows;
+        bool keep = false;
+        ~GiveBack() {
+            if (!keep)
+                for (int row : rows)
+                    FreeServerLock(db, row);
+        }
+    } giveBack{db, newServerLocks};
     // The lock time each row keeps, for the note that names this program.
     std::array<QString, CalendarLayout::kPageCount> times;
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
@@ -234,10 +345,33 @@ LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
             return FromStatus(status);
         times[static_cast<std::size_t>(slot)] =
             row->lockTime.isValid() ? StoreDateTime(row->lockTime) : QString();
+        bool sessionEnded = false;
+        if (db.IsServer()) {
+            const bool heldBefore = db.Server()->HoldsAdvisoryLock(ServerKey(db, slot));
+            bool granted = false;
+            if (const EngineStatus held = HoldServerLock(db, slot, &granted); !held.ok())
+                return FromStatus(held);
+            if (granted && !heldBefore)
+                newServerLocks.push_back(slot);
+            sessionEnded = granted && !heldBefore && row->value == 1;
+            if (!granted && row->value != 1) {
+                // Freed a moment ago by a program that lets go of its
+                // advisory lock next: try again.
+                LockAttempt busy;
+                busy.outcome = LockOutcome::Busy;
+                return busy;
+            }
+        }
         if (row->value == 1) {
+            if (sessionEnded) {
+                attempt.tookOver = true;
+                attempt.holderSessionEnded = true;
+                attempt.holder = *row;
+                continue;
+            }
             // A holder of this computer that has ended holds nothing; the
             // write transaction keeps any other program from it meanwhile.
-            if (withNote && HolderEnded(*row)) {
+            if (withNote && !db.IsServer() && HolderEnded(*row)) {
                 attempt.tookOver = true;
                 attempt.holder = *row;
                 continue;
@@ -267,6 +401,7 @@ LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
     EngineStatus status = tx.Commit();
     if (!status.ok())
         return FromStatus(status);
+    giveBack.keep = true;
     attempt.outcome = LockOutcome::Taken;
     return attempt;
 }
@@ -282,7 +417,12 @@ EngineStatus ReleaseSelectedCalendars(Database& db, const PageSelection& selecte
         if (!status.ok())
             return status;
     }
-    return tx.Commit();
+    EngineStatus status = tx.Commit();
+    if (status.ok())
+        for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot)
+            if (selected[static_cast<std::size_t>(slot)])
+                FreeServerLock(db, slot);
+    return status;
 }
 
 std::vector<LockRowInfo> ReadLockRows(Database& db, EngineStatus* status) {

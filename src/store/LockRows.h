@@ -38,6 +38,9 @@ struct LockAttempt {
     // Taken over from a program of this computer that had ended while it
     // held the row (holder is that program's row).
     bool tookOver = false;
+    // On a server calendar: the holder's session on the server had ended
+    // (program killed, computer gone, network lost), wherever it ran.
+    bool holderSessionEnded = false;
     EngineStatus status;
 };
 

@@ -10,7 +10,11 @@ EngineStatus DeleteAllDayEntries(Database& db, int slot) {
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("no such page"));
     if (!db.IsOpen())
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("database not open"));
-    return db.Exec(QStringLiteral("DELETE FROM ") + Database::Quote(PageTableName(slot)));
+    EngineStatus status =
+        db.Exec(QStringLiteral("DELETE FROM ") + Database::Quote(PageTableName(slot)));
+    if (status.ok())
+        db.NoteChangedDay(slot, QString());
+    return status;
 }
 
 EngineStatus DeleteAllDayEntries(CalendarDatabase& calendar, int slot) {

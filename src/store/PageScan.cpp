@@ -133,6 +133,8 @@ EngineStatus PurgeOnce(CalendarDatabase& calendar, const PageSelection& pages, c
                 return status;
             ++count;
         }
+        if (!doomed.empty())
+            db.NoteChangedDay(slot, QString());
     }
     EngineStatus committed = tx.Commit();
     if (committed.ok() && deleted)

@@ -43,6 +43,10 @@ std::optional<DayRow> PageTable::Find(const QString& key, bool withText, EngineS
     }
     DayRow row;
     row.rowid = st.Integer(0);
+    if (db_->IsServer()) {
+        foundKey_ = key;
+        foundRowid_ = row.rowid;
+    }
     row.stamp = static_cast<float>(st.Real(1));
     if (withText)
         row.text = st.Text(2);
@@ -82,6 +86,8 @@ EngineStatus PageTable::Add(const QString& key, const QString& rtf, float stamp,
     EngineStatus s = RunWrite(db_, st);
     if (s.ok() && rowid)
         *rowid = db_->LastInsertRowid();
+    if (s.ok())
+        db_->NoteChangedDay(slot_, key);
     return s;
 }
 
@@ -90,7 +96,10 @@ EngineStatus PageTable::Update(std::int64_t rowid, const QString& rtf, float sta
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
     Statement st = db_->Prepare(updateSql_);
     st.Bind(1, rtf).Bind(2, static_cast<double>(stamp)).Bind(3, rowid);
-    return RunWrite(db_, st);
+    EngineStatus s = RunWrite(db_, st);
+    if (s.ok())
+        NoteChanged(rowid);
+    return s;
 }
 
 EngineStatus PageTable::SetStamp(std::int64_t rowid, float stamp) {
@@ -119,5 +128,15 @@ EngineStatus PageTable::Delete(std::int64_t rowid) {
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
     Statement st = db_->Prepare(deleteSql_);
     st.Bind(1, rowid);
-    return RunWrite(db_, st);
+    EngineStatus s = RunWrite(db_, st);
+    if (s.ok())
+        NoteChanged(rowid);
+    return s;
+}
+
+void PageTable::NoteChanged(std::int64_t rowid) {
+    // The day of a row just found is known; any other row's day is not
+    // read again for this: the others reload the page's days on show.
+    if (db_->IsServer())
+        db_->NoteChangedDay(slot_, rowid == foundRowid_ ? foundKey_ : QString());
 }

@@ -55,8 +55,14 @@ public:
 #endif
 
 private:
+    // Tells the other programs on a server calendar which day changed.
+    void NoteChanged(std::int64_t rowid);
+
     Database* db_ = nullptr;
     int slot_ = 0;
+    // The day and row of the last look-up on a server calendar.
+    QString foundKey_;
+    std::int64_t foundRowid_ = -1;
     QString name_;
     QString findSql_, findTextSql_, textSql_, addSql_, updateSql_, stampSql_, stampIfSql_,
         deleteSql_;

@@ -1,5 +1,7 @@
 #include "store/Statement.h"
 
+#include "store/pg/PgStatement.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -27,9 +29,23 @@ Statement Statement::Failed(EngineStatus why) {
     return st;
 }
 
+Statement Statement::OnServer(PgStatement statement, std::shared_ptr<ServerRun> run,
+                              bool returnsRowid) {
+    Statement st;
+    st.server_ = std::make_unique<PgStatement>(std::move(statement));
+    st.serverRun_ = std::move(run);
+    st.returnsRowid_ = returnsRowid;
+    st.status_ = st.server_->status();
+    if (!st.server_->valid())
+        st.server_.reset();
+    return st;
+}
+
 Statement::Statement(Statement&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)),
-      slot_(std::move(other.slot_)), status_(std::move(other.status_)) {}
+      slot_(std::move(other.slot_)), status_(std::move(other.status_)),
+      server_(std::move(other.server_)), serverRun_(std::move(other.serverRun_)),
+      returnsRowid_(other.returnsRowid_) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
@@ -38,6 +54,9 @@ Statement& Statement::operator=(Statement&& other) noexcept {
         stmt_ = std::exchange(other.stmt_, nullptr);
         slot_ = std::move(other.slot_);
         status_ = std::move(other.status_);
+        server_ = std::move(other.server_);
+        serverRun_ = std::move(other.serverRun_);
+        returnsRowid_ = other.returnsRowid_;
     }
     return *this;
 }
@@ -61,6 +80,8 @@ void Statement::Release() {
 }
 
 void Statement::Reset() {
+    if (server_)
+        server_->Reset();
     if (stmt_) {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
@@ -90,6 +111,8 @@ Statement& Statement::Bind(int index, const QVariant& value) {
 }
 
 Statement& Statement::Bind(int index, const QString& value) {
+    if (server_)
+        server_->Bind(index, value);
     if (stmt_) {
         const QByteArray utf8 = value.toUtf8();
         sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()),
@@ -99,24 +122,41 @@ Statement& Statement::Bind(int index, const QString& value) {
 }
 
 Statement& Statement::Bind(int index, double value) {
+    if (server_)
+        server_->Bind(index, value);
     if (stmt_)
         sqlite3_bind_double(stmt_, index, value);
     return *this;
 }
 
 Statement& Statement::Bind(int index, std::int64_t value) {
+    if (server_)
+        server_->Bind(index, value);
     if (stmt_)
         sqlite3_bind_int64(stmt_, index, value);
     return *this;
 }
 
 Statement& Statement::BindNull(int index) {
+    if (server_)
+        server_->BindNull(index);
     if (stmt_)
         sqlite3_bind_null(stmt_, index);
     return *this;
 }
 
 bool Statement::Step() {
+    if (server_) {
+        const bool row = server_->Step();
+        if (!server_->status().ok()) {
+            status_ = server_->status();
+            return false;
+        }
+        serverRun_->changes = server_->Changes();
+        if (row && returnsRowid_)
+            serverRun_->lastInsertRowid = server_->Integer(0);
+        return row;
+    }
     if (!stmt_) {
         if (status_.ok())
             status_ =
@@ -138,14 +178,20 @@ EngineStatus Statement::Run() {
 }
 
 int Statement::ColumnCount() const {
+    if (server_)
+        return server_->ColumnCount();
     return stmt_ ? sqlite3_column_count(stmt_) : 0;
 }
 
 bool Statement::IsNull(int column) const {
+    if (server_)
+        return server_->IsNull(column);
     return !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
 QVariant Statement::Value(int column) const {
+    if (server_)
+        return server_->Value(column);
     if (!stmt_)
         return {};
     switch (sqlite3_column_type(stmt_, column)) {
@@ -161,6 +207,8 @@ QVariant Statement::Value(int column) const {
 }
 
 QString Statement::Text(int column) const {
+    if (server_)
+        return server_->Text(column);
     if (!stmt_)
         return {};
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
@@ -168,6 +216,8 @@ QString Statement::Text(int column) const {
 }
 
 QByteArrayView Statement::TextBytes(int column) const {
+    if (server_)
+        return server_->TextBytes(column);
     if (!stmt_)
         return {};
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
@@ -175,9 +225,13 @@ QByteArrayView Statement::TextBytes(int column) const {
 }
 
 double Statement::Real(int column) const {
+    if (server_)
+        return server_->Real(column);
     return stmt_ ? sqlite3_column_double(stmt_, column) : 0;
 }
 
 std::int64_t Statement::Integer(int column) const {
+    if (server_)
+        return server_->Integer(column);
     return stmt_ ? sqlite3_column_int64(stmt_, column) : 0;
 }

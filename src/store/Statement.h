@@ -11,9 +11,25 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct sqlite3;
 struct sqlite3_stmt;
+class PgStatement;
+
+// What the last statement run on a server calendar changed: the file asks
+// its engine, the server's statements tell their Database here.
+struct ServerRun {
+    std::int64_t changes = 0;
+    std::int64_t lastInsertRowid = 0;
+};
+
+// A statement of the store as the server takes it (store/ServerSql.h),
+// translated once per Database.
+struct ServerPrepared {
+    std::string sql;
+    bool returnsRowid = false;
+};
 
 // A prepared statement kept by a Database for reuse. When the database closes
 // while a Statement still uses it, it is orphaned and that Statement
@@ -34,13 +50,16 @@ public:
     // A statement that could not be prepared: it runs no step and reports
     // why (a busy file, a missing table) through status().
     static Statement Failed(EngineStatus why);
+    // A statement on a server calendar.
+    static Statement OnServer(PgStatement statement, std::shared_ptr<ServerRun> run,
+                              bool returnsRowid);
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
     ~Statement();
 
-    bool valid() const { return stmt_ != nullptr; }
+    bool valid() const { return stmt_ != nullptr || server_ != nullptr; }
     // Makes the statement ready to run again with new parameters.
     void Reset();
 
@@ -74,6 +93,11 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     std::shared_ptr<StatementSlot> slot_; // set for cached statements
     EngineStatus status_;
+    // A server calendar's statement instead; the file's path is one test of
+    // this pointer per call.
+    std::unique_ptr<PgStatement> server_;
+    std::shared_ptr<ServerRun> serverRun_;
+    bool returnsRowid_ = false;
 };
 
 // Maps a SQLite result code to the engine's error.

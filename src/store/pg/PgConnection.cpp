@@ -403,6 +403,10 @@ EngineStatus PgConnection::AdvisoryUnlock(std::int64_t key) {
     return st.Run();
 }
 
+bool PgConnection::HoldsAdvisoryLock(std::int64_t key) const {
+    return session_->advisoryKeys.count(key) != 0;
+}
+
 EngineStatus PgConnection::AdvisoryLockHolder(std::int64_t key, int* pid) {
     *pid = 0;
     // A bigint key shows as its high half in classid, its low half in objid.
@@ -516,7 +520,12 @@ PgTransaction::PgTransaction(PgConnection& connection) : session_(connection.ses
             EngineStatus::Fail(EngineError::Other, QStringLiteral("a transaction is already open"));
         return;
     }
-    status_ = connection.Exec(QStringLiteral("BEGIN"));
+    // Serializable, as writes to a file are: a command that reads rows and
+    // writes what it read (a day's row found, then written; a page's lock
+    // row tested, then set) never interleaves with another program's; the
+    // loser gets a serialization failure, reported as a busy row and tried
+    // again as a busy file is.
+    status_ = connection.Exec(QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE"));
     active_ = status_.ok();
     if (active_) {
         number_ = session_->sessions;

@@ -76,6 +76,9 @@ public:
     // Taking a key this session holds already is a success.
     EngineStatus TryAdvisoryLock(std::int64_t key, bool* taken);
     EngineStatus AdvisoryUnlock(std::int64_t key);
+    // True while this session holds `key` (as far as it knows: a session the
+    // server ended holds nothing, which the next command finds out).
+    bool HoldsAdvisoryLock(std::int64_t key) const;
     // The server process id of the live session that holds `key`, 0 when none.
     EngineStatus AdvisoryLockHolder(std::int64_t key, int* pid);
     // A new session takes the held keys again; those another program took
