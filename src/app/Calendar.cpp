@@ -297,6 +297,17 @@ void Calendar::BuildFileMenu() {
         }
         mnuFile[static_cast<std::size_t>(index)] = item;
     }
+    // A calendar on a server is opened, or a file put there, beside Open.
+    QAction* afterOpen = mnuFile[FileItem::OpenCalendar + 1];
+    OpenServerItem = new QAction(QStringLiteral("Open Ser&ver Calendar..."), this);
+    OpenServerItem->setObjectName(QStringLiteral("mnuOpenServerCalendar"));
+    connect(OpenServerItem, &QAction::triggered, this, [this] { commands_->OpenServerCalendar(); });
+    CopyToServerItem = new QAction(QStringLiteral("Cop&y Calendar to Server..."), this);
+    CopyToServerItem->setObjectName(QStringLiteral("mnuCopyCalendarToServer"));
+    connect(CopyToServerItem, &QAction::triggered, this,
+            [this] { commands_->CopyCalendarToServer(); });
+    mnuTitleFile->insertAction(afterOpen, OpenServerItem);
+    mnuTitleFile->insertAction(afterOpen, CopyToServerItem);
 }
 
 void Calendar::BuildEditMenu() {

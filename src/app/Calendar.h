@@ -84,6 +84,10 @@ public:
     QAction* mnuDate = nullptr;
     QMenu* mnuHelp = nullptr;
     std::array<QAction*, FileItem::Count> mnuFile{};
+    // Server calendars, after Open Calendar: "Open Server Calendar..." and
+    // "Copy Calendar to Server...".
+    QAction* OpenServerItem = nullptr;
+    QAction* CopyToServerItem = nullptr;
     std::array<QAction*, EditItem::Count> mnuEditText{};
     std::array<QAction*, ViewItem::Count> mnuSelectView{};
     std::array<QAction*, 10> mnuSelectCalendar{};

@@ -24,7 +24,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("DIR"));
     parser.addOption(help);
     parser.addOption(version);
+    const QCommandLineOption copy(
+        QStringLiteral("copy-calendar"),
+        QStringLiteral("Copies the calendar file FILE.mdb into a new calendar NAME on the "
+                       "PostgreSQL server at URI and checks every text (PN2000 --copy-calendar "
+                       "FILE.mdb URI NAME). Needs no display."),
+        QStringLiteral("FILE.mdb"));
     parser.addOption(folder);
+    parser.addOption(copy);
 
     CommandLine result;
     if (!parser.parse(arguments)) {

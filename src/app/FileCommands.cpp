@@ -11,6 +11,9 @@
 #include "store/FileCopy.h"
 #include "store/FileList.h"
 #include "store/ProgramFolder.h"
+#include "store/RecentDatabases.h"
+#include "store/ServerCalendar.h"
+#include "store/ServerCalendarCopy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -195,6 +198,77 @@ void FileCommands::OpenCalendar() {
                          MessageStyle::Critical);
         ReopenOriginal(original, accepted);
     }
+}
+
+void FileCommands::OpenServerCalendar() {
+    Operations& ops = ports_.Ops();
+    if (!ops.LeaveEditState())
+        return;
+    ServerCalendarChoice start;
+    if (const std::optional<ServerCalendar> open =
+            ParseServerCalendarPath(state_.Files.SourcePath)) {
+        start.address = open->address;
+        start.name = open->name;
+    }
+    const std::optional<ServerCalendarChoice> choice =
+        dialogs_.ServerCalendar(QStringLiteral("Open Server Calendar"), start, false);
+    if (!choice)
+        return;
+    const QString path = ServerCalendarPath(choice->address, choice->name);
+    const QString original = state_.Files.SourcePath;
+    const bool accepted = state_.Passwords.CalendarPasswordAccepted;
+    CloseCurrentCalendar();
+    state_.Edit.CurrentSlot = 0;
+    if (!OpenSwitched(path) && !ops.ProgramEnded()) {
+        dialogs_.Message(QStringLiteral("Open Server Calendar"),
+                         QStringLiteral("The calendar %1 could not be opened. %2")
+                             .arg(CalendarShownPath(path), ops.LastOpenFailure()),
+                         MessageStyle::Critical);
+        ReopenOriginal(original, accepted);
+    }
+}
+
+void FileCommands::CopyCalendarToServer() {
+    Operations& ops = ports_.Ops();
+    if (!ops.LeaveEditState())
+        return;
+    ServerCalendarChoice start;
+    if (!IsServerCalendarPath(state_.Files.SourcePath)) {
+        start.file = state_.Files.SourcePath;
+        start.name = DisplayName(state_.Files.SourcePath);
+    }
+    const QString caption = QStringLiteral("Copy Calendar to Server");
+    const std::optional<ServerCalendarChoice> choice =
+        dialogs_.ServerCalendar(caption, start, true);
+    if (!choice)
+        return;
+    // What is on show was saved by LeaveEditState; the copy reads the file.
+    CalendarCopyReport report;
+    const EngineStatus copied = ::CopyCalendarToServer(
+        choice->file, choice->address, choice->name, &report,
+        [&](qint64 done, qint64 total) { dialogs_.Progress(caption, done, total); });
+    dialogs_.Progress(caption, 1, 1);
+    if (!copied.ok()) {
+        dialogs_.Message(caption,
+                         QStringLiteral("The calendar %1 could not be copied to the server. %2")
+                             .arg(QDir::toNativeSeparators(choice->file), copied.message),
+                         MessageStyle::Critical);
+        return;
+    }
+    const QString path = ServerCalendarPath(choice->address, choice->name);
+    if (dialogs_.Message(caption,
+                         QStringLiteral("The calendar has been copied to %1: %2 day texts, all "
+                                        "of them checked. Open it now?")
+                             .arg(CalendarShownPath(path))
+                             .arg(report.DayTexts()),
+                         MessageStyle::QuestionYesNoDefaultNo) != DialogAnswer::Yes)
+        return;
+    const QString original = state_.Files.SourcePath;
+    const bool accepted = state_.Passwords.CalendarPasswordAccepted;
+    CloseCurrentCalendar();
+    state_.Edit.CurrentSlot = 0;
+    if (!OpenSwitched(path) && !ops.ProgramEnded())
+        ReopenOriginal(original, accepted);
 }
 
 void FileCommands::RenameCalendar() {

@@ -25,6 +25,10 @@ public:
     void UserSetup();
     // Recent item `index` (13 to 16): the calendar of DBList row index - 11.
     void OpenRecent(int index);
+    // A calendar on a server: opened by its address and name, or made there
+    // as a copy of a calendar file.
+    void OpenServerCalendar();
+    void CopyCalendarToServer();
 
 private:
     FileDialogRequest Request(const QString& title) const;

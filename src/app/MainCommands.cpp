@@ -178,6 +178,14 @@ void MainCommands::FileMenuClick(int index) {
     }
 }
 
+void MainCommands::OpenServerCalendar() {
+    file_.OpenServerCalendar();
+}
+
+void MainCommands::CopyCalendarToServer() {
+    file_.CopyCalendarToServer();
+}
+
 void MainCommands::EditMenuClick(int index) {
     ports_.Ops().ShowLastModifiedTips();
     ChooseMenuEditTarget();

@@ -29,6 +29,8 @@ public:
     // show (the panel of the month, year or day page, the week cell last
     // worked in).
     void FileMenuClick(int index);
+    void OpenServerCalendar();
+    void CopyCalendarToServer();
     void EditMenuClick(int index);
     void ViewMenuClick(int index);
     void SelectCalendarClick(int item);

@@ -27,6 +27,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLockFile>
@@ -268,14 +269,23 @@ void Program::ShowStartView() {
 bool Program::OpenCalendarDatabase() {
     if (ended_)
         return false;
-    const OpenResult result =
-        state_.CalendarDatabase.Open(state_.Files.SourcePath, state_.Files.DatabaseSearchTried,
-                                     ports_.Settings().DefaultDatabaseBox());
+    const auto open = [this] {
+        return state_.CalendarDatabase.Open(state_.Files.SourcePath,
+                                            state_.Files.DatabaseSearchTried,
+                                            ports_.Settings().DefaultDatabaseBox());
+    };
+    OpenResult result = open();
+    // A server calendar whose server asks for a password that no file of
+    // the user's gives: asked for, then opened again (until Cancel).
+    while (result.branch != OpenBranch::Opened &&
+           state_.CalendarDatabase.NeedsServerPassword() && AskServerPassword(result.status))
+        result = open();
     state_.Edit.CurrentPageTable = &state_.PageTables(0);
     lastOpenStatus_ = result.status;
     switch (result.branch) {
     case OpenBranch::Opened:
         state_.Files.DatabaseOpen = true;
+        WatchServerChanges();
         return true;
     case OpenBranch::Incomplete:
         // Any other failure: the program goes on with what could be opened.

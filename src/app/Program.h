@@ -20,6 +20,7 @@ class HelpWindow;
 class PrintPreview;
 class PrintSetup;
 class QLockFile;
+class QSocketNotifier;
 class Search;
 class TabForm;
 class URForm;
@@ -88,6 +89,7 @@ public:
 
     // Operations.
     bool OpenCalendarDatabase() override;
+    QString LastOpenFailure() const override { return lastOpenStatus_.message; }
     void CloseCalendarDatabase() override;
     void ReopenCalendarDatabase() override;
     void UpdateRecentDatabases() override;
@@ -150,6 +152,12 @@ private:
     // replaced at its path is opened again from there; then true, and the
     // lock command tries once more.
     bool ReportLockWriteFailure(const EngineStatus& status);
+    // Server calendars (ProgramServer.cpp): the password the server asks
+    // for (false when the user gave none), and the other programs' saves,
+    // which refill the views.
+    bool AskServerPassword(const EngineStatus& why);
+    void WatchServerChanges();
+    void ServerChangesArrived();
 
     ProgramOptions options_;
     Dialogs& dialogs_;
@@ -160,6 +168,7 @@ private:
     EngineStatus lastOpenStatus_;       // of the last OpenCalendarDatabase
     bool reopenedReplacedFile_ = false; // a lock command is trying again
     std::unique_ptr<QLockFile> instanceLock_;
+    std::unique_ptr<QSocketNotifier> serverChanges_;
     // The windows go before the state and ports they use.
     std::unique_ptr<Calendar> calendar_;
     TabForm* tabForm_ = nullptr; // the central widget of calendar_

@@ -60,6 +60,15 @@ void Program::ReportTakenOver(const LockAttempt& taken) {
     // was killed: without this the page stayed locked until Unlock All Files.
     if (ended_ || !taken.tookOver)
         return;
+    // On a server the holder may have run anywhere: its session told.
+    if (taken.holderSessionEnded) {
+        dialogs_.Message(QStringLiteral("File Locking Notice"),
+                         QStringLiteral("The program of %1 that held this page has ended; the "
+                                        "page is yours now.")
+                             .arg(taken.holder.userId),
+                         MessageStyle::Information);
+        return;
+    }
     dialogs_.Message(QStringLiteral("File Locking Notice"),
                      QStringLiteral("The program that held this page on this computer has "
                                     "ended; the page is free now."),
@@ -207,6 +216,8 @@ LockOutcome Program::TakeWaitedRow() {
     if (locks.TookOverEndedHolder()) {
         LockAttempt taken;
         taken.tookOver = true;
+        taken.holderSessionEnded = locks.TookOverEndedSession();
+        taken.holder.userId = locks.TakenOverFrom();
         ReportTakenOver(taken);
     }
     // A page whose texts cannot be read again is given back: the wait goes

@@ -1,6 +1,7 @@
 #include "app/QtDialogs.h"
 
 #include "app/FontColorDialog.h"
+#include "app/ServerCalendarDialog.h"
 #include "controls/DesktopColor.h"
 #include "controls/WindowText.h"
 #include "settings/FileFind.h"
@@ -9,6 +10,9 @@
 #include <QLabel>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProgressDialog>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -180,4 +184,34 @@ QString QtDialogs::FileSearch(const QString& caption, const QString& message, co
         });
     }
     return fileFind_->Ask(caption, message, path);
+}
+
+std::optional<ServerCalendarChoice> QtDialogs::ServerCalendar(const QString& caption,
+                                                              const ServerCalendarChoice& start,
+                                                              bool withFile) {
+    ServerCalendarDialog dialog(DialogParent(), caption, start, withFile, [this](const QString& file) {
+        FileDialogRequest request;
+        request.Title = QStringLiteral("Calendar to Copy");
+        request.Folder = QFileInfo(file).absolutePath();
+        request.FileName = QFileInfo(file).fileName();
+        return OpenFile(request);
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Choice();
+}
+
+void QtDialogs::Progress(const QString& caption, qint64 done, qint64 total) {
+    if (done >= total) {
+        progress_.reset();
+        return;
+    }
+    if (!progress_) {
+        progress_ = std::make_unique<QProgressDialog>(caption, QString(), 0, 1000, DialogParent());
+        progress_->setWindowTitle(caption);
+        progress_->setWindowModality(Qt::ApplicationModal);
+        progress_->setMinimumDuration(300);
+    }
+    progress_->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -6,6 +6,7 @@
 
 class FileFind;
 class Password;
+class QProgressDialog;
 
 // The program's dialogs: Qt's message, input, file, font and colour dialogs,
 // and the program's own Password and File Search windows (created once,
@@ -26,6 +27,10 @@ public:
     void SetPasswordLabel(const QString& label) override;
     QString FileSearch(const QString& caption, const QString& message,
                        const QString& path) override;
+    std::optional<ServerCalendarChoice> ServerCalendar(const QString& caption,
+                                                       const ServerCalendarChoice& start,
+                                                       bool withFile) override;
+    void Progress(const QString& caption, qint64 done, qint64 total) override;
 
 private:
     std::optional<QString> AskForFile(const FileDialogRequest& request, bool save);
@@ -33,6 +38,7 @@ private:
     QString programFolder_;
     std::unique_ptr<::Password> password_;
     std::unique_ptr<FileFind> fileFind_;
+    std::unique_ptr<QProgressDialog> progress_;
 };
 
 // A file filter of the form "Name (*.ext)|*.ext|All Files (*.*)|*.*" as

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/CopyCalendarCommand.h"
 #include "app/Program.h"
 #include "app/ProgramInfo.h"
 #include "app/QtDialogs.h"
@@ -41,6 +42,12 @@ int main(int argc, char* argv[]) {
         if (argument == QLatin1String("-h") || argument == QLatin1String("--help") ||
             argument == QLatin1String("-v") || argument == QLatin1String("--version"))
             return Answer(ParseCommandLine(arguments));
+    }
+
+    // A copy to a server needs no display either.
+    if (arguments.contains(QLatin1String("--copy-calendar"))) {
+        QCoreApplication app(argc, argv);
+        return RunCopyCalendarCommand(arguments);
     }
 
     // Qt takes its own options (-platform, ...) out of the arguments first.

@@ -36,6 +36,15 @@ struct FileDialogRequest {
     QString DefaultExtension = QStringLiteral(".mdb");
 };
 
+// A calendar on a server as the user names it: the server's address and the
+// calendar's name there.
+struct ServerCalendarChoice {
+    QString address;
+    QString name;
+    // Copy Calendar to Server: the calendar file to copy.
+    QString file;
+};
+
 // Every modal question of the program goes through here: the program gives
 // it Qt's dialogs, tests a script that checks each caption and text and gives
 // the scripted answer. Nothing else in the program opens a modal dialog of
@@ -70,4 +79,14 @@ public:
     // the path in its box when the user presses OK (it has no other way out).
     virtual QString FileSearch(const QString& caption, const QString& message,
                                const QString& path) = 0;
+    // The server calendar dialog (Open Server Calendar, Copy Calendar to
+    // Server with `withFile`): starts from `start`; nothing on Cancel. Only
+    // the program's windows ask it, so other dialog sets need not answer.
+    virtual std::optional<ServerCalendarChoice> ServerCalendar(const QString& /*caption*/,
+                                                               const ServerCalendarChoice& /*start*/,
+                                                               bool /*withFile*/) {
+        return std::nullopt;
+    }
+    // A long command's progress (`done` of `total`; done == total ends it).
+    virtual void Progress(const QString& /*caption*/, qint64 /*done*/, qint64 /*total*/) {}
 };

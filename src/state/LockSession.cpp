@@ -46,8 +46,11 @@ void LockSession::NoteAttempt(const LockAttempt& attempt, bool noteHolder) {
         heldSince_ = attempt.holder.lockTime;
         heldOn_ = HolderPlace(attempt.holder, state_.Now());
     }
-    if (attempt.outcome == LockOutcome::Taken)
+    if (attempt.outcome == LockOutcome::Taken) {
         tookOver_ = attempt.tookOver;
+        tookOverSession_ = attempt.holderSessionEnded;
+        takenOverFrom_ = attempt.holder.userId;
+    }
 }
 
 void LockSession::SetEditing(bool locked, LockSource source) {

@@ -56,6 +56,10 @@ public:
     // The last row this program took had been held by a program of this
     // computer that has ended (LockAttempt::tookOver).
     bool TookOverEndedHolder() const { return tookOver_; }
+    // The last row taken over was a server calendar's, whose holder's
+    // session had ended; `TakenOverFrom` names that holder.
+    bool TookOverEndedSession() const { return tookOverSession_; }
+    const QString& TakenOverFrom() const { return takenOverFrom_; }
     // The seconds counted in the wait for a held row.
     double WaitElapsed() const { return waitElapsed_; }
     // The row this program holds in the calendar open now: a page 0 to 9,
@@ -119,6 +123,8 @@ private:
     QDateTime heldSince_;
     QString heldOn_;
     bool tookOver_ = false;
+    bool tookOverSession_ = false;
+    QString takenOverFrom_;
     double waitElapsed_ = 0;
     // Only a row this program took is ever freed, so a lock of another user
     // is never cleared by mistake; a row taken in another calendar file (one

@@ -196,6 +196,8 @@ public:
     // Opening and closing the calendar database (with the File Search and
     // the fatal branches). Open returns whether the database is open.
     virtual bool OpenCalendarDatabase() { return false; }
+    // Why the last OpenCalendarDatabase failed, as the engine said it.
+    virtual QString LastOpenFailure() const { return {}; }
     virtual void CloseCalendarDatabase() {}
     // DatabaseOpen cleared, close, open again, and the shown page's table
     // made current again: what every command that changed data runs.

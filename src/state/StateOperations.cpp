@@ -5,6 +5,8 @@
 #include "state/ViewSession.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
+#include "store/RecentDatabases.h"
+#include "store/ServerCalendar.h"
 
 #include <QDir>
 #include <QLocale>
@@ -47,6 +49,13 @@ void SelectCurrentPageTable(AppState& state) {
 }
 
 void SplitDatabasePath(AppState& state, const QString& path) {
+    // A server calendar lies in no folder: the file dialogs start where
+    // they would without a calendar.
+    if (IsServerCalendarPath(path)) {
+        state.Files.DatabaseFolder.clear();
+        state.Files.DatabaseFileName = DisplayName(path);
+        return;
+    }
     const QString native = QDir::fromNativeSeparators(path);
     const qsizetype cut = native.lastIndexOf(QLatin1Char('/'));
     state.Files.DatabaseFolder = cut < 0 ? QString() : native.left(cut + 1);

@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "store/DateKeys.h"
 #include "store/RowSet.h"
+#include "store/ServerCalendar.h"
 #include "store/pg/PgCalendarKeys.h"
 #include "store/pg/PgConnection.h"
 
@@ -67,22 +68,29 @@ int CalendarDatabase::WatchChanges() {
     return server->Socket();
 }
 
+int CalendarDatabase::ServerSessionPid() const {
+    PgConnection* server = db_->Server();
+    return server ? server->BackendPid() : 0;
+}
+
 int CalendarDatabase::ChangesSocket() const {
     PgConnection* server = db_->Server();
     return server && watching_ && watchedPath_ == db_->Path() ? server->Socket() : -1;
 }
 
-std::vector<ChangedDays> CalendarDatabase::TakeChangedDays(bool* reconnected) {
+std::vector<ChangedDays> CalendarDatabase::TakeChangedDays(bool* reconnected, bool* down) {
     std::vector<ChangedDays> changed;
     if (reconnected)
         *reconnected = false;
+    if (down)
+        *down = false;
     PgConnection* server = db_->Server();
     if (!server || !watching_ || watchedPath_ != db_->Path())
         return changed;
     EngineStatus status;
     const std::vector<PgNotification> notes = server->TakeNotifications(&status);
-    if (!status.ok())
-        server->Exec(QStringLiteral("SELECT 1")); // opens the session again
+    if (!status.ok() && !server->Exec(QStringLiteral("SELECT 1")).ok() && down)
+        *down = true; // the next call tries to open a session again
     if (server->SessionNumber() != watchedSession_) {
         watchedSession_ = server->SessionNumber();
         if (reconnected)
@@ -169,8 +177,14 @@ OpenResult CalendarDatabase::OpenOnce(const QString& requestedPath, bool searchT
     Close();
     const QString path = requestedPath.isEmpty() ? defaultPath : requestedPath;
     EngineStatus status = db_->Open(path);
-    if (!status.ok())
-        return Failed(status, searchTried);
+    if (!status.ok()) {
+        OpenResult failed = Failed(status, searchTried);
+        // A server calendar is not looked for in the folders: its server
+        // said it is not there, or could not be reached.
+        if (IsServerCalendarPath(path) && failed.branch == OpenBranch::SearchForFile)
+            failed.branch = OpenBranch::Incomplete;
+        return failed;
+    }
 
     // What the file needs is read in one read transaction; a current file
     // (every reopen but the first of an old one) then needs nothing else.

@@ -84,11 +84,16 @@ public:
     // session changed: check ChangesSocket again after taking them).
     // -1 on a file, which other programs' changes do not announce.
     int WatchChanges();
+    // The server process of this program's session (0 on a file), for the
+    // tests that end a session as a dropped network would.
+    int ServerSessionPid() const;
     int ChangesSocket() const;
     // What other programs changed since the last call; `reconnected` is set
     // when the session was opened again meanwhile, so changes may have been
     // missed (reload everything shown).
-    std::vector<ChangedDays> TakeChangedDays(bool* reconnected = nullptr);
+    // `down`: the server could not be reached again just now; the socket
+    // is of no use until a later call reconnects.
+    std::vector<ChangedDays> TakeChangedDays(bool* reconnected = nullptr, bool* down = nullptr);
 
     // How long every command on this calendar tries a busy file (kept
     // across Close and Open).

@@ -3,6 +3,7 @@
 #include "store/CalendarFiles.h"
 #include "store/Database.h"
 #include "store/RowSet.h"
+#include "store/ServerCalendar.h"
 
 #include <QDir>
 
@@ -74,6 +75,9 @@ EngineStatus RewriteRecentRows(const QString& fileListPath,
 } // namespace
 
 QString DisplayName(const QString& path) {
+    // A server calendar is shown by its name.
+    if (const std::optional<ServerCalendar> server = ParseServerCalendarPath(path))
+        return server->name;
     QString name = QDir::fromNativeSeparators(path);
     name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
     if (name.endsWith(QLatin1String(".mdb")))

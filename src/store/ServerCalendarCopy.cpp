@@ -132,8 +132,11 @@ EngineStatus CopyCalendarToServer(const QString& filePath, const QString& addres
     Database& file = calendar.Db();
     Database server;
     EngineStatus status = Open(server, address, name);
-    if (!status.ok())
+    if (!status.ok()) {
+        if (report)
+            report->needsPassword = server.ServerNeedsPassword();
         return status;
+    }
 
     std::vector<std::pair<QString, int>> tables;
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot)

@@ -12,6 +12,9 @@ struct CalendarCopyReport {
     std::array<int, 10> pageRows{}; // day texts per page
     int setupRows = 0;
     int lockRows = 0;
+    // The server asks for a password that none of the user's files gives
+    // (or refused the one given): nothing was copied.
+    bool needsPassword = false;
     int DayTexts() const {
         int n = 0;
         for (int rows : pageRows)

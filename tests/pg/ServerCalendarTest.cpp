@@ -219,7 +219,7 @@ TEST_F(ServerCalendarTest, AFileIsCopiedWholeAndAnExistingCalendarIsNeverTouched
     CalendarDatabase missing;
     const OpenResult none =
         missing.Open(ServerCalendarPath(Server().Uri(), QStringLiteral("Nobody")), false);
-    EXPECT_EQ(none.branch, OpenBranch::SearchForFile);
+    EXPECT_EQ(none.branch, OpenBranch::Incomplete) << "never looked for in the folders";
     EXPECT_EQ(none.status.code, EngineError::FileNotFound);
 }
 

@@ -22,6 +22,8 @@ const char* KindName(ScriptedDialogs::Kind kind) {
         return "Password";
     case ScriptedDialogs::Kind::FileSearch:
         return "FileSearch";
+    case ScriptedDialogs::Kind::ServerCalendar:
+        return "ServerCalendar";
     }
     return "?";
 }
@@ -126,6 +128,16 @@ ScriptedDialogs::Expectation& ScriptedDialogs::ExpectFileSearch(const QString& c
     return Push(std::move(e));
 }
 
+ScriptedDialogs::Expectation&
+ScriptedDialogs::ExpectServerCalendar(const QString& caption,
+                                      std::optional<ServerCalendarChoice> choice) {
+    Expectation e;
+    e.kind = Kind::ServerCalendar;
+    e.caption = caption;
+    e.serverAnswer = std::move(choice);
+    return Push(std::move(e));
+}
+
 std::optional<ScriptedDialogs::Expectation> ScriptedDialogs::Take(Kind kind, const QString& caption,
                                                                   const QString& text,
                                                                   std::optional<int> style) {
@@ -210,4 +222,13 @@ QString ScriptedDialogs::FileSearch(const QString& caption, const QString& messa
     LastFileSearchPath = path;
     const auto e = Take(Kind::FileSearch, caption, message, std::nullopt);
     return e && e->textAnswer ? *e->textAnswer : path;
+}
+
+std::optional<ServerCalendarChoice> ScriptedDialogs::ServerCalendar(const QString& caption,
+                                                                    const ServerCalendarChoice& start,
+                                                                    bool withFile) {
+    LastServerStart = start;
+    const auto e = Take(Kind::ServerCalendar, caption,
+                        withFile ? QStringLiteral("with file") : QString(), std::nullopt);
+    return e ? e->serverAnswer : std::nullopt;
 }

@@ -19,7 +19,17 @@
 //   dialogs.ExpectMessage("User ID"...);
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile, Font, Color, Password, FileSearch };
+    enum class Kind {
+        Message,
+        Input,
+        OpenFile,
+        SaveFile,
+        Font,
+        Color,
+        Password,
+        FileSearch,
+        ServerCalendar
+    };
 
     struct Expectation {
         Kind kind = Kind::Message;
@@ -34,6 +44,7 @@ public:
         std::optional<QString> textAnswer;
         std::optional<CalendarFont> fontAnswer;
         std::optional<qint32> colorAnswer;
+        std::optional<ServerCalendarChoice> serverAnswer;
         // Runs when the dialog is shown, before it answers (to look at the
         // program while it waits, as a user would).
         std::function<void()> whileShown;
@@ -52,6 +63,9 @@ public:
     Expectation& ExpectColor(std::optional<qint32> color);
     Expectation& ExpectPassword(const QString& caption, const QString& typed);
     Expectation& ExpectFileSearch(const QString& caption, const QString& path);
+    // The server calendar dialog; nothing: Cancel.
+    Expectation& ExpectServerCalendar(const QString& caption,
+                                      std::optional<ServerCalendarChoice> choice);
 
     // Fails the test when expected dialogs are still waiting.
     void Verify();
@@ -76,6 +90,11 @@ public:
     std::optional<CalendarFont> Font(const CalendarFont& start, bool withColor) override;
     std::optional<qint32> Color(qint32 start) override;
     QString Password(const QString& caption, const QString& label) override;
+    std::optional<ServerCalendarChoice> ServerCalendar(const QString& caption,
+                                                       const ServerCalendarChoice& start,
+                                                       bool withFile) override;
+    // What the server calendar dialog last started from.
+    ServerCalendarChoice LastServerStart;
     void SetPasswordLabel(const QString& label) override { LastPasswordLabel = label; }
     QString FileSearch(const QString& caption, const QString& message,
                        const QString& path) override;

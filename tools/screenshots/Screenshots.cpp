@@ -14,6 +14,7 @@
 #include "app/MainCommands.h"
 #include "app/MainMenus.h"
 #include "app/Program.h"
+#include "app/ServerCalendarDialog.h"
 #include "controls/DateRangePicker.h"
 #include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
@@ -562,6 +563,19 @@ QWidget* SearchDialog(Program& program) {
     return search;
 }
 
+// File > Open Server Calendar, filled in as a user would.
+QWidget* OpenServerCalendar(Program& program) {
+    static std::unique_ptr<ServerCalendarDialog> dialog;
+    ServerCalendarChoice start;
+    start.address = QStringLiteral("postgresql://team@db.example.org/calendars?sslmode=verify-full");
+    start.name = QStringLiteral("Team");
+    dialog = std::make_unique<ServerCalendarDialog>(program.MainWindow(),
+                                                    QStringLiteral("Open Server Calendar"), start,
+                                                    false, nullptr);
+    dialog->show();
+    return dialog.get();
+}
+
 // User Setup from the File menu, on tab `tab`.
 QWidget* UserSetupTab(Program& program, int tab) {
     UserOptions* options = program.Settings()->Options();
@@ -642,6 +656,7 @@ int main(int argc, char* argv[]) {
          [](Program& p) -> QWidget* { return p.Help(); }},
         {"ended-holder-message.png", [](Program&) {},
          [&dialogs](Program& p) { return EndedHolderMessage(p, dialogs); }},
+        {"open-server-calendar.png", [](Program&) {}, OpenServerCalendar},
     };
     int failures = 0;
     for (const Shot& shot : shots) {

@@ -147,9 +147,11 @@ EngineStatus PgSession::Connect() {
         const QString why = Scrub(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
         needsPassword = PQconnectionNeedsPassword(conn) != 0;
         const bool passwordRefused = !needsPassword && PQconnectionUsedPassword(conn) != 0;
+        // A password that was refused is asked for again as a missing one.
+        needsPassword = needsPassword || passwordRefused;
         PQfinish(conn);
         conn = nullptr;
-        if (needsPassword)
+        if (needsPassword && !passwordRefused)
             return EngineStatus::Fail(
                 EngineError::Other,
                 QStringLiteral("The calendar server at %1 asks for a password.").arg(shownAddress));

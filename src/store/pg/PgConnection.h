@@ -60,7 +60,8 @@ public:
     void Close();
     bool IsOpen() const;
     // The last Open failed because the server asks for a password and none
-    // was given: the program may ask for one and open again.
+    // was given, or refused the one given: the program may ask for one and
+    // open again.
     bool NeedsPassword() const;
     // The address as it may be shown: without any password.
     QString ShownAddress() const;

@@ -1,0 +1,144 @@
+// Two complete programs on a calendar on a server, as two users at two
+// computers: the same locks, waits and messages as on a shared file, and
+// each one's saves showing in the other's views by themselves.
+
+#include "PgFixture.h"
+#include "TypingFixture.h"
+
+#include "app/Calendar.h"
+#include "controls/RichTextBox.h"
+#include "state/LockSession.h"
+#include "store/CalendarDatabase.h"
+#include "store/FileList.h"
+#include "store/ServerCalendar.h"
+#include "store/ServerCalendarCopy.h"
+
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+QString LockedBy(const QString& user) {
+    return QStringLiteral("Database is locked by ") + user +
+           QStringLiteral(". Do you want to wait?");
+}
+
+class ServerSharing : public TypingTest {
+protected:
+    void SetUp() override {
+        TypingTest::SetUp();
+        QString why;
+        server_ = TestServer(&why);
+        if (!server_) {
+            if (PgServer::Optional())
+                GTEST_SKIP() << "no PostgreSQL server: " << why.toStdString();
+            FAIL() << why.toStdString();
+        }
+        MarkShared(true);
+        Store(0, Day(12), QStringLiteral("old text"));
+        // The installed calendar, put on the server as a user would.
+        const QString name =
+            QStringLiteral("Team ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        RememberServerPassword(server_->Uri(), server_->Password());
+        const EngineStatus copied = CopyCalendarToServer(CalendarPath(), server_->Uri(), name);
+        ASSERT_TRUE(copied.ok()) << copied.message.toStdString();
+        serverPath_ = ServerCalendarPath(server_->Uri(), name);
+        for (int row : {1, 2}) {
+            DBListChange change;
+            change.row = row;
+            change.DatabaseName = serverPath_;
+            SetRow(change);
+        }
+    }
+
+    void StartBoth() {
+        a_ = &StartProgram(dialogsA_, QStringLiteral("A"));
+        b_ = &StartProgram(dialogsB_, QStringLiteral("B"));
+        ASSERT_TRUE(a_->State().CalendarDatabase.IsServerCalendar());
+        ASSERT_TRUE(b_->State().CalendarDatabase.IsServerCalendar());
+    }
+
+    PgServer* server_ = nullptr;
+    QString serverPath_;
+    ScriptedDialogs& dialogsA_ = Script();
+    ScriptedDialogs& dialogsB_ = Script();
+    Program* a_ = nullptr;
+    Program* b_ = nullptr;
+};
+
+TEST_F(ServerSharing, LockWaitSaveAndTheOthersViewFollows) {
+    StartBoth();
+    EXPECT_TRUE(Main(*a_).windowTitle().startsWith(ParseServerCalendarPath(serverPath_)->name))
+        << Main(*a_).windowTitle().toStdString();
+    ASSERT_EQ(Cell(*b_, 2)->Text().trimmed(), QStringLiteral("old text"));
+
+    RichTextBox* cellA = Cell(*a_, 2);
+    Activate(*a_);
+    Click(cellA, Qt::RightButton);
+    ASSERT_TRUE(a_->State().Locks().EditingLocked());
+    ClickAtEnd(cellA);
+    Type(cellA, QStringLiteral(" and new"));
+
+    // B is told who holds the page, as on a file, and declines to wait.
+    Activate(*b_);
+    dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("A")),
+                            MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::No);
+    Click(Cell(*b_, 2), Qt::RightButton);
+    dialogsB_.Verify();
+    EXPECT_FALSE(b_->State().Locks().EditingLocked());
+
+    // A saves (Tab ends the edit); B's week shows it without a click.
+    Activate(*a_);
+    Key(cellA, Qt::Key_Tab);
+    ASSERT_FALSE(a_->State().Locks().EditingLocked());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Cell(*b_, 2)->Text().trimmed() == QStringLiteral("old text and new"); }, 10000))
+        << Cell(*b_, 2)->Text().toStdString();
+
+    // B takes the page now and edits A's text.
+    Activate(*b_);
+    Click(Cell(*b_, 2), Qt::RightButton);
+    EXPECT_TRUE(b_->State().Locks().EditingLocked());
+    EXPECT_EQ(Cell(*b_, 2)->Text().trimmed(), QStringLiteral("old text and new"));
+}
+
+TEST_F(ServerSharing, APageOfAProgramWhoseSessionEndedIsGivenToTheNextWithAWord) {
+    StartBoth();
+    Activate(*a_);
+    Click(Cell(*a_, 2), Qt::RightButton);
+    ASSERT_TRUE(a_->State().Locks().EditingLocked());
+    // A's computer drops off the network: the server ends its session.
+    PgConnection admin;
+    ASSERT_TRUE(admin.Open(Login(server_->AdminUri(), server_->AdminPassword())).ok());
+    ASSERT_TRUE(admin.Exec(QStringLiteral("SELECT pg_terminate_backend(%1)")
+                               .arg(a_->State().CalendarDatabase.ServerSessionPid()))
+                    .ok());
+    Activate(*b_);
+    dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"),
+                            QStringLiteral("The program of A that held this page has ended; the "
+                                           "page is yours now."),
+                            MessageStyle::Information, DialogAnswer::Ok);
+    Click(Cell(*b_, 2), Qt::RightButton);
+    dialogsB_.Verify();
+    EXPECT_TRUE(b_->State().Locks().EditingLocked());
+}
+
+TEST_F(ServerSharing, APasswordTheServerAsksForIsAskedAndKeptInMemoryOnly) {
+    RememberServerPassword(server_->Uri(), QString());
+    ScriptedDialogs& dialogs = Script();
+    dialogs.ExpectPassword(QStringLiteral("Calendar Server Password"), QStringLiteral("wrong"));
+    dialogs.ExpectPassword(QStringLiteral("Calendar Server Password"), server_->Password());
+    Program& program = StartProgram(dialogs, QStringLiteral("A"));
+    dialogs.Verify();
+    EXPECT_TRUE(program.State().CalendarDatabase.IsServerCalendar());
+    EXPECT_TRUE(dialogs.Log()[1].contains(QStringLiteral("refused the login")))
+        << dialogs.Log()[1].toStdString();
+    // Nothing of it reached the program's files.
+    for (const QString& file : {FileList(), Path(QStringLiteral("ToDo.mdb"))}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains(server_->Password().toUtf8()));
+    }
+}
+
+} // namespace
