@@ -85,11 +85,9 @@ int RunCopyCalendarCommand(const QStringList& arguments) {
     std::printf("%s\n",
                 QStringLiteral("Copied %1 to %2: %3 day texts, %4 setup rows, %5 lock rows, "
                                "every one checked (%6 s).")
-                    .arg(file, shown)
-                    .arg(report.DayTexts())
-                    .arg(report.setupRows)
-                    .arg(report.lockRows)
-                    .arg(static_cast<double>(clock.elapsed()) / 1000.0, 0, 'f', 1)
+                    .arg(file, shown, QString::number(report.DayTexts()),
+                         QString::number(report.setupRows), QString::number(report.lockRows),
+                         QString::number(static_cast<double>(clock.elapsed()) / 1000.0, 'f', 1))
                     .toLocal8Bit()
                     .constData());
     return 0;

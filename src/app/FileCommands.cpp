@@ -259,8 +259,7 @@ void FileCommands::CopyCalendarToServer() {
     if (dialogs_.Message(caption,
                          QStringLiteral("The calendar has been copied to %1: %2 day texts, all "
                                         "of them checked. Open it now?")
-                             .arg(CalendarShownPath(path))
-                             .arg(report.DayTexts()),
+                             .arg(CalendarShownPath(path), QString::number(report.DayTexts())),
                          MessageStyle::QuestionYesNoDefaultNo) != DialogAnswer::Yes)
         return;
     const QString original = state_.Files.SourcePath;

@@ -9,10 +9,13 @@
 #include "controls/RichTextBox.h"
 #include "state/LockSession.h"
 #include "store/CalendarDatabase.h"
+#include "store/CalendarFiles.h"
 #include "store/FileList.h"
 #include "store/ServerCalendar.h"
 #include "store/ServerCalendarCopy.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -139,6 +142,91 @@ TEST_F(ServerSharing, APasswordTheServerAsksForIsAskedAndKeptInMemoryOnly) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_FALSE(f.readAll().contains(server_->Password().toUtf8()));
     }
+}
+
+TEST_F(ServerSharing, TheFileMenuCopiesACalendarToTheServerAndOpensServerCalendars) {
+    // Back to the file: the program starts on it, as before the copy.
+    for (int row : {1, 2}) {
+        DBListChange change;
+        change.row = row;
+        change.DatabaseName = CalendarPath();
+        SetRow(change);
+    }
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs, QStringLiteral("A"));
+    ASSERT_FALSE(program.State().CalendarDatabase.IsServerCalendar());
+    const QString name = QStringLiteral("Copy ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    ServerCalendarChoice choice;
+    choice.address = server_->Uri();
+    choice.name = name;
+    choice.file = CalendarPath();
+    dialogs.ExpectServerCalendar(QStringLiteral("Copy Calendar to Server"), choice);
+    dialogs.ExpectMessageContaining(QStringLiteral("Copy Calendar to Server"),
+                                    QStringLiteral("1 day texts, all of them checked. Open it now?"),
+                                    DialogAnswer::Yes);
+    Main(program).CopyToServerItem->trigger();
+    dialogs.Verify();
+    EXPECT_EQ(dialogs.LastServerStart.file, CalendarPath()) << "the calendar on show is offered";
+    ASSERT_TRUE(program.State().CalendarDatabase.IsServerCalendar());
+    EXPECT_TRUE(Main(program).windowTitle().startsWith(name)) << Main(program).windowTitle().toStdString();
+    EXPECT_EQ(Cell(program, 2)->Text().trimmed(), QStringLiteral("old text"));
+    // The recent list names it by its address and name, never a password.
+    EXPECT_EQ(Rows()[FileListRows::Recent1 - 1].DatabaseName,
+              ServerCalendarPath(server_->Uri(), name));
+
+    // A calendar that is not on the server: said, and the one on show stays.
+    ServerCalendarChoice missing;
+    missing.address = server_->Uri();
+    missing.name = QStringLiteral("Nobody");
+    dialogs.ExpectServerCalendar(QStringLiteral("Open Server Calendar"), missing);
+    dialogs.ExpectMessageContaining(QStringLiteral("Open Server Calendar"),
+                                    QStringLiteral("Could not find calendar 'Nobody on "),
+                                    DialogAnswer::Ok);
+    Main(program).OpenServerItem->trigger();
+    dialogs.Verify();
+    EXPECT_EQ(dialogs.LastServerStart.name, name) << "the dialog starts from the calendar on show";
+    EXPECT_TRUE(program.State().CalendarDatabase.IsServerCalendar());
+    EXPECT_TRUE(Main(program).windowTitle().startsWith(name));
+}
+
+} // namespace
+
+namespace {
+
+// The copy on the command line: no display, the password from the
+// environment as libpq reads it, the result on standard output.
+TEST_F(PgTest, CopyCalendarOnTheCommandLineNeedsNoDisplay) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Office.mdb"));
+    ASSERT_TRUE(CreateCalendarDatabase(file).ok());
+    const QString name = QStringLiteral("Office ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("PGPASSWORD"), Server().Password());
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(PN2000_PROGRAM),
+                  {QStringLiteral("--copy-calendar"), file, Server().Uri(), name});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("0 day texts, 30 setup rows, 11 lock rows")))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(Server().Password()) || err.contains(Server().Password()));
+    CalendarDatabase copy;
+    RememberServerPassword(Server().Uri(), Server().Password());
+    EXPECT_EQ(copy.Open(ServerCalendarPath(Server().Uri(), name), true).branch, OpenBranch::Opened);
+
+    // The same name again is refused with a message and a failing exit code.
+    program.start(QStringLiteral(PN2000_PROGRAM),
+                  {QStringLiteral("--copy-calendar"), file, Server().Uri(), name});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardError())
+                    .contains(QStringLiteral("already on the server")));
 }
 
 } // namespace
