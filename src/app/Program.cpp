@@ -27,11 +27,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLockFile>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -277,8 +277,8 @@ bool Program::OpenCalendarDatabase() {
     OpenResult result = open();
     // A server calendar whose server asks for a password that no file of
     // the user's gives: asked for, then opened again (until Cancel).
-    while (result.branch != OpenBranch::Opened &&
-           state_.CalendarDatabase.NeedsServerPassword() && AskServerPassword(result.status))
+    while (result.branch != OpenBranch::Opened && state_.CalendarDatabase.NeedsServerPassword() &&
+           AskServerPassword(result.status))
         result = open();
     state_.Edit.CurrentPageTable = &state_.PageTables(0);
     lastOpenStatus_ = result.status;

@@ -10,18 +10,18 @@
 #include <QLabel>
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QProgressDialog>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace {
@@ -189,13 +189,14 @@ QString QtDialogs::FileSearch(const QString& caption, const QString& message, co
 std::optional<ServerCalendarChoice> QtDialogs::ServerCalendar(const QString& caption,
                                                               const ServerCalendarChoice& start,
                                                               bool withFile) {
-    ServerCalendarDialog dialog(DialogParent(), caption, start, withFile, [this](const QString& file) {
-        FileDialogRequest request;
-        request.Title = QStringLiteral("Calendar to Copy");
-        request.Folder = QFileInfo(file).absolutePath();
-        request.FileName = QFileInfo(file).fileName();
-        return OpenFile(request);
-    });
+    ServerCalendarDialog dialog(DialogParent(), caption, start, withFile,
+                                [this](const QString& file) {
+                                    FileDialogRequest request;
+                                    request.Title = QStringLiteral("Calendar to Copy");
+                                    request.Folder = QFileInfo(file).absolutePath();
+                                    request.FileName = QFileInfo(file).fileName();
+                                    return OpenFile(request);
+                                });
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.Choice();

@@ -42,8 +42,10 @@ ServerCalendarDialog::ServerCalendarDialog(QWidget* parent, const QString& capti
     }
     AddressBox = new QLineEdit(start.address, this);
     AddressBox->setObjectName(QStringLiteral("AddressBox"));
-    AddressBox->setPlaceholderText(QStringLiteral("postgresql://host/database?sslmode=verify-full"));
-    AddressBox->setMinimumWidth(360);
+    AddressBox->setPlaceholderText(
+        QStringLiteral("postgresql://host/database?sslmode=verify-full"));
+    AddressBox->setMinimumWidth(480);
+    AddressBox->setCursorPosition(0); // the start of a long address shows
     form->addRow(QStringLiteral("Server &address:"), AddressBox);
     NameBox = new QLineEdit(start.name, this);
     NameBox->setObjectName(QStringLiteral("NameBox"));

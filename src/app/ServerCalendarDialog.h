@@ -21,8 +21,8 @@ class ServerCalendarDialog : public QDialog {
 public:
     using BrowseFile = std::function<std::optional<QString>(const QString& current)>;
 
-    ServerCalendarDialog(QWidget* parent, const QString& caption,
-                         const ServerCalendarChoice& start, bool withFile, BrowseFile browse);
+    ServerCalendarDialog(QWidget* parent, const QString& caption, const ServerCalendarChoice& start,
+                         bool withFile, BrowseFile browse);
 
     ServerCalendarChoice Choice() const;
 

@@ -82,9 +82,9 @@ public:
     // The server calendar dialog (Open Server Calendar, Copy Calendar to
     // Server with `withFile`): starts from `start`; nothing on Cancel. Only
     // the program's windows ask it, so other dialog sets need not answer.
-    virtual std::optional<ServerCalendarChoice> ServerCalendar(const QString& /*caption*/,
-                                                               const ServerCalendarChoice& /*start*/,
-                                                               bool /*withFile*/) {
+    virtual std::optional<ServerCalendarChoice>
+    ServerCalendar(const QString& /*caption*/, const ServerCalendarChoice& /*start*/,
+                   bool /*withFile*/) {
         return std::nullopt;
     }
     // A long command's progress (`done` of `total`; done == total ends it).

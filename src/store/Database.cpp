@@ -23,15 +23,15 @@ constexpr int kBusyTimeoutMs = 250;
 // in the file's spelling.
 QString ServerName(const QString& name) {
     static const QStringList known = [] {
-        QStringList names{QStringLiteral("CalendarSetup"), QStringLiteral("CalendarLocks"),
-                          QStringLiteral("MenuCaption"),   QStringLiteral("FormCaption"),
-                          QStringLiteral("Color"),         QStringLiteral("FONTNAME"),
-                          QStringLiteral("FONTSIZE"),      QStringLiteral("FONTCOLOR"),
-                          QStringLiteral("FONTBOLD"),      QStringLiteral("FONTITALIC"),
+        QStringList names{QStringLiteral("CalendarSetup"),  QStringLiteral("CalendarLocks"),
+                          QStringLiteral("MenuCaption"),    QStringLiteral("FormCaption"),
+                          QStringLiteral("Color"),          QStringLiteral("FONTNAME"),
+                          QStringLiteral("FONTSIZE"),       QStringLiteral("FONTCOLOR"),
+                          QStringLiteral("FONTBOLD"),       QStringLiteral("FONTITALIC"),
                           QStringLiteral("FONTSTRIKETHRU"), QStringLiteral("FONTUNDERLINE"),
-                          QStringLiteral("VALUE"),         QStringLiteral("LOCKTIME"),
-                          QStringLiteral("USERID"),        QStringLiteral("LOCKNOTE"),
-                          QStringLiteral("FDATE"),         QStringLiteral("FTIME"),
+                          QStringLiteral("VALUE"),          QStringLiteral("LOCKTIME"),
+                          QStringLiteral("USERID"),         QStringLiteral("LOCKNOTE"),
+                          QStringLiteral("FDATE"),          QStringLiteral("FTIME"),
                           QStringLiteral("TEXTONE")};
         for (int slot = 0; slot < 10; ++slot)
             names << QStringLiteral("Calendar%1").arg(slot);
@@ -132,9 +132,9 @@ EngineStatus Database::OpenServer(const QString& path, bool mustExist) {
     needsPassword_ = false;
     const std::optional<ServerCalendar> calendar = ParseServerCalendarPath(path);
     if (!calendar)
-        return EngineStatus::Fail(
-            EngineError::InvalidPath,
-            QStringLiteral("'%1' does not name a calendar on a server.").arg(CalendarShownPath(path)));
+        return EngineStatus::Fail(EngineError::InvalidPath,
+                                  QStringLiteral("'%1' does not name a calendar on a server.")
+                                      .arg(CalendarShownPath(path)));
     // The same calendar again: its session (and the locks held in it) goes on.
     if (mustExist && server_ && serverPath_ == path) {
         serverOpen_ = true;
@@ -286,8 +286,8 @@ Statement Database::Prepare(const QString& sql) {
         if (it == serverSql_.end()) {
             const ServerSql translated = ToServerSql(sql);
             it = serverSql_
-                     .emplace(key, ServerPrepared{translated.sql.toStdString(),
-                                                  translated.returnsRowid})
+                     .emplace(key,
+                              ServerPrepared{translated.sql.toStdString(), translated.returnsRowid})
                      .first;
         }
         return Statement::OnServer(server_->Prepare(QString::fromStdString(it->second.sql)),
@@ -383,7 +383,8 @@ bool Database::TableExists(const QString& table) {
         serverOpen_
             ? Prepare(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema "
                                      "= current_schema() AND table_name = lower(?)"))
-            : Prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+            : Prepare(
+                  QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
     st.Bind(1, table);
     return st.Step();
 }
@@ -391,9 +392,10 @@ bool Database::TableExists(const QString& table) {
 QStringList Database::TableNames(EngineStatus* status) {
     QStringList names;
     Statement st =
-        serverOpen_ ? Prepare(QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                             "WHERE table_schema = current_schema()"))
-                    : Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        serverOpen_
+            ? Prepare(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                     "WHERE table_schema = current_schema()"))
+            : Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
     while (st.Step())
         names << (serverOpen_ ? ServerName(st.Text(0)) : st.Text(0));
     if (status)

@@ -53,8 +53,7 @@ std::optional<ServerCalendar> ParseServerCalendarPath(const QString& path) {
         return std::nullopt;
     ServerCalendar calendar;
     calendar.address = path.left(hash);
-    calendar.name =
-        QString::fromUtf8(QByteArray::fromPercentEncoding(path.mid(hash + 1).toUtf8()));
+    calendar.name = QString::fromUtf8(QByteArray::fromPercentEncoding(path.mid(hash + 1).toUtf8()));
     if (calendar.name.isEmpty() || calendar.address.size() <= QLatin1String("postgres://").size())
         return std::nullopt;
     return calendar;
@@ -73,8 +72,8 @@ QString CalendarShownName(const QString& path) {
 
 QString CalendarShownPath(const QString& path) {
     if (const std::optional<ServerCalendar> server = ParseServerCalendarPath(path))
-        return QStringLiteral("%1 on %2").arg(server->name,
-                                              AddressWithoutPassword(server->address));
+        return QStringLiteral("%1 on %2")
+            .arg(server->name, AddressWithoutPassword(server->address));
     if (IsServerCalendarPath(path))
         return AddressWithoutPassword(path);
     return QDir::toNativeSeparators(path);

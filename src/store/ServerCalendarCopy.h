@@ -34,6 +34,7 @@ EngineStatus CreateServerCalendar(const QString& address, const QString& name);
 // already there is never touched; a copy that does not compare equal is
 // removed again and reported. `progress` is told the rows copied so far out
 // of all of them (for a progress bar); it may be empty.
-EngineStatus CopyCalendarToServer(const QString& filePath, const QString& address,
-                                  const QString& name, CalendarCopyReport* report = nullptr,
-                                  const std::function<void(qint64 done, qint64 total)>& progress = {});
+EngineStatus
+CopyCalendarToServer(const QString& filePath, const QString& address, const QString& name,
+                     CalendarCopyReport* report = nullptr,
+                     const std::function<void(qint64 done, qint64 total)>& progress = {});

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views/EditPanel.h"
 #include "state/ViewDates.h"
+#include "views/EditPanel.h"
 #include "views/ViewPanel.h"
 
 #include <array>

@@ -11,8 +11,8 @@
 #include "store/DayEntries.h"
 #include "store/DayPosting.h"
 #include "store/NoteDays.h"
-#include "store/PageScan.h"
 #include "store/PagePurge.h"
+#include "store/PageScan.h"
 #include "store/ServerCalendar.h"
 #include "store/ServerCalendarCopy.h"
 
@@ -30,7 +30,8 @@ std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
 }
 
 QString Rtf(const QString& text) {
-    return QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 %1\\par}").arg(text);
+    return QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 %1\\par}")
+        .arg(text);
 }
 
 DayCell Cell(const QDate& date, const QString& text) {
@@ -176,7 +177,9 @@ TEST_P(BothEngines, SetupRowsPostingPurgeAndScan) {
     const QList<QDate> dates = {day_, day_.addDays(7)};
     const PostingResult posted = PostDayTexts(
         bob_, pages, dates,
-        [](const QString* rtf) { return rtf ? QStringLiteral("new+") + *rtf : QStringLiteral("new"); },
+        [](const QString* rtf) {
+            return rtf ? QStringLiteral("new+") + *rtf : QStringLiteral("new");
+        },
         5);
     ASSERT_TRUE(posted.status.ok()) << posted.status.message.toStdString();
     EXPECT_EQ(posted.posted, 4);

@@ -91,10 +91,11 @@ TEST_F(ServerCalendarTest, ASessionEndedByTheServerFreesItsPagesAndTheProgramGoe
     PgConnection admin;
     PgConnectOptions options = Login(Server().AdminUri(), Server().AdminPassword());
     ASSERT_TRUE(admin.Open(options).ok());
-    ASSERT_TRUE(admin.Exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
-                                          "pg_stat_activity WHERE usename = '%1' AND pid <> "
-                                          "pg_backend_pid()")
-                               .arg(Server().User()))
+    ASSERT_TRUE(admin
+                    .Exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                         "pg_stat_activity WHERE usename = '%1' AND pid <> "
+                                         "pg_backend_pid()")
+                              .arg(Server().User()))
                     .ok());
     // Bob's own session went too; his next command opens a new one.
     LockAttempt taken;
@@ -172,8 +173,8 @@ TEST_F(ServerCalendarTest, AFileIsCopiedWholeAndAnExistingCalendarIsNeverTouched
     }
     CalendarCopyReport report;
     qint64 lastDone = 0, lastTotal = 0;
-    const EngineStatus copied = CopyCalendarToServer(
-        file, Server().Uri(), name_, &report, [&](qint64 done, qint64 total) {
+    const EngineStatus copied =
+        CopyCalendarToServer(file, Server().Uri(), name_, &report, [&](qint64 done, qint64 total) {
             lastDone = done;
             lastTotal = total;
         });

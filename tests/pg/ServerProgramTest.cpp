@@ -95,7 +95,8 @@ TEST_F(ServerSharing, LockWaitSaveAndTheOthersViewFollows) {
     Key(cellA, Qt::Key_Tab);
     ASSERT_FALSE(a_->State().Locks().EditingLocked());
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return Cell(*b_, 2)->Text().trimmed() == QStringLiteral("old text and new"); }, 10000))
+        [&] { return Cell(*b_, 2)->Text().trimmed() == QStringLiteral("old text and new"); },
+        10000))
         << Cell(*b_, 2)->Text().toStdString();
 
     // B takes the page now and edits A's text.
@@ -113,8 +114,9 @@ TEST_F(ServerSharing, APageOfAProgramWhoseSessionEndedIsGivenToTheNextWithAWord)
     // A's computer drops off the network: the server ends its session.
     PgConnection admin;
     ASSERT_TRUE(admin.Open(Login(server_->AdminUri(), server_->AdminPassword())).ok());
-    ASSERT_TRUE(admin.Exec(QStringLiteral("SELECT pg_terminate_backend(%1)")
-                               .arg(a_->State().CalendarDatabase.ServerSessionPid()))
+    ASSERT_TRUE(admin
+                    .Exec(QStringLiteral("SELECT pg_terminate_backend(%1)")
+                              .arg(a_->State().CalendarDatabase.ServerSessionPid()))
                     .ok());
     Activate(*b_);
     dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"),
@@ -155,20 +157,22 @@ TEST_F(ServerSharing, TheFileMenuCopiesACalendarToTheServerAndOpensServerCalenda
     ScriptedDialogs& dialogs = Script();
     Program& program = StartProgram(dialogs, QStringLiteral("A"));
     ASSERT_FALSE(program.State().CalendarDatabase.IsServerCalendar());
-    const QString name = QStringLiteral("Copy ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString name =
+        QStringLiteral("Copy ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
     ServerCalendarChoice choice;
     choice.address = server_->Uri();
     choice.name = name;
     choice.file = CalendarPath();
     dialogs.ExpectServerCalendar(QStringLiteral("Copy Calendar to Server"), choice);
-    dialogs.ExpectMessageContaining(QStringLiteral("Copy Calendar to Server"),
-                                    QStringLiteral("1 day texts, all of them checked. Open it now?"),
-                                    DialogAnswer::Yes);
+    dialogs.ExpectMessageContaining(
+        QStringLiteral("Copy Calendar to Server"),
+        QStringLiteral("1 day texts, all of them checked. Open it now?"), DialogAnswer::Yes);
     Main(program).CopyToServerItem->trigger();
     dialogs.Verify();
     EXPECT_EQ(dialogs.LastServerStart.file, CalendarPath()) << "the calendar on show is offered";
     ASSERT_TRUE(program.State().CalendarDatabase.IsServerCalendar());
-    EXPECT_TRUE(Main(program).windowTitle().startsWith(name)) << Main(program).windowTitle().toStdString();
+    EXPECT_TRUE(Main(program).windowTitle().startsWith(name))
+        << Main(program).windowTitle().toStdString();
     EXPECT_EQ(Cell(program, 2)->Text().trimmed(), QStringLiteral("old text"));
     // The recent list names it by its address and name, never a password.
     EXPECT_EQ(Rows()[FileListRows::Recent1 - 1].DatabaseName,
@@ -199,7 +203,8 @@ TEST_F(PgTest, CopyCalendarOnTheCommandLineNeedsNoDisplay) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Office.mdb"));
     ASSERT_TRUE(CreateCalendarDatabase(file).ok());
-    const QString name = QStringLiteral("Office ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString name =
+        QStringLiteral("Office ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));

@@ -224,9 +224,9 @@ QString ScriptedDialogs::FileSearch(const QString& caption, const QString& messa
     return e && e->textAnswer ? *e->textAnswer : path;
 }
 
-std::optional<ServerCalendarChoice> ScriptedDialogs::ServerCalendar(const QString& caption,
-                                                                    const ServerCalendarChoice& start,
-                                                                    bool withFile) {
+std::optional<ServerCalendarChoice>
+ScriptedDialogs::ServerCalendar(const QString& caption, const ServerCalendarChoice& start,
+                                bool withFile) {
     LastServerStart = start;
     const auto e = Take(Kind::ServerCalendar, caption,
                         withFile ? QStringLiteral("with file") : QString(), std::nullopt);

@@ -565,15 +565,15 @@ QWidget* SearchDialog(Program& program) {
 
 // File > Open Server Calendar, filled in as a user would.
 QWidget* OpenServerCalendar(Program& program) {
-    static std::unique_ptr<ServerCalendarDialog> dialog;
     ServerCalendarChoice start;
-    start.address = QStringLiteral("postgresql://team@db.example.org/calendars?sslmode=verify-full");
+    start.address =
+        QStringLiteral("postgresql://team@db.example.org/calendars?sslmode=verify-full");
     start.name = QStringLiteral("Team");
-    dialog = std::make_unique<ServerCalendarDialog>(program.MainWindow(),
-                                                    QStringLiteral("Open Server Calendar"), start,
-                                                    false, nullptr);
+    // The main window owns it.
+    auto* dialog = new ServerCalendarDialog(
+        program.MainWindow(), QStringLiteral("Open Server Calendar"), start, false, nullptr);
     dialog->show();
-    return dialog.get();
+    return dialog;
 }
 
 // User Setup from the File menu, on tab `tab`.
