@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/IcalCommandLine.h"
 #include "app/Program.h"
 #include "app/ProgramInfo.h"
 #include "app/QtDialogs.h"
@@ -21,6 +22,8 @@ int Answer(const CommandLine& commandLine) {
         std::fputs(commandLine.text.toLocal8Bit().constData(), stderr);
         return 2;
     case CommandLine::Action::Run:
+    case CommandLine::Action::ExportICalendar:
+    case CommandLine::Action::ImportICalendar:
         break;
     }
     return -1;
@@ -41,6 +44,25 @@ int main(int argc, char* argv[]) {
         if (argument == QLatin1String("-h") || argument == QLatin1String("--help") ||
             argument == QLatin1String("-v") || argument == QLatin1String("--version"))
             return Answer(ParseCommandLine(arguments));
+    }
+
+    // The iCalendar exchange runs without a window, so without a display
+    // (from a cron job, over ssh): a core application is all it makes.
+    if (WantsNoDisplay(arguments)) {
+        QCoreApplication core(argc, argv);
+        const CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());
+        if (const int code = Answer(commandLine); code >= 0)
+            return code;
+        const QString folder = PrepareProgramFolder(commandLine.programFolder);
+        if (folder.isEmpty()) {
+            std::fprintf(stderr, "Cannot use the program folder %s\n",
+                         commandLine.programFolder.toLocal8Bit().constData());
+            return 1;
+        }
+        const IcalCommandLineOutput output = RunIcalCommandLine(commandLine, folder);
+        std::fputs(output.out.toLocal8Bit().constData(), stdout);
+        std::fputs(output.err.toLocal8Bit().constData(), stderr);
+        return output.exitCode;
     }
 
     // Qt takes its own options (-platform, ...) out of the arguments first.

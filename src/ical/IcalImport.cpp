@@ -181,6 +181,8 @@ QString IcalSkipReasonText(IcalSkipReason reason) {
         return QStringLiteral("too many day texts for one import");
     case IcalSkipReason::Duplicate:
         return QStringLiteral("listed twice");
+    case IcalSkipReason::AlreadyImported:
+        return QStringLiteral("imported before");
     }
     return {};
 }

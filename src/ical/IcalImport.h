@@ -95,8 +95,11 @@ enum class IcalSkipReason {
     TooManyComponents, // past maxComponents
     TooManyTexts,      // past maxDayTexts
     Duplicate,         // a second item with the same UID (and RECURRENCE-ID)
+    // Brought in by an earlier import of the same item (the program's part:
+    // see IcalDropImported in IcalCalendar.h).
+    AlreadyImported,
 };
-inline constexpr int kIcalSkipReasonCount = static_cast<int>(IcalSkipReason::Duplicate) + 1;
+inline constexpr int kIcalSkipReasonCount = static_cast<int>(IcalSkipReason::AlreadyImported) + 1;
 
 // What the user is told for each reason ("unknown time zone").
 QString IcalSkipReasonText(IcalSkipReason reason);
