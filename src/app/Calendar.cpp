@@ -1,5 +1,6 @@
 #include "app/Calendar.h"
 
+#include "app/IcalCommands.h"
 #include "app/MainCommands.h"
 #include "controls/Twips.h"
 #include "controls/WindowText.h"
@@ -107,7 +108,8 @@ constexpr int kTitleBoxWidth = 2400; // twips
 
 Calendar::Calendar(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* parent)
     : QMainWindow(parent), state_(state), ports_(ports),
-      commands_(std::make_unique<MainCommands>(state, dialogs, ports)) {
+      commands_(std::make_unique<MainCommands>(state, dialogs, ports)),
+      ical_(std::make_unique<IcalCommands>(state, dialogs, ports, this)) {
     setObjectName(QStringLiteral("Calendar"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/pn2000.png")));
     BuildToolbar();
@@ -297,6 +299,17 @@ void Calendar::BuildFileMenu() {
         }
         mnuFile[static_cast<std::size_t>(index)] = item;
     }
+    // The exchange with other calendars, after Print. The numbered items
+    // keep their numbers: these two are not among them.
+    QAction* afterPrint = mnuFile[FileItem::Print + 1];
+    mnuExportICalendar = new QAction(QStringLiteral("&Export iCalendar..."), this);
+    mnuExportICalendar->setObjectName(QStringLiteral("mnuExportICalendar"));
+    mnuImportICalendar = new QAction(QStringLiteral("I&mport iCalendar..."), this);
+    mnuImportICalendar->setObjectName(QStringLiteral("mnuImportICalendar"));
+    mnuTitleFile->insertAction(afterPrint, mnuExportICalendar);
+    mnuTitleFile->insertAction(afterPrint, mnuImportICalendar);
+    connect(mnuExportICalendar, &QAction::triggered, this, [this] { ical_->ExportICalendar(); });
+    connect(mnuImportICalendar, &QAction::triggered, this, [this] { ical_->ImportICalendar(); });
 }
 
 void Calendar::BuildEditMenu() {
@@ -506,6 +519,17 @@ void Calendar::SetRecentItems(const QStringList& captions) {
                 [this, index] { commands_->FileMenuClick(index); });
         mnuFile[static_cast<std::size_t>(index)] = item;
     }
+    // The exchange with other calendars, after Print. The numbered items
+    // keep their numbers: these two are not among them.
+    QAction* afterPrint = mnuFile[FileItem::Print + 1];
+    mnuExportICalendar = new QAction(QStringLiteral("&Export iCalendar..."), this);
+    mnuExportICalendar->setObjectName(QStringLiteral("mnuExportICalendar"));
+    mnuImportICalendar = new QAction(QStringLiteral("I&mport iCalendar..."), this);
+    mnuImportICalendar->setObjectName(QStringLiteral("mnuImportICalendar"));
+    mnuTitleFile->insertAction(afterPrint, mnuExportICalendar);
+    mnuTitleFile->insertAction(afterPrint, mnuImportICalendar);
+    connect(mnuExportICalendar, &QAction::triggered, this, [this] { ical_->ExportICalendar(); });
+    connect(mnuImportICalendar, &QAction::triggered, this, [this] { ical_->ImportICalendar(); });
 }
 
 void Calendar::SetNumberedItems(QMenu* menu, std::array<QAction*, 10>& items,

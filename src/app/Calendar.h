@@ -14,6 +14,7 @@
 
 struct AppState;
 class Dialogs;
+class IcalCommands;
 class MainCommands;
 class QLineEdit;
 class QMenu;
@@ -31,6 +32,7 @@ public:
     ~Calendar() override;
 
     MainCommands& Commands() { return *commands_; }
+    IcalCommands& Ical() { return *ical_; }
 
     // MainWindowPort.
     void SetTitleBox(const QString& text) override;
@@ -92,6 +94,9 @@ public:
     QAction* mnuUpgrade = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuChangeUserID = nullptr;
+    // The File menu's iCalendar exchange, after Print.
+    QAction* mnuExportICalendar = nullptr;
+    QAction* mnuImportICalendar = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -125,6 +130,7 @@ private:
     AppState& state_;
     Ports& ports_;
     std::unique_ptr<MainCommands> commands_;
+    std::unique_ptr<IcalCommands> ical_;
     QSystemTrayIcon* trayIcon_ = nullptr;
     std::function<bool()> trayAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     QMenu* backMenu_ = nullptr;

@@ -14,22 +14,27 @@ QString Table() {
     return QLatin1String(ImportedLayout::kTable);
 }
 
-// The table and its index, each in a statement of its own (outside the
-// posting's transaction: an engine that refuses the table must not abort
-// the posting with it). Another program making it at the same moment is
-// the same as finding it.
-bool EnsureTable(Database& db, const BusyRetrySettings& retry) {
+// The table and its index, made inside the posting's transaction (a
+// failed import leaves no new table behind) under a savepoint of their own:
+// an engine that refuses them leaves the transaction usable, and the items
+// go in without being remembered. Plain SQL that every engine reads.
+bool EnsureTable(Database& db) {
     if (db.TableExists(Table()))
         return true;
-    const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ITEMUID TEXT, "
-                                          "ITEMINSTANCE TEXT, PAGENO INTEGER, FDATE TEXT)")
-                               .arg(Table());
-    const QString index =
-        QStringLiteral("CREATE INDEX IF NOT EXISTS %1Key ON %1 (ITEMUID, FDATE)").arg(Table());
-    if (!RetryWhileBusy([&] { return db.Exec(create); }, retry).ok())
+    const QString savepoint = QStringLiteral("ImportedTable");
+    if (!db.Exec(QStringLiteral("SAVEPOINT %1").arg(savepoint)).ok())
         return false;
-    RetryWhileBusy([&] { return db.Exec(index); }, retry); // only speed is lost without it
-    return db.TableExists(Table());
+    const bool made =
+        db.Exec(QStringLiteral("CREATE TABLE %1 (ITEMUID TEXT, ITEMINSTANCE TEXT, PAGENO "
+                               "INTEGER, FDATE TEXT)")
+                    .arg(Table()))
+            .ok() &&
+        db.Exec(QStringLiteral("CREATE INDEX %1Key ON %1 (ITEMUID, FDATE)").arg(Table())).ok();
+    if (!made) {
+        db.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(savepoint));
+    }
+    db.Exec(QStringLiteral("RELEASE SAVEPOINT %1").arg(savepoint));
+    return made;
 }
 
 // An empty key field is written as "-": engines differ in whether they keep
@@ -107,10 +112,7 @@ ImportedPosting PostImportedItems(CalendarDatabase& calendar, int slot,
     }
     Database& db = calendar.Db();
     const BusyRetrySettings& retry = calendar.BusyRetry();
-    result.textsRemembered = texts.empty() || EnsureTable(db, retry);
     Database* toDoDb = withToDos ? toDo->Db() : nullptr;
-    if (withToDos)
-        result.toDosRemembered = EnsureTable(*toDoDb, retry);
 
     // The ToDo list's transaction first and committed last: a calendar that
     // cannot be written takes the items back with it.
@@ -125,6 +127,7 @@ ImportedPosting PostImportedItems(CalendarDatabase& calendar, int slot,
             retry);
         if (!result.status.ok())
             return result;
+        result.toDosRemembered = EnsureTable(*toDoDb);
     }
     std::optional<Transaction> tx;
     if (!texts.empty()) {
@@ -137,6 +140,7 @@ ImportedPosting PostImportedItems(CalendarDatabase& calendar, int slot,
             retry);
         if (!result.status.ok())
             return result;
+        result.textsRemembered = EnsureTable(db);
     }
 
     // The new texts by day, in their order.
