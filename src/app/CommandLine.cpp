@@ -115,8 +115,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                  .arg(option->names().constFirst()));
         return result;
     }
-    result.action = exporting ? CommandLine::Action::ExportICalendar
-                              : CommandLine::Action::ImportICalendar;
+    result.action =
+        exporting ? CommandLine::Action::ExportICalendar : CommandLine::Action::ImportICalendar;
     result.icsFile = parser.value(exporting ? exportIcs : importIcs);
     result.calendarPath = parser.value(calendar);
     result.pages = parser.value(pages);

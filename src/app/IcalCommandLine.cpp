@@ -116,9 +116,8 @@ IcalCommandLineOutput Export(AppState& state, const CommandLine& commandLine) {
         return Failure(2, QStringLiteral("--to comes before --from."));
     choice.toDo = commandLine.toDo;
     const QString target = QFileInfo(commandLine.icsFile).absoluteFilePath();
-    const IcalExportResult result =
-        ExportCalendarFile(state.CalendarDatabase, state.Setup.PageFormCaptions, choice,
-                           ToDoPath(state), target);
+    const IcalExportResult result = ExportCalendarFile(
+        state.CalendarDatabase, state.Setup.PageFormCaptions, choice, ToDoPath(state), target);
     if (!result.ok)
         return Failure(1, IcalExportSummary(result, target));
     return {0, IcalExportSummary(result, target) + QLatin1Char('\n'), {}};
@@ -127,8 +126,8 @@ IcalCommandLineOutput Export(AppState& state, const CommandLine& commandLine) {
 IcalCommandLineOutput Import(AppState& state, const CommandLine& commandLine) {
     int page = 0;
     if (!ReadPage(commandLine.page, page))
-        return Failure(2, QStringLiteral("--page %1: a page is a number from 0 to 9.")
-                              .arg(commandLine.page));
+        return Failure(
+            2, QStringLiteral("--page %1: a page is a number from 0 to 9.").arg(commandLine.page));
     if (state.Setup.PageFormCaptions[static_cast<std::size_t>(page)].isEmpty())
         return Failure(2, QStringLiteral("Page %1 is not in use in this calendar.").arg(page));
     IcalImportOptions options;
@@ -174,9 +173,8 @@ IcalCommandLineOutput Import(AppState& state, const CommandLine& commandLine) {
     case LockOutcome::Failed:
         return Failure(1, QStringLiteral("The page cannot be locked: %1").arg(lock.status.message));
     }
-    const IcalCalendarImport import =
-        ImportIntoCalendar(state.CalendarDatabase, page, read, ToDoPath(state),
-                           MakeChangeStamp(state.Now().time()));
+    const IcalCalendarImport import = ImportIntoCalendar(
+        state.CalendarDatabase, page, read, ToDoPath(state), MakeChangeStamp(state.Now().time()));
     state.Locks().ReleaseSelectedCalendars(pages);
     const QString report = IcalImportReport(import);
     if (!import.ok())

@@ -46,10 +46,9 @@ void IcalCommands::ExportICalendar() {
                      QDate(today.year() + 1, 12, 31), true);
     if (!RunDialog(dialog))
         return;
-    FileDialogRequest request = IcsRequest(QStringLiteral("Export iCalendar"),
-                                           QDir::homePath());
-    request.FileName = QFileInfo(state_.CalendarDatabase.Path()).completeBaseName() +
-                       QStringLiteral(".ics");
+    FileDialogRequest request = IcsRequest(QStringLiteral("Export iCalendar"), QDir::homePath());
+    request.FileName =
+        QFileInfo(state_.CalendarDatabase.Path()).completeBaseName() + QStringLiteral(".ics");
     const std::optional<QString> target = dialogs_.SaveFile(request);
     if (!target)
         return;
@@ -58,9 +57,8 @@ void IcalCommands::ExportICalendar() {
     choice.from = dialog.From();
     choice.to = dialog.To();
     choice.toDo = dialog.ToDo();
-    const IcalExportResult result =
-        ExportCalendarFile(state_.CalendarDatabase, state_.Setup.PageFormCaptions, choice,
-                           ToDoPath(state_), *target);
+    const IcalExportResult result = ExportCalendarFile(
+        state_.CalendarDatabase, state_.Setup.PageFormCaptions, choice, ToDoPath(state_), *target);
     dialogs_.Message(kExportCaption, IcalExportSummary(result, *target),
                      result.ok ? MessageStyle::Information : MessageStyle::Critical);
 }
@@ -101,8 +99,8 @@ void IcalCommands::ImportICalendar() {
     if (!ops.LockSelectedCalendars(pages))
         return;
     ops.ReopenCalendarDatabase();
-    if (!ConfirmUnkeptLoss(dialogs_, UnkeptInPosting(state_.CalendarDatabase, pages,
-                                                     IcalImportDates(read)))) {
+    if (!ConfirmUnkeptLoss(
+            dialogs_, UnkeptInPosting(state_.CalendarDatabase, pages, IcalImportDates(read)))) {
         ops.ReleaseSelectedCalendars(pages);
         RefillAfterImport();
         return;

@@ -31,7 +31,8 @@ IcalDialog::IcalDialog(Mode mode, const std::array<QString, 10>& captions, QWidg
     : QDialog(parent), mode_(mode) {
     const bool exporting = mode == Mode::Export;
     setObjectName(exporting ? QStringLiteral("IcalExport") : QStringLiteral("IcalImport"));
-    setWindowTitle(exporting ? QStringLiteral("Export iCalendar") : QStringLiteral("Import iCalendar"));
+    setWindowTitle(exporting ? QStringLiteral("Export iCalendar")
+                             : QStringLiteral("Import iCalendar"));
     // The layout is made for the forms' narrow sans-serif face.
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(8.25);
@@ -54,16 +55,28 @@ IcalDialog::IcalDialog(Mode mode, const std::array<QString, 10>& captions, QWidg
     }
 
     dates = new DateRangePicker(this, DateLabel, MakeDateKey);
-    dates->BuildStart({"Label3", "StartDateTextBox", "StartFileTextBox", "StartMonth", "StartDay",
-                       "StartWeek", "StartYear", {}});
+    dates->BuildStart({"Label3",
+                       "StartDateTextBox",
+                       "StartFileTextBox",
+                       "StartMonth",
+                       "StartDay",
+                       "StartWeek",
+                       "StartYear",
+                       {}});
     dates->start.caption->setText(QStringLiteral("First Day"));
-    dates->BuildEnd({"Label9", "EndDateTextBox", "EndFileTextBox", "EndMonth", "EndDay",
-                     "EndWeek", "EndYear", {}});
+    dates->BuildEnd({"Label9",
+                     "EndDateTextBox",
+                     "EndFileTextBox",
+                     "EndMonth",
+                     "EndDay",
+                     "EndWeek",
+                     "EndYear",
+                     {}});
     dates->end.caption->setText(QStringLiteral("Last Day"));
     toDoBox = MakeCheck(this, "ToDoCheck", QStringLiteral("Include the &ToDo list"));
     toDoBox->setVisible(exporting);
-    okButton = MakeButton(this, "OkButton", exporting ? QStringLiteral("&Export...")
-                                                      : QStringLiteral("&Import"));
+    okButton = MakeButton(this, "OkButton",
+                          exporting ? QStringLiteral("&Export...") : QStringLiteral("&Import"));
     okButton->setDefault(true);
     cancelButton = MakeButton(this, "CancelButton", QStringLiteral("&Cancel"));
     problem_ = MakeLabel(this, "ProblemLabel", {});

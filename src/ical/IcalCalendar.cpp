@@ -56,7 +56,8 @@ IcalExportResult ExportCalendarFile(CalendarDatabase& calendar,
         if (!choice.pages[static_cast<std::size_t>(slot)])
             continue;
         IcalExportPage page{slot, captions[static_cast<std::size_t>(slot)], {}};
-        const EngineStatus read = ReadPageTexts(calendar.Page(slot), choice.from, choice.to, page.days);
+        const EngineStatus read =
+            ReadPageTexts(calendar.Page(slot), choice.from, choice.to, page.days);
         if (!read.ok()) {
             failed.error = QStringLiteral("The calendar could not be read: %1").arg(read.message);
             return failed;
@@ -144,8 +145,8 @@ IcalCalendarImport ImportIntoCalendar(CalendarDatabase& calendar, int page,
         const EngineStatus opened = toDoFile.OpenOrCreate(toDoPath);
         if (!opened.ok()) {
             import.posting.status = EngineStatus::Fail(
-                opened.code, QStringLiteral("The ToDo list could not be opened: %1")
-                                 .arg(opened.message));
+                opened.code,
+                QStringLiteral("The ToDo list could not be opened: %1").arg(opened.message));
             return import;
         }
     }

@@ -122,7 +122,7 @@ enum class IcalImportError {
 
 struct IcalImportResult {
     IcalImportError error = IcalImportError::None;
-    QString message;                     // for the user when error is not None
+    QString message; // for the user when error is not None
     // By date, then all-day first, then by time. A day that gets several:
     // posting each above the day's text, post them last to first so they
     // read in this order.

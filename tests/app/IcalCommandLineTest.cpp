@@ -124,16 +124,19 @@ protected:
     QString OtherCalendar() const { return other_.filePath(QStringLiteral("Other.mdb")); }
 
     QStringList ExportArguments(const QString& target) const {
-        return {QStringLiteral("--folder"), Folder(),     QStringLiteral("--export-ics"),
-                target,                     QStringLiteral("--pages"), QStringLiteral("0"),
+        return {QStringLiteral("--folder"),     Folder(),
+                QStringLiteral("--export-ics"), target,
+                QStringLiteral("--pages"),      QStringLiteral("0"),
                 QStringLiteral("--todo")};
     }
     QStringList ImportArguments(const QString& folder, const QString& calendar,
                                 const QString& file) const {
-        return {QStringLiteral("--folder"), folder,         QStringLiteral("--calendar"),
-                calendar,                   QStringLiteral("--import-ics"), file,
-                QStringLiteral("--page"),   QStringLiteral("0"), QStringLiteral("--from"),
-                QStringLiteral("01-01-2024"), QStringLiteral("--to"), QStringLiteral("12-31-2024")};
+        return {QStringLiteral("--folder"),     folder,
+                QStringLiteral("--calendar"),   calendar,
+                QStringLiteral("--import-ics"), file,
+                QStringLiteral("--page"),       QStringLiteral("0"),
+                QStringLiteral("--from"),       QStringLiteral("01-01-2024"),
+                QStringLiteral("--to"),         QStringLiteral("12-31-2024")};
     }
 
     QTemporaryDir other_;
@@ -153,8 +156,7 @@ TEST_F(IcalCommandLine, RoundTripWithoutDisplayAndASecondImportAddsNothing) {
     const std::vector<ToDoItem> before = ToDoItems(folder);
     const ProgramRun imported = RunProgram(ImportArguments(folder, OtherCalendar(), ics));
     ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
-    EXPECT_EQ(imported.out.toStdString(),
-              "Imported 3 days (3 events) and 3 ToDo items.\n");
+    EXPECT_EQ(imported.out.toStdString(), "Imported 3 days (3 events) and 3 ToDo items.\n");
     EXPECT_EQ(PlainTexts(OtherCalendar()), kTexts);
     // The same items, after the ones the other list had.
     const std::vector<ToDoItem> exportedItems = ToDoItems(Folder());
@@ -253,8 +255,9 @@ TEST_F(IcalCommandLine, BadFilesLeaveTheCalendarAsItWas) {
         EXPECT_EQ(FileBytes(CalendarPath()), bytes) << c.name;
     }
     // A mistake on the command line.
-    const ProgramRun noPage = RunProgram({QStringLiteral("--folder"), Folder(),
-                                   QStringLiteral("--import-ics"), Path(QStringLiteral("x.ics"))});
+    const ProgramRun noPage =
+        RunProgram({QStringLiteral("--folder"), Folder(), QStringLiteral("--import-ics"),
+                    Path(QStringLiteral("x.ics"))});
     EXPECT_EQ(noPage.code, 2);
     EXPECT_TRUE(noPage.err.contains(QStringLiteral("--page"))) << noPage.err.toStdString();
 }

@@ -51,7 +51,8 @@ protected:
         PageSelection pages{};
         pages[0] = true;
         for (qsizetype i = 0; i < kDates.size(); ++i)
-            ASSERT_TRUE(PostEntryRows(db, pages, {kDates[i]}, EntryMerger(kTexts[i]), 1).status.ok());
+            ASSERT_TRUE(
+                PostEntryRows(db, pages, {kDates[i]}, EntryMerger(kTexts[i]), 1).status.ok());
     }
 
     // Page `slot`'s texts on kDates, as plain text.
