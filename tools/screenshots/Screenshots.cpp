@@ -692,6 +692,15 @@ int main(int argc, char* argv[]) {
          [](Program& p) -> QWidget* { return p.Help(); }},
         {"ended-holder-message.png", [](Program&) {},
          [&dialogs](Program& p) { return EndedHolderMessage(p, dialogs); }},
+        {"ical-export.png", [](Program&) {},
+         [](Program& p) -> QWidget* {
+             auto* dialog = new IcalDialog(IcalDialog::Mode::Export,
+                                           p.State().Setup.PageFormCaptions, p.MainWindow());
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->SetChoice(0, QDate(2025, 1, 1), QDate(2027, 12, 31), true);
+             dialog->show();
+             return dialog;
+         }},
         {"ical-import-summary.png", [](Program&) {},
          [&dialogs, &folder](Program& p) { return IcalImportSummary(p, dialogs, folder.path()); }},
     };
