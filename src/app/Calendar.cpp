@@ -519,17 +519,6 @@ void Calendar::SetRecentItems(const QStringList& captions) {
                 [this, index] { commands_->FileMenuClick(index); });
         mnuFile[static_cast<std::size_t>(index)] = item;
     }
-    // The exchange with other calendars, after Print. The numbered items
-    // keep their numbers: these two are not among them.
-    QAction* afterPrint = mnuFile[FileItem::Print + 1];
-    mnuExportICalendar = new QAction(QStringLiteral("&Export iCalendar..."), this);
-    mnuExportICalendar->setObjectName(QStringLiteral("mnuExportICalendar"));
-    mnuImportICalendar = new QAction(QStringLiteral("I&mport iCalendar..."), this);
-    mnuImportICalendar->setObjectName(QStringLiteral("mnuImportICalendar"));
-    mnuTitleFile->insertAction(afterPrint, mnuExportICalendar);
-    mnuTitleFile->insertAction(afterPrint, mnuImportICalendar);
-    connect(mnuExportICalendar, &QAction::triggered, this, [this] { ical_->ExportICalendar(); });
-    connect(mnuImportICalendar, &QAction::triggered, this, [this] { ical_->ImportICalendar(); });
 }
 
 void Calendar::SetNumberedItems(QMenu* menu, std::array<QAction*, 10>& items,

@@ -49,7 +49,12 @@ public:
         state_.Files.ProgramFolder = folder;
         std::vector<DBListRow> rows;
         ReadDBList(FileListPath(state_), rows);
-        QString path = commandLine.calendarPath;
+        // A calendar named on the command line is found from the working
+        // folder, as a shell user means it; the default one from the
+        // program folder.
+        QString path = commandLine.calendarPath.isEmpty()
+                           ? QString()
+                           : QFileInfo(commandLine.calendarPath).absoluteFilePath();
         if (path.isEmpty() && rows.size() >= FileListRows::Default)
             path = rows[FileListRows::Default - 1].DatabaseName;
         if (rows.size() >= FileListRows::Recent2)

@@ -29,6 +29,16 @@ int Answer(const CommandLine& commandLine) {
     return -1;
 }
 
+// The program folder the command line names (or the user's data folder),
+// made when missing; empty, and said on stderr, when it cannot be used.
+QString ProgramFolderOf(const CommandLine& commandLine) {
+    const QString folder = PrepareProgramFolder(commandLine.programFolder);
+    if (folder.isEmpty())
+        std::fprintf(stderr, "Cannot use the program folder %s\n",
+                     commandLine.programFolder.toLocal8Bit().constData());
+    return folder;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -53,12 +63,9 @@ int main(int argc, char* argv[]) {
         const CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());
         if (const int code = Answer(commandLine); code >= 0)
             return code;
-        const QString folder = PrepareProgramFolder(commandLine.programFolder);
-        if (folder.isEmpty()) {
-            std::fprintf(stderr, "Cannot use the program folder %s\n",
-                         commandLine.programFolder.toLocal8Bit().constData());
+        const QString folder = ProgramFolderOf(commandLine);
+        if (folder.isEmpty())
             return 1;
-        }
         const IcalCommandLineOutput output = RunIcalCommandLine(commandLine, folder);
         std::fputs(output.out.toLocal8Bit().constData(), stdout);
         std::fputs(output.err.toLocal8Bit().constData(), stderr);
@@ -70,12 +77,9 @@ int main(int argc, char* argv[]) {
     const CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());
     if (const int code = Answer(commandLine); code >= 0)
         return code;
-    const QString folder = PrepareProgramFolder(commandLine.programFolder);
-    if (folder.isEmpty()) {
-        std::fprintf(stderr, "Cannot use the program folder %s\n",
-                     commandLine.programFolder.toLocal8Bit().constData());
+    const QString folder = ProgramFolderOf(commandLine);
+    if (folder.isEmpty())
         return 1;
-    }
     QtDialogs dialogs(folder);
     ProgramOptions options;
     options.ProgramFolder = folder;

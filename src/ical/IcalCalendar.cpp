@@ -131,18 +131,12 @@ IcalCalendarImport ImportIntoCalendar(CalendarDatabase& calendar, int page,
     import.result = read;
     if (!read.ok())
         return import;
-    std::vector<ImportedDayText> texts;
-    texts.reserve(read.texts.size());
-    for (const IcalImportedText& text : read.texts)
-        texts.push_back({text.date, text.rtf, text.uid, text.instance});
-    std::vector<ImportedToDoItem> toDos;
-    toDos.reserve(read.toDos.size());
-    for (const IcalImportedToDo& toDo : read.toDos)
-        toDos.push_back({toDo.item, toDo.uid});
-
     ToDoFile toDoFile;
-    if (!toDos.empty()) {
-        const EngineStatus opened = toDoFile.OpenOrCreate(toDoPath);
+    std::vector<ToDoItem> listed;
+    if (!read.toDos.empty()) {
+        EngineStatus opened = toDoFile.OpenOrCreate(toDoPath);
+        if (opened.ok())
+            opened = toDoFile.Read(ToDoOrder::DateThenPriority, listed);
         if (!opened.ok()) {
             import.posting.status = EngineStatus::Fail(
                 opened.code,
@@ -150,45 +144,92 @@ IcalCalendarImport ImportIntoCalendar(CalendarDatabase& calendar, int page,
             return import;
         }
     }
+
+    // A file this calendar exported itself carries its own texts and items
+    // under the UIDs the export gave them: they are here already and are
+    // not added a second time above themselves.
+    const QString calendarIdentity = QFileInfo(calendar.Path()).absoluteFilePath();
+    const QString toDoIdentity = QFileInfo(toDoPath).absoluteFilePath();
+    QSet<QString> ownToDoUids;
+    for (const ToDoItem& item : listed)
+        ownToDoUids.insert(IcalToDoUid(toDoIdentity, item));
+
+    std::vector<ImportedDayText> texts;
+    std::vector<std::size_t> textIndex; // into read.texts
+    std::vector<bool> alreadyHere(read.texts.size(), false);
+    for (std::size_t i = 0; i < read.texts.size(); ++i) {
+        const IcalImportedText& text = read.texts[i];
+        if (text.uid == IcalDayTextUid(calendarIdentity, page, text.date)) {
+            alreadyHere[i] = true;
+            continue;
+        }
+        texts.push_back({text.date, text.rtf, text.uid, text.instance});
+        textIndex.push_back(i);
+    }
+    std::vector<ImportedToDoItem> toDos;
+    std::vector<std::size_t> toDoIndex; // into read.toDos
+    int toDosHere = 0;
+    for (std::size_t i = 0; i < read.toDos.size(); ++i) {
+        if (ownToDoUids.contains(read.toDos[i].uid)) {
+            ++toDosHere;
+            continue;
+        }
+        toDos.push_back({read.toDos[i].item, read.toDos[i].uid});
+        toDoIndex.push_back(i);
+    }
+
     import.posting = PostImportedItems(calendar, page, texts, IcalTextsAbove, stamp,
                                        toDos.empty() ? nullptr : &toDoFile, toDos);
     if (!import.posting.status.ok())
         return import;
 
-    // What went in: the texts and items not known from an earlier import.
+    // What went in: the texts and items neither here already nor known from
+    // an earlier import. An event none of whose days went in is skipped
+    // whole, counted under the first reason that kept one of them out.
     IcalImportResult& result = import.result;
-    const auto alreadyImported = static_cast<std::size_t>(IcalSkipReason::AlreadyImported);
+    std::vector<bool> known(read.texts.size(), false);
+    for (std::size_t k = 0; k < textIndex.size(); ++k)
+        known[textIndex[k]] = import.posting.knownTexts[k];
     QSet<QString> newUids;
+    QSet<QString> hereUids;
     QSet<QString> knownUids;
     std::vector<IcalImportedText> kept;
-    for (std::size_t i = 0; i < result.texts.size(); ++i) {
-        if (import.posting.knownTexts[i]) {
-            knownUids.insert(result.texts[i].uid);
-        } else {
-            newUids.insert(result.texts[i].uid);
-            kept.push_back(std::move(result.texts[i]));
-        }
+    for (std::size_t i = 0; i < read.texts.size(); ++i) {
+        if (alreadyHere[i])
+            hereUids.insert(read.texts[i].uid);
+        else if (known[i])
+            knownUids.insert(read.texts[i].uid);
+        else
+            newUids.insert(read.texts[i].uid);
+        if (!alreadyHere[i] && !known[i])
+            kept.push_back(read.texts[i]);
     }
-    // An event all of whose days were imported before is skipped whole.
-    for (const QString& uid : knownUids) {
-        if (!newUids.contains(uid)) {
+    auto skipWhole = [&result, &newUids](const QSet<QString>& uids, IcalSkipReason reason,
+                                         QSet<QString>* counted) {
+        for (const QString& uid : uids) {
+            if (newUids.contains(uid) || (counted != nullptr && counted->contains(uid)))
+                continue;
             --result.events;
-            ++result.skipCounts[alreadyImported];
+            ++result.skipCounts[static_cast<std::size_t>(reason)];
         }
-    }
+    };
+    skipWhole(hereUids, IcalSkipReason::AlreadyHere, nullptr);
+    skipWhole(knownUids, IcalSkipReason::AlreadyImported, &hereUids);
+    result.events = std::max(result.events, 0);
     result.texts = std::move(kept);
     result.days = static_cast<int>(IcalImportDates(result).size());
+
     std::vector<IcalImportedToDo> keptToDos;
-    for (std::size_t i = 0; i < result.toDos.size(); ++i) {
-        if (import.posting.knownToDos[i])
-            ++result.skipCounts[alreadyImported];
+    result.skipCounts[static_cast<std::size_t>(IcalSkipReason::AlreadyHere)] += toDosHere;
+    for (std::size_t k = 0; k < toDoIndex.size(); ++k) {
+        if (import.posting.knownToDos[k])
+            ++result.skipCounts[static_cast<std::size_t>(IcalSkipReason::AlreadyImported)];
         else
-            keptToDos.push_back(std::move(result.toDos[i]));
+            keptToDos.push_back(read.toDos[toDoIndex[k]]);
     }
     if (!import.posting.toDoStatus.ok())
         keptToDos.clear();
     result.toDos = std::move(keptToDos);
-    result.events = std::max(result.events, 0);
     return import;
 }
 

@@ -183,6 +183,8 @@ QString IcalSkipReasonText(IcalSkipReason reason) {
         return QStringLiteral("listed twice");
     case IcalSkipReason::AlreadyImported:
         return QStringLiteral("imported before");
+    case IcalSkipReason::AlreadyHere:
+        return QStringLiteral("already in this calendar");
     }
     return {};
 }

@@ -98,8 +98,11 @@ enum class IcalSkipReason {
     // Brought in by an earlier import of the same item (the program's part:
     // see IcalDropImported in IcalCalendar.h).
     AlreadyImported,
+    // The calendar's (or the ToDo list's) own text or item, in a file it
+    // exported itself: its UID is the one the export gives it here.
+    AlreadyHere,
 };
-inline constexpr int kIcalSkipReasonCount = static_cast<int>(IcalSkipReason::AlreadyImported) + 1;
+inline constexpr int kIcalSkipReasonCount = static_cast<int>(IcalSkipReason::AlreadyHere) + 1;
 
 // What the user is told for each reason ("unknown time zone").
 QString IcalSkipReasonText(IcalSkipReason reason);

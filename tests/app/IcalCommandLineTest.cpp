@@ -204,16 +204,7 @@ TEST_F(IcalCommandLine, PageHeldByAnotherUserRefusesTheImport) {
     ASSERT_EQ(RunProgram(ExportArguments(ics)).code, 0);
     const QString folder = OtherFolder();
     // A shared calendar whose page 0 Kim holds.
-    CalendarDatabase kim;
-    ASSERT_EQ(kim.Open(OtherCalendar(), true).branch, OpenBranch::Opened);
-    std::vector<CalendarSetupRow> rows;
-    ASSERT_TRUE(ReadCalendarSetup(kim, rows).ok());
-    rows[SetupRows::Shared - 1].Color = TruthText(true);
-    ASSERT_TRUE(WriteCalendarSetup(kim, rows).ok());
-    PageSelection page0{};
-    page0[0] = true;
-    ASSERT_EQ(kim.LockSelectedCalendars(page0, QStringLiteral("Kim"), true).outcome,
-              LockOutcome::Taken);
+    ShareAndHoldPage(OtherCalendar(), 0, QStringLiteral("Kim"));
     const QByteArray bytes = FileBytes(OtherCalendar());
 
     const ProgramRun imported = RunProgram(ImportArguments(folder, OtherCalendar(), ics));

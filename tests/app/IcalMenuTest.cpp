@@ -107,10 +107,20 @@ TEST_F(IcalMenu, TheFileMenuHoldsBothCommandsAfterPrint) {
     ASSERT_GE(print, 0);
     EXPECT_EQ(items.value(print + 1)->text(), QStringLiteral("&Export iCalendar..."));
     EXPECT_EQ(items.value(print + 2)->text(), QStringLiteral("I&mport iCalendar..."));
+    // Once each, also after the recent calendars were listed anew.
+    program.MainWindow()->SetRecentItems({QStringLiteral("My Calendar")});
+    const QList<QAction*> after = program.MainWindow()->mnuTitleFile->actions();
+    for (const QString& text :
+         {QStringLiteral("&Export iCalendar..."), QStringLiteral("I&mport iCalendar...")})
+        EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                                [&text](const QAction* item) { return item->text() == text; }),
+                  1)
+            << text.toStdString();
 }
 
-// Export page 0 with the ToDo list, import into the empty page "Work": the
-// same plain texts; a second import adds nothing and says so.
+// Export page 0 with the ToDo list; imported into page 0 again nothing is
+// doubled; into the empty page "Work" the same plain texts; a second import
+// there adds nothing and says so.
 TEST_F(IcalMenu, ExportThenImportIntoAnEmptyPageAndAgain) {
     PostTexts();
     AddWorkPage();
@@ -128,12 +138,28 @@ TEST_F(IcalMenu, ExportThenImportIntoAnEmptyPageAndAgain) {
     EXPECT_TRUE(offered[0]); // the page on show
     ASSERT_TRUE(QFile::exists(ics));
 
+    // Into the page it came from: every text is there already; so is the
+    // ToDo list's one item.
+    AnswerDialog(program, {0});
+    dialogs.ExpectOpenFile(QStringLiteral("Import iCalendar"), ics);
+    dialogs.ExpectMessage(QStringLiteral("Import iCalendar"),
+                          QStringLiteral("Imported 0 days (0 events) and 0 ToDo items.\n"
+                                         "3 skipped: already in this calendar"),
+                          MessageStyle::Information, DialogAnswer::Ok);
+    program.MainWindow()->mnuImportICalendar->trigger();
+    dialogs.Verify();
+    {
+        QStringList posted;
+        for (const QString& text : kTexts)
+            posted << text + QLatin1Char('\n'); // the entry form's paragraph break
+        EXPECT_EQ(PlainTexts(0), posted);
+    }
+
     AnswerDialog(program, {1});
     dialogs.ExpectOpenFile(QStringLiteral("Import iCalendar"), ics);
-    // The list's one item was exported from this very list: it comes back
-    // as a second item (the list does not know its own export).
     dialogs.ExpectMessage(QStringLiteral("Import iCalendar"),
-                          QStringLiteral("Imported 2 days (2 events) and 1 ToDo item."),
+                          QStringLiteral("Imported 2 days (2 events) and 0 ToDo items.\n"
+                                         "1 skipped: already in this calendar"),
                           MessageStyle::Information, DialogAnswer::Ok);
     program.MainWindow()->mnuImportICalendar->trigger();
     dialogs.Verify();
@@ -143,7 +169,8 @@ TEST_F(IcalMenu, ExportThenImportIntoAnEmptyPageAndAgain) {
     dialogs.ExpectOpenFile(QStringLiteral("Import iCalendar"), ics);
     dialogs.ExpectMessage(QStringLiteral("Import iCalendar"),
                           QStringLiteral("Imported 0 days (0 events) and 0 ToDo items.\n"
-                                         "3 skipped: imported before"),
+                                         "2 skipped: imported before\n"
+                                         "1 skipped: already in this calendar"),
                           MessageStyle::Information, DialogAnswer::Ok);
     program.MainWindow()->mnuImportICalendar->trigger();
     dialogs.Verify();
@@ -167,16 +194,7 @@ TEST_F(IcalMenu, ImportRefusedOnAPageAnotherUserHolds) {
     // The shared calendar "Other", page 0 held by Kim.
     const QString other = Path(QStringLiteral("DBases/Other.mdb"));
     ASSERT_TRUE(CreateCalendarDatabase(other).ok());
-    CalendarDatabase kim;
-    ASSERT_EQ(kim.Open(other, true).branch, OpenBranch::Opened);
-    std::vector<CalendarSetupRow> rows;
-    ASSERT_TRUE(ReadCalendarSetup(kim, rows).ok());
-    rows[SetupRows::Shared - 1].Color = TruthText(true);
-    ASSERT_TRUE(WriteCalendarSetup(kim, rows).ok());
-    PageSelection page0{};
-    page0[0] = true;
-    ASSERT_EQ(kim.LockSelectedCalendars(page0, QStringLiteral("Kim"), true).outcome,
-              LockOutcome::Taken);
+    ShareAndHoldPage(other, 0, QStringLiteral("Kim"));
     DBListChange first;
     first.row = 1;
     first.DatabaseName = other;
