@@ -79,17 +79,6 @@ private:
 
 constexpr int kToDoPage = -1;
 
-EngineStatus AddToDo(Database& db, const ToDoItem& item) {
-    Statement st = db.Prepare(QStringLiteral("INSERT INTO ToDoList (FDate, Priority, Complete, "
-                                             "ShortDesc, LongDesc) VALUES (?, ?, ?, ?, ?)"));
-    st.Bind(1, item.FDate.isValid() ? QVariant(item.FDate.toString(Qt::ISODate)) : QVariant())
-        .Bind(2, item.Priority)
-        .Bind(3, item.Complete ? -1 : 0)
-        .Bind(4, item.ShortDesc)
-        .Bind(5, item.LongDesc);
-    return st.Run();
-}
-
 } // namespace
 
 ImportedPosting PostImportedItems(CalendarDatabase& calendar, int slot,
@@ -181,8 +170,10 @@ ImportedPosting PostImportedItems(CalendarDatabase& calendar, int slot,
                 result.knownToDos[i] = true;
                 continue;
             }
+            // The list's own command, on the same file: inside the open
+            // transaction.
             if (failure.ok())
-                failure = AddToDo(*toDoDb, toDoItem.item);
+                failure = toDo->Add(toDoItem.item);
             if (failure.ok())
                 failure = knownToDos.Remember(toDoItem.uid, {}, kToDoPage, {});
             if (failure.ok())
