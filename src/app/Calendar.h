@@ -44,6 +44,7 @@ public:
     void SetTaskItems(const std::array<std::optional<QString>, 10>& items) override;
     void SetCommandsEnabled(bool enabled) override;
     void PopUpEditMenu(const QPoint& globalPosition) override;
+    void SelectCalendar(int slot) override;
     bool IsMinimized() const override { return isMinimized(); }
 
     // The toolbar button with `key`, and the tool button that shows button
@@ -92,6 +93,9 @@ public:
     QAction* mnuUpgrade = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuChangeUserID = nullptr;
+    // Find All (Ctrl+Shift+F): in the Edit menu after Search and Replace
+    // and in the date box's context menu.
+    QAction* findAllAction = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

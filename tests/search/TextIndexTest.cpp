@@ -140,8 +140,8 @@ protected:
     }
 
     std::vector<std::int64_t> FoundRows(const QString& text) {
-        const DayList list = FindAllDays(calendar_, {true, true, true}, kStart.addYears(-2),
-                                         kStart.addYears(2), text);
+        const FoundDayList list = FindAllDays(calendar_, {true, true, true}, kStart.addYears(-2),
+                                              kStart.addYears(2), text);
         EXPECT_TRUE(list.status.ok());
         std::vector<std::int64_t> rows;
         for (const FoundLine& day : list.days)
@@ -182,8 +182,8 @@ TEST_F(TextIndexTest, AnswersExactlyAsTheScan) {
         EXPECT_EQ(answer.use,
                   TextIndexCanAnswer(text) ? TextIndexUse::Answered : TextIndexUse::NotKept);
         for (const auto& [first, last] : ranges) {
-            const DayList indexed = FindAllDays(calendar_, pages, first, last, text);
-            const DayList scannedList = FindAllDays(reference, pages, first, last, text);
+            const FoundDayList indexed = FindAllDays(calendar_, pages, first, last, text);
+            const FoundDayList scannedList = FindAllDays(reference, pages, first, last, text);
             ASSERT_TRUE(indexed.status.ok());
             EXPECT_FALSE(indexed.indexNotBuilt);
             ASSERT_EQ(indexed.days.size(), scannedList.days.size());
@@ -216,8 +216,8 @@ TEST_F(TextIndexTest, FindAllGivesTheLineWithTheMatch) {
     calendar_.Page(0).Add(MakeDateKey(kStart.addDays(1)), Rtf(QStringLiteral("DENTIST")), 1);
     calendar_.Page(0).Add(MakeDateKey(kStart), Rtf(QStringLiteral("no")), 1);
     BuildIndex(calendar_);
-    const DayList list = FindAllDays(calendar_, {true, true, true}, kStart, kStart.addDays(9),
-                                     QStringLiteral("dentist"));
+    const FoundDayList list = FindAllDays(calendar_, {true, true, true}, kStart, kStart.addDays(9),
+                                          QStringLiteral("dentist"));
     ASSERT_EQ(list.days.size(), 2u);
     EXPECT_EQ(list.days[0].slot, 2);
     EXPECT_EQ(list.days[0].date, kStart);
@@ -329,8 +329,8 @@ TEST_F(TextIndexTest, AChangeTheTriggersCannotSeeBuildsTheIndexAgain) {
         Reopen();
         EXPECT_EQ(ReadTextIndexState(calendar_), TextIndexState::Missing);
         // The scan answers meanwhile, and says the index wants building.
-        const DayList list = FindAllDays(calendar_, {true, true, true}, kStart.addYears(-2),
-                                         kStart.addYears(2), QStringLiteral("dentist"));
+        const FoundDayList list = FindAllDays(calendar_, {true, true, true}, kStart.addYears(-2),
+                                              kStart.addYears(2), QStringLiteral("dentist"));
         EXPECT_TRUE(list.indexNotBuilt);
         const std::size_t scanned = list.days.size();
         BuildIndex(calendar_);

@@ -261,9 +261,9 @@ FoundLine LineAt(const QString& plain, int position, int length) {
 
 } // namespace
 
-DayList FindAllDays(CalendarDatabase& calendar, const PageSelection& pages, const QDate& first,
-                    const QDate& last, const QString& searchText) {
-    DayList list;
+FoundDayList FindAllDays(CalendarDatabase& calendar, const PageSelection& pages, const QDate& first,
+                         const QDate& last, const QString& searchText) {
+    FoundDayList list;
     if (searchText.isEmpty() || !first.isValid() || !last.isValid() || last < first)
         return list;
     for (int slot = 0; slot < static_cast<int>(pages.size()); ++slot) {

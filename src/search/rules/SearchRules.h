@@ -67,7 +67,7 @@ struct FoundLine {
     int length = 0;
 };
 
-struct DayList {
+struct FoundDayList {
     std::vector<FoundLine> days; // by date, then by page
     bool indexNotBuilt = false;  // as in DayScan
     EngineStatus status;         // a failure leaves the list empty
@@ -76,5 +76,5 @@ struct DayList {
 // Every day of the chosen pages from `first` to `last` (both included) whose
 // text holds `searchText`: from the index where it can answer, else by the
 // scan; the same days either way.
-DayList FindAllDays(CalendarDatabase& calendar, const PageSelection& pages, const QDate& first,
-                    const QDate& last, const QString& searchText);
+FoundDayList FindAllDays(CalendarDatabase& calendar, const PageSelection& pages, const QDate& first,
+                         const QDate& last, const QString& searchText);
