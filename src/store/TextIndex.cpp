@@ -194,9 +194,13 @@ EngineStatus StartIndex(Database& db) {
         << QStringLiteral("DROP TABLE IF EXISTS DayTextIndexPending")
         << QStringLiteral("DROP TABLE IF EXISTS DayTextIndex")
         // Letters are folded by the program, the same way the search folds
-        // them, so the tokenizer compares characters as they are.
+        // them, so the tokenizer compares characters as they are. The index
+        // keeps only which rows hold each three-character piece, not where
+        // (half the size, and built faster): the search decides every row
+        // it names by its text anyway.
         << QStringLiteral("CREATE VIRTUAL TABLE DayTextIndex USING fts5(plain, "
-                          "tokenize = 'trigram case_sensitive 1')")
+                          "tokenize = 'trigram case_sensitive 1', detail = none, "
+                          "columnsize = 0)")
         << QStringLiteral("CREATE TABLE DayTextIndexPending (page INTEGER, row INTEGER)")
         << QStringLiteral("CREATE INDEX DayTextIndexPendingRows ON DayTextIndexPending (page, row)")
         << QStringLiteral("CREATE TABLE DayTextIndexState (format INTEGER, built INTEGER, "
@@ -333,12 +337,25 @@ TextIndexProgress BuildOnce(Database& db, int rows) {
     return progress;
 }
 
-QString MatchPhrase(const QString& searchText) {
-    // One phrase of the query language: the text between double quotes,
-    // a double quote in it written twice; nothing in it is an operator.
-    QString folded = TextIndexFolded(searchText);
-    folded.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + folded + QLatin1Char('"');
+// The query: every three-character piece of the folded text, each a term
+// of its own (all must be in a row). Between double quotes nothing is an
+// operator; a double quote in a piece is written twice.
+QString MatchQuery(const QString& searchText) {
+    const QString folded = TextIndexFolded(searchText);
+    std::vector<qsizetype> starts; // where each character begins
+    for (qsizetype i = 0; i < folded.size(); ++i)
+        if (!folded[i].isLowSurrogate() || i == 0 || !folded[i - 1].isHighSurrogate())
+            starts.push_back(i);
+    starts.push_back(folded.size());
+    QStringList pieces;
+    for (std::size_t i = 0; i + 3 < starts.size(); ++i) {
+        QString piece = folded.mid(starts[i], starts[i + 3] - starts[i]);
+        piece.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        piece = QLatin1Char('"') + piece + QLatin1Char('"');
+        if (!pieces.contains(piece))
+            pieces << piece;
+    }
+    return pieces.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -394,12 +411,12 @@ TextIndexAnswer FindDaysWithText(PageTable& page, std::int64_t afterRowid, const
         return answer;
     }
     const std::int64_t after = std::max<std::int64_t>(afterRowid, 0) * 16 + 15;
-    const QString phrase = MatchPhrase(searchText);
+    const QString phrase = MatchQuery(searchText);
     const QString table = Database::Quote(page.Name());
     const QString sql = QStringLiteral("SELECT i.rowid >> 4, p.FDATE, p.TEXTONE FROM DayTextIndex "
                                        "AS i CROSS JOIN ") +
                         table +
-                        QStringLiteral(" AS p ON p.rowid = (i.rowid >> 4) WHERE i.plain MATCH ? "
+                        QStringLiteral(" AS p ON p.rowid = (i.rowid >> 4) WHERE i.DayTextIndex MATCH ? "
                                        "AND i.rowid > ? AND (i.rowid & 15) = ? ORDER BY i.rowid");
     const QString keysSql = QStringLiteral("SELECT FDATE FROM ") + table +
                             QStringLiteral(" WHERE rowid > ? ORDER BY rowid");

@@ -67,9 +67,9 @@ struct TextIndexAnswer {
 
 // The rows of `page` after row `afterRowid` (0: from the first) whose key is
 // a date from `first` to `last` and whose plain text may hold `searchText`,
-// in table order, until `visit` returns true. A row met holds the text's
-// three-character pieces in their order: every row that holds the text and
-// next to none that does not, so the caller decides each row by its plain
+// in table order, until `visit` returns true. A row met holds every
+// three-character piece of the text: every row that holds the text and few
+// that do not, so the caller decides each row by its plain
 // text, as the scan does. Rows the triggers noted are read into the index
 // first (a short write). A busy file is read again from the start for the
 // calendar's busy retry; `startOver` is called before every pass.
