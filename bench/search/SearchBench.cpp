@@ -177,9 +177,9 @@ const QString& IndexedCalendar() {
 }
 
 // The one-time build of the index of the whole large calendar, in the steps
-// the program takes in the background (4,000 texts, one transaction each),
-// on a fresh copy each time. Counts the texts per second and the sizes of
-// the file and of the index in it.
+// the program takes in the background (4,000 texts, one transaction each;
+// and for comparison in one step), on a fresh copy each time. Counts the texts per second and the
+// sizes of the file and of the index in it.
 void BM_IndexLargeCalendar(benchmark::State& state) {
     const QString copy = QDir(DataFolder()).filePath("Indexing.mdb");
     double fileMb = 0;
@@ -199,7 +199,7 @@ void BM_IndexLargeCalendar(benchmark::State& state) {
             return;
         }
         state.ResumeTiming();
-        if (!BuildIndex(calendar, 4000, &texts))
+        if (!BuildIndex(calendar, static_cast<int>(state.range(0)), &texts))
             state.SkipWithError("build failed");
         state.PauseTiming();
         calendar.Close();
@@ -208,12 +208,17 @@ void BM_IndexLargeCalendar(benchmark::State& state) {
     }
     QFile::remove(copy);
     state.counters["texts"] = static_cast<double>(texts);
-    state.counters["texts_per_second"] =
-        benchmark::Counter(static_cast<double>(texts), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["texts_per_second"] = benchmark::Counter(
+        static_cast<double>(texts), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["file_mb"] = fileMb;
     state.counters["index_mb"] = indexMb;
 }
-BENCHMARK(BM_IndexLargeCalendar)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_IndexLargeCalendar)
+    ->Arg(4000)
+    ->Arg(1 << 30)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // "Find &First" for a word no day holds, all ten pages, 30 years, answered
 // by the index.
