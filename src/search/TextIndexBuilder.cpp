@@ -21,6 +21,10 @@ void TextIndexBuilder::Start() {
     if (Running() || !state_.CalendarDatabase.IsOpen() ||
         !CalendarKeepsTextIndex(state_.CalendarDatabase))
         return;
+    // A file that could not be indexed (read only, say) is not tried again
+    // at every search of this run.
+    if (state_.CalendarDatabase.Path() == failedPath_)
+        return;
     path_ = state_.CalendarDatabase.Path();
     if (!progress_) {
         progress_ = new QProgressDialog(progressParent_);
@@ -53,6 +57,8 @@ void TextIndexBuilder::Step() {
     if (!progress.status.ok() || progress.finished) {
         // A file that cannot be written (read only, held long by another
         // program) is searched by the scan, as before.
+        if (!progress.status.ok())
+            failedPath_ = path_;
         Stop();
         return;
     }

@@ -40,6 +40,7 @@ private:
     QWidget* progressParent_;
     QTimer timer_;
     QString path_;
+    QString failedPath_;
     QProgressDialog* progress_ = nullptr;
     int stepRows_ = 4000;
 };
