@@ -56,8 +56,9 @@ void TextIndexBuilder::Step() {
     const TextIndexProgress progress = BuildTextIndex(calendar, stepRows_);
     if (!progress.status.ok() || progress.finished) {
         // A file that cannot be written (read only, held long by another
-        // program) is searched by the scan, as before.
-        if (!progress.status.ok())
+        // program) is searched by the scan, as before; a busy one is tried
+        // again at the next search.
+        if (!progress.status.ok() && progress.status.code != EngineError::RowBusy)
             failedPath_ = path_;
         Stop();
         return;
