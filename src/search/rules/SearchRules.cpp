@@ -261,30 +261,44 @@ FoundLine LineAt(const QString& plain, int position, int length) {
 
 } // namespace
 
+// The days of `batch` from `begin` to `end` that hold the text, with their
+// lines.
+std::vector<FoundLine> MatchedLines(const RowBatch& batch, std::size_t begin, std::size_t end,
+                                    QStringView searchText, int slot) {
+    std::vector<FoundLine> lines;
+    for (std::size_t i = begin; i < end; ++i) {
+        const RowBatch::Row& row = batch.rows[i];
+        const QString plain = StoredPlainText(batch.Text(row));
+        const int position = FindSearchText(plain, searchText);
+        if (position < 0)
+            continue;
+        FoundLine line = LineAt(plain, position, static_cast<int>(searchText.size()));
+        line.slot = slot;
+        line.rowid = row.rowid;
+        line.date = row.date;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 FoundDayList FindAllDays(CalendarDatabase& calendar, const PageSelection& pages, const QDate& first,
                          const QDate& last, const QString& searchText) {
     FoundDayList list;
     if (searchText.isEmpty() || !first.isValid() || !last.isValid() || last < first)
         return list;
+    const bool shared = std::thread::hardware_concurrency() >= 2;
     for (int slot = 0; slot < static_cast<int>(pages.size()); ++slot) {
         if (!pages[static_cast<std::size_t>(slot)])
             continue;
         PageTable& page = calendar.Page(slot);
-        std::vector<FoundLine> found;
-        const auto startOver = [&found] { found.clear(); };
+        // The rows of the range are gathered first and decoded after, the
+        // later half on a second thread: decoding is most of the work.
+        RowBatch batch;
+        const auto startOver = [&batch] { batch.Clear(); };
         const auto visit = [&](const ScannedRow& row) {
             const QDate date = KeyDate(row.key);
-            if (!date.isValid() || date < first || date > last)
-                return false;
-            const QString plain = StoredPlainText(row.text);
-            const int position = FindSearchText(plain, searchText);
-            if (position < 0)
-                return false;
-            FoundLine line = LineAt(plain, position, static_cast<int>(searchText.size()));
-            line.slot = slot;
-            line.rowid = row.rowid;
-            line.date = date;
-            found.push_back(std::move(line));
+            if (date.isValid() && date >= first && date <= last)
+                batch.Add(row.rowid, date, row.text);
             return false;
         };
         const TextIndexAnswer indexed =
@@ -297,6 +311,25 @@ FoundDayList FindAllDays(CalendarDatabase& calendar, const PageSelection& pages,
             list.status = stop.status;
             list.days.clear();
             return list;
+        }
+        const std::size_t count = batch.rows.size();
+        std::size_t split = count;
+        std::future<std::vector<FoundLine>> later;
+        if (shared && count >= 64) {
+            split = count / 2;
+            try {
+                later = std::async(std::launch::async, [&, split, count, slot] {
+                    return MatchedLines(batch, split, count, searchText, slot);
+                });
+            } catch (const std::system_error&) {
+                split = count; // no thread to be had: all of it here
+            }
+        }
+        std::vector<FoundLine> found = MatchedLines(batch, 0, split, searchText, slot);
+        if (later.valid()) {
+            std::vector<FoundLine> rest = later.get();
+            found.insert(found.end(), std::make_move_iterator(rest.begin()),
+                         std::make_move_iterator(rest.end()));
         }
         list.days.insert(list.days.end(), std::make_move_iterator(found.begin()),
                          std::make_move_iterator(found.end()));
