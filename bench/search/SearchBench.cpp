@@ -37,12 +37,11 @@ const QString& LargeCalendar() {
 }
 
 // "Find &First" for a word no day holds, all ten pages checked, the whole
-// 30 years in range, on the calendar as it is made (without the index of
-// its texts, as an older file is): every row is read and scanned, none is
-// shown.
-void BM_SearchAllPagesThirtyYearsNoMatch(benchmark::State& state) {
+// 30 years in range, on the calendar at `path`; `indexed` tells whether its
+// index must answer.
+void SearchMissingWord(benchmark::State& state, const QString& path, bool indexed) {
     CalendarDatabase calendar;
-    if (calendar.Open(LargeCalendar(), false).branch != OpenBranch::Opened) {
+    if (path.isEmpty() || calendar.Open(path, false).branch != OpenBranch::Opened) {
         state.SkipWithError("open failed");
         return;
     }
@@ -53,12 +52,19 @@ void BM_SearchAllPagesThirtyYearsNoMatch(benchmark::State& state) {
         for (int slot = 0; slot < 10; ++slot) {
             const DayScan scan =
                 FindNextDay(calendar.Page(slot), 0, first, last, QStringLiteral("zeppelin"));
-            if (scan.found || !scan.status.ok())
-                state.SkipWithError("unexpected match or failure");
+            if (scan.found || !scan.status.ok() || scan.indexNotBuilt == indexed ||
+                !scan.dayInRange)
+                state.SkipWithError("unexpected match or failure, or not the expected way");
             days += scan.dayInRange ? 1 : 0;
         }
         benchmark::DoNotOptimize(days);
     }
+}
+
+// On the calendar as it is made (without the index of its texts, as an
+// older file is): every row is read and scanned, none is shown.
+void BM_SearchAllPagesThirtyYearsNoMatch(benchmark::State& state) {
+    SearchMissingWord(state, LargeCalendar(), false);
 }
 BENCHMARK(BM_SearchAllPagesThirtyYearsNoMatch)->Unit(benchmark::kMillisecond);
 
@@ -220,28 +226,9 @@ BENCHMARK(BM_IndexLargeCalendar)
     ->Iterations(1)
     ->UseRealTime();
 
-// "Find &First" for a word no day holds, all ten pages, 30 years, answered
-// by the index.
+// The same answered by the index.
 void BM_IndexedSearchMissingWord(benchmark::State& state) {
-    CalendarDatabase calendar;
-    if (IndexedCalendar().isEmpty() ||
-        calendar.Open(IndexedCalendar(), false).branch != OpenBranch::Opened) {
-        state.SkipWithError("open failed");
-        return;
-    }
-    const QDate first = kLargeCalendarFirstDay;
-    const QDate last = first.addYears(kLargeCalendarYears);
-    for (auto _ : state) {
-        int days = 0;
-        for (int slot = 0; slot < 10; ++slot) {
-            const DayScan scan =
-                FindNextDay(calendar.Page(slot), 0, first, last, QStringLiteral("zeppelin"));
-            if (scan.found || !scan.status.ok() || scan.indexNotBuilt || !scan.dayInRange)
-                state.SkipWithError("unexpected match, failure or scan");
-            days += scan.dayInRange ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(days);
-    }
+    SearchMissingWord(state, IndexedCalendar(), true);
 }
 BENCHMARK(BM_IndexedSearchMissingWord)->Unit(benchmark::kMillisecond);
 
