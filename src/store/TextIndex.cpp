@@ -413,11 +413,12 @@ TextIndexAnswer FindDaysWithText(PageTable& page, std::int64_t afterRowid, const
     const std::int64_t after = std::max<std::int64_t>(afterRowid, 0) * 16 + 15;
     const QString phrase = MatchQuery(searchText);
     const QString table = Database::Quote(page.Name());
-    const QString sql = QStringLiteral("SELECT i.rowid >> 4, p.FDATE, p.TEXTONE FROM DayTextIndex "
-                                       "AS i CROSS JOIN ") +
-                        table +
-                        QStringLiteral(" AS p ON p.rowid = (i.rowid >> 4) WHERE i.DayTextIndex MATCH ? "
-                                       "AND i.rowid > ? AND (i.rowid & 15) = ? ORDER BY i.rowid");
+    const QString sql =
+        QStringLiteral("SELECT i.rowid >> 4, p.FDATE, p.TEXTONE FROM DayTextIndex "
+                       "AS i CROSS JOIN ") +
+        table +
+        QStringLiteral(" AS p ON p.rowid = (i.rowid >> 4) WHERE i.DayTextIndex MATCH ? "
+                       "AND i.rowid > ? AND (i.rowid & 15) = ? ORDER BY i.rowid");
     const QString keysSql = QStringLiteral("SELECT FDATE FROM ") + table +
                             QStringLiteral(" WHERE rowid > ? ORDER BY rowid");
     const auto inRange = [&](QByteArrayView key) {
