@@ -46,6 +46,7 @@ public:
     void SetTaskItems(const std::array<std::optional<QString>, 10>& items) override;
     void SetCommandsEnabled(bool enabled) override;
     void PopUpEditMenu(const QPoint& globalPosition) override;
+    void SelectCalendar(int slot) override;
     bool IsMinimized() const override { return isMinimized(); }
 
     // The toolbar button with `key`, and the tool button that shows button
@@ -97,6 +98,9 @@ public:
     // The File menu's iCalendar exchange, after Print.
     QAction* mnuExportICalendar = nullptr;
     QAction* mnuImportICalendar = nullptr;
+    // Find All (Ctrl+Shift+F): in the Edit menu after Search and Replace
+    // and in the date box's context menu.
+    QAction* findAllAction = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,7 @@
 #include "store/Database.h"
 
 #include "store/DateKeys.h"
+#include "store/TextIndex.h"
 
 PageTable::PageTable(Database& db, int slot) : db_(&db), slot_(slot), name_(PageTableName(slot)) {
     const QString t = Database::Quote(name_);
@@ -77,20 +78,36 @@ EngineStatus PageTable::Add(const QString& key, const QString& rtf, float stamp,
                             std::int64_t* rowid) {
     if (!db_)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
+    // The row and its entry in the index of the day texts are one write.
+    TextIndexWrite write(*db_);
+    if (!write.status().ok())
+        return write.status();
     Statement st = db_->Prepare(addSql_);
     st.Bind(1, key).Bind(2, static_cast<double>(stamp)).Bind(3, rtf);
     EngineStatus s = RunWrite(db_, st);
+    const std::int64_t added = s.ok() ? db_->LastInsertRowid() : 0;
+    st = Statement();
+    if (s.ok())
+        s = PutIndexedText(*db_, slot_, added, rtf);
+    s = write.Finish(s);
     if (s.ok() && rowid)
-        *rowid = db_->LastInsertRowid();
+        *rowid = added;
     return s;
 }
 
 EngineStatus PageTable::Update(std::int64_t rowid, const QString& rtf, float stamp) {
     if (!db_)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
+    TextIndexWrite write(*db_);
+    if (!write.status().ok())
+        return write.status();
     Statement st = db_->Prepare(updateSql_);
     st.Bind(1, rtf).Bind(2, static_cast<double>(stamp)).Bind(3, rowid);
-    return RunWrite(db_, st);
+    EngineStatus s = RunWrite(db_, st);
+    st = Statement();
+    if (s.ok())
+        s = PutIndexedText(*db_, slot_, rowid, rtf);
+    return write.Finish(s);
 }
 
 EngineStatus PageTable::SetStamp(std::int64_t rowid, float stamp) {
@@ -117,7 +134,14 @@ EngineStatus PageTable::SetStampIf(std::int64_t rowid, float stamp, float expect
 EngineStatus PageTable::Delete(std::int64_t rowid) {
     if (!db_)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
+    TextIndexWrite write(*db_);
+    if (!write.status().ok())
+        return write.status();
     Statement st = db_->Prepare(deleteSql_);
     st.Bind(1, rowid);
-    return RunWrite(db_, st);
+    EngineStatus s = RunWrite(db_, st);
+    st = Statement();
+    if (s.ok())
+        s = RemoveIndexedText(*db_, slot_, rowid);
+    return write.Finish(s);
 }

@@ -22,6 +22,7 @@
 #include "entries/URForm.h"
 #include "print/PrintPreview.h"
 #include "print/PrintSetup.h"
+#include "search/FindAll.h"
 #include "search/Search.h"
 #include "settings/CalendarSettings.h"
 #include "settings/UserOptions.h"
@@ -276,6 +277,10 @@ bool BuildProgramFolder(const QString& folder) {
         {1, 0, "Dentist 17:30\\par"},
         {1, 3, "\\cf3 Football\\cf0  with Tom\\par"},
         {1, 8, "Pick up parcel\\par"},
+        // Days of the Find All picture, away from the weeks pictured.
+        {1, -40, "\\b Dentist\\b0  8:30\\par Check-up, bring the card\\par"},
+        {1, 75, "Call the dentist about the crown\\par"},
+        {2, 100, "Kids to the \\cf2 dentist\\cf0  after school\\par"},
         {2, 0, "\\f1\\fs24 Sprint planning\\par"},
         {2, 1, "\\cf1 On call\\cf0\\par"},
         {2, 6, "Retrospective\\par"},
@@ -612,6 +617,20 @@ QWidget* SearchDialog(Program& program) {
     return search;
 }
 
+// Find All (Ctrl+Shift+F) for "dentist" in the first three pages.
+QWidget* FindAllWindow(Program& program) {
+    program.SearchDialog()->hide();
+    program.MainWindow()->findAllAction->trigger();
+    FindAll& window = program.SearchDialog()->FindAllWindow();
+    Settle();
+    for (std::size_t page = 0; page < 3; ++page)
+        window.pageChooser->pageBoxes[page]->setChecked(true);
+    window.SearchTextBox->setText(QStringLiteral("dentist"));
+    window.FindClick();
+    window.resize(760, 300);
+    return &window;
+}
+
 // User Setup from the File menu, on tab `tab`.
 QWidget* UserSetupTab(Program& program, int tab) {
     UserOptions* options = program.Settings()->Options();
@@ -681,6 +700,7 @@ int main(int argc, char* argv[]) {
         {"entry-form.png", [](Program&) {}, EntryForm},
         {"purge-form.png", [](Program&) {}, PurgeForm},
         {"search.png", [](Program&) {}, SearchDialog},
+        {"find-all.png", [](Program&) {}, FindAllWindow},
         {"user-setup-preferences.png", [](Program&) {},
          [](Program& p) { return UserSetupTab(p, 0); }},
         {"user-setup-calendars.png", [](Program&) {},
