@@ -5,13 +5,20 @@
 #include "LargeCalendar.h"
 #include "search/rules/SearchRules.h"
 #include "store/CalendarDatabase.h"
+#include "store/Database.h"
+#include "store/DateKeys.h"
+#include "store/PageTable.h"
+#include "store/TextIndex.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -30,10 +37,11 @@ const QString& LargeCalendar() {
 }
 
 // "Find &First" for a word no day holds, all ten pages checked, the whole
-// 30 years in range: every row is read and scanned, none is shown.
-void BM_SearchAllPagesThirtyYearsNoMatch(benchmark::State& state) {
+// 30 years in range, on the calendar at `path`; `indexed` tells whether its
+// index must answer.
+void SearchMissingWord(benchmark::State& state, const QString& path, bool indexed) {
     CalendarDatabase calendar;
-    if (calendar.Open(LargeCalendar(), false).branch != OpenBranch::Opened) {
+    if (path.isEmpty() || calendar.Open(path, false).branch != OpenBranch::Opened) {
         state.SkipWithError("open failed");
         return;
     }
@@ -44,12 +52,19 @@ void BM_SearchAllPagesThirtyYearsNoMatch(benchmark::State& state) {
         for (int slot = 0; slot < 10; ++slot) {
             const DayScan scan =
                 FindNextDay(calendar.Page(slot), 0, first, last, QStringLiteral("zeppelin"));
-            if (scan.found || !scan.status.ok())
-                state.SkipWithError("unexpected match or failure");
+            if (scan.found || !scan.status.ok() || scan.indexNotBuilt == indexed ||
+                !scan.dayInRange)
+                state.SkipWithError("unexpected match or failure, or not the expected way");
             days += scan.dayInRange ? 1 : 0;
         }
         benchmark::DoNotOptimize(days);
     }
+}
+
+// On the calendar as it is made (without the index of its texts, as an
+// older file is): every row is read and scanned, none is shown.
+void BM_SearchAllPagesThirtyYearsNoMatch(benchmark::State& state) {
+    SearchMissingWord(state, LargeCalendar(), false);
 }
 BENCHMARK(BM_SearchAllPagesThirtyYearsNoMatch)->Unit(benchmark::kMillisecond);
 
@@ -109,6 +124,135 @@ void BM_SearchFindsTheFirstDay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SearchFindsTheFirstDay)->Unit(benchmark::kMicrosecond);
+
+// The word Find All lists: written into 1,000 days of the indexed copy,
+// spread over the ten pages and the 30 years.
+constexpr int kMarkedDays = 1000;
+const QString kMarkWord = QStringLiteral("Dentist");
+
+bool BuildIndex(CalendarDatabase& calendar, int stepRows, std::int64_t* texts = nullptr) {
+    for (;;) {
+        const TextIndexProgress progress = BuildTextIndex(calendar, stepRows);
+        if (!progress.status.ok())
+            return false;
+        if (progress.finished) {
+            if (texts)
+                *texts = progress.total;
+            return true;
+        }
+    }
+}
+
+// A copy of the large calendar with the index of its texts, and the word
+// of Find All on 1,000 days (written by the program, which keeps the index).
+const QString& IndexedCalendar() {
+    static const QString path = [] {
+        const QString target = QDir(DataFolder()).filePath("LargeIndexed.mdb");
+        if (QFileInfo::exists(target))
+            return target;
+        const QString temp = target + QStringLiteral(".building");
+        QFile::remove(temp);
+        if (LargeCalendar().isEmpty() || !QFile::copy(LargeCalendar(), temp))
+            return QString();
+        {
+            CalendarDatabase calendar;
+            if (calendar.Open(temp, false).branch != OpenBranch::Opened ||
+                !BuildIndex(calendar, 1 << 30))
+                return QString();
+            const QDate first = kLargeCalendarFirstDay;
+            const int days = static_cast<int>(first.daysTo(first.addYears(kLargeCalendarYears)));
+            Transaction tx(calendar.Db());
+            for (int i = 0; i < kMarkedDays; ++i) {
+                PageTable& page = calendar.Page(i % 10);
+                const QString key = MakeDateKey(first.addDays(i * (days / kMarkedDays)));
+                std::optional<DayRow> row = page.Find(key, true);
+                if (!row)
+                    return QString();
+                QString rtf = row->text;
+                rtf.insert(rtf.lastIndexOf(QLatin1Char('}')),
+                           QStringLiteral("\\par See the ") + kMarkWord + QStringLiteral(" at 9"));
+                if (!page.Update(row->rowid, rtf, 3600).ok())
+                    return QString();
+            }
+            if (!tx.Commit().ok())
+                return QString();
+        }
+        return QFile::rename(temp, target) ? target : QString();
+    }();
+    return path;
+}
+
+// The one-time build of the index of the whole large calendar, in the steps
+// the program takes in the background (4,000 texts, one transaction each;
+// and for comparison in one step), on a fresh copy each time. Counts the texts per second and the
+// sizes of the file and of the index in it.
+void BM_IndexLargeCalendar(benchmark::State& state) {
+    const QString copy = QDir(DataFolder()).filePath("Indexing.mdb");
+    double fileMb = 0;
+    double indexMb = 0;
+    std::int64_t texts = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        if (LargeCalendar().isEmpty() || !QFile::copy(LargeCalendar(), copy)) {
+            state.SkipWithError("copy failed");
+            return;
+        }
+        fileMb = static_cast<double>(QFileInfo(copy).size()) / 1e6;
+        CalendarDatabase calendar;
+        if (calendar.Open(copy, false).branch != OpenBranch::Opened) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        state.ResumeTiming();
+        if (!BuildIndex(calendar, static_cast<int>(state.range(0)), &texts))
+            state.SkipWithError("build failed");
+        state.PauseTiming();
+        calendar.Close();
+        indexMb = static_cast<double>(QFileInfo(copy).size()) / 1e6 - fileMb;
+        state.ResumeTiming();
+    }
+    QFile::remove(copy);
+    state.counters["texts"] = static_cast<double>(texts);
+    state.counters["texts_per_second"] = benchmark::Counter(
+        static_cast<double>(texts), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["file_mb"] = fileMb;
+    state.counters["index_mb"] = indexMb;
+}
+BENCHMARK(BM_IndexLargeCalendar)
+    ->Arg(4000)
+    ->Arg(1 << 30)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The same answered by the index.
+void BM_IndexedSearchMissingWord(benchmark::State& state) {
+    SearchMissingWord(state, IndexedCalendar(), true);
+}
+BENCHMARK(BM_IndexedSearchMissingWord)->Unit(benchmark::kMillisecond);
+
+// Find All of a word on 1,000 days, ten pages, 30 years: the list as the
+// window shows it (date, page, the line with the word).
+void BM_FindAllThousandDays(benchmark::State& state) {
+    CalendarDatabase calendar;
+    if (IndexedCalendar().isEmpty() ||
+        calendar.Open(IndexedCalendar(), false).branch != OpenBranch::Opened) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    PageSelection pages;
+    pages.fill(true);
+    const QDate first = kLargeCalendarFirstDay;
+    const QDate last = first.addYears(kLargeCalendarYears);
+    for (auto _ : state) {
+        const FoundDayList list = FindAllDays(calendar, pages, first, last, kMarkWord);
+        if (list.days.size() != kMarkedDays || list.indexNotBuilt)
+            state.SkipWithError("not the 1,000 days, or not from the index");
+        benchmark::DoNotOptimize(list.days.data());
+    }
+}
+BENCHMARK(BM_FindAllThousandDays)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

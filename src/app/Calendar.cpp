@@ -1,5 +1,6 @@
 #include "app/Calendar.h"
 
+#include "app/IcalCommands.h"
 #include "app/MainCommands.h"
 #include "controls/Twips.h"
 #include "controls/WindowText.h"
@@ -10,12 +11,15 @@
 #include <QCursor>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -107,7 +111,8 @@ constexpr int kTitleBoxWidth = 2400; // twips
 
 Calendar::Calendar(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* parent)
     : QMainWindow(parent), state_(state), ports_(ports),
-      commands_(std::make_unique<MainCommands>(state, dialogs, ports)) {
+      commands_(std::make_unique<MainCommands>(state, dialogs, ports)),
+      ical_(std::make_unique<IcalCommands>(state, dialogs, ports, this)) {
     setObjectName(QStringLiteral("Calendar"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/pn2000.png")));
     BuildToolbar();
@@ -203,6 +208,14 @@ void Calendar::BuildToolbar() {
     Text1->setToolTip(QStringLiteral("Click to show today's date "));
     Text1->setFixedWidth(Twips::toPixels(kTitleBoxWidth, logicalDpiX()));
     Text1->installEventFilter(this);
+    // The date box's context menu offers Find All beside its own items.
+    Text1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Text1, &QLineEdit::customContextMenuRequested, this, [this](const QPoint& at) {
+        std::unique_ptr<QMenu> menu(Text1->createStandardContextMenu());
+        menu->addSeparator();
+        menu->addAction(findAllAction);
+        menu->exec(Text1->mapToGlobal(at));
+    });
 
     for (const ButtonDesign& design : kButtons) {
         auto* action = new QAction(Image(design.image), QLatin1String(design.caption), this);
@@ -308,6 +321,17 @@ void Calendar::BuildFileMenu() {
             [this] { commands_->CopyCalendarToServer(); });
     mnuTitleFile->insertAction(afterOpen, OpenServerItem);
     mnuTitleFile->insertAction(afterOpen, CopyToServerItem);
+    // The exchange with other calendars, after Print. The numbered items
+    // keep their numbers: these two are not among them.
+    QAction* afterPrint = mnuFile[FileItem::Print + 1];
+    mnuExportICalendar = new QAction(QStringLiteral("&Export iCalendar..."), this);
+    mnuExportICalendar->setObjectName(QStringLiteral("mnuExportICalendar"));
+    mnuImportICalendar = new QAction(QStringLiteral("I&mport iCalendar..."), this);
+    mnuImportICalendar->setObjectName(QStringLiteral("mnuImportICalendar"));
+    mnuTitleFile->insertAction(afterPrint, mnuExportICalendar);
+    mnuTitleFile->insertAction(afterPrint, mnuImportICalendar);
+    connect(mnuExportICalendar, &QAction::triggered, this, [this] { ical_->ExportICalendar(); });
+    connect(mnuImportICalendar, &QAction::triggered, this, [this] { ical_->ImportICalendar(); });
 }
 
 void Calendar::BuildEditMenu() {
@@ -332,6 +356,13 @@ void Calendar::BuildEditMenu() {
         }
         mnuEditText[static_cast<std::size_t>(index)] = item;
     }
+    // Find All stands beside Search and Replace; it is not one of the
+    // numbered items, which keep their places.
+    findAllAction = new QAction(QStringLiteral("Find A&ll"), this);
+    findAllAction->setObjectName(QStringLiteral("FindAll"));
+    findAllAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+    connect(findAllAction, &QAction::triggered, this, [this] { ports_.Search().OpenFindAll(); });
+    mnuTitleEdit->insertAction(mnuEditText[EditItem::SearchAndReplace + 1], findAllAction);
 }
 
 void Calendar::BuildViewMenu() {
@@ -564,14 +595,20 @@ void Calendar::PopUpEditMenu(const QPoint& globalPosition) {
     // when it closes.
     for (int index = EditItem::FontColor + 1; index <= EditItem::SearchAndReplace; ++index)
         mnuEditText[static_cast<std::size_t>(index)]->setVisible(false);
+    findAllAction->setVisible(false);
     connect(
         mnuTitleEdit, &QMenu::aboutToHide, this,
         [this] {
             for (int index = EditItem::FontColor + 1; index <= EditItem::SearchAndReplace; ++index)
                 mnuEditText[static_cast<std::size_t>(index)]->setVisible(true);
+            findAllAction->setVisible(true);
         },
         Qt::SingleShotConnection);
     mnuTitleEdit->popup(globalPosition);
+}
+
+void Calendar::SelectCalendar(int slot) {
+    commands_->SelectCalendarClick(slot);
 }
 
 void Calendar::EditCommandTriggered(int index, const QString& key) {
@@ -602,7 +639,9 @@ void Calendar::changeEvent(QEvent* event) {
 }
 
 bool Calendar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Text1 && event->type() == QEvent::MouseButtonRelease)
+    // (The right button opens the box's context menu.)
+    if (watched == Text1 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         commands_->TitleBoxClick();
     const bool editButton =
         std::find(editButtons_.begin(), editButtons_.end(), watched) != editButtons_.end();

@@ -14,6 +14,7 @@
 
 struct AppState;
 class Dialogs;
+class IcalCommands;
 class MainCommands;
 class QLineEdit;
 class QMenu;
@@ -31,6 +32,7 @@ public:
     ~Calendar() override;
 
     MainCommands& Commands() { return *commands_; }
+    IcalCommands& Ical() { return *ical_; }
 
     // MainWindowPort.
     void SetTitleBox(const QString& text) override;
@@ -44,6 +46,7 @@ public:
     void SetTaskItems(const std::array<std::optional<QString>, 10>& items) override;
     void SetCommandsEnabled(bool enabled) override;
     void PopUpEditMenu(const QPoint& globalPosition) override;
+    void SelectCalendar(int slot) override;
     bool IsMinimized() const override { return isMinimized(); }
 
     // The toolbar button with `key`, and the tool button that shows button
@@ -96,6 +99,12 @@ public:
     QAction* mnuUpgrade = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuChangeUserID = nullptr;
+    // The File menu's iCalendar exchange, after Print.
+    QAction* mnuExportICalendar = nullptr;
+    QAction* mnuImportICalendar = nullptr;
+    // Find All (Ctrl+Shift+F): in the Edit menu after Search and Replace
+    // and in the date box's context menu.
+    QAction* findAllAction = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,6 +138,7 @@ private:
     AppState& state_;
     Ports& ports_;
     std::unique_ptr<MainCommands> commands_;
+    std::unique_ptr<IcalCommands> ical_;
     QSystemTrayIcon* trayIcon_ = nullptr;
     std::function<bool()> trayAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     QMenu* backMenu_ = nullptr;

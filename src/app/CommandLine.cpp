@@ -22,6 +22,38 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                        "DBases folder) in DIR instead of the user's data folder. DIR is "
                        "created when missing."),
         QStringLiteral("DIR"));
+    const QCommandLineOption exportIcs(
+        QStringLiteral("export-ics"),
+        QStringLiteral("Writes the pages (all in use, or --pages) and, with --todo, the ToDo "
+                       "list to the iCalendar file FILE, without a window."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption importIcs(
+        QStringLiteral("import-ics"),
+        QStringLiteral("Imports the iCalendar file FILE into page --page (its tasks into the "
+                       "ToDo list), without a window."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption calendar(
+        QStringLiteral("calendar"),
+        QStringLiteral("The calendar to export or import (default: the default calendar)."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption pages(QStringLiteral("pages"),
+                                   QStringLiteral("The pages to export, as 0,2 (0 to 9)."),
+                                   QStringLiteral("LIST"));
+    const QCommandLineOption page(QStringLiteral("page"),
+                                  QStringLiteral("The page to import into (0 to 9)."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption from(
+        QStringLiteral("from"),
+        QStringLiteral("The first day to export or import (default: every day for an export, "
+                       "today for an import)."),
+        QStringLiteral("MM-DD-YYYY"));
+    const QCommandLineOption to(
+        QStringLiteral("to"),
+        QStringLiteral("The last day (default: every day for an export, a year from --from "
+                       "for an import)."),
+        QStringLiteral("MM-DD-YYYY"));
+    const QCommandLineOption toDo(QStringLiteral("todo"),
+                                  QStringLiteral("Exports the ToDo list too."));
     parser.addOption(help);
     parser.addOption(version);
     const QCommandLineOption copy(
@@ -31,7 +63,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                        "FILE.mdb URI NAME). Needs no display."),
         QStringLiteral("FILE.mdb"));
     parser.addOption(folder);
-    parser.addOption(copy);
+    for (const QCommandLineOption* option :
+         {&exportIcs, &importIcs, &calendar, &pages, &page, &from, &to, &toDo, &copy})
+        parser.addOption(*option);
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -69,8 +103,52 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(folder) && result.programFolder.isEmpty()) {
         result.action = CommandLine::Action::Error;
         result.text = QStringLiteral("--folder needs a folder name.\n");
+        return result;
     }
+    auto error = [&result](const QString& text) {
+        result.action = CommandLine::Action::Error;
+        result.text = text + QStringLiteral("\n");
+        return result;
+    };
+    if (parser.isSet(exportIcs) && parser.isSet(importIcs))
+        return error(QStringLiteral("--export-ics and --import-ics cannot be given together."));
+    const bool exporting = parser.isSet(exportIcs);
+    const bool importing = parser.isSet(importIcs);
+    if (!exporting && !importing) {
+        for (const QCommandLineOption* option : {&calendar, &pages, &page, &from, &to, &toDo})
+            if (parser.isSet(*option))
+                return error(QStringLiteral("--%1 goes with --export-ics or --import-ics.")
+                                 .arg(option->names().constFirst()));
+        return result;
+    }
+    result.action =
+        exporting ? CommandLine::Action::ExportICalendar : CommandLine::Action::ImportICalendar;
+    result.icsFile = parser.value(exporting ? exportIcs : importIcs);
+    result.calendarPath = parser.value(calendar);
+    result.pages = parser.value(pages);
+    result.page = parser.value(page);
+    result.from = parser.value(from);
+    result.to = parser.value(to);
+    result.toDo = parser.isSet(toDo);
+    if (exporting && parser.isSet(page))
+        return error(QStringLiteral("--page goes with --import-ics; an export takes --pages."));
+    if (importing && (parser.isSet(pages) || parser.isSet(toDo)))
+        return error(QStringLiteral("--pages and --todo go with --export-ics; an import takes "
+                                    "--page (its tasks always go to the ToDo list)."));
+    if (importing && !parser.isSet(page))
+        return error(QStringLiteral("--import-ics needs --page N, the page to import into."));
     return result;
+}
+
+bool WantsNoDisplay(const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1)) {
+        for (const char* name : {"--export-ics", "--import-ics"}) {
+            const QLatin1String option(name);
+            if (argument == option || argument.startsWith(option + QLatin1Char('=')))
+                return true;
+        }
+    }
+    return false;
 }
 
 QString PrepareProgramFolder(const QString& folder) {

@@ -4,6 +4,7 @@
 #include "app/Program.h"
 
 #include "app/Access.h"
+#include "app/LockMessages.h"
 #include "state/Dialogs.h"
 #include "state/LockSession.h"
 #include "state/StateOperations.h"
@@ -49,9 +50,7 @@ bool Program::LeaveEditState() {
 }
 
 void Program::ReportBusyFile() {
-    dialogs_.Message(QStringLiteral("File Locking Notice"),
-                     QStringLiteral("The calendar file is busy just now. Please try again in a "
-                                    "moment."),
+    dialogs_.Message(QStringLiteral("File Locking Notice"), CalendarBusyText(),
                      MessageStyle::Information);
 }
 
@@ -317,11 +316,7 @@ bool Program::LockSelectedCalendars(const PageSelection& pages) {
         ReportTakenOver(result);
         return true;
     case LockOutcome::Held:
-        dialogs_.Message(QStringLiteral("Locking Conflict"),
-                         QStringLiteral("One of the calendars selected for this operation is "
-                                        "locked by another user. Your data will not be posted. "
-                                        "Make sure all other users are finished accessing the "
-                                        "selected calendars and try again."),
+        dialogs_.Message(SelectedCalendarsHeldCaption(), SelectedCalendarsHeldText(),
                          MessageStyle::Critical);
         return false;
     case LockOutcome::Busy:

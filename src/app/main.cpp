@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/CopyCalendarCommand.h"
+#include "app/IcalCommandLine.h"
 #include "app/Program.h"
 #include "app/ProgramInfo.h"
 #include "app/QtDialogs.h"
@@ -22,9 +23,21 @@ int Answer(const CommandLine& commandLine) {
         std::fputs(commandLine.text.toLocal8Bit().constData(), stderr);
         return 2;
     case CommandLine::Action::Run:
+    case CommandLine::Action::ExportICalendar:
+    case CommandLine::Action::ImportICalendar:
         break;
     }
     return -1;
+}
+
+// The program folder the command line names (or the user's data folder),
+// made when missing; empty, and said on stderr, when it cannot be used.
+QString ProgramFolderOf(const CommandLine& commandLine) {
+    const QString folder = PrepareProgramFolder(commandLine.programFolder);
+    if (folder.isEmpty())
+        std::fprintf(stderr, "Cannot use the program folder %s\n",
+                     commandLine.programFolder.toLocal8Bit().constData());
+    return folder;
 }
 
 } // namespace
@@ -50,17 +63,30 @@ int main(int argc, char* argv[]) {
         return RunCopyCalendarCommand(arguments);
     }
 
+    // The iCalendar exchange runs without a window, so without a display
+    // (from a cron job, over ssh): a core application is all it makes.
+    if (WantsNoDisplay(arguments)) {
+        QCoreApplication core(argc, argv);
+        const CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());
+        if (const int code = Answer(commandLine); code >= 0)
+            return code;
+        const QString folder = ProgramFolderOf(commandLine);
+        if (folder.isEmpty())
+            return 1;
+        const IcalCommandLineOutput output = RunIcalCommandLine(commandLine, folder);
+        std::fputs(output.out.toLocal8Bit().constData(), stdout);
+        std::fputs(output.err.toLocal8Bit().constData(), stderr);
+        return output.exitCode;
+    }
+
     // Qt takes its own options (-platform, ...) out of the arguments first.
     QApplication app(argc, argv);
     const CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());
     if (const int code = Answer(commandLine); code >= 0)
         return code;
-    const QString folder = PrepareProgramFolder(commandLine.programFolder);
-    if (folder.isEmpty()) {
-        std::fprintf(stderr, "Cannot use the program folder %s\n",
-                     commandLine.programFolder.toLocal8Bit().constData());
+    const QString folder = ProgramFolderOf(commandLine);
+    if (folder.isEmpty())
         return 1;
-    }
     QtDialogs dialogs(folder);
     ProgramOptions options;
     options.ProgramFolder = folder;

@@ -181,6 +181,10 @@ QString IcalSkipReasonText(IcalSkipReason reason) {
         return QStringLiteral("too many day texts for one import");
     case IcalSkipReason::Duplicate:
         return QStringLiteral("listed twice");
+    case IcalSkipReason::AlreadyImported:
+        return QStringLiteral("imported before");
+    case IcalSkipReason::AlreadyHere:
+        return QStringLiteral("already in this calendar");
     }
     return {};
 }

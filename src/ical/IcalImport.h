@@ -95,8 +95,14 @@ enum class IcalSkipReason {
     TooManyComponents, // past maxComponents
     TooManyTexts,      // past maxDayTexts
     Duplicate,         // a second item with the same UID (and RECURRENCE-ID)
+    // Brought in by an earlier import of the same item (the program's part:
+    // see IcalDropImported in IcalCalendar.h).
+    AlreadyImported,
+    // The calendar's (or the ToDo list's) own text or item, in a file it
+    // exported itself: its UID is the one the export gives it here.
+    AlreadyHere,
 };
-inline constexpr int kIcalSkipReasonCount = static_cast<int>(IcalSkipReason::Duplicate) + 1;
+inline constexpr int kIcalSkipReasonCount = static_cast<int>(IcalSkipReason::AlreadyHere) + 1;
 
 // What the user is told for each reason ("unknown time zone").
 QString IcalSkipReasonText(IcalSkipReason reason);
@@ -119,7 +125,7 @@ enum class IcalImportError {
 
 struct IcalImportResult {
     IcalImportError error = IcalImportError::None;
-    QString message;                     // for the user when error is not None
+    QString message; // for the user when error is not None
     // By date, then all-day first, then by time. A day that gets several:
     // posting each above the day's text, post them last to first so they
     // read in this order.

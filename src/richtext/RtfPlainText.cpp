@@ -2,6 +2,9 @@
 
 #include "richtext/detail/RtfParser.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // Writes straight into a buffer as long as the input: every character the
@@ -113,4 +116,33 @@ bool RtfPlainText::isEmpty(QByteArrayView rtf) {
 
 bool RtfPlainText::isEmpty(QStringView rtf) {
     return EmptyText(reinterpret_cast<const char16_t*>(rtf.utf16()), rtf.size());
+}
+
+namespace {
+
+bool IsAscii(QByteArrayView bytes) {
+    // Eight bytes at a time: one test of the high bits for each word.
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    std::uint64_t high = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        high |= word;
+    }
+    for (; i < size; ++i)
+        high |= static_cast<unsigned char>(data[i]);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+} // namespace
+
+QString RtfPlainText::fromStored(QByteArrayView utf8) {
+    // RTF is 7-bit text almost always, and the scanner reads it as it is;
+    // characters beyond ASCII stored literally are read as the Unicode
+    // characters they are, as the rich-text box reads them.
+    if (IsAscii(utf8))
+        return toPlainText(utf8);
+    return toPlainText(QString::fromUtf8(utf8));
 }

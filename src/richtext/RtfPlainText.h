@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 // The plain text of an RTF text without building a document: one pass, no
 // formats, for search, purge and the empty-cell test over many rows. The
@@ -19,6 +20,12 @@ public:
     static QString toPlainText(const QByteArray& rtf) { return toPlainText(QByteArrayView(rtf)); }
     static QString toPlainText(const QString& rtf) { return toPlainText(QStringView(rtf)); }
     static QString toPlainText(const char* rtf) { return toPlainText(QByteArrayView(rtf)); }
+
+    // The plain text of a text as a calendar file stores it (UTF-8): the
+    // same characters at the same positions as the document a rich-text box
+    // shows for it. Search and the index of the day texts both read texts
+    // through this one door, so they can never disagree.
+    static QString fromStored(QByteArrayView utf8);
 
     // True when toPlainText() would be empty: a text holding only formatting
     // is empty. Stops at the first character, so it is cheaper still.

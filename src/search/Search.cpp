@@ -6,6 +6,8 @@
 #include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "controls/Twips.h"
+#include "search/FindAll.h"
+#include "search/TextIndexBuilder.h"
 #include "search/rules/SearchRules.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
@@ -47,9 +49,14 @@ Search::Search(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* parent)
     BuildControls();
     PlaceControls();
     ConnectControls();
+    indexBuilder_ = new TextIndexBuilder(state_, parent);
+    indexBuilder_->setParent(this);
+    findAll_ = new FindAll(state_, dialogs_, ports_, *indexBuilder_, parent);
 }
 
-Search::~Search() = default;
+Search::~Search() {
+    delete findAll_; // it uses the index build, which goes with this dialog
+}
 
 void Search::ConnectControls() {
     connect(FindNext, &QPushButton::clicked, this, [this] { FindNextClick(); });
@@ -74,6 +81,10 @@ void Search::OpenSearch() {
     raise();
     activateWindow();
     Activate();
+}
+
+void Search::OpenFindAll() {
+    findAll_->OpenFindAll();
 }
 
 void Search::Activate() {
@@ -159,6 +170,8 @@ void Search::ScanOn() {
             const DayScan scan =
                 FindNextDay(state_.PageTables(slot), currentRow_, state_.Edit.RangeStartDate,
                             state_.Edit.RangeEndDate, SearchText);
+            if (scan.indexNotBuilt)
+                indexBuilder_->Start(); // the next searches answer at once
             if (!scan.status.ok()) {
                 StopOnBusyFile();
                 return;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "search/FindAll.h"
 #include "state/Ports.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <cstdint>
 
@@ -16,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class RichTextBox;
+class TextIndexBuilder;
 
 // Search and Replace: finds a text in the day texts of chosen pages within a
 // date range, shows each day that holds it with the occurrence selected, and
@@ -33,6 +36,12 @@ public:
 
     // SearchPort.
     void OpenSearch() override;
+    void OpenFindAll() override;
+
+    // The Find All window, and the build of the index of the day texts that
+    // both windows start when a search finds the calendar without one.
+    FindAll& FindAllWindow() { return *findAll_; }
+    TextIndexBuilder& IndexBuilder() { return *indexBuilder_; }
 
     // What opening it does to its controls.
     void Activate();
@@ -111,4 +120,6 @@ private:
     // began, whatever is checked or unchecked while it runs.
     PageSelection searchedPages_{};
     bool pagesLocked_ = false;
+    TextIndexBuilder* indexBuilder_ = nullptr;
+    QPointer<FindAll> findAll_; // a window of the main window's
 };

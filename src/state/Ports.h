@@ -44,6 +44,8 @@ public:
     // The Edit menu as a pop-up at a screen position, with its items 10 to
     // 13 hidden while it is open.
     virtual void PopUpEditMenu(const QPoint& /*globalPosition*/) {}
+    // The page `slot` on show, as the Select menu's item for it does.
+    virtual void SelectCalendar(int /*slot*/) {}
     virtual bool IsMinimized() const { return false; }
 };
 
@@ -95,6 +97,9 @@ public:
     virtual void ToggleShift() {}
     virtual void ShowSelectDate() {}
     virtual void SetPickerDate(const QDate& /*date*/) {}
+    // `date` on show in the view on show, as picking it in the date picker
+    // shows it (Find All's days).
+    virtual void PickDate(const QDate& /*date*/) {}
     // First day of the week of the month headings and the date pickers,
     // after FirstDayName changed.
     virtual void ApplyFirstDayOfWeek() {}
@@ -186,6 +191,8 @@ public:
 
     // Shown modally with the pages' captions on its check boxes.
     virtual void OpenSearch() {}
+    // The Find All list of every day that holds a text, beside the calendar.
+    virtual void OpenFindAll() {}
 };
 
 // The operations that cross windows; the Program carries them out.

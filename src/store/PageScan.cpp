@@ -5,6 +5,7 @@
 
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
+#include "store/TextIndex.h"
 
 #include <vector>
 
@@ -129,6 +130,8 @@ EngineStatus PurgeOnce(CalendarDatabase& calendar, const PageSelection& pages, c
             remove.Reset();
             remove.Bind(1, rowid);
             EngineStatus status = remove.Run();
+            if (status.ok())
+                status = RemoveIndexedText(db, slot, rowid);
             if (!status.ok())
                 return status;
             ++count;

@@ -3,6 +3,7 @@
 #include "store/Database.h"
 
 #include "store/DateKeys.h"
+#include "store/TextIndex.h"
 
 PageTable::PageTable(Database& db, int slot) : db_(&db), slot_(slot), name_(PageTableName(slot)) {
     const QString t = Database::Quote(name_);
@@ -81,11 +82,20 @@ EngineStatus PageTable::Add(const QString& key, const QString& rtf, float stamp,
                             std::int64_t* rowid) {
     if (!db_)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
+    // The row and its entry in the index of the day texts are one write.
+    TextIndexWrite write(*db_);
+    if (!write.status().ok())
+        return write.status();
     Statement st = db_->Prepare(addSql_);
     st.Bind(1, key).Bind(2, static_cast<double>(stamp)).Bind(3, rtf);
     EngineStatus s = RunWrite(db_, st);
+    const std::int64_t added = s.ok() ? db_->LastInsertRowid() : 0;
+    st = Statement();
+    if (s.ok())
+        s = PutIndexedText(*db_, slot_, added, rtf);
+    s = write.Finish(s);
     if (s.ok() && rowid)
-        *rowid = db_->LastInsertRowid();
+        *rowid = added;
     if (s.ok())
         db_->NoteChangedDay(slot_, key);
     return s;
@@ -94,9 +104,16 @@ EngineStatus PageTable::Add(const QString& key, const QString& rtf, float stamp,
 EngineStatus PageTable::Update(std::int64_t rowid, const QString& rtf, float stamp) {
     if (!db_)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
+    TextIndexWrite write(*db_);
+    if (!write.status().ok())
+        return write.status();
     Statement st = db_->Prepare(updateSql_);
     st.Bind(1, rtf).Bind(2, static_cast<double>(stamp)).Bind(3, rowid);
     EngineStatus s = RunWrite(db_, st);
+    st = Statement();
+    if (s.ok())
+        s = PutIndexedText(*db_, slot_, rowid, rtf);
+    s = write.Finish(s);
     if (s.ok())
         NoteChanged(rowid);
     return s;
@@ -126,9 +143,16 @@ EngineStatus PageTable::SetStampIf(std::int64_t rowid, float stamp, float expect
 EngineStatus PageTable::Delete(std::int64_t rowid) {
     if (!db_)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
+    TextIndexWrite write(*db_);
+    if (!write.status().ok())
+        return write.status();
     Statement st = db_->Prepare(deleteSql_);
     st.Bind(1, rowid);
     EngineStatus s = RunWrite(db_, st);
+    st = Statement();
+    if (s.ok())
+        s = RemoveIndexedText(*db_, slot_, rowid);
+    s = write.Finish(s);
     if (s.ok())
         NoteChanged(rowid);
     return s;

@@ -62,6 +62,14 @@ public:
     // Deletes the item with this identity; `found` as for Update.
     EngineStatus Delete(const ToDoItem& item, bool* found = nullptr);
 
+#ifdef PN_STORE_ENGINE
+    // The engine under the list, for the store's own commands (an import
+    // adds many items in one transaction).
+    Database* Db() const {
+        return db_.get();
+    }
+#endif
+
 private:
     EngineStatus NotOpen() const;
 

@@ -87,8 +87,8 @@ public:
     void GoToToday() override;
     void ReloadCalendar() override;
     void ToggleShift() override;
-    // The "Select a Date" window's pick (the focus follows).
-    void PickDate(const QDate& date);
+    // The "Select a Date" window's pick (the focus follows); also Find All's.
+    void PickDate(const QDate& date) override;
     // The weekend rule of both date pickers; `focus` for the "Select a
     // Date" window only.
     void PickDate(const QDate& date, bool focus);

@@ -18,6 +18,7 @@
 #include "store/FileCopy.h"
 #include "store/LockRows.h"
 #include "store/PageScan.h"
+#include "store/TextIndex.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -198,6 +199,18 @@ int RunFirstRun(const QString& dir) {
 }
 
 // Rows written straight through the page tables in one transaction.
+// The killed commands write a calendar with the index of its texts, which
+// must stay equal to the texts after every kill.
+int IndexTexts(CalendarDatabase& calendar) {
+    for (;;) {
+        const TextIndexProgress progress = BuildTextIndex(calendar, 100000);
+        if (!progress.status.ok())
+            return Fail(progress.status.message);
+        if (progress.finished)
+            return 0;
+    }
+}
+
 int AddRows(const QString& path, const std::function<void(CalendarDatabase&)>& fill) {
     if (const EngineStatus made = CreateCalendarDatabase(path); !made.ok())
         return Fail(made.message);
@@ -206,7 +219,9 @@ int AddRows(const QString& path, const std::function<void(CalendarDatabase&)>& f
         return rc;
     Transaction tx(calendar.Db());
     fill(calendar);
-    return tx.Commit().ok() ? 0 : Fail(QStringLiteral("fixture not written"));
+    if (!tx.Commit().ok())
+        return Fail(QStringLiteral("fixture not written"));
+    return IndexTexts(calendar);
 }
 
 } // namespace
@@ -223,9 +238,7 @@ bool Repeats(const QString& command) {
 int Prepare(const QString& command, const QString& dir) {
     const QDir folder(dir);
     if (command == QLatin1String("save10") || command == QLatin1String("setup")) {
-        const EngineStatus made =
-            CreateCalendarDatabase(folder.filePath(QStringLiteral("cal.mdb")));
-        return made.ok() ? 0 : Fail(made.message);
+        return AddRows(folder.filePath(QStringLiteral("cal.mdb")), [](CalendarDatabase&) {});
     }
     if (command == QLatin1String("post")) {
         // Some days hold text already: the entry goes above it.

@@ -12,6 +12,7 @@
 #include "CrashCommands.h"
 #include "ReliabilityCommon.h"
 #include "ReliabilitySupport.h"
+#include "TextIndexCheck.h"
 
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
@@ -137,8 +138,12 @@ public:
     }
 
     // After a kill the calendar is sound and opens as a calendar.
+    // The index of its texts, where it has one, holds what the texts hold.
     void ExpectSoundCalendar(const QString& path) {
         EXPECT_EQ(IntegrityCheck(path), QStringLiteral("ok")) << path.toStdString();
+        const QString agreement = TextIndexAgreement(path);
+        EXPECT_TRUE(agreement == QLatin1String("ok") || agreement == QLatin1String("no index"))
+            << path.toStdString() << ": " << agreement.toStdString();
         CalendarDatabase calendar;
         EXPECT_EQ(calendar.Open(path, false).branch, OpenBranch::Opened) << path.toStdString();
     }
@@ -250,6 +255,7 @@ public:
     void AfterKill(int n, const KillRun& run) override {
         t.CountJournal(path_);
         t.ExpectSoundCalendar(path_);
+        EXPECT_EQ(TextIndexAgreement(path_), QStringLiteral("ok")) << "kill " << n;
         const QString now = SaveState(path_);
         EXPECT_TRUE(Allowed(state_, n, run.lastDone).count(now))
             << "kill " << n << ": " << now.toStdString();

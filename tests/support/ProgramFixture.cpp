@@ -1,6 +1,8 @@
 #include "ProgramFixture.h"
 
+#include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
+#include "store/CalendarSetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +57,18 @@ void ProgramTest::Install(const QString& userId, double view, const QString& mon
     startView.RKey = monthDays;
     const DBListChange changes[] = {first, second, user, startView};
     ASSERT_TRUE(WriteDBList(FileList(), changes).ok());
+}
+
+void ProgramTest::ShareAndHoldPage(const QString& path, int slot, const QString& user) {
+    CalendarDatabase holder;
+    ASSERT_EQ(holder.Open(path, true).branch, OpenBranch::Opened);
+    std::vector<CalendarSetupRow> rows;
+    ASSERT_TRUE(ReadCalendarSetup(holder, rows).ok());
+    rows[SetupRows::Shared - 1].Color = TruthText(true);
+    ASSERT_TRUE(WriteCalendarSetup(holder, rows).ok());
+    PageSelection page{};
+    page[static_cast<std::size_t>(slot)] = true;
+    ASSERT_EQ(holder.LockSelectedCalendars(page, user, true).outcome, LockOutcome::Taken);
 }
 
 void ProgramTest::SetRow(const DBListChange& change) {

@@ -47,6 +47,9 @@ protected:
     // its permissions for a user, by a read-only bind mount onto itself for
     // root. False where neither can be done (the test then skips).
     bool MakeReadOnly(const QString& folder);
+    // The calendar at `path` made shared, with page `slot` held by `user`
+    // (another program's lock row, left held).
+    static void ShareAndHoldPage(const QString& path, int slot, const QString& user);
 
     int endCalls = 0;
     QTemporaryDir folder_;

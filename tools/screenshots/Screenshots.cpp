@@ -11,6 +11,8 @@
 #include "app/Access.h"
 #include "app/Calendar.h"
 #include "app/HelpWindow.h"
+#include "app/IcalCommands.h"
+#include "app/IcalDialog.h"
 #include "app/MainCommands.h"
 #include "app/MainMenus.h"
 #include "app/Program.h"
@@ -21,6 +23,7 @@
 #include "entries/URForm.h"
 #include "print/PrintPreview.h"
 #include "print/PrintSetup.h"
+#include "search/FindAll.h"
 #include "search/Search.h"
 #include "settings/CalendarSettings.h"
 #include "settings/UserOptions.h"
@@ -65,6 +68,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,7 +83,7 @@ class NoDialogs : public Dialogs {
 public:
     int Message(const QString& caption, const QString& text, int style) override {
         // The one message a picture is taken of is kept for it.
-        if (text == Pictured) {
+        if (text == Pictured || (!PicturedCaption.isEmpty() && caption == PicturedCaption)) {
             Shown = {caption, text, style};
             return DialogAnswer::Ok;
         }
@@ -92,12 +96,16 @@ public:
         int style = 0;
     };
     QString Pictured;
+    QString PicturedCaption; // a message known by its caption alone
     ShownMessage Shown;
+    std::optional<QString> OpenPath; // the file an open-file dialog chooses
     QString Input(const QString& caption, const QString& prompt, const QString&) override {
         Report("input", caption + QStringLiteral(": ") + prompt);
         return {};
     }
     std::optional<QString> OpenFile(const FileDialogRequest& r) override {
+        if (OpenPath)
+            return std::exchange(OpenPath, std::nullopt);
         Report("open file", r.Title);
         return std::nullopt;
     }
@@ -270,6 +278,10 @@ bool BuildProgramFolder(const QString& folder) {
         {1, 0, "Dentist 17:30\\par"},
         {1, 3, "\\cf3 Football\\cf0  with Tom\\par"},
         {1, 8, "Pick up parcel\\par"},
+        // Days of the Find All picture, away from the weeks pictured.
+        {1, -40, "\\b Dentist\\b0  8:30\\par Check-up, bring the card\\par"},
+        {1, 75, "Call the dentist about the crown\\par"},
+        {2, 100, "Kids to the \\cf2 dentist\\cf0  after school\\par"},
         {2, 0, "\\f1\\fs24 Sprint planning\\par"},
         {2, 1, "\\cf1 On call\\cf0\\par"},
         {2, 6, "Retrospective\\par"},
@@ -494,6 +506,49 @@ QWidget* EndedHolderMessage(Program& program, NoDialogs& dialogs) {
     return box;
 }
 
+// File > Import iCalendar... on a file as another calendar writes one: a
+// weekly meeting with a moved and a cancelled week, an all-day trip, a task,
+// and items the import skips; the summary as the program shows it.
+QWidget* IcalImportSummary(Program& program, NoDialogs& dialogs, const QString& folder) {
+    const QString path = QDir(folder).filePath(QStringLiteral("team.ics"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return program.MainWindow();
+    file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Team//Calendar//EN\r\n"
+               "BEGIN:VEVENT\r\nUID:weekly-review\r\nDTSTART:20261214T090000Z\r\n"
+               "DTEND:20261214T100000Z\r\nRRULE:FREQ=WEEKLY;COUNT=20\r\n"
+               "EXDATE:20261228T090000Z\r\nSUMMARY:Weekly review\r\n"
+               "LOCATION:Room 4\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:weekly-review\r\nRECURRENCE-ID:20261221T090000Z\r\n"
+               "DTSTART:20261222T130000Z\r\nDTEND:20261222T140000Z\r\n"
+               "SUMMARY:Weekly review (moved)\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:trip\r\nDTSTART;VALUE=DATE:20270111\r\n"
+               "DTEND;VALUE=DATE:20270114\r\nSUMMARY:Trade fair in Leipzig\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:old\r\nDTSTART;VALUE=DATE:20240105\r\n"
+               "SUMMARY:Last year's party\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:mars\r\nDTSTART;TZID=Mars/Olympus:20270105T100000\r\n"
+               "SUMMARY:Call the rover\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:feb30\r\nDTSTART;VALUE=DATE:20270230\r\n"
+               "SUMMARY:No such day\r\nEND:VEVENT\r\n"
+               "BEGIN:VTODO\r\nUID:slides\r\nDUE;VALUE=DATE:20261218\r\nPRIORITY:1\r\n"
+               "SUMMARY:Slides for the review\r\nEND:VTODO\r\n"
+               "END:VCALENDAR\r\n");
+    file.close();
+    dialogs.OpenPath = path;
+    dialogs.PicturedCaption = QStringLiteral("Import iCalendar");
+    program.MainWindow()->Ical().RunDialog = [](IcalDialog& dialog) {
+        dialog.OkClick();
+        return dialog.result() == QDialog::Accepted;
+    };
+    program.MainWindow()->mnuImportICalendar->trigger();
+    dialogs.PicturedCaption.clear();
+    auto* box = new QMessageBox(QMessageBox::Information, dialogs.Shown.caption, dialogs.Shown.text,
+                                QMessageBox::Ok, program.MainWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+    return box;
+}
+
 void EditMenu(Program& program, int item) {
     program.MainWindow()->mnuEditText[static_cast<std::size_t>(item)]->trigger();
 }
@@ -576,6 +631,20 @@ QWidget* OpenServerCalendar(Program& program) {
     return dialog;
 }
 
+// Find All (Ctrl+Shift+F) for "dentist" in the first three pages.
+QWidget* FindAllWindow(Program& program) {
+    program.SearchDialog()->hide();
+    program.MainWindow()->findAllAction->trigger();
+    FindAll& window = program.SearchDialog()->FindAllWindow();
+    Settle();
+    for (std::size_t page = 0; page < 3; ++page)
+        window.pageChooser->pageBoxes[page]->setChecked(true);
+    window.SearchTextBox->setText(QStringLiteral("dentist"));
+    window.FindClick();
+    window.resize(760, 300);
+    return &window;
+}
+
 // User Setup from the File menu, on tab `tab`.
 QWidget* UserSetupTab(Program& program, int tab) {
     UserOptions* options = program.Settings()->Options();
@@ -645,6 +714,7 @@ int main(int argc, char* argv[]) {
         {"entry-form.png", [](Program&) {}, EntryForm},
         {"purge-form.png", [](Program&) {}, PurgeForm},
         {"search.png", [](Program&) {}, SearchDialog},
+        {"find-all.png", [](Program&) {}, FindAllWindow},
         {"user-setup-preferences.png", [](Program&) {},
          [](Program& p) { return UserSetupTab(p, 0); }},
         {"user-setup-calendars.png", [](Program&) {},
@@ -657,6 +727,17 @@ int main(int argc, char* argv[]) {
         {"ended-holder-message.png", [](Program&) {},
          [&dialogs](Program& p) { return EndedHolderMessage(p, dialogs); }},
         {"open-server-calendar.png", [](Program&) {}, OpenServerCalendar},
+        {"ical-export.png", [](Program&) {},
+         [](Program& p) -> QWidget* {
+             auto* dialog = new IcalDialog(IcalDialog::Mode::Export,
+                                           p.State().Setup.PageFormCaptions, p.MainWindow());
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->SetChoice(0, QDate(2025, 1, 1), QDate(2027, 12, 31), true);
+             dialog->show();
+             return dialog;
+         }},
+        {"ical-import-summary.png", [](Program&) {},
+         [&dialogs, &folder](Program& p) { return IcalImportSummary(p, dialogs, folder.path()); }},
     };
     int failures = 0;
     for (const Shot& shot : shots) {

@@ -1,8 +1,10 @@
 #include "search/rules/SearchRules.h"
 
 #include "richtext/RtfPlainText.h"
+#include "store/CalendarDatabase.h"
 #include "store/PageScan.h"
 #include "store/PageTable.h"
+#include "store/TextIndex.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,22 +23,6 @@ char16_t AsciiLower(char16_t c) {
 
 char16_t AsciiUpper(char16_t c) {
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
-}
-
-bool IsAscii(QByteArrayView bytes) {
-    // Eight bytes at a time: one test of the high bits for each word.
-    const char* data = bytes.data();
-    const qsizetype size = bytes.size();
-    qsizetype i = 0;
-    std::uint64_t high = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        high |= word;
-    }
-    for (; i < size; ++i)
-        high |= static_cast<unsigned char>(data[i]);
-    return (high & 0x8080808080808080ULL) == 0;
 }
 
 } // namespace
@@ -68,12 +54,7 @@ int FindSearchText(QStringView plain, QStringView searchText, int from) {
 }
 
 QString StoredPlainText(QByteArrayView storedRtf) {
-    // RTF is 7-bit text almost always, and the scanner reads it as it is;
-    // characters beyond ASCII stored literally are read as the Unicode
-    // characters they are, as the rich-text box reads them.
-    if (IsAscii(storedRtf))
-        return RtfPlainText::toPlainText(storedRtf);
-    return RtfPlainText::toPlainText(QString::fromUtf8(storedRtf));
+    return RtfPlainText::fromStored(storedRtf);
 }
 
 namespace {
@@ -223,7 +204,7 @@ DayScan FindNextDay(PageTable& page, std::int64_t afterRowid, const QDate& first
         batch = RowBatch();
         batchRows = kFirstBatchRows;
     };
-    const ScanStop stop = ScanPageRows(page, afterRowid, startOver, [&](const ScannedRow& row) {
+    const auto visit = [&](const ScannedRow& row) {
         const QDate date = KeyDate(row.key);
         if (!date.isValid() || date < first || date > last)
             return false;
@@ -237,7 +218,19 @@ DayScan FindNextDay(PageTable& page, std::int64_t afterRowid, const QDate& first
             return true;
         }
         return false;
-    });
+    };
+    // The index names the few rows that can hold the text; without it (a
+    // short text, a file not indexed yet) every row of the page is read.
+    const TextIndexAnswer indexed =
+        FindDaysWithText(page, afterRowid, first, last, searchText, startOver, visit);
+    scan.indexNotBuilt = indexed.use == TextIndexUse::NotBuilt;
+    ScanStop stop;
+    if (indexed.use == TextIndexUse::Answered) {
+        stop = indexed.stop;
+        dayInRange = dayInRange || indexed.dayInRange;
+    } else {
+        stop = ScanPageRows(page, afterRowid, startOver, visit);
+    }
     if (stop.status.ok() && !found) {
         if (const std::optional<BatchMatch> hit = matcher->Push(batch))
             take(matcher->Pending(), *hit);
@@ -249,4 +242,102 @@ DayScan FindNextDay(PageTable& page, std::int64_t afterRowid, const QDate& first
     if (stop.status.ok())
         scan.found = found;
     return scan;
+}
+
+namespace {
+
+// The line of `plain` that holds `position`, and where in it the text starts.
+FoundLine LineAt(const QString& plain, int position, int length) {
+    FoundLine line;
+    const qsizetype begin = plain.lastIndexOf(QLatin1Char('\n'), position) + 1;
+    qsizetype end = plain.indexOf(QLatin1Char('\n'), position + length);
+    if (end < 0)
+        end = plain.size();
+    line.line = plain.mid(begin, end - begin);
+    line.position = position - static_cast<int>(begin);
+    line.length = std::min(length, static_cast<int>(end - position));
+    return line;
+}
+
+} // namespace
+
+// The days of `batch` from `begin` to `end` that hold the text, with their
+// lines.
+std::vector<FoundLine> MatchedLines(const RowBatch& batch, std::size_t begin, std::size_t end,
+                                    QStringView searchText, int slot) {
+    std::vector<FoundLine> lines;
+    for (std::size_t i = begin; i < end; ++i) {
+        const RowBatch::Row& row = batch.rows[i];
+        const QString plain = StoredPlainText(batch.Text(row));
+        const int position = FindSearchText(plain, searchText);
+        if (position < 0)
+            continue;
+        FoundLine line = LineAt(plain, position, static_cast<int>(searchText.size()));
+        line.slot = slot;
+        line.rowid = row.rowid;
+        line.date = row.date;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+FoundDayList FindAllDays(CalendarDatabase& calendar, const PageSelection& pages, const QDate& first,
+                         const QDate& last, const QString& searchText) {
+    FoundDayList list;
+    if (searchText.isEmpty() || !first.isValid() || !last.isValid() || last < first)
+        return list;
+    const bool shared = std::thread::hardware_concurrency() >= 2;
+    for (int slot = 0; slot < static_cast<int>(pages.size()); ++slot) {
+        if (!pages[static_cast<std::size_t>(slot)])
+            continue;
+        PageTable& page = calendar.Page(slot);
+        // The rows of the range are gathered first and decoded after, the
+        // later half on a second thread: decoding is most of the work.
+        RowBatch batch;
+        const auto startOver = [&batch] { batch.Clear(); };
+        const auto visit = [&](const ScannedRow& row) {
+            const QDate date = KeyDate(row.key);
+            if (date.isValid() && date >= first && date <= last)
+                batch.Add(row.rowid, date, row.text);
+            return false;
+        };
+        const TextIndexAnswer indexed =
+            FindDaysWithText(page, 0, first, last, searchText, startOver, visit);
+        list.indexNotBuilt = list.indexNotBuilt || indexed.use == TextIndexUse::NotBuilt;
+        const ScanStop stop = indexed.use == TextIndexUse::Answered
+                                  ? indexed.stop
+                                  : ScanPageRows(page, 0, startOver, visit);
+        if (!stop.status.ok()) {
+            list.status = stop.status;
+            list.days.clear();
+            return list;
+        }
+        const std::size_t count = batch.rows.size();
+        std::size_t split = count;
+        std::future<std::vector<FoundLine>> later;
+        if (shared && count >= 64) {
+            split = count / 2;
+            try {
+                later = std::async(std::launch::async, [&, split, count, slot] {
+                    return MatchedLines(batch, split, count, searchText, slot);
+                });
+            } catch (const std::system_error&) {
+                split = count; // no thread to be had: all of it here
+            }
+        }
+        std::vector<FoundLine> found = MatchedLines(batch, 0, split, searchText, slot);
+        if (later.valid()) {
+            std::vector<FoundLine> rest = later.get();
+            found.insert(found.end(), std::make_move_iterator(rest.begin()),
+                         std::make_move_iterator(rest.end()));
+        }
+        list.days.insert(list.days.end(), std::make_move_iterator(found.begin()),
+                         std::make_move_iterator(found.end()));
+    }
+    // By date, and the pages of one date in their order.
+    std::stable_sort(list.days.begin(), list.days.end(),
+                     [](const FoundLine& a, const FoundLine& b) {
+                         return a.date != b.date ? a.date < b.date : a.slot < b.slot;
+                     });
+    return list;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/EngineStatus.h"
+#include "store/LockRows.h"
 
 #include <QByteArrayView>
 #include <QDate>
@@ -9,7 +10,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+class CalendarDatabase;
 class PageTable;
 
 // How a search text is found in day texts: on the plain text of a day (its
@@ -38,6 +41,9 @@ struct DayScan {
     // A day of the range was met on the way (found or not): the search
     // has shown days, which its end message tells.
     bool dayInRange = false;
+    // The calendar file has no index of its texts yet (the scan answered):
+    // the window starts building it.
+    bool indexNotBuilt = false;
     EngineStatus status;
 };
 
@@ -48,3 +54,27 @@ struct DayScan {
 // do not match.
 DayScan FindNextDay(PageTable& page, std::int64_t afterRowid, const QDate& first, const QDate& last,
                     const QString& searchText);
+
+// One day of Find All: the page and row, the date, and the line of the day's
+// plain text that holds the first occurrence (where in the line it starts,
+// and how long it is).
+struct FoundLine {
+    int slot = 0;
+    std::int64_t rowid = 0;
+    QDate date;
+    QString line;
+    int position = 0;
+    int length = 0;
+};
+
+struct FoundDayList {
+    std::vector<FoundLine> days; // by date, then by page
+    bool indexNotBuilt = false;  // as in DayScan
+    EngineStatus status;         // a failure leaves the list empty
+};
+
+// Every day of the chosen pages from `first` to `last` (both included) whose
+// text holds `searchText`: from the index where it can answer, else by the
+// scan; the same days either way.
+FoundDayList FindAllDays(CalendarDatabase& calendar, const PageSelection& pages, const QDate& first,
+                         const QDate& last, const QString& searchText);
