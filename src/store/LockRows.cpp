@@ -103,8 +103,8 @@ LockAttempt FromStatus(const EngineStatus& status) {
     return attempt;
 }
 
-LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset,
-                          const QString& userId, const QDateTime& now);
+LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset, const QString& userId,
+                          const QDateTime& now);
 
 // On a server calendar the row's advisory lock is taken first. Refused: a
 // live program holds the row (or is freeing it this moment), and the row is
@@ -112,21 +112,44 @@ LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset,
 // held, its holder's session has ended and the row is taken over from it, by
 // one update conditional on the holder seen, so two programs never both take
 // it (and only one of them can hold the advisory lock anyway).
-LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset,
-                            const QString& userId, const QDateTime& now) {
+LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset, const QString& userId,
+                            const QDateTime& now) {
     const std::int64_t key = ServerKey(db, offset);
     const bool heldBefore = db.Server()->HoldsAdvisoryLock(key);
     bool granted = false;
     if (const EngineStatus status = HoldServerLock(db, offset, &granted); !status.ok())
         return FromStatus(status);
-    LockAttempt attempt = TakeRowOnFile(db, rowExpr, offset, userId, now);
     if (!granted) {
-        // Taken all the same: the holder freed the row between our two
-        // steps and frees its advisory lock right after; ask once more.
-        if (attempt.outcome == LockOutcome::Taken)
-            HoldServerLock(db, offset, &granted);
-        return attempt;
+        // Another live program has the advisory lock: it holds the row, or
+        // it is between its two steps (it has freed the row and frees its
+        // advisory lock next, or has its advisory lock and takes the row
+        // next, or is taking several rows in one transaction). A row taken
+        // without the advisory lock would look like the row of an ended
+        // program to the next one that asks, who would take it over from
+        // this live one: so a free row waits for the advisory lock, up to
+        // the lock timeout, and is reported busy when it did not come (the
+        // caller tries again). A program whose row Unlock All Files freed
+        // keeps its advisory lock until it leaves the page.
+        EngineStatus status;
+        const std::optional<LockRowInfo> row = ReadRow(db, rowExpr, offset, status);
+        if (!row)
+            return FromStatus(status);
+        if (row->value == 1) {
+            LockAttempt held;
+            held.outcome = LockOutcome::Held;
+            held.holder = *row;
+            return held;
+        }
+        if (const EngineStatus waited = db.Server()->WaitForAdvisoryLock(key, &granted);
+            !waited.ok())
+            return FromStatus(waited);
+        if (!granted) {
+            LockAttempt busy;
+            busy.outcome = LockOutcome::Busy;
+            return busy;
+        }
     }
+    LockAttempt attempt = TakeRowOnFile(db, rowExpr, offset, userId, now);
     if (attempt.outcome != LockOutcome::Held || heldBefore) {
         if (attempt.outcome != LockOutcome::Taken && !heldBefore)
             FreeServerLock(db, offset);
@@ -138,7 +161,8 @@ LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset,
         QStringLiteral("UPDATE CalendarLocks SET VALUE = 1, LOCKTIME = ?, USERID = ?, LOCKNOTE = ? "
                        "WHERE rowid = ") +
         rowExpr +
-        QStringLiteral(" AND VALUE = 1 AND coalesce(USERID, '') = ? AND coalesce(LOCKTIME, '') = ?"));
+        QStringLiteral(
+            " AND VALUE = 1 AND coalesce(USERID, '') = ? AND coalesce(LOCKTIME, '') = ?"));
     const QString stored = StoreDateTime(now);
     int n = 1;
     over.Bind(n++, stored).Bind(n++, userId).Bind(n++, OwnNote(userId, stored));
@@ -166,8 +190,8 @@ LockAttempt TakeRow(Database& db, const QString& rowExpr, int offset, const QStr
     return TakeRowOnFile(db, rowExpr, offset, userId, now);
 }
 
-LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset,
-                          const QString& userId, const QDateTime& now) {
+LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset, const QString& userId,
+                          const QDateTime& now) {
     const bool withNote = HasLockNote(db);
     const QString stored = StoreDateTime(now);
     const QString note = withNote ? OwnNote(userId, stored) : QString();
@@ -316,13 +340,11 @@ LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
         attempt.status = status;
         return attempt;
     }
-    Transaction tx(db);
-    if (!tx.status().ok())
-        return FromStatus(tx.status());
-    const bool withNote = HasLockNote(db);
-    LockAttempt attempt;
     // On a server the advisory locks of the rows taken here; they are given
-    // back when the rows are not taken after all.
+    // back when the rows are not taken after all, once the transaction has
+    // ended (declared before it, so it goes after it): in a transaction that
+    // a failed statement aborted, the server would refuse to free them, and
+    // the program would keep locks it no longer knows of.
     std::vector<int> newServerLocks;
     struct GiveBack {
         Database& db;
@@ -334,6 +356,11 @@ LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
                     FreeServerLock(db, row);
         }
     } giveBack{db, newServerLocks};
+    Transaction tx(db);
+    if (!tx.status().ok())
+        return FromStatus(tx.status());
+    const bool withNote = HasLockNote(db);
+    LockAttempt attempt;
     // The lock time each row keeps, for the note that names this program.
     std::array<QString, CalendarLayout::kPageCount> times;
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {

@@ -395,6 +395,26 @@ EngineStatus PgConnection::TryAdvisoryLock(std::int64_t key, bool* taken) {
     return EngineStatus::Ok();
 }
 
+EngineStatus PgConnection::WaitForAdvisoryLock(std::int64_t key, bool* taken) {
+    *taken = false;
+    PgStatement st = Prepare(QStringLiteral("SELECT pg_advisory_lock($1::bigint)"));
+    if (st.valid() && session_->advisoryKeys.count(key)) {
+        *taken = true;
+        return EngineStatus::Ok();
+    }
+    st.Bind(1, key);
+    if (!st.Step()) {
+        // Still held when the lock timeout ran out: not taken, no failure.
+        if (st.status().code == EngineError::RowBusy)
+            return EngineStatus::Ok();
+        return st.status().ok() ? EngineStatus::Fail(EngineError::Other, QStringLiteral("no row"))
+                                : st.status();
+    }
+    *taken = true;
+    session_->advisoryKeys.insert(key);
+    return EngineStatus::Ok();
+}
+
 EngineStatus PgConnection::AdvisoryUnlock(std::int64_t key) {
     if (!session_->advisoryKeys.erase(key))
         return EngineStatus::Ok(); // not held by this session (any more)

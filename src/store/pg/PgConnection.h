@@ -75,6 +75,9 @@ public:
     // ends, however it ends, so a lock of a program that is gone is free.
     // Taking a key this session holds already is a success.
     EngineStatus TryAdvisoryLock(std::int64_t key, bool* taken);
+    // The same, waiting up to the lock timeout for a session that holds it
+    // to let go (`taken` false when it did not).
+    EngineStatus WaitForAdvisoryLock(std::int64_t key, bool* taken);
     EngineStatus AdvisoryUnlock(std::int64_t key);
     // True while this session holds `key` (as far as it knows: a session the
     // server ended holds nothing, which the next command finds out).
