@@ -103,8 +103,8 @@ LockAttempt FromStatus(const EngineStatus& status) {
     return attempt;
 }
 
-LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset, const QString& userId,
-                          const QDateTime& now);
+LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset,
+                          const QString& userId, const QDateTime& now);
 
 // On a server calendar the row's advisory lock is taken first. Refused: a
 // live program holds the row (or is freeing it this moment), and the row is
@@ -112,8 +112,8 @@ LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset, cons
 // held, its holder's session has ended and the row is taken over from it, by
 // one update conditional on the holder seen, so two programs never both take
 // it (and only one of them can hold the advisory lock anyway).
-LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset, const QString& userId,
-                            const QDateTime& now) {
+LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset,
+                            const QString& userId, const QDateTime& now) {
     const std::int64_t key = ServerKey(db, offset);
     const bool heldBefore = db.Server()->HoldsAdvisoryLock(key);
     bool granted = false;
@@ -161,8 +161,7 @@ LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset, co
         QStringLiteral("UPDATE CalendarLocks SET VALUE = 1, LOCKTIME = ?, USERID = ?, LOCKNOTE = ? "
                        "WHERE rowid = ") +
         rowExpr +
-        QStringLiteral(
-            " AND VALUE = 1 AND coalesce(USERID, '') = ? AND coalesce(LOCKTIME, '') = ?"));
+        QStringLiteral(" AND VALUE = 1 AND coalesce(USERID, '') = ? AND coalesce(LOCKTIME, '') = ?"));
     const QString stored = StoreDateTime(now);
     int n = 1;
     over.Bind(n++, stored).Bind(n++, userId).Bind(n++, OwnNote(userId, stored));
@@ -190,8 +189,8 @@ LockAttempt TakeRow(Database& db, const QString& rowExpr, int offset, const QStr
     return TakeRowOnFile(db, rowExpr, offset, userId, now);
 }
 
-LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset, const QString& userId,
-                          const QDateTime& now) {
+LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset,
+                          const QString& userId, const QDateTime& now) {
     const bool withNote = HasLockNote(db);
     const QString stored = StoreDateTime(now);
     const QString note = withNote ? OwnNote(userId, stored) : QString();
