@@ -23,8 +23,11 @@
 #include "PgServer.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
+#include "store/Database.h"
+#include "store/DayEntries.h"
 #include "store/ServerCalendar.h"
 #include "store/ServerCalendarCopy.h"
+#include "store/pg/PgConnection.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -305,4 +308,49 @@ TEST(Contention, APageOfAKilledProgramOnAServerIsTheNextProgramsAtOnce) {
     EXPECT_EQ(next.ReadLockRows()[2].userId, QStringLiteral("Pat"));
     EXPECT_TRUE(next.UnlockCalendar(2).ok());
     EXPECT_EQ(next.ReadLockRows()[2].value, 0);
+}
+
+// A program whose session ended while it held a page (the server restarted),
+// and another program took the page over meanwhile: the first one's next
+// command fails and says so, and writes nothing into the page that is the
+// other's now (the program learns which page it lost and keeps its texts).
+TEST(Contention, AProgramWhoseSessionEndedWritesNothingIntoAPageTakenOverMeanwhile) {
+    PgServer* server = Server();
+    ASSERT_TRUE(server);
+    QTemporaryDir dir;
+    QStringList env;
+    const QString path = MakeServerCalendar(*server, dir, &env);
+    ASSERT_FALSE(HasFailure());
+    const QDateTime now = QDateTime::currentDateTime();
+    CalendarDatabase ann;
+    ASSERT_EQ(ann.Open(path, false).branch, OpenBranch::Opened);
+    ASSERT_EQ(ann.LockCalendarForEdit(1, QStringLiteral("Ann"), now, true).outcome,
+              LockOutcome::Taken);
+    QString why;
+    ASSERT_TRUE(server->Restart(&why)) << why.toStdString();
+
+    CalendarDatabase bob;
+    ASSERT_EQ(bob.Open(path, false).branch, OpenBranch::Opened);
+    const LockAttempt taken = bob.LockCalendarForEdit(1, QStringLiteral("Bob"), now, true);
+    ASSERT_EQ(taken.outcome, LockOutcome::Taken) << taken.status.message.toStdString();
+    EXPECT_TRUE(taken.holderSessionEnded);
+    std::vector<DayCell> cells(1);
+    cells[0].date = Day(0);
+    cells[0].rtf = RtfOfLines({QStringLiteral("w2=1")});
+    cells[0].plainTextEmpty = false;
+    ASSERT_TRUE(SaveDayCells(bob.Page(1), cells, 1).ok());
+
+    cells[0].rtf = RtfOfLines({QStringLiteral("w1=1")});
+    const EngineStatus saved = SaveDayCells(ann.Page(1), cells, 2);
+    EXPECT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.message.contains(QLatin1String("another program")))
+        << saved.message.toStdString();
+    ASSERT_TRUE(ann.Db().Server());
+    EXPECT_EQ(ann.Db().Server()->TakeLostAdvisoryLocks().size(), 1u);
+    const std::optional<DayRow> row = bob.Page(1).Find(DayKey(0), true);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(LinesOf(row->text), QStringList{QStringLiteral("w2=1")});
+    EXPECT_EQ(bob.ReadLockRows()[1].userId, QStringLiteral("Bob"));
+    // The session is Ann's again: her next command works.
+    EXPECT_TRUE(SaveDayCells(ann.Page(2), cells, 3).ok());
 }

@@ -176,6 +176,7 @@ EngineStatus PgSession::Connect() {
         Drop();
         return status;
     }
+    const std::size_t lostBefore = lostKeys.size();
     for (auto it = advisoryKeys.begin(); it != advisoryKeys.end();) {
         PGresult* result = nullptr;
         const QByteArray key = QByteArray::number(static_cast<qlonglong>(*it));
@@ -197,6 +198,17 @@ EngineStatus PgSession::Connect() {
             it = advisoryKeys.erase(it);
         }
     }
+    // The command that found a page taken over must not write into it (it
+    // may be a save of that very page): it fails, the program learns which
+    // pages it lost (TakeLostAdvisoryLocks) and keeps its texts, and the next
+    // command goes on in the new session.
+    if (lostKeys.size() > lostBefore)
+        return EngineStatus::Fail(
+            EngineError::Other,
+            QStringLiteral("The connection to the calendar server at %1 was lost, and another "
+                           "program has taken over a page that this program held. Nothing was "
+                           "saved into that page.")
+                .arg(shownAddress));
     return EngineStatus::Ok();
 }
 
