@@ -25,6 +25,7 @@
 #include "store/CalendarFiles.h"
 #include "store/Database.h"
 #include "store/DayEntries.h"
+#include "store/LockRows.h"
 #include "store/ServerCalendar.h"
 #include "store/ServerCalendarCopy.h"
 #include "store/pg/PgConnection.h"
@@ -353,4 +354,30 @@ TEST(Contention, AProgramWhoseSessionEndedWritesNothingIntoAPageTakenOverMeanwhi
     EXPECT_EQ(bob.ReadLockRows()[1].userId, QStringLiteral("Bob"));
     // The session is Ann's again: her next command works.
     EXPECT_TRUE(SaveDayCells(ann.Page(2), cells, 3).ok());
+}
+
+// A command cut off by a restart of the server fails; the next one opens a
+// new session and works, whether or not it is a transaction of its own.
+TEST(Contention, TheCommandAfterOneCutOffByARestartWorks) {
+    PgServer* server = Server();
+    ASSERT_TRUE(server);
+    QTemporaryDir dir;
+    QStringList env;
+    const QString path = MakeServerCalendar(*server, dir, &env);
+    ASSERT_FALSE(HasFailure());
+    CalendarDatabase ann;
+    ASSERT_EQ(ann.Open(path, false).branch, OpenBranch::Opened);
+    {
+        Transaction cut(ann.Db());
+        ASSERT_TRUE(cut.status().ok());
+        QString why;
+        ASSERT_TRUE(server->Restart(&why)) << why.toStdString();
+        const EngineStatus lost = ann.Db().Exec(QStringLiteral("SELECT 1"));
+        EXPECT_TRUE(lost.message.contains(QLatin1String("calendar server")))
+            << lost.message.toStdString();
+    }
+    PageSelection pages{};
+    pages[3] = true;
+    const LockAttempt next = LockSelectedCalendars(ann.Db(), pages, QStringLiteral("Ann"), true);
+    EXPECT_EQ(next.outcome, LockOutcome::Taken) << next.status.message.toStdString();
 }

@@ -191,8 +191,10 @@ private:
 };
 
 int Worker::Run() {
-    const OpenResult opened = calendar_.Open(args_.path, false);
-    if (opened.branch != OpenBranch::Opened)
+    // (A server restarting this moment: the next command opens it again.)
+    const OpenResult opened =
+        Timed("OpenCalendarDatabase", 1, [&] { return calendar_.Open(args_.path, false); });
+    if (opened.branch != OpenBranch::Opened && !trouble_)
         Error(QStringLiteral("first open: %1").arg(opened.status.message));
     clock_.start();
     while (clock_.elapsed() < args_.seconds * 1000) {

@@ -525,8 +525,12 @@ std::uint64_t PgConnection::SessionNumber() const {
 }
 
 bool PgConnection::InTransaction() const {
-    return session_->openTransactions > 0 ||
-           (session_->conn && PQtransactionStatus(session_->conn) != PQTRANS_IDLE);
+    // A session that is gone has no transaction (libpq says "unknown"): the
+    // next command opens a new session rather than fail as if one were open.
+    const PgSession& s = *session_;
+    return s.openTransactions > 0 ||
+           (s.conn && !s.lost && PQstatus(s.conn) == CONNECTION_OK &&
+            PQtransactionStatus(s.conn) != PQTRANS_IDLE);
 }
 
 // ---- transactions ----
