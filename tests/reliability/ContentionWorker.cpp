@@ -219,13 +219,17 @@ void Worker::Note(const EngineStatus& status) {
         upFailures_ = 0;
         return;
     }
-    if (args_.downFlag.isEmpty() || !status.message.contains(QLatin1String("calendar server")))
+    if (args_.downFlag.isEmpty())
         return;
-    trouble_ = true;
+    // While the server restarts, anything may fail.
     if (downAtStart_ || ServerDown()) {
+        trouble_ = true;
         ++counts_[QStringLiteral("commands that met the restart")];
         return;
     }
+    if (!status.message.contains(QLatin1String("calendar server")))
+        return;
+    trouble_ = true;
     // The server is back: only the command that finds this program's old
     // session gone may fail, and it must say why.
     ++counts_[QStringLiteral("commands that met the ended session")];
