@@ -128,8 +128,10 @@ LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset,
         // program to the next one that asks, who would take it over from
         // this live one: so a free row waits for the advisory lock, up to
         // the lock timeout, and is reported busy when it did not come (the
-        // caller tries again). A program whose row Unlock All Files freed
-        // keeps its advisory lock until it leaves the page.
+        // caller tries again). Only a program between commands keeps it
+        // longer: one whose row Unlock All Files freed under it. The row is
+        // then taken all the same, as on a file (that program's advisory
+        // lock keeps a third one from taking it over).
         EngineStatus status;
         const std::optional<LockRowInfo> row = ReadRow(db, rowExpr, offset, status);
         if (!row)
@@ -144,6 +146,10 @@ LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset,
             !waited.ok())
             return FromStatus(waited);
         if (!granted) {
+            bool idle = false;
+            if (const EngineStatus seen = db.Server()->AdvisoryLockHolderIdle(key, &idle);
+                seen.ok() && idle)
+                return TakeRowOnFile(db, rowExpr, offset, userId, now);
             LockAttempt busy;
             busy.outcome = LockOutcome::Busy;
             return busy;

@@ -198,17 +198,11 @@ EngineStatus PgSession::Connect() {
             it = advisoryKeys.erase(it);
         }
     }
-    // The command that found a page taken over must not write into it (it
-    // may be a save of that very page): it fails, the program learns which
-    // pages it lost (TakeLostAdvisoryLocks) and keeps its texts, and the next
-    // command goes on in the new session.
+    // The next write transaction must not write into a page taken over
+    // meanwhile (it may be a save of that very page): it fails once, and the
+    // program learns which pages it lost (TakeLostAdvisoryLocks).
     if (lostKeys.size() > lostBefore)
-        return EngineStatus::Fail(
-            EngineError::Other,
-            QStringLiteral("The connection to the calendar server at %1 was lost, and another "
-                           "program has taken over a page that this program held. Nothing was "
-                           "saved into that page.")
-                .arg(shownAddress));
+        lostUnseen = true;
     return EngineStatus::Ok();
 }
 
@@ -354,6 +348,7 @@ void PgConnection::Close() {
     s.openTransactions = 0;
     s.advisoryKeys.clear();
     s.lostKeys.clear();
+    s.lostUnseen = false;
     s.channels.clear();
     s.pending.clear();
     Wipe(s.options.password);
@@ -454,7 +449,22 @@ EngineStatus PgConnection::AdvisoryLockHolder(std::int64_t key, int* pid) {
 }
 
 std::vector<std::int64_t> PgConnection::TakeLostAdvisoryLocks() {
+    session_->lostUnseen = false;
     return std::exchange(session_->lostKeys, {});
+}
+
+EngineStatus PgConnection::AdvisoryLockHolderIdle(std::int64_t key, bool* idle) {
+    *idle = false;
+    PgStatement st = Prepare(QStringLiteral(
+        "SELECT a.state FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+        "WHERE l.locktype = 'advisory' AND l.granted "
+        "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+        "AND l.classid = ($1::bigint >> 32)::oid AND l.objid = ($1::bigint & 4294967295)::oid "
+        "AND l.objsubid = 1 LIMIT 1"));
+    st.Bind(1, key);
+    if (st.Step())
+        *idle = st.TextBytes(0) == "idle";
+    return st.status();
 }
 
 QString PgConnection::QuoteIdentifier(const QString& name) {
@@ -562,6 +572,18 @@ PgTransaction::PgTransaction(PgConnection& connection) : session_(connection.ses
     // loser gets a serialization failure, reported as a busy row and tried
     // again as a busy file is.
     status_ = connection.Exec(QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE"));
+    if (status_.ok() && session_->lostUnseen) {
+        // A reconnection just now found that another program took over a
+        // page this program held: nothing is written that may belong to it.
+        session_->lostUnseen = false;
+        session_->Exec("ROLLBACK");
+        status_ = EngineStatus::Fail(
+            EngineError::Other,
+            QStringLiteral("The connection to the calendar server at %1 was lost, and another "
+                           "program has taken over a page that this program held. Nothing was "
+                           "saved.")
+                .arg(session_->shownAddress));
+    }
     active_ = status_.ok();
     if (active_) {
         number_ = session_->sessions;

@@ -57,6 +57,8 @@ struct PgSession {
     std::uint64_t nextStatement = 0;
     std::set<std::int64_t> advisoryKeys;
     std::vector<std::int64_t> lostKeys;
+    // Keys lost by a reconnection that no write transaction has met yet.
+    bool lostUnseen = false;
     QStringList channels;
     std::vector<PgNotification> pending;
 };
