@@ -381,3 +381,33 @@ TEST(Contention, TheCommandAfterOneCutOffByARestartWorks) {
     const LockAttempt next = LockSelectedCalendars(ann.Db(), pages, QStringLiteral("Ann"), true);
     EXPECT_EQ(next.outcome, LockOutcome::Taken) << next.status.message.toStdString();
 }
+
+// Several pages locked at once while another program holds the lock rows
+// against every write: the lock reports the calendar busy (the program tries
+// again), not a failure.
+TEST(Contention, SeveralPagesLockedWhileTheLockRowsAreHeldAreBusy) {
+    PgServer* server = Server();
+    ASSERT_TRUE(server);
+    QTemporaryDir dir;
+    QStringList env;
+    const QString path = MakeServerCalendar(*server, dir, &env);
+    ASSERT_FALSE(HasFailure());
+    PgConnectOptions options;
+    options.address = server->Uri();
+    options.password = server->Password();
+    options.schema = ParseServerCalendarPath(path)->name;
+    PgConnection other;
+    ASSERT_TRUE(other.Open(options).ok());
+    PgTransaction hold(other);
+    ASSERT_TRUE(other.Exec(QStringLiteral("LOCK TABLE calendarlocks IN EXCLUSIVE MODE")).ok());
+
+    CalendarDatabase ann;
+    ASSERT_EQ(ann.Open(path, false).branch, OpenBranch::Opened);
+    PageSelection pages{};
+    pages[3] = true;
+    const LockAttempt attempt = LockSelectedCalendars(ann.Db(), pages, QStringLiteral("Ann"), true);
+    EXPECT_EQ(attempt.outcome, LockOutcome::Busy) << attempt.status.message.toStdString();
+    hold.Rollback();
+    EXPECT_EQ(LockSelectedCalendars(ann.Db(), pages, QStringLiteral("Ann"), true).outcome,
+              LockOutcome::Taken);
+}
