@@ -385,7 +385,10 @@ int main(int argc, char** argv) {
     if (!external.isEmpty()) {
         made.uri[kSocket] = external; // whatever it reaches the server through
     } else {
-        made.server = std::make_unique<PgServer>(PgServer::Options{true});
+        PgServer::Options options;
+        options.tcp = true;
+        options.durable = true; // the calendar file flushes its commits too
+        made.server = std::make_unique<PgServer>(options);
         if (!made.server->Start(&why)) {
             std::fprintf(stderr, "no server: %s\n", why.toLocal8Bit().constData());
             return 1;

@@ -80,6 +80,8 @@ QString CalendarPath(int engine, QString* why) {
         *why = QStringLiteral("no such server or no large calendar");
         return {};
     }
+    RememberServerPassword(pgSetup->uri[kSocket], pgSetup->password);
+    RememberServerPassword(pgSetup->uri[kLoopback], pgSetup->password);
     if (serverName.isEmpty()) {
         const QString name = QStringLiteral("Large Bench");
         DropCalendar(name);
@@ -173,6 +175,7 @@ void BM_CopyLargeCalendarToServer(benchmark::State& state) {
         state.SkipWithError("no large calendar");
         return;
     }
+    RememberServerPassword(pgSetup->uri[kSocket], pgSetup->password);
     int run = 0;
     for (auto _ : state) {
         const QString name = QStringLiteral("Large Copy %1").arg(++run);
