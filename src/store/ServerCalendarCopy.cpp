@@ -62,8 +62,8 @@ EngineStatus CopyTable(Database& file, Database& server, const QString& table,
 }
 
 // Every field of every row, in order, compared with the file's.
-EngineStatus Compare(Database& file, Database& server, const QString& table, const QString& fields,
-                     int count) {
+EngineStatus Compare(Database& file, Database& server, const QString& table,
+                     const QString& fields, int count) {
     const QString sql = QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM ") +
                         Database::Quote(table) + QStringLiteral(" ORDER BY rowid");
     Statement a = file.Prepare(sql);
@@ -79,11 +79,11 @@ EngineStatus Compare(Database& file, Database& server, const QString& table, con
         for (int i = 0; i < count; ++i) {
             const QVariant x = a.Value(i);
             const QVariant y = b.Value(i);
-            const bool same = x.isNull() || y.isNull() ? x.isNull() == y.isNull()
-                                                       : (x.typeId() == QMetaType::Double ||
-                                                                  y.typeId() == QMetaType::Double
-                                                              ? x.toDouble() == y.toDouble()
-                                                              : x.toString() == y.toString());
+            const bool same = x.isNull() || y.isNull()
+                                  ? x.isNull() == y.isNull()
+                                  : (x.typeId() == QMetaType::Double || y.typeId() == QMetaType::Double
+                                         ? x.toDouble() == y.toDouble()
+                                         : x.toString() == y.toString());
             if (!same)
                 return Mismatch(QStringLiteral("row %1 of %2").arg(row).arg(table));
         }
@@ -120,9 +120,9 @@ EngineStatus CopyCalendarToServer(const QString& filePath, const QString& addres
                                   const QString& name, CalendarCopyReport* report,
                                   const std::function<void(qint64, qint64)>& progress) {
     if (IsServerCalendarPath(filePath))
-        return EngineStatus::Fail(
-            EngineError::InvalidPath,
-            QStringLiteral("'%1' is not a calendar file.").arg(CalendarShownPath(filePath)));
+        return EngineStatus::Fail(EngineError::InvalidPath,
+                                  QStringLiteral("'%1' is not a calendar file.")
+                                      .arg(CalendarShownPath(filePath)));
     // Opened as the program opens it: an older file is brought to the
     // current layout first, and a file that is no calendar is refused.
     CalendarDatabase calendar;
@@ -198,8 +198,7 @@ EngineStatus CopyCalendarToServer(const QString& filePath, const QString& addres
         if (status.ok())
             status = Compare(file, server, table, pageFields, 3);
     if (status.ok())
-        status =
-            Compare(file, server, QLatin1String(CalendarLayout::kSetupTable), kSetupFields, 10);
+        status = Compare(file, server, QLatin1String(CalendarLayout::kSetupTable), kSetupFields, 10);
     if (status.ok())
         status = Compare(file, server, QLatin1String(CalendarLayout::kLocksTable),
                          QStringLiteral("LOCKTIME, USERID"), 2);
@@ -211,10 +210,8 @@ EngineStatus CopyCalendarToServer(const QString& filePath, const QString& addres
         for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot)
             report->pageRows[static_cast<std::size_t>(slot)] =
                 static_cast<int>(CountRows(server, PageTableName(slot)));
-        report->setupRows =
-            static_cast<int>(CountRows(server, QLatin1String(CalendarLayout::kSetupTable)));
-        report->lockRows =
-            static_cast<int>(CountRows(server, QLatin1String(CalendarLayout::kLocksTable)));
+        report->setupRows = static_cast<int>(CountRows(server, QLatin1String(CalendarLayout::kSetupTable)));
+        report->lockRows = static_cast<int>(CountRows(server, QLatin1String(CalendarLayout::kLocksTable)));
     }
     return EngineStatus::Ok();
 }
