@@ -65,10 +65,18 @@ PgServer* Server() {
         if (!server->Start(&why))
             server.reset();
     }
-    if (!server)
+    // In CI the server must start; PN_PG_OPTIONAL=1 lets a developer's
+    // machine without PostgreSQL skip these cases (SERVER_OR_SKIP).
+    if (!server && !PgServer::Optional())
         ADD_FAILURE() << "the test server did not start: " << why.toStdString();
     return server.get();
 }
+
+#define SERVER_OR_SKIP(server)                                                                     \
+    PgServer* server = Server();                                                                   \
+    if (!server && PgServer::Optional())                                                           \
+        GTEST_SKIP() << "no PostgreSQL server (PN_PG_OPTIONAL=1)";                                 \
+    ASSERT_TRUE(server)
 
 // A new calendar on the test server, reachable by the workers through a
 // password file in `dir` ("NAME=value" entries for StartWorker in `env`).
@@ -107,6 +115,8 @@ void RunContention(int processes, Engine engine = Engine::File) {
         ASSERT_TRUE(CreateCalendarDatabase(path).ok());
     } else {
         server = Server();
+        if (!server && PgServer::Optional())
+            GTEST_SKIP() << "no PostgreSQL server (PN_PG_OPTIONAL=1)";
         ASSERT_TRUE(server);
         path = MakeServerCalendar(*server, dir, &env);
         ASSERT_FALSE(::testing::Test::HasFailure());
@@ -268,8 +278,7 @@ TEST(Contention, FourProcessesOnAServerThatRestarts) {
 // back with its session: the next program that asks gets it and is told
 // that the holder's program ended. While the holder runs, nobody gets it.
 TEST(Contention, APageOfAKilledProgramOnAServerIsTheNextProgramsAtOnce) {
-    PgServer* server = Server();
-    ASSERT_TRUE(server);
+    SERVER_OR_SKIP(server);
     QTemporaryDir dir;
     QStringList env;
     const QString path = MakeServerCalendar(*server, dir, &env);
@@ -316,8 +325,7 @@ TEST(Contention, APageOfAKilledProgramOnAServerIsTheNextProgramsAtOnce) {
 // command fails and says so, and writes nothing into the page that is the
 // other's now (the program learns which page it lost and keeps its texts).
 TEST(Contention, AProgramWhoseSessionEndedWritesNothingIntoAPageTakenOverMeanwhile) {
-    PgServer* server = Server();
-    ASSERT_TRUE(server);
+    SERVER_OR_SKIP(server);
     QTemporaryDir dir;
     QStringList env;
     const QString path = MakeServerCalendar(*server, dir, &env);
@@ -359,8 +367,7 @@ TEST(Contention, AProgramWhoseSessionEndedWritesNothingIntoAPageTakenOverMeanwhi
 // A command cut off by a restart of the server fails; the next one opens a
 // new session and works, whether or not it is a transaction of its own.
 TEST(Contention, TheCommandAfterOneCutOffByARestartWorks) {
-    PgServer* server = Server();
-    ASSERT_TRUE(server);
+    SERVER_OR_SKIP(server);
     QTemporaryDir dir;
     QStringList env;
     const QString path = MakeServerCalendar(*server, dir, &env);
@@ -386,8 +393,7 @@ TEST(Contention, TheCommandAfterOneCutOffByARestartWorks) {
 // against every write: the lock reports the calendar busy (the program tries
 // again), not a failure.
 TEST(Contention, SeveralPagesLockedWhileTheLockRowsAreHeldAreBusy) {
-    PgServer* server = Server();
-    ASSERT_TRUE(server);
+    SERVER_OR_SKIP(server);
     QTemporaryDir dir;
     QStringList env;
     const QString path = MakeServerCalendar(*server, dir, &env);
