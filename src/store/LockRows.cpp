@@ -128,10 +128,11 @@ LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset,
         // program to the next one that asks, who would take it over from
         // this live one: so a free row waits for the advisory lock, up to
         // the lock timeout, and is reported busy when it did not come (the
-        // caller tries again). Only a program between commands keeps it
-        // longer: one whose row Unlock All Files freed under it. The row is
-        // then taken all the same, as on a file (that program's advisory
-        // lock keeps a third one from taking it over).
+        // caller tries again). Only a program that has sat between
+        // commands for a second keeps it longer: one whose row Unlock All
+        // Files freed under it (one in the middle of a command is never idle
+        // that long). The row is then taken all the same, as on a file (that
+        // program's advisory lock keeps a third one from taking it over).
         EngineStatus status;
         const std::optional<LockRowInfo> row = ReadRow(db, rowExpr, offset, status);
         if (!row)

@@ -456,14 +456,15 @@ std::vector<std::int64_t> PgConnection::TakeLostAdvisoryLocks() {
 EngineStatus PgConnection::AdvisoryLockHolderIdle(std::int64_t key, bool* idle) {
     *idle = false;
     PgStatement st = Prepare(QStringLiteral(
-        "SELECT a.state FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+        "SELECT a.state = 'idle' AND a.state_change < clock_timestamp() - interval '1 second' "
+        "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
         "WHERE l.locktype = 'advisory' AND l.granted "
         "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
         "AND l.classid = ($1::bigint >> 32)::oid AND l.objid = ($1::bigint & 4294967295)::oid "
         "AND l.objsubid = 1 LIMIT 1"));
     st.Bind(1, key);
     if (st.Step())
-        *idle = st.TextBytes(0) == "idle";
+        *idle = st.TextBytes(0) == "t";
     return st.status();
 }
 

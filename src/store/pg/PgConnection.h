@@ -84,8 +84,9 @@ public:
     bool HoldsAdvisoryLock(std::int64_t key) const;
     // The server process id of the live session that holds `key`, 0 when none.
     EngineStatus AdvisoryLockHolder(std::int64_t key, int* pid);
-    // Whether the live session that holds `key` sits between commands
-    // (not in a transaction); false when nobody holds it or it cannot be seen.
+    // Whether the live session that holds `key` has sat between commands
+    // (not in a transaction) for a second at least; false when nobody holds
+    // it or it cannot be seen.
     EngineStatus AdvisoryLockHolderIdle(std::int64_t key, bool* idle);
     // A new session takes the held keys again; those another program took
     // in between are given up and listed here once. Until they are taken
