@@ -471,6 +471,7 @@ bool Worker::Save(int slot) {
         return 0;
     };
     bool unknown = false; // a save whose commit went unanswered
+    QString lastFailure = QStringLiteral("the calendar did not open again");
     for (int tries = 0; tries < kUserSaveTries || KeepTrying(); ++tries) {
         if (lost_[s]) {
             // The program keeps the texts on show and saves nothing into a
@@ -482,6 +483,10 @@ bool Worker::Save(int slot) {
             for (DayCell& cell : cells)
                 cell.stamp = 0;
             return false;
+        }
+        if (!EnsureOpen()) {
+            std::this_thread::sleep_for(trouble_ ? 50ms : 200ms);
+            continue;
         }
         const EngineStatus status = Timed("SaveDayCells", 1, [&] {
             return RetryWhileBusy([&] { return SaveDayCells(Page(slot), cells, StampNow()); },
@@ -499,10 +504,13 @@ bool Worker::Save(int slot) {
             return true;
         }
         unknown = unknown || status.message.contains(QLatin1String("not known"));
+        lastFailure = status.message;
         ++counts_[QStringLiteral("saves reported as failed")];
         std::this_thread::sleep_for(trouble_ ? 50ms : 200ms);
     }
-    Error(QStringLiteral("page %1: the typed texts could not be saved").arg(slot));
+    Error(QStringLiteral("page %1: the typed texts could not be saved: %2")
+              .arg(slot)
+              .arg(lastFailure));
     // The texts are given up; what this worker expects goes back to what it
     // last saved (its cells reload at the next lock).
     for (DayCell& cell : cells)
@@ -516,6 +524,16 @@ void Worker::Unlock(int slot) {
         if (lost_[s]) {
             // Another program's page now: its row is not this program's to free.
             lost_[s] = false;
+            return;
+        }
+        // A reopen that met the restart left the calendar closed: the
+        // program opens it again first, as its lock commands do.
+        if (!EnsureOpen()) {
+            if (KeepTrying()) {
+                std::this_thread::sleep_for(50ms);
+                continue;
+            }
+            Error(QStringLiteral("unlock of page %1: the calendar did not open again").arg(slot));
             return;
         }
         const EngineStatus status = Timed("UnlockCalendar", 1, [&] {
@@ -580,6 +598,14 @@ void Worker::ReleasePages(const PageSelection& pages) {
                 mine[static_cast<std::size_t>(slot)] = false;
                 lost_[static_cast<std::size_t>(slot)] = false;
             }
+        }
+        if (!EnsureOpen()) {
+            if (KeepTrying()) {
+                std::this_thread::sleep_for(50ms);
+                continue;
+            }
+            Error(QStringLiteral("ReleaseSelectedCalendars: the calendar did not open again"));
+            return;
         }
         const EngineStatus status = Timed("ReleaseSelectedCalendars", 1, [&] {
             return RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(Db(), mine); },
