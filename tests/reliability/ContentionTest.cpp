@@ -417,3 +417,30 @@ TEST(Contention, SeveralPagesLockedWhileTheLockRowsAreHeldAreBusy) {
     EXPECT_EQ(LockSelectedCalendars(ann.Db(), pages, QStringLiteral("Ann"), true).outcome,
               LockOutcome::Taken);
 }
+
+// The same when the first command after the restart frees the page: the row
+// stays the other program's.
+TEST(Contention, AProgramWhoseSessionEndedFreesNoPageTakenOverMeanwhile) {
+    SERVER_OR_SKIP(server);
+    QTemporaryDir dir;
+    QStringList env;
+    const QString path = MakeServerCalendar(*server, dir, &env);
+    ASSERT_FALSE(HasFailure());
+    const QDateTime now = QDateTime::currentDateTime();
+    CalendarDatabase ann;
+    ASSERT_EQ(ann.Open(path, false).branch, OpenBranch::Opened);
+    ASSERT_EQ(ann.LockCalendarForEdit(1, QStringLiteral("Ann"), now, true).outcome,
+              LockOutcome::Taken);
+    QString why;
+    ASSERT_TRUE(server->Restart(&why)) << why.toStdString();
+    CalendarDatabase bob;
+    ASSERT_EQ(bob.Open(path, false).branch, OpenBranch::Opened);
+    ASSERT_EQ(bob.LockCalendarForEdit(1, QStringLiteral("Bob"), now, true).outcome,
+              LockOutcome::Taken);
+
+    EXPECT_FALSE(ann.UnlockCalendar(1).ok());
+    const LockRowInfo row = bob.ReadLockRows()[1];
+    EXPECT_EQ(row.value, 1);
+    EXPECT_EQ(row.userId, QStringLiteral("Bob"));
+    EXPECT_EQ(ann.Db().Server()->TakeLostAdvisoryLocks().size(), 1u);
+}

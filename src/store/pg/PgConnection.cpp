@@ -85,6 +85,15 @@ EngineStatus PgSession::Lost(const QString& reason) const {
             .arg(shownAddress, reason));
 }
 
+EngineStatus PgSession::PagesTakenOver() const {
+    return EngineStatus::Fail(
+        EngineError::Other,
+        QStringLiteral("The connection to the calendar server at %1 was lost, and another "
+                       "program has taken over a page that this program held. Nothing was "
+                       "saved.")
+            .arg(shownAddress));
+}
+
 EngineStatus PgSession::Connect() {
     Drop();
     needsPassword = false;
@@ -198,9 +207,10 @@ EngineStatus PgSession::Connect() {
             it = advisoryKeys.erase(it);
         }
     }
-    // The next write transaction must not write into a page taken over
-    // meanwhile (it may be a save of that very page): it fails once, and the
-    // program learns which pages it lost (TakeLostAdvisoryLocks).
+    // The next write (a write transaction, or an update of its own) must
+    // not write into a page taken over meanwhile (it may be a save or the
+    // free of that very page): it fails once, and the program learns which
+    // pages it lost (TakeLostAdvisoryLocks).
     if (lostKeys.size() > lostBefore)
         lostUnseen = true;
     return EngineStatus::Ok();
@@ -578,12 +588,7 @@ PgTransaction::PgTransaction(PgConnection& connection) : session_(connection.ses
         // page this program held: nothing is written that may belong to it.
         session_->lostUnseen = false;
         session_->Exec("ROLLBACK");
-        status_ = EngineStatus::Fail(
-            EngineError::Other,
-            QStringLiteral("The connection to the calendar server at %1 was lost, and another "
-                           "program has taken over a page that this program held. Nothing was "
-                           "saved.")
-                .arg(session_->shownAddress));
+        status_ = session_->PagesTakenOver();
     }
     active_ = status_.ok();
     if (active_) {
