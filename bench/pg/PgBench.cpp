@@ -7,12 +7,15 @@
 // Two pages of 30 years of formatted day texts, as pages 0 and 3 of the large
 // calendar, are written to the server and to a calendar file alike.
 #include "DayTextGenerator.h"
+#include "PgBenchSetup.h"
 #include "PgServer.h"
 #include "store/DateKeys.h"
 #include "store/pg/PgConnection.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -29,18 +32,6 @@ namespace {
 const QDate kFirstDay(2000, 1, 1);
 constexpr int kYears = 30;
 constexpr int kPages[] = {0, 3};
-
-enum Transport { kSocket = 0, kLoopback = 1 };
-
-struct Setup {
-    std::unique_ptr<PgServer> server;
-    QString uri[2];     // by Transport; empty where not available
-    QString password;   // of the private server
-    QString sqlitePath; // the same rows in a calendar file
-    QTemporaryDir folder;
-};
-
-Setup* setup = nullptr;
 
 std::vector<QString> MonthKeys(QDate first) {
     // The 42 cells of a month view: six weeks from the Sunday before the 1st.
@@ -71,12 +62,12 @@ QString LookUpSql(int page, bool withText) {
 
 bool Fill(QString* why) {
     PgConnection server;
-    EngineStatus status = server.Open(Login(setup->uri[kSocket], setup->password));
+    EngineStatus status = server.Open(Login(pgSetup->uri[kSocket], pgSetup->password));
     if (status.ok())
         status = server.Exec(QStringLiteral("DROP SCHEMA IF EXISTS \"PnBench\" CASCADE; "
                                             "CREATE SCHEMA \"PnBench\""));
     sqlite3* file = nullptr;
-    if (sqlite3_open(QFile::encodeName(setup->sqlitePath).constData(), &file) != SQLITE_OK)
+    if (sqlite3_open(QFile::encodeName(pgSetup->sqlitePath).constData(), &file) != SQLITE_OK)
         status = EngineStatus::Fail(EngineError::Other, QStringLiteral("no calendar file"));
     sqlite3_exec(file, "BEGIN", nullptr, nullptr, nullptr);
     for (int page : kPages) {
@@ -134,13 +125,13 @@ bool Fill(QString* why) {
 // ---- raw libpq: the floor ----
 
 PGconn* RawConnect(benchmark::State& state) {
-    const QString& uri = setup->uri[state.range(0)];
+    const QString& uri = pgSetup->uri[state.range(0)];
     if (uri.isEmpty()) {
         state.SkipWithError("no such server");
         return nullptr;
     }
     const QByteArray address = uri.toUtf8();
-    const QByteArray password = setup->password.toUtf8();
+    const QByteArray password = pgSetup->password.toUtf8();
     const char* keywords[] = {"dbname", password.isEmpty() ? nullptr : "password", nullptr};
     const char* values[] = {address.constData(), password.constData(), nullptr};
     PGconn* conn = PQconnectdbParams(keywords, values, 1);
@@ -272,9 +263,9 @@ BENCHMARK(BM_PgRawMonthLookupsPipelined)
 // ---- through the program's layer ----
 
 void BM_PgRoundTrip(benchmark::State& state) {
-    const QString& uri = setup->uri[state.range(0)];
+    const QString& uri = pgSetup->uri[state.range(0)];
     PgConnection server;
-    const EngineStatus opened = server.Open(Login(uri, setup->password));
+    const EngineStatus opened = server.Open(Login(uri, pgSetup->password));
     if (!opened.ok()) {
         state.SkipWithError(opened.message.toUtf8().constData());
         return;
@@ -294,10 +285,10 @@ BENCHMARK(BM_PgRoundTrip)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_PgMonthLookups(benchmark::State& state) {
-    const QString& uri = setup->uri[state.range(0)];
+    const QString& uri = pgSetup->uri[state.range(0)];
     const bool withText = state.range(1) != 0;
     PgConnection server;
-    const EngineStatus opened = server.Open(Login(uri, setup->password));
+    const EngineStatus opened = server.Open(Login(uri, pgSetup->password));
     if (!opened.ok()) {
         state.SkipWithError(opened.message.toUtf8().constData());
         return;
@@ -332,7 +323,7 @@ BENCHMARK(BM_PgMonthLookups)
 void BM_FileMonthLookups(benchmark::State& state) {
     const bool withText = state.range(0) != 0;
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(setup->sqlitePath).constData(), &db, SQLITE_OPEN_READWRITE,
+    sqlite3_open_v2(QFile::encodeName(pgSetup->sqlitePath).constData(), &db, SQLITE_OPEN_READWRITE,
                     nullptr);
     sqlite3_stmt* find[2] = {nullptr, nullptr};
     for (int i = 0; i < 2; ++i) {
@@ -373,18 +364,31 @@ BENCHMARK(BM_FileMonthLookups)->Arg(0)->Arg(1)->ArgName("withText")->Unit(benchm
 
 } // namespace
 
+PgBenchSetup* pgSetup = nullptr;
+
 int main(int argc, char** argv) {
+    // One of the simulated users of BM_FiftyUsers (PgCalendarBench.cpp).
+    if (argc > 1 && std::strcmp(argv[1], "--simulated-user") == 0)
+        return RunSimulatedUser(argc, argv);
+    // The view window of the month refill.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    Setup made;
-    setup = &made;
+    PgBenchSetup made;
+    pgSetup = &made;
     QString why;
     const QString external = qEnvironmentVariable("PN_BENCH_PG_URI");
     if (!external.isEmpty()) {
         made.uri[kSocket] = external; // whatever it reaches the server through
     } else {
-        made.server = std::make_unique<PgServer>(PgServer::Options{true});
+        PgServer::Options options;
+        options.tcp = true;
+        options.durable = true; // the calendar file flushes its commits too
+        made.server = std::make_unique<PgServer>(options);
         if (!made.server->Start(&why)) {
             std::fprintf(stderr, "no server: %s\n", why.toLocal8Bit().constData());
             return 1;
@@ -405,6 +409,6 @@ int main(int argc, char** argv) {
         if (server.Open(Login(external, QString())).ok())
             server.Exec(QStringLiteral("DROP SCHEMA \"PnBench\" CASCADE"));
     }
-    setup = nullptr;
+    pgSetup = nullptr;
     return 0;
 }

@@ -4,6 +4,7 @@
 // The calendar is made on the first run in $PN_BENCH_DATA (default
 // ./bench-data) and reused; the benchmarks work on a copy of it, because a
 // week refresh stamps the rows it loads.
+#include "BenchViewWindow.h"
 #include "LargeCalendar.h"
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
@@ -51,68 +52,9 @@ const QString& ViewCalendar() {
     return path;
 }
 
-// No dialog is expected while the views are filled.
-class NoDialogs : public Dialogs {
-public:
-    int Message(const QString&, const QString&, int) override { return DialogAnswer::Ok; }
-    QString Input(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> OpenFile(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> SaveFile(const FileDialogRequest&) override { return {}; }
-    std::optional<CalendarFont> Font(const CalendarFont&, bool) override { return {}; }
-    std::optional<qint32> Color(qint32) override { return {}; }
-    void SetPasswordLabel(const QString&) override {}
-    QString Password(const QString&, const QString&) override { return {}; }
-    QString FileSearch(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-// A started program's view window: page 3 of the large calendar current,
-// the ten page tabs, laid out at 1280 x 900 pixels and shown.
-struct ViewWindow {
-    ViewWindow() {
-        SetStartValues(state);
-        const QDate day(2015, 6, 17);
-        state.Now = [day] { return QDateTime(day, QTime(9, 30)); };
-        state.View().CurrentDate = state.View().ShownDate = day;
-        state.View().WeekStartDay = 2;
-        state.View().ViewName = state.View().LastViewName = ViewKind::TwoWeeks;
-        state.Setup.FirstDayName = QStringLiteral("Monday");
-        for (int slot = 0; slot < 10; ++slot)
-            state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)] =
-                QStringLiteral("Page %1").arg(slot);
-        state.CalendarDatabase.Open(ViewCalendar(), false);
-        state.Files.DatabaseOpen = state.CalendarDatabase.IsOpen();
-        state.Edit.CurrentSlot = 3;
-        SelectCurrentPageTable(state);
-        form = std::make_unique<TabForm>(state, dialogs, ports);
-        ports.SetViewWindow(form.get());
-        form->resize(1280, 900);
-        form->LayOutViewWindow();
-        for (int slot = 0; slot < 10; ++slot)
-            form->InsertPageTab(slot + 1,
-                                state.Setup.PageFormCaptions[static_cast<std::size_t>(slot)]);
-        form->ShowViewPage(1);
-        form->ShowStartView();
-        form->RefreshViews();
-        form->SetViewTabStops();
-        form->SetVisible(true);
-        form->show();
-        QApplication::processEvents();
-        state.Files.StartDone = true;
-    }
-    ~ViewWindow() {
-        form.reset();
-        state.CalendarDatabase.Close();
-    }
-
-    AppState state;
-    NoDialogs dialogs;
-    Ports ports;
-    std::unique_ptr<TabForm> form;
-};
-
 // Each fill shows another month, so every text is decoded afresh.
 void BM_RefreshMonthView(benchmark::State& st) {
-    ViewWindow w;
+    ViewWindow w(ViewCalendar());
     w.form->SelectViewPage(2);
     int step = 0;
     for (auto _ : st) {
@@ -129,7 +71,7 @@ BENCHMARK(BM_RefreshMonthView)->Unit(benchmark::kMillisecond);
 // before the timing (copies of what the refill put into the cells), as the
 // refill above shows one month after another.
 void BM_MonthFloor(benchmark::State& st) {
-    ViewWindow w;
+    ViewWindow w(ViewCalendar());
     w.form->SelectViewPage(2);
     MonthPage& month = w.form->MonthView();
     constexpr int kMonths = 24;
@@ -172,7 +114,7 @@ BENCHMARK(BM_MonthFloor)->Unit(benchmark::kMillisecond);
 // Two weeks: every fill loads the ten cells and stamps their rows (one
 // write transaction), as after every move.
 void BM_RefreshTwoWeekView(benchmark::State& st) {
-    ViewWindow w;
+    ViewWindow w(ViewCalendar());
     int step = 0;
     for (auto _ : st) {
         w.state.View().CurrentDate = w.state.View().ShownDate =
@@ -185,7 +127,7 @@ BENCHMARK(BM_RefreshTwoWeekView)->Unit(benchmark::kMillisecond);
 // Week page to month page and back, with what the page changes run (fill,
 // tab order, focus, month grid) and the repaint that follows.
 void BM_SwitchWeekMonthWeek(benchmark::State& st) {
-    ViewWindow w;
+    ViewWindow w(ViewCalendar());
     for (auto _ : st) {
         w.form->SelectViewPage(2);
         QApplication::processEvents();
@@ -198,7 +140,7 @@ BENCHMARK(BM_SwitchWeekMonthWeek)->Unit(benchmark::kMillisecond);
 
 // A month step in the month view: fill, grid and focus, and the repaint.
 void BM_ForwardOneMonth(benchmark::State& st) {
-    ViewWindow w;
+    ViewWindow w(ViewCalendar());
     w.form->SelectViewPage(2);
     QApplication::processEvents();
     int step = 0;
@@ -217,7 +159,7 @@ BENCHMARK(BM_ForwardOneMonth)->Unit(benchmark::kMillisecond);
 // marks another year, so every mark goes and comes (the large calendar holds
 // a text on every day: 365 marks to take away and 365 to set).
 void BM_YearMarks(benchmark::State& st) {
-    ViewWindow w;
+    ViewWindow w(ViewCalendar());
     w.form->SelectViewPage(3);
     QApplication::processEvents();
     YearPage& year = w.form->YearView();
@@ -232,7 +174,7 @@ BENCHMARK(BM_YearMarks)->Unit(benchmark::kMillisecond);
 
 // The read alone.
 void BM_YearMarksRead(benchmark::State& st) {
-    ViewWindow w;
+    ViewWindow w(ViewCalendar());
     int step = 0;
     for (auto _ : st)
         benchmark::DoNotOptimize(ReadNoteMarks(w.state, 2010 + step++ % 2));
@@ -242,7 +184,7 @@ BENCHMARK(BM_YearMarksRead)->Unit(benchmark::kMillisecond);
 // The year view's twelve months painted again, with the marks of the year
 // on show: Qt's own painting of the calendars, the dots among it.
 void BM_YearRepaint(benchmark::State& st) {
-    ViewWindow w;
+    ViewWindow w(ViewCalendar());
     w.form->SelectViewPage(3);
     QApplication::processEvents();
     YearPage& year = w.form->YearView();

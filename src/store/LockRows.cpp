@@ -119,14 +119,44 @@ LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset, co
     bool granted = false;
     if (const EngineStatus status = HoldServerLock(db, offset, &granted); !status.ok())
         return FromStatus(status);
-    LockAttempt attempt = TakeRowOnFile(db, rowExpr, offset, userId, now);
     if (!granted) {
-        // Taken all the same: the holder freed the row between our two
-        // steps and frees its advisory lock right after; ask once more.
-        if (attempt.outcome == LockOutcome::Taken)
-            HoldServerLock(db, offset, &granted);
-        return attempt;
+        // Another live program has the advisory lock: it holds the row, or
+        // it is between its two steps (it has freed the row and frees its
+        // advisory lock next, or has its advisory lock and takes the row
+        // next, or is taking several rows in one transaction). A row taken
+        // without the advisory lock would look like the row of an ended
+        // program to the next one that asks, who would take it over from
+        // this live one: so a free row waits for the advisory lock, up to
+        // the lock timeout, and is reported busy when it did not come (the
+        // caller tries again). Only a program that has sat between
+        // commands for a second keeps it longer: one whose row Unlock All
+        // Files freed under it (one in the middle of a command is never idle
+        // that long). The row is then taken all the same, as on a file (that
+        // program's advisory lock keeps a third one from taking it over).
+        EngineStatus status;
+        const std::optional<LockRowInfo> row = ReadRow(db, rowExpr, offset, status);
+        if (!row)
+            return FromStatus(status);
+        if (row->value == 1) {
+            LockAttempt held;
+            held.outcome = LockOutcome::Held;
+            held.holder = *row;
+            return held;
+        }
+        if (const EngineStatus waited = db.Server()->WaitForAdvisoryLock(key, &granted);
+            !waited.ok())
+            return FromStatus(waited);
+        if (!granted) {
+            bool idle = false;
+            if (const EngineStatus seen = db.Server()->AdvisoryLockHolderIdle(key, &idle);
+                seen.ok() && idle)
+                return TakeRowOnFile(db, rowExpr, offset, userId, now);
+            LockAttempt busy;
+            busy.outcome = LockOutcome::Busy;
+            return busy;
+        }
     }
+    LockAttempt attempt = TakeRowOnFile(db, rowExpr, offset, userId, now);
     if (attempt.outcome != LockOutcome::Held || heldBefore) {
         if (attempt.outcome != LockOutcome::Taken && !heldBefore)
             FreeServerLock(db, offset);
@@ -317,13 +347,11 @@ LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
         attempt.status = status;
         return attempt;
     }
-    Transaction tx(db);
-    if (!tx.status().ok())
-        return FromStatus(tx.status());
-    const bool withNote = HasLockNote(db);
-    LockAttempt attempt;
     // On a server the advisory locks of the rows taken here; they are given
-    // back when the rows are not taken after all.
+    // back when the rows are not taken after all, once the transaction has
+    // ended (declared before it, so it goes after it): in a transaction that
+    // a failed statement aborted, the server would refuse to free them, and
+    // the program would keep locks it no longer knows of.
     std::vector<int> newServerLocks;
     struct GiveBack {
         Database& db;
@@ -335,6 +363,11 @@ LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
                     FreeServerLock(db, row);
         }
     } giveBack{db, newServerLocks};
+    Transaction tx(db);
+    if (!tx.status().ok())
+        return FromStatus(tx.status());
+    const bool withNote = HasLockNote(db);
+    LockAttempt attempt;
     // The lock time each row keeps, for the note that names this program.
     std::array<QString, CalendarLayout::kPageCount> times;
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {

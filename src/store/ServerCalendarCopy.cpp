@@ -187,6 +187,13 @@ EngineStatus CopyCalendarToServer(const QString& filePath, const QString& addres
     }
     if (progress)
         progress(total, total);
+    // The server plans a day's look-up from what it knows of the page (how
+    // many rows one day key finds). Of pages written in one go it knows
+    // nothing until its own upkeep gets to them, and meanwhile it walks a
+    // page row by row for every day a view shows (a month refill six to
+    // nine times the file's): it learns them now.
+    for (const auto& [table, fields] : tables)
+        server.Exec(QStringLiteral("ANALYZE ") + Database::Quote(table));
 
     // Read back from the server, apart from the writing session's memory.
     ReadTransaction reading(file);

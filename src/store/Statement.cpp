@@ -86,7 +86,11 @@ void Statement::Reset() {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
     }
-    status_ = EngineStatus::Ok();
+    // A statement that could not be prepared (a table another program
+    // holds, a lost connection) keeps saying why, so that a busy table
+    // stays busy for the caller instead of becoming "not prepared".
+    if (server_ || stmt_)
+        status_ = EngineStatus::Ok();
 }
 
 Statement& Statement::Bind(int index, const QVariant& value) {

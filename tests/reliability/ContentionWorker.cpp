@@ -6,6 +6,11 @@
 // them. Every lock it holds it marks with a marker file that only one holder
 // can create; every text it saves it remembers, and after each lock it checks
 // that the file still holds them. What it finds goes into its result file.
+//
+// On a server calendar it also checks what only the server does: a page is
+// taken over from its holder only when the holder's session has ended, and a
+// program whose session ended (the server restarted) neither saves into nor
+// frees a page that another program took over in between.
 #include "ContentionWorker.h"
 
 #include "ReliabilityCommon.h"
@@ -20,6 +25,8 @@
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
 #include "store/LockRows.h"
+#include "store/pg/PgCalendarKeys.h"
+#include "store/pg/PgConnection.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -43,6 +50,16 @@ using namespace Reliability;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The status a store call reports, whatever it returns.
+template <typename Result> EngineStatus StatusOf(const Result& result) {
+    if constexpr (std::is_same_v<Result, EngineStatus>)
+        return result;
+    else if constexpr (requires { result.status; })
+        return result.status;
+    else
+        return EngineStatus::Ok();
+}
 
 // The Waiting for Access dialog as the tests run it: a faster tick, the
 // program's default waiting time in ticks.
@@ -70,12 +87,17 @@ private:
     template <typename Call> auto Timed(const char* what, int windows, Call&& call) {
         QElapsedTimer clock;
         clock.start();
+        downAtStart_ = ServerDown();
         auto result = call();
         const qint64 ms = clock.elapsed();
+        Note(StatusOf(result));
+        CheckLostPages();
         qint64& most = maxMs_[what];
         most = std::max(most, ms);
         const qint64 bound = CallBound(windows, slack_).count();
-        if (ms > bound)
+        // The restart of the server is not a busy file: a command that
+        // met it may take as long as the restart.
+        if (ms > bound && !downAtStart_ && !trouble_)
             Error(QStringLiteral("%1 took %2 ms, more than the %3 ms the retry rules allow")
                       .arg(QLatin1String(what))
                       .arg(ms)
@@ -89,6 +111,23 @@ private:
         QFile file(args_.resultPath + QStringLiteral(".errors"));
         if (file.open(QIODevice::Append | QIODevice::Text))
             file.write((text + QLatin1Char('\n')).toUtf8());
+    }
+
+    // A command that failed because the calendar server went away.
+    void Note(const EngineStatus& status);
+    // Whether to try a command again that met the restarted server.
+    bool KeepTrying() const {
+        return trouble_ && upFailures_ <= 1 && clock_.elapsed() < (args_.seconds + 120) * 1000;
+    }
+    bool ServerDown() const { return !args_.downFlag.isEmpty() && QFile::exists(args_.downFlag); }
+    // Pages whose lock this program's new session could not take again:
+    // another program took them over while its session was gone.
+    void CheckLostPages();
+    bool AnyLost(const PageSelection& pages) const {
+        for (int slot = 0; slot < kSharedPages; ++slot)
+            if (pages[static_cast<std::size_t>(slot)] && lost_[static_cast<std::size_t>(slot)])
+                return true;
+        return false;
     }
 
     Database& Db() { return calendar_.Db(); }
@@ -110,6 +149,7 @@ private:
     bool LockPages(const PageSelection& pages);
     void ReleasePages(const PageSelection& pages);
     void CheckIn(int slot);
+    void TakenOver(const LockAttempt& attempt, std::initializer_list<int> pages);
     void CheckOut(int slot);
     QString MarkerPath(int slot) const {
         return QDir(args_.markerDir).filePath(QStringLiteral("page%1.holder").arg(slot));
@@ -136,18 +176,28 @@ private:
     // The entry lines this worker posted, by page and day.
     std::array<std::array<QStringList, kDays>, kSharedPages> posts_;
     std::array<bool, kSharedPages> marked_{};
+    std::array<bool, kSharedPages> lost_{};
+    // The value of this worker's own line in each cell from a save whose end
+    // was not known (the server went away during its commit): the cell may
+    // show it instead of mine_.
+    std::array<std::array<int, kDays>, kSharedPages> maybe_{};
+    QElapsedTimer clock_;
+    bool downAtStart_ = false;
+    bool trouble_ = false; // the last command met the server going away
+    int upFailures_ = 0;   // such commands in a row since the server was back
     std::map<QString, qint64> counts_;
     std::map<const char*, qint64> maxMs_;
     QStringList errors_;
 };
 
 int Worker::Run() {
-    const OpenResult opened = calendar_.Open(args_.path, false);
-    if (opened.branch != OpenBranch::Opened)
+    // (A server restarting this moment: the next command opens it again.)
+    const OpenResult opened =
+        Timed("OpenCalendarDatabase", 1, [&] { return calendar_.Open(args_.path, false); });
+    if (opened.branch != OpenBranch::Opened && !trouble_)
         Error(QStringLiteral("first open: %1").arg(opened.status.message));
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < args_.seconds * 1000) {
+    clock_.start();
+    while (clock_.elapsed() < args_.seconds * 1000) {
         const quint32 pick = rng_.bounded(10);
         ++counts_[QStringLiteral("operations")];
         if (pick < 6)
@@ -163,6 +213,46 @@ int Worker::Run() {
 }
 
 // The toolbar's lock button, typing, and leaving the page (save, unlock).
+void Worker::Note(const EngineStatus& status) {
+    trouble_ = false;
+    if (status.ok()) {
+        upFailures_ = 0;
+        return;
+    }
+    if (args_.downFlag.isEmpty())
+        return;
+    // While the server restarts, anything may fail.
+    if (downAtStart_ || ServerDown()) {
+        trouble_ = true;
+        ++counts_[QStringLiteral("commands that met the restart")];
+        return;
+    }
+    if (!status.message.contains(QLatin1String("calendar server")))
+        return;
+    trouble_ = true;
+    // The server is back: only the command that finds this program's old
+    // session gone may fail, and it must say why.
+    ++counts_[QStringLiteral("commands that met the ended session")];
+    if (++upFailures_ > 1)
+        Error(QStringLiteral("%1 commands in a row failed after the server was back: %2")
+                  .arg(upFailures_)
+                  .arg(status.message));
+}
+
+void Worker::CheckLostPages() {
+    if (!Db().IsServer() || !Db().Server())
+        return;
+    for (const std::int64_t key : Db().Server()->TakeLostAdvisoryLocks()) {
+        ++counts_[QStringLiteral("pages lost while the session was gone")];
+        const int row = static_cast<int>(key & 0xFFFF);
+        if (row < kSharedPages) {
+            lost_[static_cast<std::size_t>(row)] = true;
+            // The marker is the new holder's business now.
+            marked_[static_cast<std::size_t>(row)] = false;
+        }
+    }
+}
+
 void Worker::Edit() {
     // Mostly the user stays on the page on show; a page picked anew is
     // filled anew (every cell loads: its cached stamps are cleared).
@@ -197,10 +287,13 @@ void Worker::Edit() {
         return;
     }
     if (attempt.outcome != LockOutcome::Taken) {
-        Error(QStringLiteral("lock of page %1 failed: %2").arg(slot).arg(attempt.status.message));
+        if (!trouble_)
+            Error(
+                QStringLiteral("lock of page %1 failed: %2").arg(slot).arg(attempt.status.message));
         return;
     }
     ++counts_[QStringLiteral("locks taken")];
+    TakenOver(attempt, {slot});
     CheckIn(slot);
     // What other users saved before the lock was taken. Cells that could
     // not all be read again would be saved over the others' texts: the
@@ -211,6 +304,12 @@ void Worker::Edit() {
         if (!calendar_.IsOpen())
             Reopen();
         CheckOut(slot);
+        Unlock(slot);
+        return;
+    }
+    if (lost_[static_cast<std::size_t>(slot)]) {
+        // Lost while the cells were read again: the other program's now.
+        ++counts_[QStringLiteral("edits ended by a lost page")];
         Unlock(slot);
         return;
     }
@@ -238,7 +337,7 @@ LockAttempt Worker::WaitForAccess(int slot) {
             ++elapsed;
             if (elapsed >= kWaitTicks) {
                 ++counts_[QStringLiteral("waits given up")];
-                return LockAttempt{LockOutcome::Held, {}, {}};
+                return LockAttempt{LockOutcome::Held, {}, false, false, {}};
             }
             const LockAttempt attempt = Timed("waiting tick", 1, [&] {
                 return ::LockCalendarForEdit(Db(), slot, user_, QDateTime::currentDateTime(), true);
@@ -263,6 +362,8 @@ void Worker::Reopen() {
     if (result.branch == OpenBranch::Opened)
         return;
     ++counts_[QStringLiteral("reopens not complete")];
+    if (trouble_)
+        return;
     if (result.branch == OpenBranch::Fatal || result.branch == OpenBranch::SearchForFile ||
         result.status.code != EngineError::RowBusy)
         Error(QStringLiteral("reopen took the wrong branch (%1): %2")
@@ -312,6 +413,9 @@ void Worker::VerifyMine(int slot) {
     for (int i = 0; i < kDays; ++i) {
         const auto d = static_cast<std::size_t>(i);
         const QStringList lines = LinesOf(cells_[s][d].rtf);
+        if (maybe_[s][d] != 0 && lines.contains(own + QString::number(maybe_[s][d])))
+            mine_[s][d] = maybe_[s][d]; // that save was written after all
+        maybe_[s][d] = 0;
         if (mine_[s][d] != 0 && !lines.contains(own + QString::number(mine_[s][d])))
             Error(QStringLiteral("page %1 day %2: my saved line %3%4 is lost; the cell shows: %5")
                       .arg(slot)
@@ -359,24 +463,54 @@ void Worker::Type(int slot) {
 bool Worker::Save(int slot) {
     const auto s = static_cast<std::size_t>(slot);
     std::vector<DayCell>& cells = cells_[s];
-    for (int tries = 0; tries < kUserSaveTries; ++tries) {
+    const QString own = QStringLiteral("w%1=").arg(args_.id);
+    const auto typed = [&](int i) {
+        for (const QString& line : LinesOf(cells[static_cast<std::size_t>(i)].rtf))
+            if (line.startsWith(own))
+                return line.mid(own.size()).toInt();
+        return 0;
+    };
+    bool unknown = false; // a save whose commit went unanswered
+    QString lastFailure = QStringLiteral("the calendar did not open again");
+    for (int tries = 0; tries < kUserSaveTries || KeepTrying(); ++tries) {
+        if (lost_[s]) {
+            // The program keeps the texts on show and saves nothing into a
+            // page that is another program's now.
+            ++counts_[QStringLiteral("saves not made: the page was lost")];
+            for (int i = 0; i < kDays; ++i)
+                if (unknown && typed(i) != mine_[s][static_cast<std::size_t>(i)])
+                    maybe_[s][static_cast<std::size_t>(i)] = typed(i);
+            for (DayCell& cell : cells)
+                cell.stamp = 0;
+            return false;
+        }
+        if (!EnsureOpen()) {
+            std::this_thread::sleep_for(trouble_ ? 50ms : 200ms);
+            continue;
+        }
         const EngineStatus status = Timed("SaveDayCells", 1, [&] {
             return RetryWhileBusy([&] { return SaveDayCells(Page(slot), cells, StampNow()); },
                                   Db().BusyRetry());
         });
         if (status.ok()) {
+            if (lost_[s])
+                Error(QStringLiteral("page %1: the save was written into the page after another "
+                                     "program had taken it over")
+                          .arg(slot));
             ++counts_[QStringLiteral("saves")];
-            const QString own = QStringLiteral("w%1=").arg(args_.id);
             for (int i = 0; i < kDays; ++i)
-                for (const QString& line : LinesOf(cells[static_cast<std::size_t>(i)].rtf))
-                    if (line.startsWith(own))
-                        mine_[s][static_cast<std::size_t>(i)] = line.mid(own.size()).toInt();
+                if (const int value = typed(i); value != 0)
+                    mine_[s][static_cast<std::size_t>(i)] = value;
             return true;
         }
+        unknown = unknown || status.message.contains(QLatin1String("not known"));
+        lastFailure = status.message;
         ++counts_[QStringLiteral("saves reported as failed")];
-        std::this_thread::sleep_for(200ms);
+        std::this_thread::sleep_for(trouble_ ? 50ms : 200ms);
     }
-    Error(QStringLiteral("page %1: the typed texts could not be saved").arg(slot));
+    Error(QStringLiteral("page %1: the typed texts could not be saved: %2")
+              .arg(slot)
+              .arg(lastFailure));
     // The texts are given up; what this worker expects goes back to what it
     // last saved (its cells reload at the next lock).
     for (DayCell& cell : cells)
@@ -385,11 +519,39 @@ bool Worker::Save(int slot) {
 }
 
 void Worker::Unlock(int slot) {
-    const EngineStatus status = Timed("UnlockCalendar", 1, [&] {
-        return RetryWhileBusy([&] { return ::UnlockCalendar(Db(), slot); }, Db().BusyRetry());
-    });
-    if (!status.ok())
-        Error(QStringLiteral("unlock of page %1 failed: %2").arg(slot).arg(status.message));
+    const auto s = static_cast<std::size_t>(slot);
+    for (;;) {
+        if (lost_[s]) {
+            // Another program's page now: its row is not this program's to free.
+            lost_[s] = false;
+            return;
+        }
+        // A reopen that met the restart left the calendar closed: the
+        // program opens it again first, as its lock commands do.
+        if (!EnsureOpen()) {
+            if (KeepTrying()) {
+                std::this_thread::sleep_for(50ms);
+                continue;
+            }
+            Error(QStringLiteral("unlock of page %1: the calendar did not open again").arg(slot));
+            return;
+        }
+        const EngineStatus status = Timed("UnlockCalendar", 1, [&] {
+            return RetryWhileBusy([&] { return ::UnlockCalendar(Db(), slot); }, Db().BusyRetry());
+        });
+        if (status.ok() && lost_[s])
+            Error(QStringLiteral("page %1 was freed after another program had taken it over")
+                      .arg(slot));
+        if (status.ok())
+            return;
+        if (KeepTrying()) {
+            std::this_thread::sleep_for(50ms);
+            continue;
+        }
+        if (!trouble_)
+            Error(QStringLiteral("unlock of page %1 failed: %2").arg(slot).arg(status.message));
+        return;
+    }
 }
 
 bool Worker::LockPages(const PageSelection& pages) {
@@ -402,6 +564,10 @@ bool Worker::LockPages(const PageSelection& pages) {
     switch (attempt.outcome) {
     case LockOutcome::Taken:
         ++counts_[QStringLiteral("page sets locked")];
+        if (attempt.holderSessionEnded)
+            for (int slot = 0; slot < kSharedPages; ++slot)
+                if (pages[static_cast<std::size_t>(slot)])
+                    TakenOver(attempt, {slot});
         for (int slot = 0; slot < kSharedPages; ++slot)
             if (pages[static_cast<std::size_t>(slot)])
                 CheckIn(slot);
@@ -413,7 +579,8 @@ bool Worker::LockPages(const PageSelection& pages) {
         ++counts_[QStringLiteral("busy reported")];
         return false;
     case LockOutcome::Failed:
-        Error(QStringLiteral("LockSelectedCalendars failed: %1").arg(attempt.status.message));
+        if (!trouble_)
+            Error(QStringLiteral("LockSelectedCalendars failed: %1").arg(attempt.status.message));
         return false;
     }
     return false;
@@ -423,12 +590,39 @@ void Worker::ReleasePages(const PageSelection& pages) {
     for (int slot = 0; slot < kSharedPages; ++slot)
         if (pages[static_cast<std::size_t>(slot)])
             CheckOut(slot);
-    const EngineStatus status = Timed("ReleaseSelectedCalendars", 1, [&] {
-        return RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(Db(), pages); },
-                              Db().BusyRetry());
-    });
-    if (!status.ok())
-        Error(QStringLiteral("ReleaseSelectedCalendars failed: %1").arg(status.message));
+    for (;;) {
+        // Pages another program took over are not this program's to free.
+        PageSelection mine = pages;
+        for (int slot = 0; slot < kSharedPages; ++slot) {
+            if (mine[static_cast<std::size_t>(slot)] && lost_[static_cast<std::size_t>(slot)]) {
+                mine[static_cast<std::size_t>(slot)] = false;
+                lost_[static_cast<std::size_t>(slot)] = false;
+            }
+        }
+        if (!EnsureOpen()) {
+            if (KeepTrying()) {
+                std::this_thread::sleep_for(50ms);
+                continue;
+            }
+            Error(QStringLiteral("ReleaseSelectedCalendars: the calendar did not open again"));
+            return;
+        }
+        const EngineStatus status = Timed("ReleaseSelectedCalendars", 1, [&] {
+            return RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(Db(), mine); },
+                                  Db().BusyRetry());
+        });
+        if (status.ok() && AnyLost(mine))
+            Error(QStringLiteral("pages were freed after another program had taken them over"));
+        if (status.ok())
+            return;
+        if (KeepTrying()) {
+            std::this_thread::sleep_for(50ms);
+            continue;
+        }
+        if (!trouble_)
+            Error(QStringLiteral("ReleaseSelectedCalendars failed: %1").arg(status.message));
+        return;
+    }
 }
 
 // "Update Database" of the entry form, universal and repeating: two pages,
@@ -443,6 +637,11 @@ void Worker::Post() {
     if (!LockPages(pages))
         return;
     Reopen();
+    if (AnyLost(pages) || !calendar_.IsOpen()) {
+        ++counts_[QStringLiteral("postings not made: a page was lost")];
+        ReleasePages(pages);
+        return;
+    }
     QList<QDate> dates;
     std::vector<int> dayIndex;
     for (int i = static_cast<int>(rng_.bounded(4)); i < kDays && dates.size() < 3;
@@ -455,6 +654,8 @@ void Worker::Post() {
     const PostingResult result = Timed("PostEntryRows", 2, [&] {
         return PostEntryRows(calendar_, pages, dates, merger, StampNow());
     });
+    if (result.posted > 0 && AnyLost(pages))
+        Error(QStringLiteral("an entry was posted into a page another program had taken over"));
     // The rows written, date by date, pages in ascending order.
     int written = 0;
     for (int i : dayIndex)
@@ -480,6 +681,12 @@ void Worker::SearchAndReplace() {
     if (!LockPages(pages))
         return;
     Reopen();
+    if (AnyLost(pages) || !calendar_.IsOpen()) {
+        ReleasePages(pages);
+        RefillViews();
+        return;
+    }
+    bool replaceFailed = false;
     const QString searchText = QStringLiteral("q%1a").arg(args_.id);
     const QString replaceText = QStringLiteral("q%1b").arg(args_.id);
     for (int slot = 0; slot < kSharedPages; ++slot) {
@@ -521,14 +728,15 @@ void Worker::SearchAndReplace() {
                 });
                 ++counts_[saved.ok() ? QStringLiteral("replacements")
                                      : QStringLiteral("replacements reported as failed")];
+                replaceFailed = replaceFailed || !saved.ok();
                 position = FindSearchText(doc.toPlainText(), searchText,
                                           position + static_cast<int>(replaceText.size()));
             }
         }
     }
     // The pages are still this worker's: none of its days may hold the
-    // search text any more.
-    for (int slot = 0; slot < kSharedPages; ++slot) {
+    // search text any more (unless a replacement was reported as failed).
+    for (int slot = 0; slot < kSharedPages && !replaceFailed && !AnyLost(pages); ++slot) {
         for (int i = 0; i < kDays; ++i) {
             std::optional<DayRow> row;
             RetryWhileBusy(
@@ -546,6 +754,23 @@ void Worker::SearchAndReplace() {
     RefillViews();
 }
 
+// A page taken from a holder whose session had ended. Without a restart of
+// the server every holder lives: a take-over then is a double hold. After
+// one, the old holder's marker is left over (its program finds out at its
+// next command that the page is gone).
+void Worker::TakenOver(const LockAttempt& attempt, std::initializer_list<int> pages) {
+    if (!attempt.holderSessionEnded)
+        return;
+    if (args_.downFlag.isEmpty()) {
+        Error(QStringLiteral("a page was taken over from %1, whose program still runs")
+                  .arg(attempt.holder.userId));
+        return;
+    }
+    ++counts_[QStringLiteral("pages taken over from an ended session")];
+    for (int slot : pages)
+        QFile::remove(MarkerPath(slot));
+}
+
 void Worker::CheckIn(int slot) {
     const QByteArray path = QFile::encodeName(MarkerPath(slot));
     const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY, 0644);
@@ -561,6 +786,7 @@ void Worker::CheckIn(int slot) {
     [[maybe_unused]] const auto n = ::write(fd, me.constData(), static_cast<size_t>(me.size()));
     ::close(fd);
     marked_[static_cast<std::size_t>(slot)] = true;
+    lost_[static_cast<std::size_t>(slot)] = false;
 }
 
 void Worker::CheckOut(int slot) {
@@ -581,6 +807,8 @@ void Worker::WriteResults() {
             const auto d = static_cast<std::size_t>(i);
             if (mine_[s][d] != 0)
                 out << "mine " << slot << ' ' << i << ' ' << mine_[s][d] << '\n';
+            if (maybe_[s][d] != 0)
+                out << "maybe " << slot << ' ' << i << ' ' << maybe_[s][d] << '\n';
             for (const QString& token : posts_[s][d])
                 out << "post " << slot << ' ' << i << ' ' << token << '\n';
         }

@@ -8,10 +8,13 @@
 
 namespace Reliability {
 
-std::unique_ptr<QProcess> StartWorker(const QStringList& arguments) {
+std::unique_ptr<QProcess> StartWorker(const QStringList& arguments,
+                                      const QStringList& environment) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString& entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
     process->setProcessEnvironment(env);
     process->setProgram(QStringLiteral(PN_RELIABILITY_WORKER));
     process->setArguments(arguments);

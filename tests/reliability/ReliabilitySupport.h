@@ -13,8 +13,11 @@
 
 namespace Reliability {
 
-// The worker program, started with `arguments` on the offscreen platform.
-std::unique_ptr<QProcess> StartWorker(const QStringList& arguments);
+// The worker program, started with `arguments` on the offscreen platform;
+// `environment` ("NAME=value") is added to its environment (a secret such as
+// a password file's path goes there, never on the command line).
+std::unique_ptr<QProcess> StartWorker(const QStringList& arguments,
+                                      const QStringList& environment = {});
 // Runs the worker to its end; its exit code (-1 when it did not end in time).
 int RunWorker(const QStringList& arguments, QByteArray* output = nullptr, int timeoutMs = 600000);
 

@@ -15,7 +15,8 @@
 
 namespace {
 
-// A program that holds page `slot` of a shared calendar as `user` and then
+// A program that holds page `slot` of a shared calendar (a file, or a server
+// calendar whose password comes from PGPASSFILE) as `user` and then
 // does nothing until it is killed (the test of a holder that ended).
 int HoldPage(const QString& path, int slot, const QString& user) {
     CalendarDatabase calendar;
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         a.id = args[5].toInt();
         a.seconds = args[6].toInt();
         a.seed = args[7].toUInt();
+        a.downFlag = qEnvironmentVariable("PN_RELIABILITY_DOWN_FLAG");
         return RunContentionWorker(a);
     }
     if (mode == QLatin1String("disturb") && args.size() == 6) {

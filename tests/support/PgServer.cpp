@@ -235,7 +235,8 @@ bool PgServer::Configure(QString* why) {
     conf += "unix_socket_directories = '" + QFile::encodeName(folder_) + "'\n";
     // Throwaway data: no flushes to disk (a clean restart keeps everything
     // all the same), and little memory on a shared 2-core machine.
-    conf += "fsync = off\nfull_page_writes = off\n";
+    if (!options_.durable)
+        conf += "fsync = off\nfull_page_writes = off\n";
     conf += "shared_buffers = 16MB\nmax_connections = 60\n";
     conf += "max_parallel_workers_per_gather = 0\n";
     conf += "log_min_messages = warning\nlog_connections = off\n";

@@ -16,6 +16,9 @@ class PgServer {
 public:
     struct Options {
         bool tcp = false; // also listen on 127.0.0.1 (a loopback round trip)
+        // Commits flushed to disk as on a real server (benchmarks beside a
+        // calendar file, which flushes its own); tests run without.
+        bool durable = false;
     };
 
     PgServer();

@@ -85,6 +85,15 @@ EngineStatus PgSession::Lost(const QString& reason) const {
             .arg(shownAddress, reason));
 }
 
+EngineStatus PgSession::PagesTakenOver() const {
+    return EngineStatus::Fail(
+        EngineError::Other,
+        QStringLiteral("The connection to the calendar server at %1 was lost, and another "
+                       "program has taken over a page that this program held. Nothing was "
+                       "saved.")
+            .arg(shownAddress));
+}
+
 EngineStatus PgSession::Connect() {
     Drop();
     needsPassword = false;
@@ -178,6 +187,7 @@ EngineStatus PgSession::Connect() {
         Drop();
         return status;
     }
+    const std::size_t lostBefore = lostKeys.size();
     for (auto it = advisoryKeys.begin(); it != advisoryKeys.end();) {
         PGresult* result = nullptr;
         const QByteArray key = QByteArray::number(static_cast<qlonglong>(*it));
@@ -199,6 +209,12 @@ EngineStatus PgSession::Connect() {
             it = advisoryKeys.erase(it);
         }
     }
+    // The next write (a write transaction, or an update of its own) must
+    // not write into a page taken over meanwhile (it may be a save or the
+    // free of that very page): it fails once, and the program learns which
+    // pages it lost (TakeLostAdvisoryLocks).
+    if (lostKeys.size() > lostBefore)
+        lostUnseen = true;
     return EngineStatus::Ok();
 }
 
@@ -344,6 +360,7 @@ void PgConnection::Close() {
     s.openTransactions = 0;
     s.advisoryKeys.clear();
     s.lostKeys.clear();
+    s.lostUnseen = false;
     s.channels.clear();
     s.pending.clear();
     Wipe(s.options.password);
@@ -397,6 +414,26 @@ EngineStatus PgConnection::TryAdvisoryLock(std::int64_t key, bool* taken) {
     return EngineStatus::Ok();
 }
 
+EngineStatus PgConnection::WaitForAdvisoryLock(std::int64_t key, bool* taken) {
+    *taken = false;
+    PgStatement st = Prepare(QStringLiteral("SELECT pg_advisory_lock($1::bigint)"));
+    if (st.valid() && session_->advisoryKeys.count(key)) {
+        *taken = true;
+        return EngineStatus::Ok();
+    }
+    st.Bind(1, key);
+    if (!st.Step()) {
+        // Still held when the lock timeout ran out: not taken, no failure.
+        if (st.status().code == EngineError::RowBusy)
+            return EngineStatus::Ok();
+        return st.status().ok() ? EngineStatus::Fail(EngineError::Other, QStringLiteral("no row"))
+                                : st.status();
+    }
+    *taken = true;
+    session_->advisoryKeys.insert(key);
+    return EngineStatus::Ok();
+}
+
 EngineStatus PgConnection::AdvisoryUnlock(std::int64_t key) {
     if (!session_->advisoryKeys.erase(key))
         return EngineStatus::Ok(); // not held by this session (any more)
@@ -424,7 +461,23 @@ EngineStatus PgConnection::AdvisoryLockHolder(std::int64_t key, int* pid) {
 }
 
 std::vector<std::int64_t> PgConnection::TakeLostAdvisoryLocks() {
+    session_->lostUnseen = false;
     return std::exchange(session_->lostKeys, {});
+}
+
+EngineStatus PgConnection::AdvisoryLockHolderIdle(std::int64_t key, bool* idle) {
+    *idle = false;
+    PgStatement st = Prepare(QStringLiteral(
+        "SELECT a.state = 'idle' AND a.state_change < clock_timestamp() - interval '1 second' "
+        "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+        "WHERE l.locktype = 'advisory' AND l.granted "
+        "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+        "AND l.classid = ($1::bigint >> 32)::oid AND l.objid = ($1::bigint & 4294967295)::oid "
+        "AND l.objsubid = 1 LIMIT 1"));
+    st.Bind(1, key);
+    if (st.Step())
+        *idle = st.TextBytes(0) == "t";
+    return st.status();
 }
 
 QString PgConnection::QuoteIdentifier(const QString& name) {
@@ -495,8 +548,12 @@ std::uint64_t PgConnection::SessionNumber() const {
 }
 
 bool PgConnection::InTransaction() const {
-    return session_->openTransactions > 0 ||
-           (session_->conn && PQtransactionStatus(session_->conn) != PQTRANS_IDLE);
+    // A session that is gone has no transaction (libpq says "unknown"): the
+    // next command opens a new session rather than fail as if one were open.
+    const PgSession& s = *session_;
+    return s.openTransactions > 0 ||
+           (s.conn && !s.lost && PQstatus(s.conn) == CONNECTION_OK &&
+            PQtransactionStatus(s.conn) != PQTRANS_IDLE);
 }
 
 // ---- transactions ----
@@ -528,6 +585,13 @@ PgTransaction::PgTransaction(PgConnection& connection) : session_(connection.ses
     // loser gets a serialization failure, reported as a busy row and tried
     // again as a busy file is.
     status_ = connection.Exec(QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE"));
+    if (status_.ok() && session_->lostUnseen) {
+        // A reconnection just now found that another program took over a
+        // page this program held: nothing is written that may belong to it.
+        session_->lostUnseen = false;
+        session_->Exec("ROLLBACK");
+        status_ = session_->PagesTakenOver();
+    }
     active_ = status_.ok();
     if (active_) {
         number_ = session_->sessions;

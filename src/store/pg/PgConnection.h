@@ -76,14 +76,23 @@ public:
     // ends, however it ends, so a lock of a program that is gone is free.
     // Taking a key this session holds already is a success.
     EngineStatus TryAdvisoryLock(std::int64_t key, bool* taken);
+    // The same, waiting up to the lock timeout for a session that holds it
+    // to let go (`taken` false when it did not).
+    EngineStatus WaitForAdvisoryLock(std::int64_t key, bool* taken);
     EngineStatus AdvisoryUnlock(std::int64_t key);
     // True while this session holds `key` (as far as it knows: a session the
     // server ended holds nothing, which the next command finds out).
     bool HoldsAdvisoryLock(std::int64_t key) const;
     // The server process id of the live session that holds `key`, 0 when none.
     EngineStatus AdvisoryLockHolder(std::int64_t key, int* pid);
+    // Whether the live session that holds `key` has sat between commands
+    // (not in a transaction) for a second at least; false when nobody holds
+    // it or it cannot be seen.
+    EngineStatus AdvisoryLockHolderIdle(std::int64_t key, bool* idle);
     // A new session takes the held keys again; those another program took
-    // in between are given up and listed here once.
+    // in between are given up and listed here once. Until they are taken
+    // here, the next write transaction (PgTransaction) fails once: it may
+    // be a save of a page that is another program's now.
     std::vector<std::int64_t> TakeLostAdvisoryLocks();
 
     // LISTEN/NOTIFY. A channel is an identifier of at most 63 bytes; a

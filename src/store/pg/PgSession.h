@@ -42,6 +42,9 @@ struct PgSession {
     void Drop();
     QString Scrub(const QString& text) const;
     EngineStatus Lost(const QString& reason) const;
+    // What the first write after a reconnection that lost pages says (it
+    // writes nothing: it may be a save or a free of such a page).
+    EngineStatus PagesTakenOver() const;
 
     PGconn* conn = nullptr;
     bool configured = false; // options hold an address to (re)connect to
@@ -57,6 +60,8 @@ struct PgSession {
     std::uint64_t nextStatement = 0;
     std::set<std::int64_t> advisoryKeys;
     std::vector<std::int64_t> lostKeys;
+    // Keys lost by a reconnection that no write transaction has met yet.
+    bool lostUnseen = false;
     QStringList channels;
     std::vector<PgNotification> pending;
 };

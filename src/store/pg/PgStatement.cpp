@@ -17,6 +17,17 @@ constexpr Oid kInt4Oid = 23;
 constexpr Oid kFloat4Oid = 700;
 constexpr Oid kFloat8Oid = 701;
 
+// An update, insert or delete (what PgSession::lostUnseen stops once).
+bool IsWrite(const std::string& sql) {
+    const std::size_t start = sql.find_first_not_of(" \t\n");
+    if (start == std::string::npos)
+        return false;
+    for (const char* word : {"UPDATE", "INSERT", "DELETE"})
+        if (sql.compare(start, 6, word) == 0)
+            return true;
+    return false;
+}
+
 EngineStatus NotPrepared() {
     return EngineStatus::Fail(EngineError::Other, QStringLiteral("statement not prepared"));
 }
@@ -153,6 +164,11 @@ void PgStatement::Execute() {
     status_ = s.Ready();
     if (!status_.ok())
         return;
+    if (s.lostUnseen && IsWrite(sql_)) {
+        s.lostUnseen = false;
+        status_ = s.PagesTakenOver();
+        return;
+    }
     const int count = static_cast<int>(params_.size());
     std::vector<const char*> values(params_.size());
     std::vector<int> lengths(params_.size());
