@@ -114,6 +114,10 @@ LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset, cons
 // it (and only one of them can hold the advisory lock anyway).
 LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset, const QString& userId,
                             const QDateTime& now) {
+    // Asking for a lock again is where the program goes on after pages were
+    // taken over while its session was down: until then every write of it
+    // was refused (PgConnection), now the rows tell who holds what.
+    db.Server()->TakeLostAdvisoryLocks();
     const std::int64_t key = ServerKey(db, offset);
     const bool heldBefore = db.Server()->HoldsAdvisoryLock(key);
     bool granted = false;
@@ -347,6 +351,8 @@ LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
         attempt.status = status;
         return attempt;
     }
+    if (db.IsServer())
+        db.Server()->TakeLostAdvisoryLocks(); // as TakeRowOnServer
     // On a server the advisory locks of the rows taken here; they are given
     // back when the rows are not taken after all, once the transaction has
     // ended (declared before it, so it goes after it): in a transaction that

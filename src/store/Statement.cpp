@@ -29,6 +29,8 @@ Statement Statement::Failed(EngineStatus why) {
     return st;
 }
 
+Statement::Statement() = default;
+
 Statement Statement::OnServer(PgStatement statement, std::shared_ptr<ServerRun> run,
                               bool returnsRowid) {
     Statement st;

@@ -45,7 +45,7 @@ struct StatementSlot {
 // this object goes; a private one is finalized.
 class Statement {
 public:
-    Statement() = default;
+    Statement();
     Statement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<StatementSlot> slot = {});
     // A statement that could not be prepared: it runs no step and reports
     // why (a busy file, a missing table) through status().

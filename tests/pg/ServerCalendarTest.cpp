@@ -103,18 +103,29 @@ TEST_F(ServerCalendarTest, ASessionEndedByTheServerFreesItsPagesAndTheProgramGoe
         taken = bob->LockCalendarForEdit(1, QStringLiteral("bob"), now_, true);
     ASSERT_EQ(taken.outcome, LockOutcome::Taken) << taken.status.message.toStdString();
     EXPECT_TRUE(taken.holderSessionEnded);
-    // Ann's program reconnects at its next command and finds the page gone.
     const QDate day(2026, 12, 31);
     std::vector<DayCell> cells(1);
     cells[0].date = day;
-    cells[0].rtf = Rtf(QStringLiteral("saved after the drop"));
+    cells[0].rtf = Rtf(QStringLiteral("Bob's"));
     cells[0].plainTextEmpty = false;
-    EngineStatus saved = SaveDayCells(ann->Page(1), cells, 7);
-    if (!saved.ok()) // the first command after the drop may meet the dead session
-        saved = SaveDayCells(ann->Page(1), cells, 7);
-    ASSERT_TRUE(saved.ok()) << saved.message.toStdString();
-    EXPECT_EQ(ann->LockCalendarForEdit(1, QStringLiteral("ann"), now_, true).outcome,
-              LockOutcome::Held);
+    ASSERT_TRUE(SaveDayCells(bob->Page(1), cells, 6).ok());
+    // Ann's program reconnects at its next command and finds the page gone:
+    // nothing of hers is written into it, however often she saves, until
+    // she asks for the page again and is told who holds it.
+    cells[0].rtf = Rtf(QStringLiteral("Ann's"));
+    for (int save = 0; save < 2; ++save) {
+        const EngineStatus saved = SaveDayCells(ann->Page(1), cells, 7);
+        EXPECT_FALSE(saved.ok());
+        EXPECT_TRUE(saved.message.contains(QStringLiteral("another program has taken over a page")))
+            << saved.message.toStdString();
+    }
+    const DayTexts texts = ReadDayTexts(bob->Page(1), std::vector<QDate>{day});
+    EXPECT_EQ(texts.texts[0], Rtf(QStringLiteral("Bob's")));
+    const LockAttempt again = ann->LockCalendarForEdit(1, QStringLiteral("ann"), now_, true);
+    EXPECT_EQ(again.outcome, LockOutcome::Held);
+    EXPECT_EQ(again.holder.userId, QStringLiteral("bob"));
+    // Her other pages are hers to write again.
+    EXPECT_TRUE(SaveDayCells(ann->Page(2), cells, 8).ok());
 }
 
 TEST_F(ServerCalendarTest, OthersHearOfASaveWhenItCommits) {

@@ -551,9 +551,8 @@ bool PgConnection::InTransaction() const {
     // A session that is gone has no transaction (libpq says "unknown"): the
     // next command opens a new session rather than fail as if one were open.
     const PgSession& s = *session_;
-    return s.openTransactions > 0 ||
-           (s.conn && !s.lost && PQstatus(s.conn) == CONNECTION_OK &&
-            PQtransactionStatus(s.conn) != PQTRANS_IDLE);
+    return s.openTransactions > 0 || (s.conn && !s.lost && PQstatus(s.conn) == CONNECTION_OK &&
+                                      PQtransactionStatus(s.conn) != PQTRANS_IDLE);
 }
 
 // ---- transactions ----
@@ -588,7 +587,6 @@ PgTransaction::PgTransaction(PgConnection& connection) : session_(connection.ses
     if (status_.ok() && session_->lostUnseen) {
         // A reconnection just now found that another program took over a
         // page this program held: nothing is written that may belong to it.
-        session_->lostUnseen = false;
         session_->Exec("ROLLBACK");
         status_ = session_->PagesTakenOver();
     }

@@ -91,8 +91,9 @@ public:
     EngineStatus AdvisoryLockHolderIdle(std::int64_t key, bool* idle);
     // A new session takes the held keys again; those another program took
     // in between are given up and listed here once. Until they are taken
-    // here, the next write transaction (PgTransaction) fails once: it may
-    // be a save of a page that is another program's now.
+    // here, every write (a write transaction, an UPDATE, INSERT or DELETE)
+    // fails: it may be a save of a page that is another program's now. The
+    // store's lock commands take them when the program asks for a lock.
     std::vector<std::int64_t> TakeLostAdvisoryLocks();
 
     // LISTEN/NOTIFY. A channel is an identifier of at most 63 bytes; a

@@ -164,8 +164,9 @@ void PgStatement::Execute() {
     status_ = s.Ready();
     if (!status_.ok())
         return;
+    // Refused until the program has seen which pages it lost (a new lock
+    // request does): a second try must not write into them either.
     if (s.lostUnseen && IsWrite(sql_)) {
-        s.lostUnseen = false;
         status_ = s.PagesTakenOver();
         return;
     }
