@@ -323,7 +323,7 @@ Statement Database::Prepare(const QString& sql) {
 
 EngineStatus Database::Exec(const QString& sql) {
     if (serverOpen_)
-        return server_->Exec(ToServerSql(sql).sql.remove(QLatin1String(" RETURNING rowid")));
+        return server_->Exec(ToServerSql(sql, false).sql);
     if (!db_)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("database not open"));
     char* error = nullptr;

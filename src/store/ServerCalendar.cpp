@@ -3,7 +3,6 @@
 #include "store/pg/PgSecrets.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -13,20 +12,6 @@ namespace {
 bool HasServerScheme(const QString& text) {
     return text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
            text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
-}
-
-// Host and database of an address, for the caption: what lies between the
-// user part and the query.
-QString ServerPlace(const QString& address) {
-    QString rest = AddressWithoutPassword(address);
-    rest = rest.mid(rest.indexOf(QLatin1String("://")) + 3);
-    rest = rest.left(rest.indexOf(u'?') < 0 ? rest.size() : rest.indexOf(u'?'));
-    const qsizetype at = rest.lastIndexOf(u'@', rest.indexOf(u'/') < 0 ? -1 : rest.indexOf(u'/'));
-    if (at >= 0)
-        rest = rest.mid(at + 1);
-    if (rest.endsWith(u'/'))
-        rest.chop(1);
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(rest.toUtf8()));
 }
 
 struct Remembered {
@@ -62,12 +47,6 @@ std::optional<ServerCalendar> ParseServerCalendarPath(const QString& path) {
 QString ServerCalendarPath(const QString& address, const QString& name) {
     return AddressWithoutPassword(address.trimmed()) + u'#' +
            QString::fromLatin1(name.toUtf8().toPercentEncoding());
-}
-
-QString CalendarShownName(const QString& path) {
-    if (const std::optional<ServerCalendar> server = ParseServerCalendarPath(path))
-        return QStringLiteral("%1 on %2").arg(server->name, ServerPlace(server->address));
-    return QFileInfo(path).fileName();
 }
 
 QString CalendarShownPath(const QString& path) {

@@ -24,9 +24,6 @@ std::optional<ServerCalendar> ParseServerCalendarPath(const QString& path);
 // The one text for a server calendar. Any password in the address is left
 // out: it must never reach the recent list or a message.
 QString ServerCalendarPath(const QString& address, const QString& name);
-// What the caption and the menus show for a calendar: a file's name without
-// its folder, a server calendar's name with the server ("Team on db.example.org").
-QString CalendarShownName(const QString& path);
 // The path as it may be shown in a message: a file path as the system writes
 // it; a server calendar as its name and address without any password.
 QString CalendarShownPath(const QString& path);

@@ -10,7 +10,7 @@ bool StartsWithWord(const QString& sql, QLatin1String word) {
 
 } // namespace
 
-ServerSql ToServerSql(const QString& sql) {
+ServerSql ToServerSql(const QString& sql, bool returning) {
     ServerSql out;
     QString& s = out.sql;
     s.reserve(sql.size() + 32);
@@ -41,7 +41,7 @@ ServerSql ToServerSql(const QString& sql) {
         static const QRegularExpression real(QStringLiteral("\\bREAL\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
         s.replace(real, QStringLiteral("double precision"));
-    } else if (StartsWithWord(s, QLatin1String("INSERT"))) {
+    } else if (returning && StartsWithWord(s, QLatin1String("INSERT"))) {
         s += QLatin1String(" RETURNING rowid");
         out.returnsRowid = true;
     }

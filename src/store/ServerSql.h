@@ -13,10 +13,11 @@
 //   calendar is made in lower case;
 // - a new table gets the ordered key the file has without asking (`rowid`),
 //   and REAL fields keep a double (a stamp compares equal to what was bound);
-// - an INSERT returns the key of its row, which the file tells apart.
+// - an INSERT returns the key of its row (when `returning`: a prepared
+//   statement's), which the file tells apart.
 struct ServerSql {
     QString sql;
     bool returnsRowid = false;
 };
 
-ServerSql ToServerSql(const QString& sql);
+ServerSql ToServerSql(const QString& sql, bool returning = true);
