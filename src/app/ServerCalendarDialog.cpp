@@ -38,7 +38,11 @@ ServerCalendarDialog::ServerCalendarDialog(QWidget* parent, const QString& capti
         connect(browseButton, &QPushButton::clicked, this, &ServerCalendarDialog::Browse);
         row->addWidget(FileBox);
         row->addWidget(browseButton);
-        form->addRow(QStringLiteral("Calendar &file:"), row);
+        // A label of its own: the row's field is a layout, which a label
+        // made by the form could not name as its buddy (its "&" would show).
+        auto* label = new QLabel(QStringLiteral("Calendar &file:"), this);
+        label->setBuddy(FileBox);
+        form->addRow(label, row);
     }
     AddressBox = new QLineEdit(start.address, this);
     AddressBox->setObjectName(QStringLiteral("AddressBox"));

@@ -153,7 +153,9 @@ EngineStatus PgSession::Connect() {
     if (!conn)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("out of memory"));
     if (PQstatus(conn) != CONNECTION_OK) {
-        const QString why = Scrub(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        // libpq writes its reasons over several indented lines; a message
+        // box shows them as one sentence.
+        const QString why = Scrub(QString::fromUtf8(PQerrorMessage(conn)).simplified());
         needsPassword = PQconnectionNeedsPassword(conn) != 0;
         const bool passwordRefused = !needsPassword && PQconnectionUsedPassword(conn) != 0;
         // A password that was refused is asked for again as a missing one.
