@@ -148,8 +148,13 @@ bool BuildIndex(CalendarDatabase& calendar, int stepRows, std::int64_t* texts = 
 const QString& IndexedCalendar() {
     static const QString path = [] {
         const QString target = QDir(DataFolder()).filePath("LargeIndexed.mdb");
-        if (QFileInfo::exists(target))
-            return target;
+        if (QFileInfo::exists(target)) {
+            // Kept from an earlier run, unless its index is of an older format.
+            CalendarDatabase kept;
+            if (kept.Open(target, false).branch == OpenBranch::Opened &&
+                ReadTextIndexState(kept) == TextIndexState::Ready)
+                return target;
+        }
         const QString temp = target + QStringLiteral(".building");
         QFile::remove(temp);
         if (LargeCalendar().isEmpty() || !QFile::copy(LargeCalendar(), temp))
@@ -157,7 +162,7 @@ const QString& IndexedCalendar() {
         {
             CalendarDatabase calendar;
             if (calendar.Open(temp, false).branch != OpenBranch::Opened ||
-                !BuildIndex(calendar, 1 << 30))
+                !BuildIndex(calendar, kTextIndexStepRows))
                 return QString();
             const QDate first = kLargeCalendarFirstDay;
             const int days = static_cast<int>(first.daysTo(first.addYears(kLargeCalendarYears)));
@@ -177,15 +182,17 @@ const QString& IndexedCalendar() {
             if (!tx.Commit().ok())
                 return QString();
         }
+        QFile::remove(target);
         return QFile::rename(temp, target) ? target : QString();
     }();
     return path;
 }
 
 // The one-time build of the index of the whole large calendar, in the steps
-// the program takes in the background (4,000 texts, one transaction each;
-// and for comparison in one step), on a fresh copy each time. Counts the texts per second and the
-// sizes of the file and of the index in it.
+// the program takes in the background (kTextIndexStepRows texts, one
+// transaction each; and for comparison in one step), on a fresh copy each
+// time. Counts the texts per second and the sizes of the file and of the
+// index in it.
 void BM_IndexLargeCalendar(benchmark::State& state) {
     const QString copy = QDir(DataFolder()).filePath("Indexing.mdb");
     double fileMb = 0;
@@ -220,7 +227,7 @@ void BM_IndexLargeCalendar(benchmark::State& state) {
     state.counters["index_mb"] = indexMb;
 }
 BENCHMARK(BM_IndexLargeCalendar)
-    ->Arg(4000)
+    ->Arg(kTextIndexStepRows)
     ->Arg(1 << 30)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/TextIndex.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -42,5 +44,5 @@ private:
     QString path_;
     QString failedPath_;
     QProgressDialog* progress_ = nullptr;
-    int stepRows_ = 4000;
+    int stepRows_ = kTextIndexStepRows;
 };

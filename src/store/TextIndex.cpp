@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -24,8 +25,15 @@ const QString kStateTable = QStringLiteral("DayTextIndexState");
 const QString kPendingTable = QStringLiteral("DayTextIndexPending");
 
 // Raised when what the index holds for a text changes (the folding, the
-// tokenizer): an index of another format is built again.
-constexpr int kIndexFormat = 1;
+// tokenizer) or how a build under way keeps its place: an index of another
+// format is built again. 2: the build follows the keys, not the pages.
+constexpr int kIndexFormat = 2;
+
+// How many pieces of one size the index lets gather before it merges them
+// a little at every write, and before it merges them all at once: the
+// engine's own defaults, for the index once it is built.
+constexpr int kIndexAutomerge = 4;
+constexpr int kIndexCrisisMerge = 16;
 
 // An index entry's key is the row's key times 16 plus the page, so that one
 // page's entries follow its table order. Rows outside this range (a file
@@ -201,6 +209,14 @@ EngineStatus StartIndex(Database& db) {
         << QStringLiteral("CREATE VIRTUAL TABLE DayTextIndex USING fts5(plain, "
                           "tokenize = 'trigram case_sensitive 1', detail = none, "
                           "columnsize = 0)")
+        // While it is built, the index merges the pieces the steps add only
+        // when eight have gathered, in one go, which in key order is mostly
+        // copying: a third of the build's time, against a search that looks
+        // in a few more pieces (measured: 8 leaves a missing word at 1.2 ms,
+        // 4 at 0.8 ms but the build 15% slower). The engine's own merging
+        // resumes when the build is done, a little at every later write.
+        << QStringLiteral("INSERT INTO DayTextIndex (DayTextIndex, rank) VALUES ('automerge', 0)")
+        << QStringLiteral("INSERT INTO DayTextIndex (DayTextIndex, rank) VALUES ('crisismerge', 8)")
         << QStringLiteral("CREATE TABLE DayTextIndexPending (page INTEGER, row INTEGER)")
         << QStringLiteral("CREATE INDEX DayTextIndexPendingRows ON DayTextIndexPending (page, row)")
         << QStringLiteral("CREATE TABLE DayTextIndexState (format INTEGER, built INTEGER, "
@@ -282,44 +298,74 @@ TextIndexProgress BuildOnce(Database& db, int rows) {
         progress.status = tx.Commit();
         return progress;
     }
-    int left = std::max(rows, 1);
-    while (state.page < CalendarLayout::kPageCount && left > 0) {
-        Statement st = db.Prepare(QStringLiteral("SELECT rowid, TEXTONE FROM ") +
-                                  Database::Quote(PageTableName(state.page)) +
-                                  QStringLiteral(" WHERE rowid > ? ORDER BY rowid LIMIT ?"));
-        st.Bind(1, state.row).Bind(2, left);
-        int read = 0;
-        while (st.Step()) {
-            ++read;
-            const std::int64_t rowid = st.Integer(0);
-            const std::optional<std::int64_t> key = IndexKey(state.page, rowid);
-            if (!key) {
-                st = Statement();
-                status = MarkUnusable(db);
-                progress.finished = true;
-                progress.status = status.ok() ? tx.Commit() : status;
-                return progress;
-            }
-            status =
-                PutFolded(db, *key, TextIndexFolded(RtfPlainText::fromStored(st.TextBytes(1))));
-            if (!status.ok()) {
-                progress.status = status;
-                return progress;
-            }
-            state.row = rowid;
-            ++state.done;
-        }
-        if (!st.status().ok()) {
-            progress.status = st.status();
+    // The rows go in in the order of their keys (row, then page), the ten
+    // pages read side by side. Each step's entries then follow the last
+    // step's, and the index adds them to its earlier ones instead of merging
+    // them through (in page order the build took more than twice as long).
+    // The build has reached the row (state.row, state.page): that row and
+    // every row of a lower key are in.
+    struct Cursor {
+        Statement st;
+        std::int64_t rowid = 0;
+        bool has = false;
+    };
+    std::array<Cursor, CalendarLayout::kPageCount> cursors;
+    for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
+        Cursor& cursor = cursors[static_cast<std::size_t>(slot)];
+        cursor.st = db.Prepare(QStringLiteral("SELECT rowid, TEXTONE FROM ") +
+                               Database::Quote(PageTableName(slot)) +
+                               QStringLiteral(" WHERE rowid > ? ORDER BY rowid"));
+        cursor.st.Bind(1, slot <= state.page ? state.row : state.row - 1);
+        cursor.has = cursor.st.Step();
+        if (!cursor.st.status().ok()) {
+            progress.status = cursor.st.status();
             return progress;
         }
-        left -= read;
-        if (left > 0) { // the page is done
-            ++state.page;
-            state.row = 0;
-        }
+        if (cursor.has)
+            cursor.rowid = cursor.st.Integer(0);
     }
-    const bool finished = state.page >= CalendarLayout::kPageCount;
+    bool finished = false;
+    for (int left = std::max(rows, 1); left > 0; --left) {
+        int slot = -1;
+        for (int s = 0; s < CalendarLayout::kPageCount; ++s) {
+            const Cursor& c = cursors[static_cast<std::size_t>(s)];
+            if (c.has && (slot < 0 || c.rowid < cursors[static_cast<std::size_t>(slot)].rowid))
+                slot = s;
+        }
+        if (slot < 0) {
+            finished = true;
+            break;
+        }
+        Cursor& cursor = cursors[static_cast<std::size_t>(slot)];
+        const std::optional<std::int64_t> key = IndexKey(slot, cursor.rowid);
+        if (!key) {
+            cursors = {};
+            status = MarkUnusable(db);
+            progress.finished = true;
+            progress.status = status.ok() ? tx.Commit() : status;
+            return progress;
+        }
+        status =
+            PutFolded(db, *key, TextIndexFolded(RtfPlainText::fromStored(cursor.st.TextBytes(1))));
+        if (!status.ok()) {
+            progress.status = status;
+            return progress;
+        }
+        state.row = cursor.rowid;
+        state.page = slot;
+        ++state.done;
+        cursor.has = cursor.st.Step();
+        if (!cursor.st.status().ok()) {
+            progress.status = cursor.st.status();
+            return progress;
+        }
+        if (cursor.has)
+            cursor.rowid = cursor.st.Integer(0);
+    }
+    if (!finished)
+        finished =
+            std::none_of(cursors.begin(), cursors.end(), [](const Cursor& c) { return c.has; });
+    cursors = {};
     Statement save = db.Prepare(
         QStringLiteral("UPDATE DayTextIndexState SET built = ?, page = ?, row = ?, done = ?"));
     save.Bind(1, finished ? kReady : kBuilding)
@@ -327,6 +373,14 @@ TextIndexProgress BuildOnce(Database& db, int rows) {
         .Bind(3, state.row)
         .Bind(4, state.done);
     status = save.Run();
+    if (status.ok() && finished)
+        status = db.Exec(QStringLiteral("INSERT INTO DayTextIndex (DayTextIndex, rank) VALUES "
+                                        "('automerge', %1)")
+                             .arg(kIndexAutomerge));
+    if (status.ok() && finished)
+        status = db.Exec(QStringLiteral("INSERT INTO DayTextIndex (DayTextIndex, rank) VALUES "
+                                        "('crisismerge', %1)")
+                             .arg(kIndexCrisisMerge));
     if (!status.ok()) {
         progress.status = status;
         return progress;

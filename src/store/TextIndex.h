@@ -96,6 +96,10 @@ struct TextIndexProgress {
 // program leaves a build that the next step carries on.
 TextIndexProgress BuildTextIndex(CalendarDatabase& calendar, int rows);
 
+// The rows of one step of the program's build: about a tenth of a second of
+// holding the file, which other programs' saves wait out.
+constexpr int kTextIndexStepRows = 4000;
+
 #ifdef PN_STORE_ENGINE
 // For the store's writers, inside the transaction that writes the row (the
 // index of a file that has none is left alone).
