@@ -11,10 +11,16 @@
 #include "DayTextGenerator.h"
 #include "LargeCalendar.h"
 #include "PgBenchSetup.h"
+#include "search/rules/SearchRules.h"
 #include "store/CalendarDatabase.h"
+#include "store/Database.h"
+#include "store/DateKeys.h"
 #include "store/DayEntries.h"
+#include "store/PageScan.h"
+#include "store/PageTable.h"
 #include "store/ServerCalendar.h"
 #include "store/ServerCalendarCopy.h"
+#include "store/TextIndex.h"
 #include "store/pg/PgConnection.h"
 
 #include <QDir>
@@ -32,6 +38,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -194,6 +201,146 @@ void BM_CopyLargeCalendarToServer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CopyLargeCalendarToServer)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ---- searches on a server calendar: the trigram index ----
+
+// As bench/search marks the large calendar file: a word on 1,000 days.
+constexpr int kMarkedDays = 1000;
+const QString kMarkWord = QStringLiteral("Dentist");
+
+// The server's copy of the large calendar, open, with the word on 1,000 days
+// (written once by the program, which keeps the index up to date).
+bool OpenMarkedServerCalendar(CalendarDatabase& calendar, QString* why) {
+    static bool marked = false;
+    const QString path = CalendarPath(kServerSocket, why);
+    if (path.isEmpty())
+        return false;
+    const OpenResult opened = calendar.Open(path, false);
+    if (opened.branch != OpenBranch::Opened) {
+        *why = opened.status.message;
+        return false;
+    }
+    if (marked)
+        return true;
+    const QDate first = kLargeCalendarFirstDay;
+    const int days = static_cast<int>(first.daysTo(first.addYears(kLargeCalendarYears)));
+    Transaction tx(calendar.Db());
+    for (int i = 0; i < kMarkedDays; ++i) {
+        PageTable& page = calendar.Page(i % 10);
+        const std::optional<DayRow> row =
+            page.Find(MakeDateKey(first.addDays(i * (days / kMarkedDays))), true);
+        if (!row) {
+            *why = QStringLiteral("a day to mark is missing");
+            return false;
+        }
+        QString rtf = row->text;
+        rtf.insert(rtf.lastIndexOf(QLatin1Char('}')),
+                   QStringLiteral("\\par See the ") + kMarkWord + QStringLiteral(" at 9"));
+        if (!page.Update(row->rowid, rtf, 3600).ok()) {
+            *why = QStringLiteral("marking failed");
+            return false;
+        }
+    }
+    marked = tx.Commit().ok();
+    return marked;
+}
+
+// The index built as the program builds it: steps of kTextIndexStepRows
+// texts, one transaction each.
+bool BuildServerIndex(CalendarDatabase& calendar, std::int64_t* texts) {
+    for (;;) {
+        const TextIndexProgress progress = BuildTextIndex(calendar, kTextIndexStepRows);
+        if (!progress.status.ok())
+            return false;
+        if (progress.finished) {
+            *texts = progress.total;
+            return true;
+        }
+    }
+}
+
+bool OpenIndexedServerCalendar(CalendarDatabase& calendar, QString* why) {
+    if (!OpenMarkedServerCalendar(calendar, why))
+        return false;
+    std::int64_t texts = 0;
+    if (ReadTextIndexState(calendar) != TextIndexState::Ready &&
+        !BuildServerIndex(calendar, &texts)) {
+        *why = QStringLiteral("the index was not built");
+        return false;
+    }
+    return true;
+}
+
+// The one-time build of the index of the server's large calendar, from
+// nothing, through the Unix socket.
+void BM_ServerIndexLargeCalendar(benchmark::State& state) {
+    CalendarDatabase calendar;
+    QString why;
+    if (!OpenMarkedServerCalendar(calendar, &why)) {
+        state.SkipWithError(why.toUtf8().constData());
+        return;
+    }
+    std::int64_t texts = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        calendar.Db().Exec(QStringLiteral("DROP TABLE IF EXISTS DayTextIndexState"));
+        state.ResumeTiming();
+        if (!BuildServerIndex(calendar, &texts)) {
+            state.SkipWithError("the build failed");
+            return;
+        }
+    }
+    state.counters["texts"] = static_cast<double>(texts);
+    state.counters["texts_per_second"] = benchmark::Counter(
+        static_cast<double>(texts), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ServerIndexLargeCalendar)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A word that is nowhere, over 10 pages x 30 years: one Find Next per page.
+void BM_ServerSearchMissingWord(benchmark::State& state) {
+    CalendarDatabase calendar;
+    QString why;
+    if (!OpenIndexedServerCalendar(calendar, &why)) {
+        state.SkipWithError(why.toUtf8().constData());
+        return;
+    }
+    const QDate first = kLargeCalendarFirstDay;
+    const QDate last = first.addYears(kLargeCalendarYears);
+    for (auto _ : state) {
+        for (int slot = 0; slot < 10; ++slot) {
+            const DayScan scan =
+                FindNextDay(calendar.Page(slot), 0, first, last, QStringLiteral("zeppelin"));
+            if (scan.found || !scan.status.ok() || scan.indexNotBuilt || !scan.dayInRange) {
+                state.SkipWithError("a match, a failure, or not from the index");
+                return;
+            }
+        }
+    }
+}
+BENCHMARK(BM_ServerSearchMissingWord)->Unit(benchmark::kMillisecond);
+
+// Find All of the word on its 1,000 days.
+void BM_ServerFindAllThousandDays(benchmark::State& state) {
+    CalendarDatabase calendar;
+    QString why;
+    if (!OpenIndexedServerCalendar(calendar, &why)) {
+        state.SkipWithError(why.toUtf8().constData());
+        return;
+    }
+    PageSelection pages;
+    pages.fill(true);
+    const QDate first = kLargeCalendarFirstDay;
+    const QDate last = first.addYears(kLargeCalendarYears);
+    for (auto _ : state) {
+        const FoundDayList list = FindAllDays(calendar, pages, first, last, kMarkWord);
+        if (list.days.size() != kMarkedDays || list.indexNotBuilt) {
+            state.SkipWithError("not the 1,000 days, or not from the index");
+            return;
+        }
+        benchmark::DoNotOptimize(list.days.data());
+    }
+}
+BENCHMARK(BM_ServerFindAllThousandDays)->Unit(benchmark::kMillisecond);
 
 // ---- fifty users on one calendar ----
 

@@ -381,8 +381,11 @@ bool Database::TableExists(const QString& table) {
         return false;
     Statement st =
         serverOpen_
-            ? Prepare(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema "
-                                     "= current_schema() AND table_name = lower(?)"))
+            // The catalogue itself: information_schema's view of it costs
+            // a few times as much, and a search asks this for every page.
+            ? Prepare(QStringLiteral("SELECT 1 FROM pg_class WHERE relnamespace = (SELECT oid "
+                                     "FROM pg_namespace WHERE nspname = current_schema()) AND "
+                                     "relname = lower(?) AND relkind IN ('r', 'p', 'v', 'f')"))
             : Prepare(
                   QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
     st.Bind(1, table);

@@ -8,6 +8,8 @@
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
 #include "store/PageTable.h"
+#include "store/ServerTextIndex.h"
+#include "store/pg/PgConnection.h"
 
 #include <sqlite3.h>
 
@@ -47,12 +49,14 @@ std::optional<std::int64_t> IndexKey(int slot, std::int64_t rowid) {
     return rowid * 16 + slot;
 }
 
-enum Built { kUnusable = -1, kBuilding = 0, kReady = 1 };
+// kRowsIn: on a server, every row is in and the trigram index is still to be
+// settled (SettleServerTextIndex, outside any transaction); ready after that.
+enum Built { kUnusable = -1, kBuilding = 0, kReady = 1, kRowsIn = 2 };
 
-// The one question of the engine: the calendar files keep the index. A
-// calendar on a server does not (yet): its searches take the scan.
+// Both engines keep the index: a file in a full-text table of its own, a
+// server in a table under a trigram index (ServerTextIndex).
 bool EngineKeepsTextIndex(Database& db) {
-    return db.IsOpen() && !db.IsServer();
+    return db.IsOpen();
 }
 
 bool FileKeepsIndex(Database& db) {
@@ -60,6 +64,8 @@ bool FileKeepsIndex(Database& db) {
 }
 
 std::int64_t SchemaStamp(Database& db, EngineStatus* status) {
+    if (db.IsServer())
+        return ServerTextIndexStamp(db, status);
     Statement st = db.Prepare(QStringLiteral("PRAGMA schema_version"));
     const std::int64_t stamp = st.Step() ? st.Integer(0) : -1;
     *status = st.status();
@@ -131,7 +137,16 @@ EngineStatus MarkUnusable(Database& db) {
     return db.Exec(QStringLiteral("UPDATE DayTextIndexState SET built = -1"));
 }
 
-EngineStatus PutFolded(Database& db, std::int64_t key, const QString& folded) {
+// The folded text of a row into the index, in place of what it held.
+EngineStatus PutFolded(Database& db, int slot, std::int64_t rowid, std::int64_t key,
+                       const QString& folded) {
+    if (db.IsServer()) {
+        Statement st = db.Prepare(QStringLiteral(
+            "INSERT INTO DayTextIndex (page, row, plain) VALUES (?, ?, ?) ON CONFLICT (page, row) "
+            "DO UPDATE SET plain = excluded.plain"));
+        st.Bind(1, slot).Bind(2, rowid).Bind(3, ServerIndexedText(folded));
+        return st.Run();
+    }
     Statement st = db.Prepare(
         QStringLiteral("INSERT OR REPLACE INTO DayTextIndex (rowid, plain) VALUES (?, ?)"));
     st.Bind(1, key).Bind(2, folded);
@@ -194,48 +209,58 @@ QString TriggerName(int slot, const char* what) {
 // with a build that starts at the first row of page 0.
 EngineStatus StartIndex(Database& db) {
     QStringList sql;
-    for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot)
-        for (const char* what : {"Insert", "Update", "Delete"})
-            sql << QStringLiteral("DROP TRIGGER IF EXISTS ") +
-                       Database::Quote(TriggerName(slot, what));
-    sql << QStringLiteral("DROP TABLE IF EXISTS DayTextIndexState")
-        << QStringLiteral("DROP TABLE IF EXISTS DayTextIndexPending")
-        << QStringLiteral("DROP TABLE IF EXISTS DayTextIndex")
-        // Letters are folded by the program, the same way the search folds
-        // them, so the tokenizer compares characters as they are. The index
-        // keeps only which rows hold each three-character piece, not where
-        // (half the size, and built faster): the search decides every row
-        // it names by its text anyway.
-        << QStringLiteral("CREATE VIRTUAL TABLE DayTextIndex USING fts5(plain, "
-                          "tokenize = 'trigram case_sensitive 1', detail = none, "
-                          "columnsize = 0)")
-        // While it is built, the index merges the pieces the steps add only
-        // when eight have gathered, in one go, which in key order is mostly
-        // copying: a third of the build's time, against a search that looks
-        // in a few more pieces (measured: 8 leaves a missing word at 1.2 ms,
-        // 4 at 0.8 ms but the build 15% slower). The engine's own merging
-        // resumes when the build is done, a little at every later write.
-        << QStringLiteral("INSERT INTO DayTextIndex (DayTextIndex, rank) VALUES ('automerge', 0)")
-        << QStringLiteral("INSERT INTO DayTextIndex (DayTextIndex, rank) VALUES ('crisismerge', 8)")
-        << QStringLiteral("CREATE TABLE DayTextIndexPending (page INTEGER, row INTEGER)")
-        << QStringLiteral("CREATE INDEX DayTextIndexPendingRows ON DayTextIndexPending (page, row)")
-        << QStringLiteral("CREATE TABLE DayTextIndexState (format INTEGER, built INTEGER, "
-                          "schema INTEGER, page INTEGER, row INTEGER, done INTEGER, "
-                          "total INTEGER)");
-    // The triggers use nothing but plain SQL, so every program that writes
-    // the file runs them, whatever it knows of the index.
-    for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
-        const QString table = Database::Quote(PageTableName(slot));
-        const QString note =
-            QStringLiteral("INSERT INTO DayTextIndexPending (page, row) VALUES (%1, ").arg(slot);
-        sql << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3NEW.rowid); END")
-                   .arg(Database::Quote(TriggerName(slot, "Insert")), table, note)
-            << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3OLD.rowid); END")
-                   .arg(Database::Quote(TriggerName(slot, "Delete")), table, note)
-            << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN NEW.rowid IS NOT "
-                              "OLD.rowid OR NEW.TEXTONE IS NOT OLD.TEXTONE BEGIN %3OLD.rowid); "
-                              "%3NEW.rowid); END")
-                   .arg(Database::Quote(TriggerName(slot, "Update")), table, note);
+    if (db.IsServer()) {
+        EngineStatus made = StartServerTextIndex(db);
+        if (!made.ok())
+            return made;
+    } else {
+        for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot)
+            for (const char* what : {"Insert", "Update", "Delete"})
+                sql << QStringLiteral("DROP TRIGGER IF EXISTS ") +
+                           Database::Quote(TriggerName(slot, what));
+        sql << QStringLiteral("DROP TABLE IF EXISTS DayTextIndexState")
+            << QStringLiteral("DROP TABLE IF EXISTS DayTextIndexPending")
+            << QStringLiteral("DROP TABLE IF EXISTS DayTextIndex")
+            // Letters are folded by the program, the same way the search folds
+            // them, so the tokenizer compares characters as they are. The index
+            // keeps only which rows hold each three-character piece, not where
+            // (half the size, and built faster): the search decides every row
+            // it names by its text anyway.
+            << QStringLiteral("CREATE VIRTUAL TABLE DayTextIndex USING fts5(plain, "
+                              "tokenize = 'trigram case_sensitive 1', detail = none, "
+                              "columnsize = 0)")
+            // While it is built, the index merges the pieces the steps add only
+            // when eight have gathered, in one go, which in key order is mostly
+            // copying: a third of the build's time, against a search that looks
+            // in a few more pieces (measured: 8 leaves a missing word at 1.2 ms,
+            // 4 at 0.8 ms but the build 15% slower). The engine's own merging
+            // resumes when the build is done, a little at every later write.
+            << QStringLiteral(
+                   "INSERT INTO DayTextIndex (DayTextIndex, rank) VALUES ('automerge', 0)")
+            << QStringLiteral(
+                   "INSERT INTO DayTextIndex (DayTextIndex, rank) VALUES ('crisismerge', 8)")
+            << QStringLiteral("CREATE TABLE DayTextIndexPending (page INTEGER, row INTEGER)")
+            << QStringLiteral(
+                   "CREATE INDEX DayTextIndexPendingRows ON DayTextIndexPending (page, row)")
+            << QStringLiteral("CREATE TABLE DayTextIndexState (format INTEGER, built INTEGER, "
+                              "schema INTEGER, page INTEGER, row INTEGER, done INTEGER, "
+                              "total INTEGER)");
+        // The triggers use nothing but plain SQL, so every program that writes
+        // the file runs them, whatever it knows of the index.
+        for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
+            const QString table = Database::Quote(PageTableName(slot));
+            const QString note =
+                QStringLiteral("INSERT INTO DayTextIndexPending (page, row) VALUES (%1, ")
+                    .arg(slot);
+            sql << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3NEW.rowid); END")
+                       .arg(Database::Quote(TriggerName(slot, "Insert")), table, note)
+                << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3OLD.rowid); END")
+                       .arg(Database::Quote(TriggerName(slot, "Delete")), table, note)
+                << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN NEW.rowid IS NOT "
+                                  "OLD.rowid OR NEW.TEXTONE IS NOT OLD.TEXTONE BEGIN %3OLD.rowid); "
+                                  "%3NEW.rowid); END")
+                       .arg(Database::Quote(TriggerName(slot, "Update")), table, note);
+        }
     }
     for (const QString& statement : sql) {
         EngineStatus status = db.Exec(statement);
@@ -264,7 +289,61 @@ EngineStatus StartIndex(Database& db) {
     return st.Run();
 }
 
-TextIndexProgress BuildOnce(Database& db, int rows) {
+// The rows of one page after a place, in table order, read `chunk` at a time.
+class PageRows {
+public:
+    PageRows(Database& db, int slot, std::int64_t after, int chunk)
+        : db_(&db), slot_(slot), after_(after), chunk_(chunk) {}
+
+    // Moves to the next row: false at the end of the page, or on a failure
+    // (`status`).
+    bool Next(EngineStatus* status) {
+        *status = EngineStatus::Ok();
+        for (;;) {
+            if (!st_.valid()) {
+                st_ = db_->Prepare(QStringLiteral("SELECT rowid, TEXTONE FROM ") +
+                                   Database::Quote(PageTableName(slot_)) +
+                                   QStringLiteral(" WHERE rowid > ? ORDER BY rowid LIMIT ?"));
+                st_.Bind(1, after_).Bind(2, chunk_);
+                read_ = 0;
+            }
+            has_ = st_.Step();
+            if (!st_.status().ok()) {
+                *status = st_.status();
+                return has_ = false;
+            }
+            if (has_) {
+                after_ = st_.Integer(0);
+                ++read_;
+                return true;
+            }
+            st_ = Statement();
+            if (read_ < chunk_)
+                return false; // the page is done
+        }
+    }
+    bool has() const { return has_; }
+    int slot() const { return slot_; }
+    std::int64_t rowid() const { return after_; }
+    QByteArrayView text() const { return st_.TextBytes(1); }
+
+private:
+    Database* db_;
+    int slot_;
+    std::int64_t after_;
+    int chunk_;
+    Statement st_;
+    int read_ = 0;
+    bool has_ = false;
+};
+
+// The most rows of a step on a server, where every row also goes into the
+// trigram index at once: about a tenth of a second, as a file's step.
+constexpr int kServerStepRows = 1000;
+
+TextIndexProgress BuildOnce(Database& db, int rows, bool* rowsIn) {
+    if (db.IsServer())
+        rows = std::min(rows, kServerStepRows);
     TextIndexProgress progress;
     Transaction tx(db);
     if (!tx.status().ok()) {
@@ -292,6 +371,12 @@ TextIndexProgress BuildOnce(Database& db, int rows) {
     // The index answers only after CheckIndex says it is current; what the
     // triggers noted meanwhile is read before it answers.
     progress.total = state.total;
+    if (state.built == kRowsIn && db.IsServer()) {
+        progress.done = state.total;
+        progress.status = tx.Commit();
+        *rowsIn = progress.status.ok();
+        return progress;
+    }
     if (state.built != kBuilding) {
         progress.done = state.total;
         progress.finished = true;
@@ -304,80 +389,80 @@ TextIndexProgress BuildOnce(Database& db, int rows) {
     // them through (in page order the build took more than twice as long).
     // The build has reached the row (state.row, state.page): that row and
     // every row of a lower key are in.
-    struct Cursor {
-        Statement st;
-        std::int64_t rowid = 0;
-        bool has = false;
-    };
-    std::array<Cursor, CalendarLayout::kPageCount> cursors;
+    // A file reads each page in one statement; a server, which sends every
+    // row a statement asks for at once, a few hundred rows at a time.
+    const int chunk = db.IsServer() ? std::min(std::max(rows, 1), 256) : std::max(rows, 1);
+    std::vector<PageRows> pages;
+    pages.reserve(CalendarLayout::kPageCount);
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
-        Cursor& cursor = cursors[static_cast<std::size_t>(slot)];
-        cursor.st = db.Prepare(QStringLiteral("SELECT rowid, TEXTONE FROM ") +
-                               Database::Quote(PageTableName(slot)) +
-                               QStringLiteral(" WHERE rowid > ? ORDER BY rowid"));
-        cursor.st.Bind(1, slot <= state.page ? state.row : state.row - 1);
-        cursor.has = cursor.st.Step();
-        if (!cursor.st.status().ok()) {
-            progress.status = cursor.st.status();
-            return progress;
+        pages.emplace_back(db, slot, slot <= state.page ? state.row : state.row - 1, chunk);
+        if (!pages.back().Next(&status)) {
+            if (!status.ok()) {
+                progress.status = status;
+                return progress;
+            }
         }
-        if (cursor.has)
-            cursor.rowid = cursor.st.Integer(0);
     }
+    ServerIndexBatch batch(db);
     bool finished = false;
     for (int left = std::max(rows, 1); left > 0; --left) {
-        int slot = -1;
-        for (int s = 0; s < CalendarLayout::kPageCount; ++s) {
-            const Cursor& c = cursors[static_cast<std::size_t>(s)];
-            if (c.has && (slot < 0 || c.rowid < cursors[static_cast<std::size_t>(slot)].rowid))
-                slot = s;
-        }
-        if (slot < 0) {
+        PageRows* next = nullptr;
+        for (PageRows& page : pages)
+            if (page.has() && (!next || page.rowid() < next->rowid()))
+                next = &page;
+        if (!next) {
             finished = true;
             break;
         }
-        Cursor& cursor = cursors[static_cast<std::size_t>(slot)];
-        const std::optional<std::int64_t> key = IndexKey(slot, cursor.rowid);
+        const int slot = next->slot();
+        const std::int64_t rowid = next->rowid();
+        const std::optional<std::int64_t> key = IndexKey(slot, rowid);
         if (!key) {
-            cursors = {};
+            pages.clear();
             status = MarkUnusable(db);
             progress.finished = true;
             progress.status = status.ok() ? tx.Commit() : status;
             return progress;
         }
-        status =
-            PutFolded(db, *key, TextIndexFolded(RtfPlainText::fromStored(cursor.st.TextBytes(1))));
+        const QString folded = TextIndexFolded(RtfPlainText::fromStored(next->text()));
+        status = db.IsServer() ? batch.Put(slot, rowid, folded)
+                               : PutFolded(db, slot, rowid, *key, folded);
         if (!status.ok()) {
             progress.status = status;
             return progress;
         }
-        state.row = cursor.rowid;
+        state.row = rowid;
         state.page = slot;
         ++state.done;
-        cursor.has = cursor.st.Step();
-        if (!cursor.st.status().ok()) {
-            progress.status = cursor.st.status();
+        if (!next->Next(&status) && !status.ok()) {
+            progress.status = status;
             return progress;
         }
-        if (cursor.has)
-            cursor.rowid = cursor.st.Integer(0);
     }
     if (!finished)
-        finished =
-            std::none_of(cursors.begin(), cursors.end(), [](const Cursor& c) { return c.has; });
-    cursors = {};
+        finished = std::none_of(pages.begin(), pages.end(),
+                                [](const PageRows& page) { return page.has(); });
+    pages.clear();
+    status = batch.Flush();
+    if (!status.ok()) {
+        progress.status = status;
+        return progress;
+    }
     Statement save = db.Prepare(
         QStringLiteral("UPDATE DayTextIndexState SET built = ?, page = ?, row = ?, done = ?"));
-    save.Bind(1, finished ? kReady : kBuilding)
+    save.Bind(1, !finished       ? kBuilding
+                 : db.IsServer() ? kRowsIn
+                                 : kReady)
         .Bind(2, state.page)
         .Bind(3, state.row)
         .Bind(4, state.done);
     status = save.Run();
-    if (status.ok() && finished)
+    const bool fullText = finished && !db.IsServer();
+    if (status.ok() && fullText)
         status = db.Exec(QStringLiteral("INSERT INTO DayTextIndex (DayTextIndex, rank) VALUES "
                                         "('automerge', %1)")
                              .arg(kIndexAutomerge));
-    if (status.ok() && finished)
+    if (status.ok() && fullText)
         status = db.Exec(QStringLiteral("INSERT INTO DayTextIndex (DayTextIndex, rank) VALUES "
                                         "('crisismerge', %1)")
                              .arg(kIndexCrisisMerge));
@@ -387,7 +472,47 @@ TextIndexProgress BuildOnce(Database& db, int rows) {
     }
     progress.status = tx.Commit();
     progress.done = std::min(state.done, state.total);
-    progress.finished = finished && progress.status.ok();
+    progress.finished = finished && !db.IsServer() && progress.status.ok();
+    return progress;
+}
+
+// The last step of a server's build: the trigram index settled outside any
+// transaction, then the index declared ready if nobody started it anew
+// meanwhile.
+TextIndexProgress SettleServerIndex(Database& db) {
+    TextIndexProgress progress;
+    progress.status = SettleServerTextIndex(db);
+    if (!progress.status.ok())
+        return progress;
+    Transaction tx(db);
+    if (!tx.status().ok()) {
+        progress.status = tx.status();
+        return progress;
+    }
+    EngineStatus status;
+    const Check check = CheckIndex(db, &status);
+    const IndexState state = ReadState(db, &status);
+    if (!status.ok()) {
+        progress.status = status;
+        return progress;
+    }
+    progress.total = state.total;
+    progress.done = state.total;
+    const bool madeHere = check == Check::Building && state.built == kRowsIn;
+    if (madeHere) {
+        Statement ready = db.Prepare(QStringLiteral("UPDATE DayTextIndexState SET built = ?"));
+        ready.Bind(1, kReady);
+        status = ready.Run();
+        if (!status.ok()) {
+            progress.status = status;
+            return progress;
+        }
+    }
+    progress.status = tx.Commit();
+    // Made ready here or by another program; else started anew meanwhile,
+    // and the next step builds again.
+    progress.finished =
+        progress.status.ok() && (madeHere || check == Check::Ready || check == Check::Pending);
     return progress;
 }
 
@@ -415,7 +540,10 @@ QString MatchQuery(const QString& searchText) {
 } // namespace
 
 bool CalendarKeepsTextIndex(CalendarDatabase& calendar) {
-    return EngineKeepsTextIndex(calendar.Db());
+    Database& db = calendar.Db();
+    if (!EngineKeepsTextIndex(db))
+        return false;
+    return !db.IsServer() || ServerCanKeepTextIndex(db);
 }
 
 bool TextIndexCanAnswer(QStringView searchText) {
@@ -464,17 +592,32 @@ TextIndexAnswer FindDaysWithText(PageTable& page, std::int64_t afterRowid, const
         answer.use = TextIndexUse::Answered;
         return answer;
     }
-    const std::int64_t after = std::max<std::int64_t>(afterRowid, 0) * 16 + 15;
-    const QString phrase = MatchQuery(searchText);
     const QString table = Database::Quote(page.Name());
+    // The file's index names the rows that hold every three-character piece
+    // of the text; the server's those whose folded text holds it.
+    const bool server = db->IsServer();
+    const QString phrase =
+        server ? ServerTextPattern(TextIndexFolded(searchText)) : MatchQuery(searchText);
+    if (phrase.isEmpty())
+        return answer;
+    const std::int64_t after = server ? std::max<std::int64_t>(afterRowid, 0)
+                                      : std::max<std::int64_t>(afterRowid, 0) * 16 + 15;
     const QString sql =
-        QStringLiteral("SELECT i.rowid >> 4, p.FDATE, p.TEXTONE FROM DayTextIndex "
-                       "AS i CROSS JOIN ") +
-        table +
-        QStringLiteral(" AS p ON p.rowid = (i.rowid >> 4) WHERE i.DayTextIndex MATCH ? "
-                       "AND i.rowid > ? AND (i.rowid & 15) = ? ORDER BY i.rowid");
-    const QString keysSql = QStringLiteral("SELECT FDATE FROM ") + table +
-                            QStringLiteral(" WHERE rowid > ? ORDER BY rowid");
+        server ? QStringLiteral("SELECT p.rowid, p.FDATE, p.TEXTONE FROM DayTextIndex AS i JOIN ") +
+                     table +
+                     // The trigram index alone picks the rows: the page and
+                     // the place (`+ 0`, which no index of the keys answers)
+                     // only sort out the few it names.
+                     QStringLiteral(" AS p ON p.rowid = i.row WHERE i.plain LIKE ? ESCAPE '\\' "
+                                    "AND i.row + 0 > ? AND i.page + 0 = ? ORDER BY i.row")
+               : QStringLiteral("SELECT i.rowid >> 4, p.FDATE, p.TEXTONE FROM DayTextIndex "
+                                "AS i CROSS JOIN ") +
+                     table +
+                     QStringLiteral(" AS p ON p.rowid = (i.rowid >> 4) WHERE i.DayTextIndex "
+                                    "MATCH ? AND i.rowid > ? AND (i.rowid & 15) = ? ORDER BY "
+                                    "i.rowid");
+    const QString keysSql = QStringLiteral("SELECT rowid, FDATE FROM ") + table +
+                            QStringLiteral(" WHERE rowid > ? ORDER BY rowid LIMIT ?");
     const auto inRange = [&](QByteArrayView key) {
         const QDate date = KeyDate(key);
         return date.isValid() && date >= first && date <= last;
@@ -488,6 +631,8 @@ TextIndexAnswer FindDaysWithText(PageTable& page, std::int64_t afterRowid, const
                 const Check check = CheckIndex(*db, &status);
                 if (!status.ok())
                     return status;
+                if (check == Check::Missing && db->IsServer() && !ServerCanKeepTextIndex(*db))
+                    return EngineStatus::Ok(); // a server without trigrams: the scan answers
                 if (check == Check::Missing || check == Check::Stale || check == Check::Building) {
                     answer.use = TextIndexUse::NotBuilt;
                     return EngineStatus::Ok();
@@ -523,13 +668,20 @@ TextIndexAnswer FindDaysWithText(PageTable& page, std::int64_t afterRowid, const
                     return st.status();
                 if (!answer.dayInRange) {
                     // Whether the range holds a day at all: the keys alone,
-                    // up to the first of the range.
-                    Statement keys = db->Prepare(keysSql);
-                    keys.Bind(1, std::max<std::int64_t>(afterRowid, 0));
-                    while (!answer.dayInRange && keys.Step())
-                        answer.dayInRange = inRange(keys.TextBytes(0));
-                    if (!keys.status().ok())
-                        return keys.status();
+                    // up to the first of the range, a few hundred at a time
+                    // (a server sends every row a statement asks for).
+                    constexpr int kKeysAtATime = 256;
+                    std::int64_t from = std::max<std::int64_t>(afterRowid, 0);
+                    for (int read = kKeysAtATime; !answer.dayInRange && read == kKeysAtATime;) {
+                        Statement keys = db->Prepare(keysSql);
+                        keys.Bind(1, from).Bind(2, kKeysAtATime);
+                        for (read = 0; !answer.dayInRange && keys.Step(); ++read) {
+                            from = keys.Integer(0);
+                            answer.dayInRange = inRange(keys.TextBytes(1));
+                        }
+                        if (!keys.status().ok())
+                            return keys.status();
+                    }
                 }
                 answer.use = TextIndexUse::Answered;
                 return EngineStatus::Ok();
@@ -571,7 +723,10 @@ TextIndexProgress BuildTextIndex(CalendarDatabase& calendar, int rows) {
     Database& db = calendar.Db();
     RetryWhileBusy(
         [&] {
-            progress = BuildOnce(db, rows);
+            bool rowsIn = false;
+            progress = BuildOnce(db, rows, &rowsIn);
+            if (rowsIn)
+                progress = SettleServerIndex(db);
             return progress.status;
         },
         calendar.BusyRetry());
@@ -584,7 +739,7 @@ EngineStatus PutIndexedText(Database& db, int slot, std::int64_t rowid, const QS
     const std::optional<std::int64_t> key = IndexKey(slot, rowid);
     if (!key)
         return MarkUnusable(db);
-    EngineStatus status = PutFolded(db, *key, FoldedPlainText(rtf));
+    EngineStatus status = PutFolded(db, slot, rowid, *key, FoldedPlainText(rtf));
     return status.ok() ? ForgetPending(db, slot, rowid) : status;
 }
 
@@ -594,8 +749,13 @@ EngineStatus RemoveIndexedText(Database& db, int slot, std::int64_t rowid) {
     const std::optional<std::int64_t> key = IndexKey(slot, rowid);
     if (!key)
         return ForgetPending(db, slot, rowid);
-    Statement st = db.Prepare(QStringLiteral("DELETE FROM DayTextIndex WHERE rowid = ?"));
-    st.Bind(1, *key);
+    Statement st = db.Prepare(
+        db.IsServer() ? QStringLiteral("DELETE FROM DayTextIndex WHERE page = ? AND row = ?")
+                      : QStringLiteral("DELETE FROM DayTextIndex WHERE rowid = ?"));
+    if (db.IsServer())
+        st.Bind(1, slot).Bind(2, rowid);
+    else
+        st.Bind(1, *key);
     EngineStatus status = st.Run();
     return status.ok() ? ForgetPending(db, slot, rowid) : status;
 }
@@ -603,7 +763,9 @@ EngineStatus RemoveIndexedText(Database& db, int slot, std::int64_t rowid) {
 EngineStatus ForgetIndexedPage(Database& db, int slot) {
     if (!EngineKeepsTextIndex(db) || !FileKeepsIndex(db))
         return EngineStatus::Ok();
-    Statement st = db.Prepare(QStringLiteral("DELETE FROM DayTextIndex WHERE (rowid & 15) = ?"));
+    Statement st = db.Prepare(
+        db.IsServer() ? QStringLiteral("DELETE FROM DayTextIndex WHERE page = ?")
+                      : QStringLiteral("DELETE FROM DayTextIndex WHERE (rowid & 15) = ?"));
     st.Bind(1, slot);
     EngineStatus status = st.Run();
     if (!status.ok())
@@ -621,9 +783,16 @@ TextIndexWrite::TextIndexWrite(Database& db) : db_(db) {
     }
     if (!EngineKeepsTextIndex(db_))
         return; // nothing to keep together with the row: the row's write is its own
-    ownTransaction_ = sqlite3_get_autocommit(db_.Handle()) != 0;
-    status_ = db_.Exec(ownTransaction_ ? QStringLiteral("BEGIN IMMEDIATE")
-                                       : QStringLiteral("SAVEPOINT DayTextIndexWrite"));
+    const bool inTransaction =
+        db_.IsServer() ? db_.Server()->InTransaction() : sqlite3_get_autocommit(db_.Handle()) == 0;
+    if (inTransaction) {
+        status_ = db_.Exec(QStringLiteral("SAVEPOINT DayTextIndexWrite"));
+    } else {
+        // A transaction of the store's own, which on a server also tells the
+        // other programs of the days the write changed.
+        ownTransaction_ = std::make_unique<Transaction>(db_);
+        status_ = ownTransaction_->status();
+    }
     open_ = status_.ok();
 }
 
@@ -636,14 +805,14 @@ EngineStatus TextIndexWrite::Finish(EngineStatus result) {
         return result.ok() ? status_ : result;
     open_ = false;
     if (result.ok()) {
-        EngineStatus kept = db_.Exec(ownTransaction_ ? QStringLiteral("COMMIT")
-                                                     : QStringLiteral("RELEASE DayTextIndexWrite"));
+        EngineStatus kept = ownTransaction_ ? ownTransaction_->Commit()
+                                            : db_.Exec(QStringLiteral("RELEASE DayTextIndexWrite"));
         if (kept.ok())
             return result;
         result = kept; // a commit that found the file busy: nothing was written
     }
     if (ownTransaction_) {
-        db_.Exec(QStringLiteral("ROLLBACK"));
+        ownTransaction_->Rollback();
     } else {
         db_.Exec(QStringLiteral("ROLLBACK TO DayTextIndexWrite"));
         db_.Exec(QStringLiteral("RELEASE DayTextIndexWrite"));

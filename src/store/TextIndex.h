@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class CalendarDatabase;
 class Database;
 class PageTable;
+class Transaction;
 
 // The index of the day texts: a full-text table of the calendar file
 // (SQLite FTS5, trigram tokenizer) that holds the plain text of every day
@@ -125,7 +127,7 @@ public:
 private:
     Database& db_;
     EngineStatus status_;
-    bool ownTransaction_ = false;
+    std::unique_ptr<Transaction> ownTransaction_;
     bool open_ = false;
 };
 #endif

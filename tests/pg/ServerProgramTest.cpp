@@ -6,17 +6,27 @@
 #include "TypingFixture.h"
 
 #include "app/Calendar.h"
+#include "app/MainMenus.h"
+#include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
+#include "search/FindAll.h"
+#include "search/Search.h"
+#include "search/TextIndexBuilder.h"
 #include "state/LockSession.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
 #include "store/FileList.h"
 #include "store/ServerCalendar.h"
 #include "store/ServerCalendarCopy.h"
+#include "store/TextIndex.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUuid>
 
 namespace {
@@ -126,6 +136,37 @@ TEST_F(ServerSharing, APageOfAProgramWhoseSessionEndedIsGivenToTheNextWithAWord)
     Click(Cell(*b_, 2), Qt::RightButton);
     dialogsB_.Verify();
     EXPECT_TRUE(b_->State().Locks().EditingLocked());
+}
+
+// Find All on a server calendar: answered by the scan the first time while
+// the server's index is built in the background, then from the index, which
+// follows what the other program saves.
+TEST_F(ServerSharing, FindAllBuildsTheServersIndexAndFollowsTheOthersSaves) {
+    StartBoth();
+    Main(*a_).findAllAction->trigger();
+    FindAll& window = a_->SearchDialog()->FindAllWindow();
+    window.SearchTextBox->setText(QStringLiteral("old text"));
+    window.FindButton->click();
+    ASSERT_EQ(window.DayList->topLevelItemCount(), 1);
+    TextIndexBuilder& builder = a_->SearchDialog()->IndexBuilder();
+    EXPECT_TRUE(builder.Running());
+    for (int i = 0; i < 10000 && builder.Running(); ++i)
+        QApplication::processEvents();
+    ASSERT_FALSE(builder.Running());
+    EXPECT_EQ(ReadTextIndexState(a_->State().CalendarDatabase), TextIndexState::Ready);
+
+    RichTextBox* cellB = Cell(*b_, 3);
+    Activate(*b_);
+    Click(cellB, Qt::RightButton);
+    ASSERT_TRUE(b_->State().Locks().EditingLocked());
+    Type(cellB, QStringLiteral("an old text again"));
+    Key(cellB, Qt::Key_Tab);
+    ASSERT_FALSE(b_->State().Locks().EditingLocked());
+
+    window.FindButton->click();
+    ASSERT_EQ(window.DayList->topLevelItemCount(), 2);
+    EXPECT_EQ(window.DayList->topLevelItem(1)->text(2), QStringLiteral("an old text again"));
+    EXPECT_FALSE(builder.Running()) << "answered from the index";
 }
 
 TEST_F(ServerSharing, APasswordTheServerAsksForIsAskedAndKeptInMemoryOnly) {

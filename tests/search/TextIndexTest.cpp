@@ -12,6 +12,7 @@
 #include "store/PagePurge.h"
 #include "store/PageScan.h"
 
+#include "TextIndexCases.h"
 #include "TextIndexCheck.h"
 
 #include <QFile>
@@ -23,101 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Rtf(const QString& body) {
-    return QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ") + body +
-           QStringLiteral("\\par}");
-}
-
-// Day texts with what a search must see through: letter case, accents as
-// RTF escapes and as stored characters, words split by formatting runs,
-// paragraphs, a character beyond the BMP, texts that are nothing but the
-// search text (at both edges of the row).
-const QString kBodies[] = {
-    QStringLiteral("Dentist at 9"),
-    QStringLiteral("\\b Den\\b0 tist appointment, then lunch"),
-    QStringLiteral("call the DENTIST\\par second line: dentist again"),
-    QStringLiteral("Caf\\'e9 au lait\\par CAF\\'c9"),
-    QStringLiteral("\\u196?rger im B\\u252?ro"),
-    QStringLiteral("\u00c4RGER in stored letters, stra\u00dfe"),
-    QStringLiteral("\\u8490?elvin and kelvin, \\u383?ome long s"),
-    QStringLiteral("abc"),
-    QStringLiteral("ab"),
-    QStringLiteral("smile \U0001F600 smile"),
-    QStringLiteral("quote \"a\" here"),
-    QStringLiteral("\\i nothing\\i0  of note"),
-    QString(),
-};
-
-const QString kSearches[] = {
-    QStringLiteral("dentist"), QStringLiteral("DENTIST"),    QStringLiteral("dentist appointment"),
-    QStringLiteral("t at 9"),  QStringLiteral("caf\u00e9"),  QStringLiteral("CAF\u00c9"),
-    QStringLiteral("cafe"),    QStringLiteral("\u00e4rger"), QStringLiteral("B\u00dcRO"),
-    QStringLiteral("kelvin"),  QStringLiteral("KELVIN"),     QStringLiteral("stra\u00dfe"),
-    QStringLiteral("strasse"), QStringLiteral("abc"),        QStringLiteral("ab"),
-    QStringLiteral("b"),       QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600 s"),
-    QStringLiteral("\"a\""),   QStringLiteral("e: d"),       QStringLiteral("zeppelin"),
-    QStringLiteral("ome"),
-};
-
-constexpr int kPages = 3;
-constexpr int kDays = 300;
-const QDate kStart(2024, 1, 1);
-
-// Page `slot`'s text of day i, and its key: a few keys are no date, a few
-// days fall before the start.
-QString BodyOf(int slot, int i) {
-    const QString body = kBodies[static_cast<std::size_t>((i * 7 + slot * 3) % std::size(kBodies))];
-    return i % 5 == 0 ? body : body + QStringLiteral(" day %1").arg(i);
-}
-QString KeyOf(int slot, int i) {
-    if ((i + slot) % 97 == 5)
-        return QStringLiteral("06/13/2024");
-    return MakeDateKey(i % 41 == 3 ? kStart.addYears(-1).addDays(i) : kStart.addDays(i));
-}
-
-void FillCalendar(CalendarDatabase& calendar) {
-    Transaction tx(calendar.Db());
-    ASSERT_TRUE(tx.status().ok());
-    for (int slot = 0; slot < kPages; ++slot)
-        for (int i = 0; i < kDays; ++i)
-            ASSERT_TRUE(calendar.Page(slot).Add(KeyOf(slot, i), Rtf(BodyOf(slot, i)), 1).ok());
-    ASSERT_TRUE(tx.Commit().ok());
-}
-
-void BuildIndex(CalendarDatabase& calendar, int step = 100) {
-    for (int i = 0; i < 1000; ++i) {
-        const TextIndexProgress progress = BuildTextIndex(calendar, step);
-        ASSERT_TRUE(progress.status.ok()) << progress.status.message.toStdString();
-        if (progress.finished)
-            return;
-    }
-    FAIL() << "the build did not end";
-}
-
-// What a whole "Find Next" search of one page meets.
-struct Step {
-    std::int64_t rowid;
-    int position;
-    bool dayInRange;
-    bool operator==(const Step&) const = default;
-};
-
-std::vector<Step> Steps(PageTable& page, const QDate& first, const QDate& last,
-                        const QString& text) {
-    std::vector<Step> steps;
-    std::int64_t after = 0;
-    for (int guard = 0; guard < 2 * kDays; ++guard) {
-        const DayScan scan = FindNextDay(page, after, first, last, text);
-        EXPECT_TRUE(scan.status.ok());
-        steps.push_back({scan.found ? scan.found->rowid : 0, scan.found ? scan.found->position : -1,
-                         scan.dayInRange});
-        if (!scan.found)
-            break;
-        after = scan.found->rowid;
-    }
-    return steps;
-}
 
 class TextIndexTest : public ::testing::Test {
 protected:
@@ -167,42 +73,7 @@ TEST_F(TextIndexTest, AnswersExactlyAsTheScan) {
     EXPECT_EQ(ReadTextIndexState(calendar_), TextIndexState::Ready);
     EXPECT_EQ(TextIndexAgreement(Path()), QStringLiteral("ok"));
 
-    const std::array<std::pair<QDate, QDate>, 3> ranges = {{
-        {kStart.addYears(-2), kStart.addYears(2)},
-        {kStart.addDays(40), kStart.addDays(120)},
-        {kStart.addDays(7), kStart.addDays(7)},
-    }};
-    const PageSelection pages = {true, true, true};
-    for (const QString& text : kSearches) {
-        SCOPED_TRACE(text.toStdString());
-        // Three characters or more: the index answers.
-        const TextIndexAnswer answer = FindDaysWithText(
-            calendar_.Page(0), 0, kStart, kStart.addDays(kDays), text, [] {},
-            [](const ScannedRow&) { return false; });
-        EXPECT_EQ(answer.use,
-                  TextIndexCanAnswer(text) ? TextIndexUse::Answered : TextIndexUse::NotKept);
-        for (const auto& [first, last] : ranges) {
-            const FoundDayList indexed = FindAllDays(calendar_, pages, first, last, text);
-            const FoundDayList scannedList = FindAllDays(reference, pages, first, last, text);
-            ASSERT_TRUE(indexed.status.ok());
-            EXPECT_FALSE(indexed.indexNotBuilt);
-            ASSERT_EQ(indexed.days.size(), scannedList.days.size());
-            for (std::size_t i = 0; i < indexed.days.size(); ++i) {
-                const FoundLine& a = indexed.days[i];
-                const FoundLine& b = scannedList.days[i];
-                EXPECT_EQ(a.slot, b.slot);
-                EXPECT_EQ(a.rowid, b.rowid);
-                EXPECT_EQ(a.date, b.date);
-                EXPECT_EQ(a.line, b.line);
-                EXPECT_EQ(a.position, b.position);
-                EXPECT_EQ(a.length, b.length);
-            }
-            for (int slot = 0; slot < kPages; ++slot)
-                EXPECT_EQ(Steps(calendar_.Page(slot), first, last, text),
-                          Steps(reference.Page(slot), first, last, text))
-                    << "page " << slot;
-        }
-    }
+    ExpectSameAnswersAsTheScan(calendar_, reference);
     // The table has texts found on many days and texts found nowhere.
     EXPECT_GT(FoundRows(QStringLiteral("dentist")).size(), 50u);
     EXPECT_TRUE(FoundRows(QStringLiteral("zeppelin")).empty());
