@@ -133,18 +133,7 @@ BENCHMARK(BM_CalendarMonthRefill)
 
 // Leaving a page of the week view: its ten cells saved in one transaction
 // (a look-up and an update each), every save with other texts.
-void BM_CalendarSaveTenCells(benchmark::State& state) {
-    QString why;
-    const QString path = CalendarPath(static_cast<int>(state.range(0)), &why);
-    if (path.isEmpty()) {
-        state.SkipWithError(why.toUtf8().constData());
-        return;
-    }
-    CalendarDatabase calendar;
-    if (calendar.Open(path, false).branch != OpenBranch::Opened) {
-        state.SkipWithError("the calendar did not open");
-        return;
-    }
+void SaveTenCells(benchmark::State& state, CalendarDatabase& calendar) {
     std::vector<DayCell> cells(10);
     std::vector<QString> texts;
     for (int i = 0; i < 10; ++i) {
@@ -166,6 +155,20 @@ void BM_CalendarSaveTenCells(benchmark::State& state) {
             break;
         }
     }
+}
+void BM_CalendarSaveTenCells(benchmark::State& state) {
+    QString why;
+    const QString path = CalendarPath(static_cast<int>(state.range(0)), &why);
+    if (path.isEmpty()) {
+        state.SkipWithError(why.toUtf8().constData());
+        return;
+    }
+    CalendarDatabase calendar;
+    if (calendar.Open(path, false).branch != OpenBranch::Opened) {
+        state.SkipWithError("the calendar did not open");
+        return;
+    }
+    SaveTenCells(state, calendar);
 }
 BENCHMARK(BM_CalendarSaveTenCells)
     ->Arg(kFile)
@@ -341,6 +344,20 @@ void BM_ServerFindAllThousandDays(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ServerFindAllThousandDays)->Unit(benchmark::kMillisecond);
+
+// The ten-cell save on the server calendar that keeps the index: each text
+// also into the index, under its trigram index (BM_CalendarSaveTenCells
+// with engine 1 is the same save without the index).
+void BM_ServerSaveTenCellsIndexed(benchmark::State& state) {
+    CalendarDatabase calendar;
+    QString why;
+    if (!OpenIndexedServerCalendar(calendar, &why)) {
+        state.SkipWithError(why.toUtf8().constData());
+        return;
+    }
+    SaveTenCells(state, calendar);
+}
+BENCHMARK(BM_ServerSaveTenCellsIndexed)->Unit(benchmark::kMillisecond);
 
 // ---- fifty users on one calendar ----
 
