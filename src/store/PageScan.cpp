@@ -107,6 +107,9 @@ EngineStatus PurgeOnce(CalendarDatabase& calendar, const PageSelection& pages, c
     Transaction tx(db);
     if (!tx.status().ok())
         return tx.status();
+    EngineStatus keeping = KeepIndexInThisWrite(db);
+    if (!keeping.ok())
+        return keeping;
     int count = 0;
     for (int slot = 0; slot < static_cast<int>(pages.size()); ++slot) {
         if (!pages[static_cast<std::size_t>(slot)])

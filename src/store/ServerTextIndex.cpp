@@ -24,6 +24,14 @@ QString ExtensionSchema(Database& db, EngineStatus* status) {
     return schema;
 }
 
+// The ten tables of the index, one to a page.
+QString AllIndexTables() {
+    QStringList tables;
+    for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot)
+        tables << ServerIndexTable(slot);
+    return tables.join(QStringLiteral(", "));
+}
+
 QString TriggerName(const char* what) {
     return QStringLiteral("daytextindex") + QLatin1String(what);
 }
@@ -56,30 +64,41 @@ EngineStatus StartServerTextIndex(Database& db) {
         for (const char* what : {"insert", "update", "delete"})
             sql << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2")
                        .arg(TriggerName(what), Database::Quote(PageTableName(slot)));
-    sql << QStringLiteral("DROP TABLE IF EXISTS daytextindexstate, daytextindexpending, "
-                          "daytextindex")
+    sql << QStringLiteral("DROP TABLE IF EXISTS daytextindexstate, daytextindexpending, ") +
+               AllIndexTables()
         << QStringLiteral("DROP FUNCTION IF EXISTS daytextindexnote()")
-        // The folded plain text of a row; its key is the page and the row.
-        << QStringLiteral("CREATE TABLE DayTextIndex (page integer NOT NULL, row bigint NOT NULL, "
-                          "plain text NOT NULL)")
-        << QStringLiteral("CREATE UNIQUE INDEX daytextindexkeys ON daytextindex (page, row)")
-        << QStringLiteral("CREATE INDEX daytextindexplain ON daytextindex USING gin (plain "
-                          "%1.gin_trgm_ops)")
-               .arg(PgConnection::QuoteIdentifier(extension))
         << QStringLiteral("CREATE TABLE DayTextIndexPending (page integer, row bigint)")
         << QStringLiteral("CREATE INDEX daytextindexpendingrows ON daytextindexpending (page, row)")
         << QStringLiteral("CREATE TABLE DayTextIndexState (format integer, built integer, "
                           "schema bigint, page integer, row bigint, done bigint, total bigint)")
-        // The rows any program writes, as the file's triggers note them. The
+        // The rows any program writes, as the file's triggers note them,
+        // except those of a write that keeps the index itself (its session
+        // says so, KeepIndexInThisWrite): two programs saving at once would
+        // otherwise both write and read this one small table, and the
+        // server would call one of them off (serializable transactions). The
         // function keeps the calendar's schema as its own, so a session that
         // looks elsewhere first still notes into this calendar.
-        << QStringLiteral("CREATE FUNCTION daytextindexnote() RETURNS trigger LANGUAGE plpgsql "
-                          "SET search_path FROM CURRENT AS $body$ BEGIN "
-                          "IF TG_OP <> 'INSERT' THEN INSERT INTO daytextindexpending (page, row) "
-                          "VALUES (TG_ARGV[0]::integer, OLD.rowid); END IF; "
-                          "IF TG_OP <> 'DELETE' THEN INSERT INTO daytextindexpending (page, row) "
-                          "VALUES (TG_ARGV[0]::integer, NEW.rowid); END IF; "
-                          "RETURN NULL; END $body$");
+        << QStringLiteral(
+               "CREATE FUNCTION daytextindexnote() RETURNS trigger LANGUAGE plpgsql "
+               "SET search_path FROM CURRENT AS $body$ BEGIN "
+               "IF current_setting('pn2000.keeps_text_index', true) = 'on' THEN RETURN NULL; "
+               "END IF; "
+               "IF TG_OP <> 'INSERT' THEN INSERT INTO daytextindexpending (page, row) "
+               "VALUES (TG_ARGV[0]::integer, OLD.rowid); END IF; "
+               "IF TG_OP <> 'DELETE' THEN INSERT INTO daytextindexpending (page, row) "
+               "VALUES (TG_ARGV[0]::integer, NEW.rowid); END IF; "
+               "RETURN NULL; END $body$");
+    // A page's folded texts, keyed by the page's own row keys, in a table of
+    // the page's own: programs saving different pages at once then never
+    // read or write one table or index page, as with the pages themselves
+    // (with one table for all, the server called off one of two such
+    // saves again and again, the two transactions being serializable).
+    for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
+        const QString table = ServerIndexTable(slot);
+        sql << QStringLiteral("CREATE TABLE %1 (plain text NOT NULL)").arg(table)
+            << QStringLiteral("CREATE INDEX %1plain ON %1 USING gin (plain %2.gin_trgm_ops)")
+                   .arg(table, PgConnection::QuoteIdentifier(extension));
+    }
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
         const QString table = Database::Quote(PageTableName(slot));
         const QString note =
@@ -107,10 +126,12 @@ EngineStatus SettleServerTextIndex(Database& db) {
     // every search reads through: sorted into the index now. Only the
     // index's owner may ask it; for anybody else the server sorts them in
     // later by itself, and the searches are right meanwhile.
-    db.Exec(QStringLiteral("SELECT gin_clean_pending_list('daytextindexplain'::regclass)"));
-    // The planner's figures for the new table, without which it may read it
-    // whole rather than ask the index.
-    return db.Exec(QStringLiteral("ANALYZE daytextindex"));
+    for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot)
+        db.Exec(QStringLiteral("SELECT gin_clean_pending_list('%1plain'::regclass)")
+                    .arg(ServerIndexTable(slot)));
+    // The planner's figures for the new tables, without which it may read
+    // them whole rather than ask the index.
+    return db.Exec(QStringLiteral("ANALYZE ") + AllIndexTables());
 }
 
 std::int64_t ServerTextIndexStamp(Database& db, EngineStatus* status) {
@@ -150,37 +171,50 @@ namespace {
 constexpr std::size_t kBatchRows = 64;
 } // namespace
 
+QString ServerIndexTable(int slot) {
+    return QStringLiteral("daytextindex%1").arg(slot);
+}
+
 EngineStatus ServerIndexBatch::Put(int slot, std::int64_t rowid, const QString& folded) {
-    rows_.push_back({slot, rowid, ServerIndexedText(folded)});
-    return rows_.size() >= kBatchRows ? Flush() : EngineStatus::Ok();
+    if (slot < 0 || slot >= CalendarLayout::kPageCount)
+        return EngineStatus::Fail(EngineError::Other, QStringLiteral("no such page"));
+    std::vector<Row>& rows = rows_[static_cast<std::size_t>(slot)];
+    rows.push_back({rowid, ServerIndexedText(folded)});
+    return rows.size() >= kBatchRows ? Flush(slot) : EngineStatus::Ok();
 }
 
 EngineStatus ServerIndexBatch::Flush() {
-    std::size_t first = 0;
-    for (std::size_t size = kBatchRows; size > 0 && first < rows_.size(); size /= 2) {
-        while (rows_.size() - first >= size) {
-            EngineStatus status = Send(first, size);
-            if (!status.ok()) {
-                rows_.clear();
-                return status;
-            }
-            first += size;
-        }
+    for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
+        EngineStatus status = Flush(slot);
+        if (!status.ok())
+            return status;
     }
-    rows_.clear();
     return EngineStatus::Ok();
 }
 
-EngineStatus ServerIndexBatch::Send(std::size_t first, std::size_t count) {
-    QString sql = QStringLiteral("INSERT INTO DayTextIndex (page, row, plain) VALUES ");
+EngineStatus ServerIndexBatch::Flush(int slot) {
+    std::vector<Row>& rows = rows_[static_cast<std::size_t>(slot)];
+    std::size_t first = 0;
+    EngineStatus status;
+    for (std::size_t size = kBatchRows; size > 0 && status.ok(); size /= 2)
+        for (; status.ok() && rows.size() - first >= size; first += size)
+            status = Send(slot, first, size);
+    rows.clear();
+    return status;
+}
+
+EngineStatus ServerIndexBatch::Send(int slot, std::size_t first, std::size_t count) {
+    QString sql =
+        QStringLiteral("INSERT INTO %1 (rowid, plain) VALUES ").arg(ServerIndexTable(slot));
     for (std::size_t i = 0; i < count; ++i)
-        sql += i == 0 ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
-    sql += QStringLiteral(" ON CONFLICT (page, row) DO UPDATE SET plain = excluded.plain");
+        sql += i == 0 ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
+    sql += QStringLiteral(" ON CONFLICT (rowid) DO UPDATE SET plain = excluded.plain");
     Statement st = db_.Prepare(sql);
+    const std::vector<Row>& rows = rows_[static_cast<std::size_t>(slot)];
     for (std::size_t i = 0; i < count; ++i) {
-        const Row& row = rows_[first + i];
-        const int at = static_cast<int>(3 * i);
-        st.Bind(at + 1, row.slot).Bind(at + 2, row.rowid).Bind(at + 3, row.text);
+        const Row& row = rows[first + i];
+        const int at = static_cast<int>(2 * i);
+        st.Bind(at + 1, row.rowid).Bind(at + 2, row.text);
     }
     return st.Run();
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -12,10 +13,11 @@ class Database;
 
 // The index of the day texts on a calendar server: the same tables as in a
 // file (the state, the rows still to read), with the folded plain text in a
-// plain table `daytextindex (page, row, plain)` under a GIN trigram index of
-// the server's `pg_trgm`. A search asks it with LIKE, which that index
-// answers; the text the server compares is the program's own folding, so
-// the server's collation never decides a match. What differs from the file
+// table of each page, `daytextindex0` to `daytextindex9` (the page's row key
+// and the text), under a GIN trigram index of the server's `pg_trgm`. A
+// search asks it with LIKE, which that index answers; the text the server
+// compares is the program's own folding, so the server's collation never
+// decides a match. What differs from the file
 // is here; the build, the catch-up and the answers are TextIndex's.
 
 // Whether the server keeps an index for this calendar or can make one: the
@@ -23,6 +25,9 @@ class Database;
 // administrator, or made here: it is a trusted extension, which a user who
 // may create schemas in the database may add).
 bool ServerCanKeepTextIndex(Database& db);
+
+// The table of page `slot`'s folded texts.
+QString ServerIndexTable(int slot);
 
 // Drops what an earlier index left and makes the tables, the trigger
 // function and the triggers anew (the state row is the caller's). Fails
@@ -60,12 +65,12 @@ public:
 
 private:
     struct Row {
-        int slot;
         std::int64_t rowid;
         QString text;
     };
-    EngineStatus Send(std::size_t first, std::size_t count);
+    EngineStatus Flush(int slot);
+    EngineStatus Send(int slot, std::size_t first, std::size_t count);
 
     Database& db_;
-    std::vector<Row> rows_;
+    std::array<std::vector<Row>, 10> rows_; // by page
 };

@@ -24,8 +24,19 @@ bool EngineKeepsTextIndex(Database& db) {
     return db.IsOpen();
 }
 
-bool FileKeepsIndex(Database& db) {
-    return db.TableExists(QStringLiteral("DayTextIndexState"));
+bool FileKeepsIndex(Database& db, EngineStatus* status) {
+    // Asked here rather than by Database::TableExists, which cannot tell a
+    // failure from "no": inside a server's transaction a failed question
+    // leaves the transaction refusing every later statement.
+    Statement st = db.Prepare(
+        db.IsServer() ? QStringLiteral("SELECT 1 FROM pg_class WHERE relnamespace = (SELECT oid "
+                                       "FROM pg_namespace WHERE nspname = current_schema()) AND "
+                                       "relname = 'daytextindexstate'")
+                      : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                       "name = 'DayTextIndexState'"));
+    const bool found = st.Step();
+    *status = st.status();
+    return found;
 }
 
 std::int64_t SchemaStamp(Database& db, EngineStatus* status) {
@@ -39,8 +50,7 @@ std::int64_t SchemaStamp(Database& db, EngineStatus* status) {
 
 IndexState ReadState(Database& db, EngineStatus* status) {
     IndexState state;
-    *status = EngineStatus::Ok();
-    if (!FileKeepsIndex(db))
+    if (!FileKeepsIndex(db, status))
         return state;
     Statement st = db.Prepare(QStringLiteral("SELECT format, built, schema, page, row, done, total "
                                              "FROM DayTextIndexState ORDER BY rowid LIMIT 1"));
@@ -86,10 +96,11 @@ EngineStatus MarkUnusable(Database& db) {
 EngineStatus PutFolded(Database& db, int slot, std::int64_t rowid, std::int64_t key,
                        const QString& folded) {
     if (db.IsServer()) {
-        Statement st = db.Prepare(QStringLiteral(
-            "INSERT INTO DayTextIndex (page, row, plain) VALUES (?, ?, ?) ON CONFLICT (page, row) "
-            "DO UPDATE SET plain = excluded.plain"));
-        st.Bind(1, slot).Bind(2, rowid).Bind(3, ServerIndexedText(folded));
+        Statement st = db.Prepare(QStringLiteral("INSERT INTO %1 (rowid, plain) VALUES (?, ?) ON "
+                                                 "CONFLICT (rowid) DO UPDATE SET plain = "
+                                                 "excluded.plain")
+                                      .arg(ServerIndexTable(slot)));
+        st.Bind(1, rowid).Bind(2, ServerIndexedText(folded));
         return st.Run();
     }
     Statement st = db.Prepare(
@@ -109,6 +120,11 @@ QString FoldedPlainText(QStringView rtf) {
 }
 
 EngineStatus ForgetPending(Database& db, int slot, std::int64_t rowid) {
+    // A server's triggers leave out the rows of a write that keeps the index
+    // itself (KeepIndexInThisWrite): nothing of this write waits. A row some
+    // other program noted before stays on the list and is read again.
+    if (db.IsServer())
+        return EngineStatus::Ok();
     Statement st =
         db.Prepare(QStringLiteral("DELETE FROM DayTextIndexPending WHERE page = ? AND row = ?"));
     st.Bind(1, slot).Bind(2, rowid);
@@ -243,13 +259,14 @@ TextIndexAnswer FindDaysWithText(PageTable& page, std::int64_t afterRowid, const
     const std::int64_t after = server ? std::max<std::int64_t>(afterRowid, 0)
                                       : std::max<std::int64_t>(afterRowid, 0) * 16 + 15;
     const QString sql =
-        server ? QStringLiteral("SELECT p.rowid, p.FDATE, p.TEXTONE FROM DayTextIndex AS i JOIN ") +
+        server ? QStringLiteral("SELECT p.rowid, p.FDATE, p.TEXTONE FROM %1 AS i JOIN ")
+                         .arg(ServerIndexTable(page.Slot())) +
                      table +
-                     // The trigram index alone picks the rows: the page and
-                     // the place (`+ 0`, which no index of the keys answers)
-                     // only sort out the few it names.
-                     QStringLiteral(" AS p ON p.rowid = i.row WHERE i.plain LIKE ? ESCAPE '\\' "
-                                    "AND i.row + 0 > ? AND i.page + 0 = ? ORDER BY i.row")
+                     // The trigram index alone picks the rows: the place
+                     // (`+ 0`, which the index of the keys then does not
+                     // answer) only sorts out the few it names.
+                     QStringLiteral(" AS p ON p.rowid = i.rowid WHERE i.plain LIKE ? ESCAPE "
+                                    "'\\' AND i.rowid + 0 > ? ORDER BY i.rowid")
                : QStringLiteral("SELECT i.rowid >> 4, p.FDATE, p.TEXTONE FROM DayTextIndex "
                                 "AS i CROSS JOIN ") +
                      table +
@@ -289,7 +306,9 @@ TextIndexAnswer FindDaysWithText(PageTable& page, std::int64_t afterRowid, const
                 }
                 startOver();
                 Statement st = db->Prepare(sql);
-                st.Bind(1, phrase).Bind(2, after).Bind(3, page.Slot());
+                st.Bind(1, phrase).Bind(2, after);
+                if (!server)
+                    st.Bind(3, page.Slot());
                 while (st.Step()) {
                     ScannedRow row;
                     row.rowid = st.Integer(0);
@@ -355,8 +374,9 @@ TextIndexState ReadTextIndexState(CalendarDatabase& calendar) {
 }
 
 EngineStatus PutIndexedText(Database& db, int slot, std::int64_t rowid, const QString& rtf) {
-    if (!EngineKeepsTextIndex(db) || !FileKeepsIndex(db))
-        return EngineStatus::Ok();
+    EngineStatus kept;
+    if (!EngineKeepsTextIndex(db) || !FileKeepsIndex(db, &kept))
+        return kept;
     const std::optional<std::int64_t> key = IndexKey(slot, rowid);
     if (!key)
         return MarkUnusable(db);
@@ -365,36 +385,47 @@ EngineStatus PutIndexedText(Database& db, int slot, std::int64_t rowid, const QS
 }
 
 EngineStatus RemoveIndexedText(Database& db, int slot, std::int64_t rowid) {
-    if (!EngineKeepsTextIndex(db) || !FileKeepsIndex(db))
-        return EngineStatus::Ok();
+    EngineStatus kept;
+    if (!EngineKeepsTextIndex(db) || !FileKeepsIndex(db, &kept))
+        return kept;
     const std::optional<std::int64_t> key = IndexKey(slot, rowid);
     if (!key)
         return ForgetPending(db, slot, rowid);
     Statement st = db.Prepare(
-        db.IsServer() ? QStringLiteral("DELETE FROM DayTextIndex WHERE page = ? AND row = ?")
+        db.IsServer() ? QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(ServerIndexTable(slot))
                       : QStringLiteral("DELETE FROM DayTextIndex WHERE rowid = ?"));
-    if (db.IsServer())
-        st.Bind(1, slot).Bind(2, rowid);
-    else
-        st.Bind(1, *key);
+    st.Bind(1, db.IsServer() ? rowid : *key);
     EngineStatus status = st.Run();
     return status.ok() ? ForgetPending(db, slot, rowid) : status;
 }
 
 EngineStatus ForgetIndexedPage(Database& db, int slot) {
-    if (!EngineKeepsTextIndex(db) || !FileKeepsIndex(db))
-        return EngineStatus::Ok();
-    Statement st = db.Prepare(
-        db.IsServer() ? QStringLiteral("DELETE FROM DayTextIndex WHERE page = ?")
-                      : QStringLiteral("DELETE FROM DayTextIndex WHERE (rowid & 15) = ?"));
-    st.Bind(1, slot);
-    EngineStatus status = st.Run();
+    EngineStatus kept;
+    if (!EngineKeepsTextIndex(db) || !FileKeepsIndex(db, &kept))
+        return kept;
+    EngineStatus status;
+    if (db.IsServer()) {
+        status = db.Exec(QStringLiteral("DELETE FROM ") + ServerIndexTable(slot));
+    } else {
+        Statement st =
+            db.Prepare(QStringLiteral("DELETE FROM DayTextIndex WHERE (rowid & 15) = ?"));
+        st.Bind(1, slot);
+        status = st.Run();
+    }
     if (!status.ok())
         return status;
     Statement pending =
         db.Prepare(QStringLiteral("DELETE FROM DayTextIndexPending WHERE page = ?"));
     pending.Bind(1, slot);
     return pending.Run();
+}
+
+EngineStatus KeepIndexInThisWrite(Database& db) {
+    // Until the transaction ends (or its savepoint is rolled back). Only
+    // programs that keep the index set it, so every other program's writes
+    // are still noted.
+    return db.IsServer() ? db.Exec(QStringLiteral("SET LOCAL pn2000.keeps_text_index = 'on'"))
+                         : EngineStatus::Ok();
 }
 
 TextIndexWrite::TextIndexWrite(Database& db) : db_(db) {
@@ -415,6 +446,8 @@ TextIndexWrite::TextIndexWrite(Database& db) : db_(db) {
         status_ = ownTransaction_->status();
     }
     open_ = status_.ok();
+    if (open_)
+        status_ = KeepIndexInThisWrite(db_);
 }
 
 TextIndexWrite::~TextIndexWrite() {

@@ -110,6 +110,11 @@ EngineStatus RemoveIndexedText(Database& db, int slot, std::int64_t rowid);
 // Every row of page `slot` is gone.
 EngineStatus ForgetIndexedPage(Database& db, int slot);
 
+// Inside a write transaction that keeps the index itself (TextIndexWrite
+// does this): a server's triggers leave its rows off the list of rows still
+// to read, which other programs' writes share. Nothing on a file.
+EngineStatus KeepIndexInThisWrite(Database& db);
+
 // Makes one write of a row and its index entry one: a savepoint inside a
 // transaction under way, or a transaction of its own.
 class TextIndexWrite {

@@ -47,8 +47,9 @@ enum Built { kUnusable = -1, kBuilding = 0, kReady = 1, kRowsIn = 2 };
 // Both engines keep the index: a file in a full-text table of its own, a
 // server in a table under a trigram index (ServerTextIndex).
 bool EngineKeepsTextIndex(Database& db);
-// The calendar has the index's tables (complete or not).
-bool FileKeepsIndex(Database& db);
+// The calendar has the index's tables (complete or not); a failure to tell
+// is in `status`.
+bool FileKeepsIndex(Database& db, EngineStatus* status);
 // The stamp of what the triggers rely on: the file's schema_version, a
 // server's triggers.
 std::int64_t SchemaStamp(Database& db, EngineStatus* status);

@@ -56,12 +56,14 @@ protected:
         PgConnection other = Connect();
         const QString schema = PgConnection::QuoteIdentifier(name_) + QLatin1Char('.');
         std::map<std::pair<int, std::int64_t>, QString> index;
-        PgStatement rows = other.Prepare(QStringLiteral("SELECT page, row, plain FROM ") + schema +
-                                         QStringLiteral("daytextindex"));
-        while (rows.Step())
-            index[{static_cast<int>(rows.Integer(0)), rows.Integer(1)}] = rows.Text(2);
-        if (!rows.status().ok())
-            return QStringLiteral("no index: ") + rows.status().message;
+        for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
+            PgStatement rows = other.Prepare(QStringLiteral("SELECT rowid, plain FROM ") + schema +
+                                             QStringLiteral("daytextindex%1").arg(slot));
+            while (rows.Step())
+                index[{slot, rows.Integer(0)}] = rows.Text(1);
+            if (!rows.status().ok())
+                return QStringLiteral("no index: ") + rows.status().message;
+        }
         PgStatement pending = other.Prepare(QStringLiteral("SELECT count(*) FROM ") + schema +
                                             QStringLiteral("daytextindexpending"));
         if (pending.Step() && pending.Integer(0) != 0)

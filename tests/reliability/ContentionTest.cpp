@@ -21,6 +21,7 @@
 #include "ReliabilitySupport.h"
 
 #include "PgServer.h"
+#include "search/rules/SearchRules.h"
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
 #include "store/Database.h"
@@ -28,6 +29,7 @@
 #include "store/LockRows.h"
 #include "store/ServerCalendar.h"
 #include "store/ServerCalendarCopy.h"
+#include "store/TextIndex.h"
 #include "store/pg/PgConnection.h"
 
 #include <QDir>
@@ -96,7 +98,9 @@ QString MakeServerCalendar(PgServer& server, const QTemporaryDir& dir, QStringLi
     return ServerCalendarPath(server.Uri(), name);
 }
 
-enum class Engine { File, Server, ServerRestarted };
+// IndexedServer: a server calendar that keeps the index of its day texts, so
+// every save also writes the index and the triggers' list of rows.
+enum class Engine { File, Server, ServerRestarted, IndexedServer };
 
 // What a worker's saved lines look like; anything else in a shared day is
 // half-written or foreign.
@@ -120,6 +124,16 @@ void RunContention(int processes, Engine engine = Engine::File) {
         ASSERT_TRUE(server);
         path = MakeServerCalendar(*server, dir, &env);
         ASSERT_FALSE(::testing::Test::HasFailure());
+    }
+    if (engine == Engine::IndexedServer) {
+        CalendarDatabase calendar;
+        ASSERT_EQ(calendar.Open(path, false).branch, OpenBranch::Opened);
+        TextIndexProgress progress;
+        for (int step = 0; step < 100 && !progress.finished; ++step) {
+            progress = BuildTextIndex(calendar, kTextIndexStepRows);
+            ASSERT_TRUE(progress.status.ok()) << progress.status.message.toStdString();
+        }
+        ASSERT_EQ(ReadTextIndexState(calendar), TextIndexState::Ready);
     }
     const QString downFlag = dir.filePath(QStringLiteral("server-down"));
     if (engine == Engine::ServerRestarted)
@@ -236,6 +250,17 @@ void RunContention(int processes, Engine engine = Engine::File) {
             EXPECT_TRUE(found) << "worker " << id << ": " << line.toStdString()
                                << " is not in the file; the day holds: "
                                << lines.join(QStringLiteral(" | ")).toStdString();
+            // The index names the day for the worker's text, as the day holds it.
+            if (engine == Engine::IndexedServer && found && parts[0] == QLatin1String("mine")) {
+                const QString text = QStringLiteral("w%1=%2").arg(id).arg(parts[3]);
+                const QDate date = Day(day);
+                PageSelection pages{};
+                pages[static_cast<std::size_t>(slot)] = true;
+                const FoundDayList list = FindAllDays(calendar, pages, date, date, text);
+                EXPECT_FALSE(list.indexNotBuilt);
+                EXPECT_EQ(list.days.size(), lines.contains(text) ? 1u : 0u)
+                    << "worker " << id << ": " << text.toStdString() << " by the index";
+            }
             ++checked;
         }
     }
@@ -268,6 +293,10 @@ TEST(Contention, FourProcessesOnAServer) {
 
 TEST(Contention, EightProcessesOnAServer) {
     RunContention(8, Engine::Server);
+}
+
+TEST(Contention, EightProcessesOnAnIndexedServer) {
+    RunContention(8, Engine::IndexedServer);
 }
 
 TEST(Contention, FourProcessesOnAServerThatRestarts) {

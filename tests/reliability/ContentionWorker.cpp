@@ -505,6 +505,11 @@ bool Worker::Save(int slot) {
         }
         unknown = unknown || status.message.contains(QLatin1String("not known"));
         lastFailure = status.message;
+        // With the server up, a save fails only for a busy page; anything
+        // else is a fault (a failure some reader let pass, say, which left
+        // the transaction refusing every later statement).
+        if (status.code != EngineError::RowBusy && !trouble_ && args_.downFlag.isEmpty())
+            Error(QStringLiteral("page %1: the save failed: %2").arg(slot).arg(status.message));
         ++counts_[QStringLiteral("saves reported as failed")];
         std::this_thread::sleep_for(trouble_ ? 50ms : 200ms);
     }

@@ -95,6 +95,7 @@ EngineStatus PgSession::PagesTakenOver() const {
 }
 
 EngineStatus PgSession::Connect() {
+    abortedBy = EngineStatus::Ok(); // a new session has no transaction yet
     Drop();
     needsPassword = false;
     lost = false;
@@ -241,19 +242,34 @@ EngineStatus PgSession::Ready() {
 
 EngineStatus PgSession::StatusOf(const PGresult* result) {
     const ExecStatusType kind = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (kind == PGRES_COMMAND_OK || kind == PGRES_TUPLES_OK || kind == PGRES_EMPTY_QUERY)
+    if (kind == PGRES_COMMAND_OK || kind == PGRES_TUPLES_OK || kind == PGRES_EMPTY_QUERY) {
+        if (conn && PQtransactionStatus(conn) != PQTRANS_INERROR)
+            abortedBy = EngineStatus::Ok(); // ended, or back to a savepoint
         return EngineStatus::Ok();
+    }
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const QString text = Scrub(ResultText(result, conn));
     if (!conn || PQstatus(conn) == CONNECTION_BAD || EndsSession(state)) {
         lost = true;
         return Lost(text);
     }
+    // "current transaction is aborted": a statement before this one failed
+    // and whoever ran it did not stop (a reader that took the failure for
+    // "no row"). What ended the transaction is the answer, so that a
+    // transaction called off by the server (a serialization failure, a lock
+    // not had in time) is tried again as busy rather than reported.
+    if (state && std::strcmp(state, "25P02") == 0 && !abortedBy.ok())
+        return abortedBy;
+    EngineStatus status;
     if (MeansBusy(state))
-        return EngineStatus::Fail(EngineError::RowBusy, text);
-    if (MeansMissing(state))
-        return EngineStatus::Fail(EngineError::FileNotFound, text);
-    return EngineStatus::Fail(EngineError::Other, text);
+        status = EngineStatus::Fail(EngineError::RowBusy, text);
+    else if (MeansMissing(state))
+        status = EngineStatus::Fail(EngineError::FileNotFound, text);
+    else
+        status = EngineStatus::Fail(EngineError::Other, text);
+    if (conn && PQtransactionStatus(conn) == PQTRANS_INERROR && abortedBy.ok())
+        abortedBy = status;
+    return status;
 }
 
 EngineStatus PgSession::Exec(const QByteArray& sql, QByteArray* tag) {

@@ -55,6 +55,8 @@ struct PgSession {
     bool needsPassword = false;
     std::uint64_t sessions = 0;
     int openTransactions = 0;
+    // The failure that left the transaction under way refusing statements.
+    EngineStatus abortedBy = EngineStatus::Ok();
 
     std::unordered_map<std::string, std::string> prepared; // SQL -> name, this session
     std::uint64_t nextStatement = 0;
