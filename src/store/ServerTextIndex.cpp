@@ -134,12 +134,16 @@ EngineStatus SettleServerTextIndex(Database& db) {
     return db.Exec(QStringLiteral("ANALYZE ") + AllIndexTables());
 }
 
+QString ServerTextIndexStampSql() {
+    return QStringLiteral("(SELECT (count(*) << 40) + coalesce(sum(t.oid::bigint), 0) FROM "
+                          "pg_trigger AS t JOIN pg_class AS c ON c.oid = t.tgrelid WHERE "
+                          "c.relnamespace = ? AND t.tgname LIKE 'daytextindex%')");
+}
+
 std::int64_t ServerTextIndexStamp(Database& db, EngineStatus* status) {
-    Statement st = db.Prepare(QStringLiteral(
-        "SELECT count(*), coalesce(sum(t.oid::bigint), 0) FROM pg_trigger AS t JOIN pg_class AS "
-        "c ON c.oid = t.tgrelid WHERE c.relnamespace = ? AND t.tgname LIKE 'daytextindex%'"));
+    Statement st = db.Prepare(QStringLiteral("SELECT ") + ServerTextIndexStampSql());
     st.Bind(1, static_cast<std::int64_t>(db.ServerSchemaOid()));
-    const std::int64_t stamp = st.Step() ? (st.Integer(0) << 40) + st.Integer(1) : -1;
+    const std::int64_t stamp = st.Step() ? st.Integer(0) : -1;
     *status = st.status();
     return stamp;
 }

@@ -43,6 +43,9 @@ EngineStatus SettleServerTextIndex(Database& db);
 // table made anew or a trigger dropped changes it (every trigger made anew
 // has a new oid).
 std::int64_t ServerTextIndexStamp(Database& db, EngineStatus* status);
+// The same as a subquery, its one parameter the schema's oid (to ask it with
+// the index's state in one round trip).
+QString ServerTextIndexStampSql();
 
 // The text as the server keeps it: a NUL, which a server text cannot hold,
 // becomes a space (the search decides every row it names by the row's own

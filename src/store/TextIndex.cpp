@@ -52,8 +52,16 @@ IndexState ReadState(Database& db, EngineStatus* status) {
     IndexState state;
     if (!FileKeepsIndex(db, status))
         return state;
-    Statement st = db.Prepare(QStringLiteral("SELECT format, built, schema, page, row, done, total "
-                                             "FROM DayTextIndexState ORDER BY rowid LIMIT 1"));
+    const bool server = db.IsServer();
+    Statement st = db.Prepare(
+        server ? QStringLiteral("SELECT format, built, schema, page, row, done, total, ") +
+                     ServerTextIndexStampSql() +
+                     QStringLiteral(", (EXISTS (SELECT 1 FROM DayTextIndexPending))::integer FROM "
+                                    "DayTextIndexState ORDER BY rowid LIMIT 1")
+               : QStringLiteral("SELECT format, built, schema, page, row, done, total FROM "
+                                "DayTextIndexState ORDER BY rowid LIMIT 1"));
+    if (server)
+        st.Bind(1, static_cast<std::int64_t>(db.ServerSchemaOid()));
     if (st.Step()) {
         state.present = true;
         state.format = static_cast<int>(st.Integer(0));
@@ -63,6 +71,11 @@ IndexState ReadState(Database& db, EngineStatus* status) {
         state.row = st.Integer(4);
         state.done = st.Integer(5);
         state.total = st.Integer(6);
+        if (server) {
+            state.withStamp = true;
+            state.stamp = st.Integer(7);
+            state.anyPending = st.Integer(8) != 0;
+        }
     }
     *status = st.status();
     return state;
@@ -72,7 +85,7 @@ Check CheckIndex(Database& db, EngineStatus* status) {
     const IndexState state = ReadState(db, status);
     if (!status->ok() || !state.present)
         return Check::Missing;
-    const std::int64_t schema = SchemaStamp(db, status);
+    const std::int64_t schema = state.withStamp ? state.stamp : SchemaStamp(db, status);
     if (!status->ok())
         return Check::Missing;
     // Another format, or a schema changed under the index (a page table made
@@ -83,6 +96,8 @@ Check CheckIndex(Database& db, EngineStatus* status) {
         return Check::Unusable;
     if (state.built != kReady)
         return Check::Building;
+    if (state.withStamp)
+        return state.anyPending ? Check::Pending : Check::Ready;
     Statement pending = db.Prepare(QStringLiteral("SELECT 1 FROM DayTextIndexPending LIMIT 1"));
     const bool any = pending.Step();
     *status = pending.status();

@@ -63,6 +63,11 @@ struct IndexState {
     std::int64_t row = 0;
     std::int64_t done = 0;
     std::int64_t total = 0;
+    // Read with the state on a server, where each question is a round trip:
+    // the triggers' stamp and whether rows wait to be read.
+    bool withStamp = false;
+    std::int64_t stamp = -1;
+    bool anyPending = false;
 };
 IndexState ReadState(Database& db, EngineStatus* status);
 
