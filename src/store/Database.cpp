@@ -376,7 +376,9 @@ QString Database::DeclaredType(FieldType type) {
     return QStringLiteral("TEXT");
 }
 
-bool Database::TableExists(const QString& table) {
+bool Database::TableExists(const QString& table, EngineStatus* status) {
+    if (status)
+        *status = EngineStatus::Ok();
     if (!IsPlainIdentifier(table))
         return false;
     Statement st =
@@ -389,7 +391,10 @@ bool Database::TableExists(const QString& table) {
             : Prepare(
                   QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
     st.Bind(1, table);
-    return st.Step();
+    const bool found = st.Step();
+    if (status)
+        *status = st.status();
+    return found;
 }
 
 QStringList Database::TableNames(EngineStatus* status) {

@@ -65,7 +65,9 @@ public:
     std::int64_t Changes() const;
     std::int64_t LastInsertRowid() const;
 
-    bool TableExists(const QString& table);
+    // A failure to tell (a busy file, a server's aborted transaction) is
+    // "no" unless `status` is given, which then holds it.
+    bool TableExists(const QString& table, EngineStatus* status = nullptr);
     // The tables of the file; a busy or unreadable file reports through
     // `status` (an empty list alone does not tell "no tables" from "busy").
     QStringList TableNames(EngineStatus* status = nullptr);

@@ -59,7 +59,7 @@ QString ServerTextPattern(const QString& folded);
 // The texts of a build for the server's index, sent many to a statement
 // (one statement a row spent nearly all of a build's time waiting for the
 // server's answers). Put keeps a text and sends a full batch; Flush sends
-// the rest. On a file nothing is kept: the texts go in one by one.
+// the rest. A single write is a batch of one. Used on a server only.
 class ServerIndexBatch {
 public:
     explicit ServerIndexBatch(Database& db) : db_(db) {}

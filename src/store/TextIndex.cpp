@@ -25,18 +25,9 @@ bool EngineKeepsTextIndex(Database& db) {
 }
 
 bool FileKeepsIndex(Database& db, EngineStatus* status) {
-    // Asked here rather than by Database::TableExists, which cannot tell a
-    // failure from "no": inside a server's transaction a failed question
-    // leaves the transaction refusing every later statement.
-    Statement st = db.Prepare(
-        db.IsServer() ? QStringLiteral("SELECT 1 FROM pg_class WHERE relnamespace = (SELECT oid "
-                                       "FROM pg_namespace WHERE nspname = current_schema()) AND "
-                                       "relname = 'daytextindexstate'")
-                      : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                                       "name = 'DayTextIndexState'"));
-    const bool found = st.Step();
-    *status = st.status();
-    return found;
+    // A failure passed on rather than taken for "no": inside a server's
+    // transaction it leaves the transaction refusing every later statement.
+    return db.TableExists(QStringLiteral("DayTextIndexState"), status);
 }
 
 std::int64_t SchemaStamp(Database& db, EngineStatus* status) {
@@ -111,12 +102,9 @@ EngineStatus MarkUnusable(Database& db) {
 EngineStatus PutFolded(Database& db, int slot, std::int64_t rowid, std::int64_t key,
                        const QString& folded) {
     if (db.IsServer()) {
-        Statement st = db.Prepare(QStringLiteral("INSERT INTO %1 (rowid, plain) VALUES (?, ?) ON "
-                                                 "CONFLICT (rowid) DO UPDATE SET plain = "
-                                                 "excluded.plain")
-                                      .arg(ServerIndexTable(slot)));
-        st.Bind(1, rowid).Bind(2, ServerIndexedText(folded));
-        return st.Run();
+        ServerIndexBatch one(db);
+        EngineStatus status = one.Put(slot, rowid, folded);
+        return status.ok() ? one.Flush() : status;
     }
     Statement st = db.Prepare(
         QStringLiteral("INSERT OR REPLACE INTO DayTextIndex (rowid, plain) VALUES (?, ?)"));

@@ -215,11 +215,9 @@ TextIndexProgress BuildOnce(Database& db, int rows, bool* rowsIn) {
     pages.reserve(CalendarLayout::kPageCount);
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
         pages.emplace_back(db, slot, slot <= state.page ? state.row : state.row - 1, chunk);
-        if (!pages.back().Next(&status)) {
-            if (!status.ok()) {
-                progress.status = status;
-                return progress;
-            }
+        if (!pages.back().Next(&status) && !status.ok()) {
+            progress.status = status;
+            return progress;
         }
     }
     ServerIndexBatch batch(db);
@@ -310,7 +308,7 @@ TextIndexProgress SettleServerIndex(Database& db) {
     }
     EngineStatus status;
     const Check check = CheckIndex(db, &status);
-    const IndexState state = ReadState(db, &status);
+    const IndexState state = status.ok() ? ReadState(db, &status) : IndexState();
     if (!status.ok()) {
         progress.status = status;
         return progress;
