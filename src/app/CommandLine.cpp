@@ -8,6 +8,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+QString CopyCalendarUsage() {
+    return QStringLiteral("Usage: PN2000 [--folder DIR] --copy-calendar FILE.mdb URI NAME\n"
+                          "Copies the calendar file into a new calendar NAME on the PostgreSQL "
+                          "server at URI (postgresql://host/database).");
+}
+
 CommandLine ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -93,23 +99,34 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                 .arg(QLatin1String(ProgramInfo::ProductName), QLatin1String(ProgramVersion::Text));
         return result;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        result.action = CommandLine::Action::Error;
-        result.text = QStringLiteral("Unexpected argument: %1\n")
-                          .arg(parser.positionalArguments().constFirst());
-        return result;
-    }
-    result.programFolder = parser.value(folder);
-    if (parser.isSet(folder) && result.programFolder.isEmpty()) {
-        result.action = CommandLine::Action::Error;
-        result.text = QStringLiteral("--folder needs a folder name.\n");
-        return result;
-    }
     auto error = [&result](const QString& text) {
         result.action = CommandLine::Action::Error;
         result.text = text + QStringLiteral("\n");
         return result;
     };
+    // The copy takes the address and the name after its file; only
+    // --folder may stand beside it, before or after.
+    const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(copy)) {
+        for (const QCommandLineOption* option :
+             {&exportIcs, &importIcs, &calendar, &pages, &page, &from, &to, &toDo})
+            if (parser.isSet(*option))
+                return error(QStringLiteral("--%1 does not go with --copy-calendar.")
+                                 .arg(option->names().constFirst()));
+        if (positional.size() != 2 || parser.value(copy).isEmpty())
+            return error(CopyCalendarUsage());
+        result.action = CommandLine::Action::CopyCalendar;
+        result.copyFile = parser.value(copy);
+        result.serverAddress = positional[0];
+        result.calendarName = positional[1];
+    } else if (!positional.isEmpty()) {
+        return error(QStringLiteral("Unexpected argument: %1").arg(positional.constFirst()));
+    }
+    result.programFolder = parser.value(folder);
+    if (parser.isSet(folder) && result.programFolder.isEmpty())
+        return error(QStringLiteral("--folder needs a folder name."));
+    if (result.action == CommandLine::Action::CopyCalendar)
+        return result;
     if (parser.isSet(exportIcs) && parser.isSet(importIcs))
         return error(QStringLiteral("--export-ics and --import-ics cannot be given together."));
     const bool exporting = parser.isSet(exportIcs);
@@ -142,7 +159,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 
 bool WantsNoDisplay(const QStringList& arguments) {
     for (const QString& argument : arguments.mid(1)) {
-        for (const char* name : {"--export-ics", "--import-ics"}) {
+        for (const char* name : {"--export-ics", "--import-ics", "--copy-calendar"}) {
             const QLatin1String option(name);
             if (argument == option || argument.startsWith(option + QLatin1Char('=')))
                 return true;
@@ -151,14 +168,18 @@ bool WantsNoDisplay(const QStringList& arguments) {
     return false;
 }
 
-QString PrepareProgramFolder(const QString& folder) {
+QString ProgramFolderPath(const QString& folder) {
     QString path = folder;
     if (path.isEmpty())
         path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (path.isEmpty())
         return {};
-    path = QDir(path).absolutePath();
-    if (!QDir().mkpath(path))
+    return QDir(path).absolutePath();
+}
+
+QString PrepareProgramFolder(const QString& folder) {
+    const QString path = ProgramFolderPath(folder);
+    if (path.isEmpty() || !QDir().mkpath(path))
         return {};
     return path;
 }

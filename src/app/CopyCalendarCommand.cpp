@@ -1,5 +1,7 @@
 #include "app/CopyCalendarCommand.h"
 
+#include "app/CommandLine.h"
+
 #include "store/ServerCalendar.h"
 #include "store/ServerCalendarCopy.h"
 
@@ -42,20 +44,10 @@ QString AskPassword(const QString& prompt) {
 
 } // namespace
 
-int RunCopyCalendarCommand(const QStringList& arguments) {
-    const qsizetype at = arguments.indexOf(QStringLiteral("--copy-calendar"));
-    if (at < 0)
-        return -1;
-    const QStringList rest = arguments.mid(at + 1);
-    if (rest.size() != 3 || at != 1) {
-        Err(QStringLiteral("Usage: PN2000 --copy-calendar FILE.mdb URI NAME\n"
-                           "Copies the calendar file into a new calendar NAME on the "
-                           "PostgreSQL server at URI (postgresql://host/database).\n"));
-        return 2;
-    }
-    const QString file = rest[0];
-    const QString address = rest[1];
-    const QString name = rest[2];
+int RunCopyCalendarCommand(const CommandLine& commandLine) {
+    const QString& file = commandLine.copyFile;
+    const QString& address = commandLine.serverAddress;
+    const QString& name = commandLine.calendarName;
     const QString shown = CalendarShownPath(ServerCalendarPath(address, name));
     QElapsedTimer clock;
     clock.start();

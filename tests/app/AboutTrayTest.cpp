@@ -249,6 +249,27 @@ TEST(CommandLineTest, Options) {
         {{"PN2000", "--folder"}, CommandLine::Action::Error, {}, "folder"},
         {{"PN2000", "--colour"}, CommandLine::Action::Error, {}, "colour"},
         {{"PN2000", "file.mdb"}, CommandLine::Action::Error, {}, "file.mdb"},
+        // The copy to a server takes --folder like every other form.
+        {{"PN2000", "--copy-calendar", "a.mdb", "postgresql://h/db", "Team"},
+         CommandLine::Action::CopyCalendar,
+         {},
+         {}},
+        {{"PN2000", "--folder", "/tmp/pn", "--copy-calendar", "a.mdb", "postgresql://h/db", "Team"},
+         CommandLine::Action::CopyCalendar,
+         "/tmp/pn",
+         {}},
+        {{"PN2000", "--copy-calendar", "a.mdb", "postgresql://h/db", "Team", "--folder=/tmp/pn"},
+         CommandLine::Action::CopyCalendar,
+         "/tmp/pn",
+         {}},
+        {{"PN2000", "--copy-calendar", "a.mdb", "postgresql://h/db"},
+         CommandLine::Action::Error,
+         {},
+         "Usage: PN2000 [--folder DIR] --copy-calendar FILE.mdb URI NAME"},
+        {{"PN2000", "--copy-calendar", "a.mdb", "postgresql://h/db", "Team", "--page", "1"},
+         CommandLine::Action::Error,
+         {},
+         "--page does not go with --copy-calendar"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
@@ -257,6 +278,13 @@ TEST(CommandLineTest, Options) {
         EXPECT_EQ(result.programFolder, c.folder);
         EXPECT_TRUE(result.text.contains(c.textPart)) << result.text.toStdString();
     }
+    const CommandLine copy = ParseCommandLine(
+        {"PN2000", "--copy-calendar", "a.mdb", "--folder", "/tmp/pn", "postgresql://h/db", "Team"});
+    EXPECT_EQ(copy.action, CommandLine::Action::CopyCalendar);
+    EXPECT_EQ(copy.copyFile, QStringLiteral("a.mdb"));
+    EXPECT_EQ(copy.serverAddress, QStringLiteral("postgresql://h/db"));
+    EXPECT_EQ(copy.calendarName, QStringLiteral("Team"));
+    EXPECT_EQ(copy.programFolder, QStringLiteral("/tmp/pn"));
     EXPECT_TRUE(ParseCommandLine({"PN2000", "--help"})
                     .text.startsWith(QStringLiteral("Usage: PN2000 [options]")));
 }

@@ -299,3 +299,36 @@ TEST_F(IcalCommandLine, OtherProgramsReadTheExport) {
 }
 
 } // namespace
+
+namespace {
+
+// The copy to a server takes --folder before or after its arguments, as the
+// other forms do: it gets past the command line to the server (here one
+// that is not there), and a folder that cannot be used is named with why.
+TEST_F(IcalCommandLine, CopyCalendarTakesTheProgramFolder) {
+    const QString nowhere =
+        QStringLiteral("postgresql:///pn_test?host=") + Path(QStringLiteral("no server here"));
+    const QStringList copy = {QStringLiteral("--copy-calendar"), CalendarPath(), nowhere,
+                              QStringLiteral("Team")};
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "--folder before" : "--folder after");
+        const QStringList folder = {QStringLiteral("--folder"), Folder()};
+        const ProgramRun run = RunProgram(before ? folder + copy : copy + folder);
+        EXPECT_EQ(run.code, 1) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("Usage:"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("could not be copied")))
+            << run.err.toStdString();
+    }
+    const QString file = Path(QStringLiteral("a file"));
+    {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    const ProgramRun refused = RunProgram(QStringList{QStringLiteral("--folder"), file} + copy);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Cannot use the program folder ") + file +
+                                     QStringLiteral(": it is a file, not a folder")))
+        << refused.err.toStdString();
+}
+
+} // namespace
