@@ -4,8 +4,10 @@
 #include "app/Program.h"
 #include "app/ProgramInfo.h"
 #include "app/QtDialogs.h"
+#include "store/ProgramFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStringList>
 
 #include <cstdio>
@@ -25,18 +27,27 @@ int Answer(const CommandLine& commandLine) {
     case CommandLine::Action::Run:
     case CommandLine::Action::ExportICalendar:
     case CommandLine::Action::ImportICalendar:
+    case CommandLine::Action::CopyCalendar:
         break;
     }
     return -1;
 }
 
 // The program folder the command line names (or the user's data folder),
-// made when missing; empty, and said on stderr, when it cannot be used.
+// made when missing; empty, and said on stderr with the reason, when it
+// cannot be used.
 QString ProgramFolderOf(const CommandLine& commandLine) {
     const QString folder = PrepareProgramFolder(commandLine.programFolder);
-    if (folder.isEmpty())
-        std::fprintf(stderr, "Cannot use the program folder %s\n",
-                     commandLine.programFolder.toLocal8Bit().constData());
+    if (folder.isEmpty()) {
+        const QString path = ProgramFolderPath(commandLine.programFolder);
+        std::fputs(QStringLiteral("Cannot use the program folder %1: %2\n")
+                       .arg(QDir::toNativeSeparators(path),
+                            path.isEmpty() ? QStringLiteral("there is no data folder")
+                                           : FolderUseProblem(path))
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
+    }
     return folder;
 }
 
@@ -57,14 +68,9 @@ int main(int argc, char* argv[]) {
             return Answer(ParseCommandLine(arguments));
     }
 
-    // A copy to a server needs no display either.
-    if (arguments.contains(QLatin1String("--copy-calendar"))) {
-        QCoreApplication app(argc, argv);
-        return RunCopyCalendarCommand(arguments);
-    }
-
-    // The iCalendar exchange runs without a window, so without a display
-    // (from a cron job, over ssh): a core application is all it makes.
+    // The iCalendar exchange and the copy to a server run without a window,
+    // so without a display (from a cron job, over ssh): a core application
+    // is all they make.
     if (WantsNoDisplay(arguments)) {
         QCoreApplication core(argc, argv);
         const CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());
@@ -73,6 +79,8 @@ int main(int argc, char* argv[]) {
         const QString folder = ProgramFolderOf(commandLine);
         if (folder.isEmpty())
             return 1;
+        if (commandLine.action == CommandLine::Action::CopyCalendar)
+            return RunCopyCalendarCommand(commandLine);
         const IcalCommandLineOutput output = RunIcalCommandLine(commandLine, folder);
         std::fputs(output.out.toLocal8Bit().constData(), stdout);
         std::fputs(output.err.toLocal8Bit().constData(), stderr);
@@ -84,7 +92,11 @@ int main(int argc, char* argv[]) {
     const CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());
     if (const int code = Answer(commandLine); code >= 0)
         return code;
-    const QString folder = ProgramFolderOf(commandLine);
+    // A folder that cannot be used is named with its reason in a window by
+    // the start (the user may have started the program from a menu).
+    QString folder = ProgramFolderOf(commandLine);
+    if (folder.isEmpty())
+        folder = ProgramFolderPath(commandLine.programFolder);
     if (folder.isEmpty())
         return 1;
     QtDialogs dialogs(folder);

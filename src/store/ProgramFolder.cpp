@@ -1,5 +1,6 @@
 #include "store/ProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -83,4 +84,23 @@ QString FolderWriteProblem(const QString& folder) {
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     return {};
+}
+
+QString FolderUseProblem(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return FolderWriteProblem(folder);
+    if (info.exists())
+        return QStringLiteral("it is a file, not a folder");
+    // Missing: the nearest part of the path that is there tells why it
+    // cannot be made.
+    QString there = info.absolutePath();
+    while (!QFileInfo::exists(there) && !QDir(there).isRoot())
+        there = QFileInfo(there).absolutePath();
+    const QString shown = QDir::toNativeSeparators(there);
+    if (!QFileInfo(there).isDir())
+        return QStringLiteral("%1 is a file, not a folder").arg(shown);
+    const QString why = FolderWriteProblem(there);
+    return why.isEmpty() ? QStringLiteral("it cannot be made")
+                         : QStringLiteral("it cannot be made in %1: %2").arg(shown, why);
 }

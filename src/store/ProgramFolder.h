@@ -12,3 +12,8 @@ void UpkeepProgramFolder(const QString& programFolder);
 // Why new files cannot be made in `folder` ("it is not a folder", the
 // system's reason such as "Read-only file system"); empty when they can.
 QString FolderWriteProblem(const QString& folder);
+
+// Why `folder` cannot be the program folder: it is a file, a part of its
+// path is a file, or it cannot be made or written (the system's reason);
+// empty when it can.
+QString FolderUseProblem(const QString& folder);

@@ -5,6 +5,7 @@
 #include "settings/CalendarSettings.h"
 #include "settings/UserOptions.h"
 #include "store/CalendarFiles.h"
+#include "store/ServerCalendar.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -209,6 +210,106 @@ TEST_F(StartUp, AnUnwritableProgramFolderIsNamed) {
         << text.toStdString();
     EXPECT_EQ(endCalls, 1);
     EXPECT_FALSE(QFileInfo::exists(FileList()));
+}
+
+// A program folder that cannot be a folder at all (a file, or under a file)
+// and a list of calendars that cannot be read: the window names the path and
+// why, and the program ends. They used to give only a line on standard error,
+// or "Cannot find . Please check ..." with no name and then "Fatal Error".
+TEST_F(StartUp, AnUnusableProgramFolderOrListIsNamedWithItsReason) {
+    const QString file = Path(QStringLiteral("a file"));
+    {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* name;
+        QString folder;   // the program folder given
+        bool listFolder;  // FileList.mdb made a folder in it
+        bool damagedList; // FileList.mdb holds no database
+        QString shown;    // what the message begins with
+    };
+    const QString listPath = FileList();
+    const Case cases[] = {
+        {"a file", file, false, false,
+         QStringLiteral("The program folder ") + file +
+             QStringLiteral(" cannot be used: it is a file, not a folder.")},
+        {"under a file", file + QStringLiteral("/Plannora 2000"), false, false,
+         QStringLiteral("The program folder ") + file + QStringLiteral("/Plannora 2000") +
+             QStringLiteral(" cannot be used: ") + file +
+             QStringLiteral(" is a file, not a folder.")},
+        {"list is a folder", Folder(), true, false,
+         QStringLiteral("The list of calendars ") + listPath +
+             QStringLiteral(" cannot be read: it is a folder, not a file.")},
+        {"list is no database", Folder(), false, true,
+         QStringLiteral("The list of calendars ") + listPath + QStringLiteral(" cannot be read: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(listPath);
+        QDir(listPath).removeRecursively();
+        if (c.listFolder)
+            ASSERT_TRUE(QDir().mkpath(listPath));
+        if (c.damagedList) {
+            QFile damaged(listPath);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+            damaged.write(QByteArray(4096, 'x'));
+        }
+        ScriptedDialogs& dialogs = Script();
+        dialogs
+            .ExpectMessageContaining(QStringLiteral("Program Folder Error"), c.shown,
+                                     DialogAnswer::Ok)
+            .style = MessageStyle::Critical;
+        ProgramOptions options = Options();
+        options.ProgramFolder = c.folder;
+        const int endsBefore = endCalls;
+        Program& program = NewProgram(dialogs, options);
+        EXPECT_FALSE(program.Start());
+        dialogs.Verify();
+        ASSERT_FALSE(dialogs.Log().empty());
+        const QString text = dialogs.Log().back().section(QStringLiteral(" | "), 1);
+        EXPECT_TRUE(text.startsWith(c.shown)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("(PN2000 --folder FOLDER)")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("This program will now terminate.")))
+            << text.toStdString();
+        EXPECT_EQ(endCalls, endsBefore + 1);
+        EXPECT_FALSE(text.contains(QStringLiteral("Cannot find")));
+    }
+    EXPECT_TRUE(QFileInfo(file).isFile()) << "nothing is made in place of the file";
+}
+
+// The default calendar on a server that cannot be reached: the start names
+// the server and why, not "damaged or not a calendar file".
+TEST_F(StartUp, AServerThatCannotBeReachedIsNamedWithWhy) {
+    Install();
+    const QString address =
+        QStringLiteral("postgresql:///calendars?host=") + Path(QStringLiteral("no server here"));
+    const QString path = ServerCalendarPath(address, QStringLiteral("Team"));
+    for (int row : {1, 2}) {
+        DBListChange change;
+        change.row = row;
+        change.DatabaseName = path;
+        SetRow(change);
+    }
+    ScriptedDialogs& dialogs = Script();
+    dialogs
+        .ExpectMessageContaining(QStringLiteral("File Open Error"),
+                                 QStringLiteral("The calendar ") + CalendarShownPath(path) +
+                                     QStringLiteral(" cannot be opened. Could not connect to the "
+                                                    "calendar server at postgresql:///calendars"),
+                                 DialogAnswer::Ok)
+        .style = MessageStyle::Critical;
+    Program& program = NewProgram(dialogs);
+    program.Start();
+    dialogs.Verify();
+    ASSERT_FALSE(dialogs.Log().empty());
+    const QString text = dialogs.Log().front();
+    EXPECT_FALSE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
+    // The system's reason as the server's library gave it.
+    EXPECT_TRUE(text.contains(QStringLiteral("No such file or directory"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("once the server can be reached")))
+        << text.toStdString();
 }
 
 TEST_F(StartUp, ACalendarFoundNowhereEndsTheProgram) {
