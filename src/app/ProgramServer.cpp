@@ -29,9 +29,9 @@ bool Program::AskServerPassword(const EngineStatus& why) {
         return false;
     // Kept in this program's memory only; the server's refusal is shown as
     // it came (it never holds the password).
-    const QString typed = dialogs_.Password(QStringLiteral("Calendar Server Password"),
-                                            why.message + QStringLiteral(" Please enter the "
-                                                                         "password."));
+    const QString typed =
+        dialogs_.ServerPassword(QStringLiteral("Calendar Server Password"),
+                                why.message + QStringLiteral(" Please enter the password."));
     RememberServerPassword(calendar->address, typed);
     return !typed.isEmpty();
 }

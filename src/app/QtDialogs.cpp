@@ -2,6 +2,7 @@
 
 #include "app/FontColorDialog.h"
 #include "app/ServerCalendarDialog.h"
+#include "app/ServerPasswordDialog.h"
 #include "controls/DesktopColor.h"
 #include "controls/WindowText.h"
 #include "settings/FileFind.h"
@@ -166,6 +167,11 @@ QString QtDialogs::Password(const QString& caption, const QString& label) {
     if (!password_)
         password_ = std::make_unique<::Password>();
     return password_->Ask(caption, label);
+}
+
+QString QtDialogs::ServerPassword(const QString& caption, const QString& text) {
+    ServerPasswordDialog dialog(DialogParent(), caption, text);
+    return dialog.exec() == QDialog::Accepted ? dialog.Typed() : QString();
 }
 
 void QtDialogs::SetPasswordLabel(const QString& label) {

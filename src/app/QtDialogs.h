@@ -24,6 +24,7 @@ public:
     std::optional<CalendarFont> Font(const CalendarFont& start, bool withColor) override;
     std::optional<qint32> Color(qint32 start) override;
     QString Password(const QString& caption, const QString& label) override;
+    QString ServerPassword(const QString& caption, const QString& text) override;
     void SetPasswordLabel(const QString& label) override;
     QString FileSearch(const QString& caption, const QString& message,
                        const QString& path) override;

@@ -72,6 +72,13 @@ public:
     // label otherwise keeps the last text it was given). Returns what was
     // typed, possibly empty.
     virtual QString Password(const QString& caption, const QString& label = {}) = 0;
+    // A server's password: `text` says which server and why it is asked
+    // (the refusal of the last one typed, too); OK and Cancel. Returns what
+    // was typed, empty on Cancel. Dialog sets without one of their own ask
+    // through the Password dialog.
+    virtual QString ServerPassword(const QString& caption, const QString& text) {
+        return Password(caption, text);
+    }
     // Gives the Password dialog's label a new text without showing it (the
     // next caller that gives no label of its own shows this one).
     virtual void SetPasswordLabel(const QString& label) = 0;

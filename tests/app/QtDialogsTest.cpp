@@ -1,5 +1,6 @@
 #include "app/QtDialogs.h"
 #include "app/FontColorDialog.h"
+#include "app/ServerPasswordDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -7,7 +8,11 @@
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -169,3 +174,67 @@ TEST(QtDialogs, AnUnchangedCalendarFontKeepsTheStoredFont) {
         EXPECT_DOUBLE_EQ(changed->Size, 8.25);
     }
 }
+
+namespace {
+
+// The server password dialog shows its whole text (the address and the
+// server's refusal), wrapped: it was fixed at 298 x 97 and cut both. Enter
+// presses OK; Cancel (or Escape) gives nothing.
+TEST(QtDialogs, TheServerPasswordDialogShowsItsWholeTextWithOkAndCancel) {
+    const QString text =
+        QStringLiteral("The calendar server at postgresql://team@calendar-server.example.org:5432/"
+                       "office_calendars?sslmode=verify-full&application_name=plannora refused "
+                       "the login: FATAL: password authentication failed for user \"team\" "
+                       "Please enter the password.");
+    QtDialogs dialogs({});
+    struct Seen {
+        QSize size;
+        int labelHeight = 0;
+        int labelNeeds = 0;
+        int labelWidth = 0;
+        int longestPart = 0;
+        QString shown;
+        bool okDefault = false;
+        bool cancel = false;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<ServerPasswordDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen.size = dialog->size();
+        seen.labelHeight = dialog->TextLabel->height();
+        seen.labelWidth = dialog->TextLabel->width();
+        seen.labelNeeds = dialog->TextLabel->heightForWidth(dialog->TextLabel->width());
+        seen.longestPart = dialog->TextLabel->minimumSizeHint().width();
+        seen.shown = dialog->TextLabel->text().remove(QChar(0x200B));
+        seen.okDefault = dialog->OkButton->isDefault();
+        seen.cancel = dialog->CancelButton != nullptr && dialog->CancelButton->isVisible();
+        QTest::keyClicks(dialog->PasswordBox, QStringLiteral("s3cret"));
+        QTest::keyClick(dialog->PasswordBox, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.ServerPassword(QStringLiteral("Calendar Server Password"), text),
+              QStringLiteral("s3cret"));
+    EXPECT_EQ(seen.shown, text);
+    EXPECT_GE(seen.labelHeight, seen.labelNeeds) << "the text is cut at the bottom";
+    EXPECT_LE(seen.longestPart, seen.labelWidth) << "the address is cut at the side";
+    EXPECT_GT(seen.size.height(), 97);
+    EXPECT_LT(seen.size.width(), 900) << "long lines are wrapped";
+    EXPECT_TRUE(seen.okDefault);
+    EXPECT_TRUE(seen.cancel);
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<ServerPasswordDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClicks(dialog->PasswordBox, QStringLiteral("typed"));
+        dialog->CancelButton->click();
+    });
+    EXPECT_EQ(dialogs.ServerPassword(QStringLiteral("Calendar Server Password"), text), QString());
+}
+
+TEST(QtDialogs, LongAddressesGetPlacesToBreak) {
+    EXPECT_EQ(BreakableText(QStringLiteral("short a/b words")), QStringLiteral("short a/b words"));
+    const QString broken = BreakableText(QStringLiteral("at postgresql://host/database?x=1 now"));
+    EXPECT_EQ(broken, QStringLiteral("at postgresql:\u200B/\u200B/\u200Bhost/\u200Bdatabase?"
+                                     "\u200Bx=\u200B1 now"));
+}
+
+} // namespace
