@@ -17,10 +17,12 @@
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
 #include "store/CalendarFiles.h"
+#include "store/CalendarProbe.h"
 #include "store/FileList.h"
 #include "store/LockRows.h"
 #include "store/ProgramFolder.h"
 #include "store/RecentDatabases.h"
+#include "store/ServerCalendar.h"
 #include "views/TabForm.h"
 
 #include <QCoreApplication>
@@ -113,6 +115,10 @@ bool Program::Start() {
         return false;
     }
 
+    if (!QFileInfo(state_.Files.ProgramFolder).isDir()) {
+        ReportProgramFolderUnusable(FolderUseProblem(state_.Files.ProgramFolder));
+        return false;
+    }
     SetStartValues(state_);
     CreateWindows();
     ViewWindowPort& view = ports_.ViewWindow();
@@ -120,6 +126,8 @@ bool Program::Start() {
     UpkeepProgramFolder(state_.Files.ProgramFolder);
     if (const EngineStatus delivered = EnsureDeliveredFiles(state_.Files.ProgramFolder);
         !delivered.ok() && !ReportProgramFolderNotWritable(delivered))
+        return false;
+    if (!CheckCalendarList())
         return false;
 
     state_.View().CurrentDate = state_.Today();
@@ -357,42 +365,56 @@ void Program::ReportStartCalendarNotOpened() {
     // did not open; the user would see empty pages and lose nothing, but
     // could not tell why nothing is saved.
     const QString path = QDir::toNativeSeparators(state_.Files.SourcePath);
-    const QString text =
-        lastOpenStatus_.code == EngineError::RowBusy
-            ? QStringLiteral("The calendar ") + path +
-                  QStringLiteral(" is busy: another program is writing it just now. Please open "
-                                 "it again in a moment from the File menu.")
-            : QStringLiteral("The file ") + path +
-                  QStringLiteral(" could not be opened as a calendar: it is damaged or not a "
-                                 "calendar file. Please open or create another calendar from the "
-                                 "File menu.");
+    QString text;
+    if (lastOpenStatus_.code == EngineError::RowBusy)
+        text = QStringLiteral("The calendar ") + path +
+               QStringLiteral(" is busy: another program is writing it just now. Please open "
+                              "it again in a moment from the File menu.");
+    else if (IsServerCalendarPath(state_.Files.SourcePath))
+        // The server's own words name its address and why (not reached,
+        // the login refused, no such calendar there): the calendar is sound.
+        text = CalendarUnavailableText() +
+               QStringLiteral(" Please open it again from the File menu once the server can be "
+                              "reached, or open or create another calendar there.");
+    else
+        text = QStringLiteral("The file ") + path +
+               QStringLiteral(" could not be opened as a calendar: it is damaged or not a "
+                              "calendar file. Please open or create another calendar from the "
+                              "File menu.");
     dialogs_.Message(QStringLiteral("File Open Error"), text, MessageStyle::Critical);
 }
 
-bool Program::ReportProgramFolderNotWritable(const EngineStatus& status) {
-    // Without its list of calendars the program cannot start at all; a
-    // missing ToDo list or template is said, and the program goes on.
-    const QString folder = QDir::toNativeSeparators(state_.Files.ProgramFolder);
-    QString why = FolderWriteProblem(state_.Files.ProgramFolder);
-    if (why.isEmpty())
-        why = FolderWriteProblem(DatabasesFolder(state_));
-    if (why.isEmpty())
-        why = status.message;
-    const bool canGoOn = QFileInfo::exists(FileListPath(state_));
-    dialogs_.Message(
-        QStringLiteral("Program Folder Error"),
-        QStringLiteral("The program folder ") + folder + QStringLiteral(" cannot be written: ") +
-            why +
-            QStringLiteral(". Plannora 2000 keeps its list of calendars (FileList.mdb), its ToDo "
-                           "list (ToDo.mdb) and the template of new calendars "
-                           "(DBases/BlankDB.mdb) there, and cannot make the ones that are "
-                           "missing. Please make the folder writable, or start the program with "
-                           "another folder (PN2000 --folder FOLDER).") +
-            (canGoOn ? QString() : QStringLiteral(" This program will now terminate.")),
-        MessageStyle::Critical);
-    if (!canGoOn)
-        EndProgram();
-    return canGoOn;
+QString Program::CalendarUnavailableText() const {
+    const QString& path = state_.Files.SourcePath;
+    if (IsServerCalendarPath(path))
+        return QStringLiteral("The calendar ") + CalendarShownPath(path) +
+               QStringLiteral(" cannot be opened. ") + lastOpenStatus_.message;
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("The calendar file ") + shown +
+               QStringLiteral(" is no longer there: it was moved or deleted while the program "
+                              "was running.");
+    if (!HoldsCalendar(path))
+        return QStringLiteral("The file ") + shown +
+               QStringLiteral(" is no longer a calendar: another file was put at its path while "
+                              "the program was running.");
+    return QStringLiteral("The calendar file ") + shown + QStringLiteral(" cannot be opened: ") +
+           lastOpenStatus_.message;
+}
+
+void Program::ReportCalendarUnreadable() {
+    if (ended_)
+        return;
+    if (lastOpenStatus_.code == EngineError::RowBusy) {
+        ReportBusyFile();
+        return;
+    }
+    dialogs_.Message(QStringLiteral("Data Read Error"),
+                     CalendarUnavailableText() +
+                         QStringLiteral(" The days on show keep the texts read before; nothing "
+                                        "can be locked or saved until the calendar can be read "
+                                        "again."),
+                     MessageStyle::Information);
 }
 
 void Program::EndAfterFatalError() {

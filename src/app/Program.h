@@ -92,6 +92,7 @@ public:
     QString LastOpenFailure() const override { return lastOpenStatus_.message; }
     void CloseCalendarDatabase() override;
     void ReopenCalendarDatabase() override;
+    void ReportCalendarUnreadable() override;
     void UpdateRecentDatabases() override;
     void ForgetFailedCalendar(const QString& path) override;
     void SetMainCaption() override;
@@ -125,10 +126,19 @@ private:
     // The default calendar could not be opened at start (and was not
     // missing): the user is told, and opens another from the File menu.
     void ReportStartCalendarNotOpened();
+    // Why the last open of the calendar failed, naming the server or the
+    // file and the reason (not for a busy file).
+    QString CalendarUnavailableText() const;
     // The delivered files could not all be made in the program folder: the
     // user is told which folder and why. False (the program ended) when the
     // list of calendars itself is missing.
     bool ReportProgramFolderNotWritable(const EngineStatus& status);
+    // The program folder is not a folder and cannot be made (`why`): the
+    // user is told, and the program ends.
+    void ReportProgramFolderUnusable(const QString& why);
+    // The list of calendars (FileList.mdb) can be read; otherwise the user is
+    // told its path and why, the program ends, and false.
+    bool CheckCalendarList();
     // The upgrade link was followed: the program ends as on Exit.
     void EndAfterUpgradeLink();
     // Locks (ProgramLocks.cpp): the commands around the lock session, with
@@ -141,8 +151,11 @@ private:
     // they cannot all be read, gives the lock back (false).
     bool ReloadAfterLock(bool pageRow);
     // Opens the calendar again when an earlier reopen left it closed; false
-    // (the user told when the file is busy) when it still cannot be opened.
+    // (the user told why) when it still cannot be opened.
     bool EnsureCalendarOpen();
+    // The lock commands' word when the calendar cannot be opened: busy, or
+    // why (CalendarUnavailableText).
+    void ReportCalendarNotOpen();
     void ReportBusyFile();
     // Says that a lock row was taken from a program of this computer that has
     // ended (LockAttempt::tookOver); nothing otherwise.

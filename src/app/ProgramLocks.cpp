@@ -80,7 +80,20 @@ bool Program::ReportLockWriteFailure(const EngineStatus& status) {
     // first key. There a file that cannot be written is said when the texts
     // are saved, once, not at every cell and key. Other failures (a file
     // without its lock rows) are not the file's refusal to be written.
-    if (ended_ || !state_.Setup.SharedDatabase || status.code != EngineError::CannotWrite)
+    if (ended_ || !state_.Setup.SharedDatabase)
+        return false;
+    // A server that went away (or dropped the connection) is said as the
+    // server told it: its address and why.
+    if (state_.CalendarDatabase.IsServerCalendar()) {
+        dialogs_.Message(QStringLiteral("File Locking Notice"),
+                         QStringLiteral("The page cannot be locked: ") + status.message +
+                             QStringLiteral(" Nothing can be locked or saved until the server "
+                                            "can be reached again; the texts on show stay as "
+                                            "they are."),
+                         MessageStyle::Critical);
+        return false;
+    }
+    if (status.code != EngineError::CannotWrite)
         return false;
     const QString path = QDir::toNativeSeparators(state_.CalendarDatabase.Path());
     const QString nothing =
@@ -89,7 +102,14 @@ bool Program::ReportLockWriteFailure(const EngineStatus& status) {
     switch (trouble) {
     case WriteTrouble::Replaced:
         // Once only: a file replaced again at once is reported as it stands.
+        // What is at the path now is said only once it is known: it may be
+        // no calendar at all.
         if (!reopenedReplacedFile_) {
+            ReopenCalendarDatabase();
+            if (!state_.Files.DatabaseOpen) {
+                ReportCalendarNotOpen();
+                return false;
+            }
             dialogs_.Message(QStringLiteral("File Locking Notice"),
                              QStringLiteral("The calendar file ") + path +
                                  QStringLiteral(" was replaced while the program was running "
@@ -97,8 +117,7 @@ bool Program::ReportLockWriteFailure(const EngineStatus& status) {
                                                 "another program). It has been opened again "
                                                 "from there."),
                              MessageStyle::Information);
-            ReopenCalendarDatabase();
-            return state_.Files.DatabaseOpen;
+            return true;
         }
         dialogs_.Message(QStringLiteral("File Locking Notice"),
                          QStringLiteral("The calendar file ") + path +
@@ -142,9 +161,24 @@ bool Program::EnsureCalendarOpen() {
     ReopenCalendarDatabase();
     if (state_.Files.DatabaseOpen)
         return true;
-    if (!ended_ && lastOpenStatus_.code == EngineError::RowBusy)
-        ReportBusyFile();
+    ReportCalendarNotOpen();
     return false;
+}
+
+void Program::ReportCalendarNotOpen() {
+    // Said at every command that needs the calendar, for as long as it
+    // cannot be opened: a silent right-click looks like a program that hangs.
+    if (ended_)
+        return;
+    if (lastOpenStatus_.code == EngineError::RowBusy) {
+        ReportBusyFile();
+        return;
+    }
+    dialogs_.Message(QStringLiteral("File Locking Notice"),
+                     CalendarUnavailableText() +
+                         QStringLiteral(" Nothing can be locked or saved until it can be opened "
+                                        "again; the texts on show stay as they are."),
+                     MessageStyle::Critical);
 }
 
 bool Program::LockCalendarForEdit() {

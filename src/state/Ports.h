@@ -209,6 +209,10 @@ public:
     // DatabaseOpen cleared, close, open again, and the shown page's table
     // made current again: what every command that changed data runs.
     virtual void ReopenCalendarDatabase() {}
+    // The calendar could not be opened again to be read (its server cannot
+    // be reached, its file is gone or no longer a calendar): the user is
+    // told why, as a busy file is ("Data Read Error").
+    virtual void ReportCalendarUnreadable() {}
     virtual void UpdateRecentDatabases() {}
     // After the last open of `path` failed: the path leaves the recent list
     // (rows 2 to 5 and the File menu), unless the file was only busy.

@@ -105,6 +105,12 @@ void TabForm::GoToToday() {
 
 void TabForm::ReloadCalendar() {
     ports_.Ops().ReopenCalendarDatabase();
+    // A calendar that cannot be read now (its server gone, its file replaced)
+    // leaves the days as they were read: a refill would show them empty.
+    if (!state_.Files.DatabaseOpen) {
+        ports_.Ops().ReportCalendarUnreadable();
+        return;
+    }
     if (state_.View().ViewName == ViewKind::DayToDo)
         return;
     RefreshViews();

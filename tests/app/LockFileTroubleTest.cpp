@@ -29,7 +29,7 @@ namespace {
 // A change made to the calendar file while the program runs, and what the
 // lock then says.
 struct Trouble {
-    enum Said { Gone, Replaced, ReadOnly, NotWritable };
+    enum Said { Gone, Replaced, ReadOnly, NotWritable, NotACalendar };
     const char* name;
     // Makes the change; false when it cannot be made here (the row is then
     // skipped with the reason).
@@ -81,6 +81,16 @@ bool ReplaceByAnotherCopy(const QString& path) {
     return Rename(other, path);
 }
 
+// A file that is no calendar at all renamed over the calendar.
+bool ReplaceByNoCalendar(const QString& path) {
+    const QString other = path + QStringLiteral(".txt");
+    QFile file(other);
+    if (!file.open(QIODevice::WriteOnly) || file.write("Shopping list: milk, bread\n") < 0)
+        return false;
+    file.close();
+    return Rename(other, path);
+}
+
 const Trouble kTroubles[] = {
     {"Deleted", [](const QString& path) { return QFile::remove(path); }, Trouble::Gone,
      QStringLiteral("old text")},
@@ -102,6 +112,8 @@ const Trouble kTroubles[] = {
      [](const QString& path) { return QDir().mkdir(path + QStringLiteral("-journal")); },
      Trouble::NotWritable, QStringLiteral("old text"),
      [](const QString& path) { QDir(path + QStringLiteral("-journal")).removeRecursively(); }},
+    {"ReplacedByAFileThatIsNoCalendar", ReplaceByNoCalendar, Trouble::NotACalendar,
+     QStringLiteral("old text")},
 };
 
 class LockFileTrouble : public TypingTest {
@@ -115,6 +127,13 @@ protected:
     QString Notice(const QString& middle) const {
         return QStringLiteral("The calendar file ") + QDir::toNativeSeparators(CalendarPath()) +
                middle;
+    }
+    // What a lock command says while another file is at the calendar's path.
+    QString NoCalendarNotice() const {
+        return QStringLiteral("The file ") + QDir::toNativeSeparators(CalendarPath()) +
+               QStringLiteral(" is no longer a calendar: another file was put at its path while "
+                              "the program was running. Nothing can be locked or saved until it "
+                              "can be opened again; the texts on show stay as they are.");
     }
 };
 
@@ -166,6 +185,10 @@ TEST_P(LockOnTroubledFile, SaysWhyAndTakesTheLockInAReplacedFile) {
             Notice(QStringLiteral(" cannot be written (disk I/O error).") + nothing),
             MessageStyle::Critical, DialogAnswer::Ok);
         break;
+    case Trouble::NotACalendar:
+        dialogs.ExpectMessage(QStringLiteral("File Locking Notice"), NoCalendarNotice(),
+                              MessageStyle::Critical, DialogAnswer::Ok);
+        break;
     }
     Click(cell, Qt::RightButton);
     dialogs.Verify();
@@ -214,4 +237,42 @@ TEST_F(LockFileTrouble, EveryLockCommandSaysIt) {
     dialogs.ExpectMessageContaining(QStringLiteral("File Locking Notice"), gone, DialogAnswer::Ok);
     EXPECT_FALSE(program.LockSelectedCalendars(pages));
     dialogs.Verify();
+}
+
+// A calendar file replaced by a file that is no calendar: every later command
+// that needs the file says so again (it used to say nothing after the first),
+// and Refresh keeps the texts on show instead of showing every day empty.
+TEST_F(LockFileTrouble, AFileThatIsNoLongerACalendarIsSaidAtEveryCommand) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    Calendar& main = Main(program);
+    RichTextBox* cell = Cell(program, 2);
+    ASSERT_TRUE(ReplaceByNoCalendar(CalendarPath()));
+    for (int click = 0; click < 3; ++click) {
+        SCOPED_TRACE(click);
+        dialogs.ExpectMessage(QStringLiteral("File Locking Notice"), NoCalendarNotice(),
+                              MessageStyle::Critical, DialogAnswer::Ok);
+        Click(cell, Qt::RightButton);
+        dialogs.Verify();
+        EXPECT_FALSE(program.State().Locks().EditingLocked());
+    }
+    dialogs.ExpectMessage(
+        QStringLiteral("Data Read Error"),
+        QStringLiteral("The file ") + QDir::toNativeSeparators(CalendarPath()) +
+            QStringLiteral(" is no longer a calendar: another file was put at its path while the "
+                           "program was running. The days on show keep the texts read before; "
+                           "nothing can be locked or saved until the calendar can be read again."),
+        MessageStyle::Information, DialogAnswer::Ok);
+    main.Button(QStringLiteral("Refresh"))->trigger();
+    dialogs.Verify();
+    EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("old text"));
+    dialogs.ExpectMessage(QStringLiteral("File Locking Notice"), NoCalendarNotice(),
+                          MessageStyle::Critical, DialogAnswer::Ok);
+    main.Button(QStringLiteral("Lock/Unlock"))->trigger();
+    dialogs.Verify();
+    EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("old text"));
+    // The file left alone: nothing was written into it.
+    QFile file(CalendarPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Shopping list: milk, bread\n"));
 }

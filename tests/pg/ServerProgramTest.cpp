@@ -276,3 +276,83 @@ TEST_F(PgTest, CopyCalendarOnTheCommandLineNeedsNoDisplay) {
 }
 
 } // namespace
+
+namespace {
+
+// A server that goes away under a running program, on a server of the
+// test's own (the shared one stays up for the other tests): every lock
+// command says which server and why, and Refresh says it cannot read
+// instead of showing every day empty. It used to do nothing and say nothing.
+class ServerGone : public TypingTest {
+protected:
+    void SetUp() override {
+        TypingTest::SetUp();
+        QString why;
+        if (!server_.Start(&why)) {
+            if (PgServer::Optional())
+                GTEST_SKIP() << "no PostgreSQL server: " << why.toStdString();
+            FAIL() << why.toStdString();
+        }
+        MarkShared(true);
+        Store(0, Day(12), QStringLiteral("old text"));
+        RememberServerPassword(server_.Uri(), server_.Password());
+        const EngineStatus copied =
+            CopyCalendarToServer(CalendarPath(), server_.Uri(), QStringLiteral("Team"));
+        ASSERT_TRUE(copied.ok()) << copied.message.toStdString();
+        for (int row : {1, 2}) {
+            DBListChange change;
+            change.row = row;
+            change.DatabaseName = ServerCalendarPath(server_.Uri(), QStringLiteral("Team"));
+            SetRow(change);
+        }
+    }
+
+    PgServer server_;
+};
+
+TEST_F(ServerGone, LocksAndRefreshSayTheServerCannotBeReachedAndKeepTheTexts) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs, QStringLiteral("A"));
+    ASSERT_TRUE(program.State().CalendarDatabase.IsServerCalendar());
+    Calendar& main = Main(program);
+    RichTextBox* cell = Cell(program, 2);
+    ASSERT_EQ(cell->Text().trimmed(), QStringLiteral("old text"));
+    QString why;
+    ASSERT_TRUE(server_.Stop(&why)) << why.toStdString();
+    const QString server = QStringLiteral("calendar server at postgresql:");
+    const auto said = [&dialogs] {
+        return dialogs.Log().isEmpty() ? QString() : dialogs.Log().back();
+    };
+
+    // The right-click, twice: each says it.
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        dialogs.ExpectMessageContaining(QStringLiteral("File Locking Notice"), server,
+                                        DialogAnswer::Ok);
+        Activate(program);
+        Click(cell, Qt::RightButton);
+        dialogs.Verify();
+        EXPECT_FALSE(program.State().Locks().EditingLocked());
+        EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("old text"));
+    }
+
+    // Refresh: the server named with the reason, the days left as read.
+    dialogs.ExpectMessageContaining(QStringLiteral("Data Read Error"),
+                                    QStringLiteral("Could not connect to the ") + server,
+                                    DialogAnswer::Ok);
+    main.Button(QStringLiteral("Refresh"))->trigger();
+    dialogs.Verify();
+    EXPECT_TRUE(said().contains(QStringLiteral("The days on show keep the texts read before")))
+        << said().toStdString();
+    EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("old text"));
+
+    // And the lock after it, with the calendar closed now.
+    dialogs.ExpectMessageContaining(QStringLiteral("File Locking Notice"),
+                                    QStringLiteral("Could not connect to the ") + server,
+                                    DialogAnswer::Ok);
+    Click(cell, Qt::RightButton);
+    dialogs.Verify();
+    EXPECT_EQ(cell->Text().trimmed(), QStringLiteral("old text"));
+}
+
+} // namespace
