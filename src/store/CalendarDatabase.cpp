@@ -193,7 +193,9 @@ OpenResult CalendarDatabase::OpenOnce(const QString& requestedPath, bool searchT
     // a database at all) is left exactly as it is: no upgrade touches it.
     EngineStatus tablesStatus;
     const bool isCalendar = HasCalendarTables(*db_, &tablesStatus);
-    if (tablesStatus.code == EngineError::RowBusy) {
+    // A server that could not be asked (not reached, the connection lost)
+    // says why; only a server that answered can tell it holds no calendar.
+    if (tablesStatus.code == EngineError::RowBusy || (db_->IsServer() && !tablesStatus.ok())) {
         reading.End();
         Close();
         return Failed(tablesStatus, searchTried);
