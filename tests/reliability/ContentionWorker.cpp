@@ -156,6 +156,21 @@ private:
     }
     void TakenOver(const LockAttempt& attempt, std::initializer_list<int> pages);
     void CheckOut(int slot);
+    // Who the page's marker names when it is another program: one that took
+    // the page over. This worker's own marker, left when its session lock
+    // was lost to a program that then did not take the row (the row stayed
+    // this worker's), goes now, before the row is freed.
+    QString ForeignMarker(int slot) {
+        QFile file(MarkerPath(slot));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QString holder = QString::fromUtf8(file.readAll());
+        if (holder != user_)
+            return holder;
+        file.close();
+        QFile::remove(MarkerPath(slot));
+        return {};
+    }
     QString MarkerPath(int slot) const {
         return QDir(args_.markerDir).filePath(QStringLiteral("page%1.holder").arg(slot));
     }
@@ -551,16 +566,20 @@ void Worker::Unlock(int slot) {
             Error(QStringLiteral("unlock of page %1: the calendar did not open again").arg(slot));
             return;
         }
-        // The reopen just now may have found the page lost: the free
-        // carries the holder condition and then leaves the row alone.
+        // The reopen just now may have found the page's session lock lost:
+        // the free carries the holder condition, and leaves the row alone
+        // when another program took it over (that one's marker is there).
+        const QString taker = ForeignMarker(slot);
         bool freed = false;
         const EngineStatus status = Timed("UnlockCalendar", 1, [&] {
             return RetryWhileBusy([&] { return ::UnlockClaimedRow(Db(), claims_[s], &freed); },
                                   Db().BusyRetry());
         });
-        if (freed && lost_[s])
-            Error(QStringLiteral("page %1 was freed after another program had taken it over")
-                      .arg(slot));
+        if (freed && !taker.isEmpty())
+            Error(QStringLiteral("page %1 was freed after another program had taken it over "
+                                 "(%2)")
+                      .arg(slot)
+                      .arg(taker));
         if (status.ok())
             return;
         if (KeepTrying()) {
@@ -628,17 +647,18 @@ void Worker::ReleasePages(const PageSelection& pages) {
             return;
         }
         std::vector<RowClaim> claims;
-        for (int slot = 0; slot < kSharedPages; ++slot)
-            if (mine[static_cast<std::size_t>(slot)])
+        int kept = 0; // pages of `mine` no other program has checked in to
+        for (int slot = 0; slot < kSharedPages; ++slot) {
+            if (mine[static_cast<std::size_t>(slot)]) {
                 claims.push_back(claims_[static_cast<std::size_t>(slot)]);
+                kept += ForeignMarker(slot).isEmpty();
+            }
+        }
         int freed = 0;
         const EngineStatus status = Timed("ReleaseSelectedCalendars", 1, [&] {
             return RetryWhileBusy([&] { return ::ReleaseClaimedRows(Db(), claims, &freed); },
                                   Db().BusyRetry());
         });
-        int kept = 0; // pages of `mine` still this worker's
-        for (int slot = 0; slot < kSharedPages; ++slot)
-            kept += mine[static_cast<std::size_t>(slot)] && !lost_[static_cast<std::size_t>(slot)];
         if (freed > kept)
             Error(QStringLiteral("pages were freed after another program had taken them over"));
         if (status.ok())
