@@ -68,9 +68,14 @@ void Program::ReportTakenOver(const LockAttempt& taken) {
                          MessageStyle::Information);
         return;
     }
+    // Named from the row, as on a server (rows of older programs name nobody).
     dialogs_.Message(QStringLiteral("File Locking Notice"),
-                     QStringLiteral("The program that held this page on this computer has "
-                                    "ended; the page is free now."),
+                     taken.holder.userId.isEmpty()
+                         ? QStringLiteral("The program that held this page on this computer has "
+                                          "ended; the page is yours now.")
+                         : QStringLiteral("The program of %1 that held this page on this "
+                                          "computer has ended; the page is yours now.")
+                               .arg(taken.holder.userId),
                      MessageStyle::Information);
 }
 

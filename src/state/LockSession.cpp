@@ -21,9 +21,27 @@ int LockSession::HeldRow() const {
     return heldPath_ == state_.CalendarDatabase.Path() ? heldRow_ : -1;
 }
 
-void LockSession::Hold(int row) {
+void LockSession::Hold(int row, const LockAttempt* taken) {
     heldRow_ = row;
     heldPath_ = row >= 0 ? state_.CalendarDatabase.Path() : QString();
+    heldClaim_ = {};
+    if (taken)
+        for (const RowClaim& claim : taken->claims)
+            if (claim.row == row)
+                heldClaim_ = claim;
+}
+
+const RowClaim* LockSession::WriteClaim() const {
+    if (!state_.Setup.SharedDatabase || HeldRow() < 0 || !heldClaim_.Held())
+        return nullptr;
+    return &heldClaim_;
+}
+
+void LockSession::GiveUpLostRow() {
+    if (HeldRow() == kDatabaseRow)
+        UnlockDatabase();
+    else
+        UnlockPage();
 }
 
 QString LockSession::HolderPlace(const LockRowInfo& row, const QDateTime& now) {
@@ -72,7 +90,7 @@ LockAttempt LockSession::LockPage(BusyWait wait) {
     NoteAttempt(result);
     if (result.outcome != LockOutcome::Taken)
         return result;
-    Hold(slot);
+    Hold(slot, &result);
     // The entry form takes the row without making the page editable.
     if (!state_.Edit.EntryFormOpen)
         SetEditing(true, LockSource::Page);
@@ -84,8 +102,10 @@ void LockSession::UnlockPage() {
     if (state_.Setup.SharedDatabase) {
         // Only a page row this program took is freed: after a refused lock
         // the row is another user's.
+        // Nor one that names another program now (it was freed under this
+        // one, by Unlock All Files, and taken since).
         if (const int row = HeldRow(); AppState::IsPageSlot(row)) {
-            calendar.UnlockCalendar(row);
+            calendar.UnlockClaimedRow(heldClaim_);
             Hold(-1);
         }
     } else if (state_.Edit.SelectedTabCaption != QLatin1String("Summary")) {
@@ -100,7 +120,7 @@ LockAttempt LockSession::LockDatabase(BusyWait wait) {
         state_.CalendarDatabase.LockDatabase(state_.Setup.UserID, state_.Now(), wait);
     NoteAttempt(result);
     if (result.outcome == LockOutcome::Taken) {
-        Hold(kDatabaseRow);
+        Hold(kDatabaseRow, &result);
         SetEditing(true, LockSource::Database);
     }
     return result;
@@ -110,7 +130,7 @@ void LockSession::UnlockDatabase() {
     if (!state_.Setup.SharedDatabase)
         return;
     if (HeldRow() == kDatabaseRow) {
-        state_.CalendarDatabase.UnlockDatabase();
+        state_.CalendarDatabase.UnlockClaimedRow(heldClaim_);
         Hold(-1);
     }
     SetEditing(false, LockSource::Database);
@@ -120,6 +140,7 @@ EngineStatus LockSession::UnlockAllFiles() {
     const EngineStatus status = state_.CalendarDatabase.UnlockAllFiles();
     Hold(-1);
     heldPages_ = {};
+    pageClaims_ = {};
     return status;
 }
 
@@ -131,11 +152,16 @@ LockAttempt LockSession::LockSelectedCalendars(const PageSelection& pages) {
     // On a shared calendar these rows are now this program's until it gives
     // them back (not shared: nothing is held, the rows were only cleared).
     if (result.outcome == LockOutcome::Taken && shared) {
-        if (heldPagesPath_ != calendar.Path())
+        if (heldPagesPath_ != calendar.Path()) {
             heldPages_ = {};
+            pageClaims_ = {};
+        }
         heldPagesPath_ = calendar.Path();
         for (std::size_t i = 0; i < pages.size(); ++i)
             heldPages_[i] = heldPages_[i] || pages[i];
+        for (const RowClaim& claim : result.claims)
+            if (AppState::IsPageSlot(claim.row))
+                pageClaims_[static_cast<std::size_t>(claim.row)] = claim;
     }
     return result;
 }
@@ -153,11 +179,21 @@ EngineStatus LockSession::ReleaseSelectedCalendars(const PageSelection& pages) {
         if (std::none_of(release.begin(), release.end(), [](bool page) { return page; }))
             return {};
     }
-    const EngineStatus status = calendar.ReleaseSelectedCalendars(release);
+    // A shared calendar's rows only while they still name this program.
+    std::vector<RowClaim> claims;
+    for (std::size_t i = 0; i < release.size(); ++i)
+        if (release[i] && pageClaims_[i].Held())
+            claims.push_back(pageClaims_[i]);
+    const EngineStatus status = state_.Setup.SharedDatabase
+                                    ? calendar.ReleaseClaimedRows(claims)
+                                    : calendar.ReleaseSelectedCalendars(release);
     if (!status.ok())
         return status; // still held: a later release tries again
-    for (std::size_t i = 0; i < release.size(); ++i)
+    for (std::size_t i = 0; i < release.size(); ++i) {
         heldPages_[i] = heldPages_[i] && !release[i];
+        if (release[i])
+            pageClaims_[i] = {};
+    }
     return status;
 }
 
@@ -191,7 +227,7 @@ LockOutcome LockSession::TakeWaitedRow() {
             state_.CalendarDatabase.LockDatabase(state_.Setup.UserID, state_.Now(), BusyWait::Once);
         NoteAttempt(attempt, false);
         if (attempt.outcome == LockOutcome::Taken) {
-            Hold(kDatabaseRow);
+            Hold(kDatabaseRow, &attempt);
             SetEditing(true, LockSource::Wait);
         }
         return attempt.outcome;
@@ -200,7 +236,7 @@ LockOutcome LockSession::TakeWaitedRow() {
         slot, state_.Setup.UserID, state_.Now(), true, BusyWait::Once);
     NoteAttempt(attempt, false);
     if (attempt.outcome == LockOutcome::Taken) {
-        Hold(slot);
+        Hold(slot, &attempt);
         SetEditing(true, LockSource::Wait);
     }
     return attempt.outcome;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -65,6 +66,13 @@ public:
     // The row this program holds in the calendar open now: a page 0 to 9,
     // 10 for the whole database, -1 for none.
     int HeldRow() const;
+    // What a save of the page on show must find in that row (shared
+    // calendars, while a row is held): the save is refused when the row
+    // names another program now. Null: nothing to test.
+    const RowClaim* WriteClaim() const;
+    // A save found the held row no longer this program's: it is given back
+    // as far as it is still its own (never another's), and editing ends.
+    void GiveUpLostRow();
 
     // The lock of the page on show (CurrentSlot). Not shared: nothing is
     // tested, the row records who began editing and when. Shared: taken
@@ -112,7 +120,7 @@ signals:
     void lockChanged(bool locked, LockSource source);
 
 private:
-    void Hold(int row);
+    void Hold(int row, const LockAttempt* taken = nullptr);
     // Notes the holder found (unless `noteHolder` is false: the wait keeps
     // the one it began with) and whether a taken row was taken over.
     void NoteAttempt(const LockAttempt& attempt, bool noteHolder = true);
@@ -131,7 +139,9 @@ private:
     // open before) is not this calendar's.
     int heldRow_ = -1;
     QString heldPath_;
+    RowClaim heldClaim_; // what was written into that row
     // The page rows LockSelectedCalendars took and not yet gave back.
     PageSelection heldPages_{};
+    std::array<RowClaim, 10> pageClaims_;
     QString heldPagesPath_;
 };

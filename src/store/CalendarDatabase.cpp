@@ -313,6 +313,14 @@ EngineStatus CalendarDatabase::ReleaseSelectedCalendars(const PageSelection& sel
                           db_->BusyRetry());
 }
 
+EngineStatus CalendarDatabase::UnlockClaimedRow(const RowClaim& claim, bool* freed) {
+    return RetryWhileBusy([&] { return ::UnlockClaimedRow(*db_, claim, freed); }, db_->BusyRetry());
+}
+
+EngineStatus CalendarDatabase::ReleaseClaimedRows(std::span<const RowClaim> claims) {
+    return RetryWhileBusy([&] { return ::ReleaseClaimedRows(*db_, claims); }, db_->BusyRetry());
+}
+
 std::vector<LockRowInfo> CalendarDatabase::ReadLockRows() {
     // The tool tips only: a busy file shows the tips of the last reading
     // until the next one, so it is not waited for.

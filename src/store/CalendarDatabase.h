@@ -116,6 +116,10 @@ public:
     LockAttempt LockSelectedCalendars(const PageSelection& selected, const QString& userId,
                                       bool shared);
     EngineStatus ReleaseSelectedCalendars(const PageSelection& selected);
+    // Rows this program took on a shared calendar, each freed only while it
+    // still names this program (LockRows: UnlockClaimedRow).
+    EngineStatus UnlockClaimedRow(const RowClaim& claim, bool* freed = nullptr);
+    EngineStatus ReleaseClaimedRows(std::span<const RowClaim> claims);
     // The rows in table order (empty when they cannot be read).
     std::vector<LockRowInfo> ReadLockRows();
 

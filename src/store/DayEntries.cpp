@@ -33,12 +33,16 @@ EngineStatus NotOpen() {
     return EngineStatus::Fail(EngineError::Other, QStringLiteral("page not open"));
 }
 
-EngineStatus SaveDayCellsOnce(PageTable& page, std::span<DayCell> cells, float stamp) {
+EngineStatus SaveDayCellsOnce(PageTable& page, std::span<DayCell> cells, float stamp,
+                              const RowClaim* claim) {
     // One transaction: one sync to disk for all the cells instead of one per
     // row, which counts on a network folder.
     Transaction tx(*page.Db());
     if (!tx.status().ok())
         return tx.status();
+    if (claim && !cells.empty())
+        if (EngineStatus held = CheckRowClaim(*page.Db(), *claim); !held.ok())
+            return held;
     std::vector<std::size_t> stamped;
     EngineStatus failure;
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -59,15 +63,20 @@ EngineStatus SaveDayCellsOnce(PageTable& page, std::span<DayCell> cells, float s
 
 } // namespace
 
-EngineStatus SaveDayCells(PageTable& page, std::span<DayCell> cells, float stamp) {
+EngineStatus SaveDayCells(PageTable& page, std::span<DayCell> cells, float stamp,
+                          const RowClaim* claim) {
     if (!page.IsOpen())
         return NotOpen();
-    return RetryWhileBusy([&] { return SaveDayCellsOnce(page, cells, stamp); }, page.BusyRetry());
+    return RetryWhileBusy([&] { return SaveDayCellsOnce(page, cells, stamp, claim); },
+                          page.BusyRetry());
 }
 
-EngineStatus SaveMonthEditCell(PageTable& page, DayCell& cell, float stamp) {
+EngineStatus SaveMonthEditCell(PageTable& page, DayCell& cell, float stamp, const RowClaim* claim) {
     if (!page.IsOpen())
         return NotOpen();
+    // The test of the lock row and the write in one transaction.
+    if (claim)
+        return SaveDayCells(page, std::span<DayCell>(&cell, 1), stamp, claim);
     bool written = false;
     // A look-up and one write, each a statement of its own: a try that met
     // the file busy changed nothing and is simply made again.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/LockRows.h"
 #include "store/PageTable.h"
 
 #include <QDate>
@@ -31,10 +32,15 @@ struct DayCell {
 // written in one transaction; on a failure the cells before it stay saved,
 // the rest are not (the returned status names the failure). A busy file is
 // tried again as a whole: rewriting the cells saved before is harmless.
-EngineStatus SaveDayCells(PageTable& page, std::span<DayCell> cells, float stamp);
+// With `claim` (a shared calendar's page lock this program took) nothing is
+// written unless the lock row still carries it, tested in the same
+// transaction: HeldByOther names who holds the page now.
+EngineStatus SaveDayCells(PageTable& page, std::span<DayCell> cells, float stamp,
+                          const RowClaim* claim = nullptr);
 
 // The month view's edit panel: the same rule for its one cell.
-EngineStatus SaveMonthEditCell(PageTable& page, DayCell& cell, float stamp);
+EngineStatus SaveMonthEditCell(PageTable& page, DayCell& cell, float stamp,
+                               const RowClaim* claim = nullptr);
 
 // The stored texts of `dates`, one entry per date in the same order (nullopt
 // for a day without a row), read in one read transaction, each date looked

@@ -12,6 +12,9 @@ enum class EngineError {
     // The file refused a write: read-only, moved or replaced while open, a
     // disk that is full or failing, a journal that cannot be made.
     CannotWrite = 3027,
+    // A write that depends on this program's lock row found the row naming
+    // another program, or freed (Unlock All Files): nothing was written.
+    HeldByOther = 3197,
     Other = -1,
 };
 

@@ -68,7 +68,8 @@ QString LockNoteText(const LockHolder& holder) {
     return kNoteMark + QStringLiteral("\nhost=") + holder.host + QStringLiteral("\nboot=") +
            holder.bootId + QStringLiteral("\npid=") + QString::number(holder.pid) +
            QStringLiteral("\nstart=") + QString::number(holder.startTime) +
-           QStringLiteral("\nuser=") + holder.userId + QStringLiteral("\ntime=") + holder.lockTime;
+           QStringLiteral("\nuser=") + holder.userId + QStringLiteral("\ntime=") + holder.lockTime +
+           (holder.take.isEmpty() ? QString() : QStringLiteral("\ntake=") + holder.take);
 }
 
 std::optional<LockHolder> ParseLockNote(const QString& note) {
@@ -96,6 +97,8 @@ std::optional<LockHolder> ParseLockNote(const QString& note) {
             holder.userId = value;
         } else if (key == QLatin1String("time")) {
             holder.lockTime = value;
+        } else if (key == QLatin1String("take")) {
+            holder.take = value;
         }
     }
     if (!named)

@@ -20,6 +20,10 @@ struct LockHolder {
     // matches, and its note is not believed.
     QString userId;
     QString lockTime;
+    // Which take of the row by this program: two takes in one second by
+    // one user (two windows of one process on one calendar) leave two
+    // different notes, so each can tell that the row is no longer its own.
+    QString take;
 
     bool operator==(const LockHolder&) const = default;
 };

@@ -9,6 +9,8 @@
 
 #include <QLocale>
 
+#include <atomic>
+
 namespace {
 
 // The rowid of the n-th row (0-based) in table order, or of the last row.
@@ -83,13 +85,75 @@ std::optional<LockRowInfo> ReadRow(Database& db, const QString& rowExpr, int off
     return RowFrom(st);
 }
 
-// This program's note for a row it takes now, written as `user` at `time`.
+// This program's note for a row it takes now, written as `user` at `time`;
+// each take's note is its own (LockHolder::take).
 QString OwnNote(const QString& userId, const QString& storedTime) {
+    static std::atomic<qint64> takes{0};
     LockHolder self = ThisProgramHolder();
     self.userId = userId;
     self.lockTime = storedTime;
+    self.take = QString::number(++takes);
     return LockNoteText(self);
 }
+
+// The rows of the lock table: a page's by its place, the whole calendar's
+// as the last row.
+QString RowExpr(int offset) {
+    return offset >= 0 ? kNthRow : kLastRow;
+}
+
+int RowOffset(int row) {
+    return row < CalendarLayout::kPageCount ? row : -1;
+}
+
+RowClaim ClaimOf(int offset, const QString& userId, const QString& note,
+                 const QString& storedTime) {
+    return RowClaim{LockRowNumber(offset), userId, note, storedTime};
+}
+
+// The row still names this program as it took it: its user and its note,
+// or in a file without LOCKNOTE its user and lock time.
+QString ClaimCondition(bool withNote) {
+    return withNote
+               ? QStringLiteral(" AND VALUE = 1 AND USERID = ? AND LOCKNOTE = ?")
+               : QStringLiteral(" AND VALUE = 1 AND USERID = ? AND coalesce(LOCKTIME, '') = ?");
+}
+
+void BindClaim(Statement& st, int& n, const RowClaim& claim, bool withNote) {
+    st.Bind(n++, claim.userId).Bind(n++, withNote ? claim.note : claim.lockTime);
+}
+
+bool CarriesClaim(const LockRowInfo& row, const RowClaim& claim, bool withNote) {
+    if (row.value != 1 || row.userId != claim.userId)
+        return false;
+    if (withNote)
+        return row.note == claim.note;
+    return (row.lockTime.isValid() ? StoreDateTime(row.lockTime) : QString()) == claim.lockTime;
+}
+
+bool ValidClaim(const RowClaim& claim) {
+    return claim.row >= 0 && claim.row <= CalendarLayout::kPageCount;
+}
+
+// After a reconnection that lost pages the server session refuses every
+// write; a free that carries the holder condition cannot touch another's
+// row, and goes through (the program's own rows are given back).
+class ConditionalWrites {
+public:
+    explicit ConditionalWrites(Database& db) : server_(db.IsServer() ? db.Server() : nullptr) {
+        if (server_)
+            server_->AllowConditionalWrites(true);
+    }
+    ~ConditionalWrites() {
+        if (server_)
+            server_->AllowConditionalWrites(false);
+    }
+    ConditionalWrites(const ConditionalWrites&) = delete;
+    ConditionalWrites& operator=(const ConditionalWrites&) = delete;
+
+private:
+    PgConnection* server_;
+};
 
 bool HolderEnded(const LockRowInfo& row) {
     const std::optional<LockHolder> holder = RowHolder(row);
@@ -118,6 +182,7 @@ LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset, co
     // taken over while its session was down: until then every write of it
     // was refused (PgConnection), now the rows tell who holds what.
     db.Server()->TakeLostAdvisoryLocks();
+    db.Server()->ResumeWrites();
     const std::int64_t key = ServerKey(db, offset);
     const bool heldBefore = db.Server()->HoldsAdvisoryLock(key);
     bool granted = false;
@@ -175,8 +240,9 @@ LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset, co
         QStringLiteral(
             " AND VALUE = 1 AND coalesce(USERID, '') = ? AND coalesce(LOCKTIME, '') = ?"));
     const QString stored = StoreDateTime(now);
+    const QString note = OwnNote(userId, stored);
     int n = 1;
-    over.Bind(n++, stored).Bind(n++, userId).Bind(n++, OwnNote(userId, stored));
+    over.Bind(n++, stored).Bind(n++, userId).Bind(n++, note);
     if (offset >= 0)
         over.Bind(n++, offset);
     over.Bind(n++, holder.userId)
@@ -190,6 +256,7 @@ LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset, co
     attempt.outcome = LockOutcome::Taken;
     attempt.tookOver = true;
     attempt.holderSessionEnded = true;
+    attempt.claims = {ClaimOf(offset, userId, note, stored)};
     return attempt;
 }
 
@@ -229,6 +296,7 @@ LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset, cons
     if (db.Changes() == 1) {
         LockAttempt attempt;
         attempt.outcome = LockOutcome::Taken;
+        attempt.claims = {ClaimOf(offset, userId, note, stored)};
         return attempt;
     }
     // Not changed: either the row is taken or there is no such row.
@@ -256,6 +324,8 @@ LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset, cons
         // Not changed: another program was quicker; the caller tries again.
         attempt.outcome = db.Changes() == 1 ? LockOutcome::Taken : LockOutcome::Busy;
         attempt.tookOver = attempt.outcome == LockOutcome::Taken;
+        if (attempt.tookOver)
+            attempt.claims = {ClaimOf(offset, userId, note, stored)};
         return attempt;
     }
     attempt.outcome = LockOutcome::Held;
@@ -351,8 +421,10 @@ LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
         attempt.status = status;
         return attempt;
     }
-    if (db.IsServer())
-        db.Server()->TakeLostAdvisoryLocks(); // as TakeRowOnServer
+    if (db.IsServer()) { // as TakeRowOnServer
+        db.Server()->TakeLostAdvisoryLocks();
+        db.Server()->ResumeWrites();
+    }
     // On a server the advisory locks of the rows taken here; they are given
     // back when the rows are not taken after all, once the transaction has
     // ended (declared before it, so it goes after it): in a transaction that
@@ -425,24 +497,29 @@ LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
     Statement st = db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = 1, USERID = ?") +
                               (withNote ? QStringLiteral(", LOCKNOTE = ?") : QString()) +
                               QStringLiteral(" WHERE rowid = ") + kNthRow);
+    std::vector<RowClaim> claims;
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
         if (!selected[static_cast<std::size_t>(slot)])
             continue;
+        const QString& time = times[static_cast<std::size_t>(slot)];
+        const QString note = withNote ? OwnNote(userId, time) : QString();
         st.Reset();
         int n = 1;
         st.Bind(n++, userId);
         if (withNote)
-            st.Bind(n++, OwnNote(userId, times[static_cast<std::size_t>(slot)]));
+            st.Bind(n++, note);
         st.Bind(n, slot);
         EngineStatus status = st.Run();
         if (!status.ok())
             return FromStatus(status);
+        claims.push_back(ClaimOf(slot, userId, note, time));
     }
     EngineStatus status = tx.Commit();
     if (!status.ok())
         return FromStatus(status);
     giveBack.keep = true;
     attempt.outcome = LockOutcome::Taken;
+    attempt.claims = std::move(claims);
     return attempt;
 }
 
@@ -463,6 +540,112 @@ EngineStatus ReleaseSelectedCalendars(Database& db, const PageSelection& selecte
             if (selected[static_cast<std::size_t>(slot)])
                 FreeServerLock(db, slot);
     return status;
+}
+
+namespace {
+
+// One conditional free; `freed` tells whether the row was this program's.
+EngineStatus FreeClaimedRow(Database& db, const RowClaim& claim, bool* freed) {
+    *freed = false;
+    if (!ValidClaim(claim))
+        return NoRow();
+    const int offset = RowOffset(claim.row);
+    const bool withNote = HasLockNote(db);
+    Statement st =
+        db.Prepare(QStringLiteral("UPDATE CalendarLocks SET VALUE = 0") +
+                   (withNote ? QStringLiteral(", LOCKNOTE = NULL") : QString()) +
+                   QStringLiteral(" WHERE rowid = ") + RowExpr(offset) + ClaimCondition(withNote));
+    int n = 1;
+    if (offset >= 0)
+        st.Bind(n++, offset);
+    BindClaim(st, n, claim, withNote);
+    const EngineStatus status = st.Run();
+    if (status.ok())
+        *freed = db.Changes() == 1;
+    return status;
+}
+
+// A server row's advisory lock goes with the row, after it: nobody takes
+// the row over from a live program in between. It stays while the row
+// names another program that took it without it (after Unlock All Files):
+// a third program would take the row over from that live one otherwise.
+void FreeServerLockAfter(Database& db, int offset, bool freed) {
+    if (!db.IsServer())
+        return;
+    if (!freed) {
+        EngineStatus status;
+        const std::optional<LockRowInfo> row = ReadRow(db, RowExpr(offset), offset, status);
+        if (!row || row->value == 1)
+            return;
+    }
+    FreeServerLock(db, offset);
+}
+
+} // namespace
+
+EngineStatus UnlockClaimedRow(Database& db, const RowClaim& claim, bool* freed) {
+    ConditionalWrites conditional(db);
+    bool done = false;
+    const EngineStatus status = FreeClaimedRow(db, claim, &done);
+    if (freed)
+        *freed = done;
+    if (status.ok() && !(db.IsServer() && db.Server()->InTransaction()))
+        FreeServerLockAfter(db, RowOffset(claim.row), done);
+    return status;
+}
+
+EngineStatus CheckRowClaim(Database& db, const RowClaim& claim) {
+    if (!ValidClaim(claim))
+        return NoRow();
+    const int offset = RowOffset(claim.row);
+    EngineStatus status;
+    const std::optional<LockRowInfo> row = ReadRow(db, RowExpr(offset), offset, status);
+    if (!row)
+        return status;
+    if (CarriesClaim(*row, claim, HasLockNote(db)))
+        return EngineStatus::Ok();
+    const bool page = claim.row < CalendarLayout::kPageCount;
+    if (row->value == 1)
+        return EngineStatus::Fail(
+            EngineError::HeldByOther,
+            QStringLiteral("%1 is locked by %2 now: your lock was freed while you held it "
+                           "(Unlock All Files, or a lost connection to the calendar server), "
+                           "and %2 has taken it since.")
+                .arg(page ? QStringLiteral("This page") : QStringLiteral("The calendar"),
+                     row->userId));
+    return EngineStatus::Fail(
+        EngineError::HeldByOther,
+        QStringLiteral("Your lock on %1 was freed while you held it (Unlock "
+                       "All Files).")
+            .arg(page ? QStringLiteral("this page") : QStringLiteral("the calendar")));
+}
+
+EngineStatus ReleaseClaimedRows(Database& db, std::span<const RowClaim> claims, int* freed) {
+    if (freed)
+        *freed = 0;
+    ConditionalWrites conditional(db);
+    std::vector<std::pair<int, bool>> done; // offset, freed by this program
+    {
+        Transaction tx(db);
+        if (!tx.status().ok())
+            return tx.status();
+        for (const RowClaim& claim : claims) {
+            bool mine = false;
+            const EngineStatus status = FreeClaimedRow(db, claim, &mine);
+            if (!status.ok())
+                return status;
+            done.emplace_back(RowOffset(claim.row), mine);
+        }
+        const EngineStatus status = tx.Commit();
+        if (!status.ok())
+            return status;
+    }
+    for (const auto& [offset, mine] : done) {
+        if (freed && mine)
+            ++*freed;
+        FreeServerLockAfter(db, offset, mine);
+    }
+    return EngineStatus::Ok();
 }
 
 std::vector<LockRowInfo> ReadLockRows(Database& db, EngineStatus* status) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 class Database;
@@ -32,6 +33,20 @@ enum class LockOutcome {
     Failed, // anything else (no such row, not a calendar, ...)
 };
 
+// What this program wrote into a lock row it took. A write that depends on
+// holding the row (a save into its page, the free of the row) is made only
+// while the row still carries it: after Unlock All Files, or a take-over
+// while this program's server session was gone, the row may name another
+// program, and then the page is that program's.
+struct RowClaim {
+    int row = -1; // page 0 to 9, 10 for the whole calendar; -1: nothing taken
+    QString userId;
+    QString note;     // the LOCKNOTE written; empty in a file without the field
+    QString lockTime; // LOCKTIME as stored: all such a file tells of the taker
+
+    bool Held() const { return row >= 0; }
+};
+
 struct LockAttempt {
     LockOutcome outcome = LockOutcome::Failed;
     LockRowInfo holder; // the row as found when it was held
@@ -42,6 +57,8 @@ struct LockAttempt {
     // (program killed, computer gone, network lost), wherever it ran.
     bool holderSessionEnded = false;
     EngineStatus status;
+    // Taken on a shared calendar: what this program wrote into each row.
+    std::vector<RowClaim> claims;
 };
 
 using PageSelection = std::array<bool, 10>;
@@ -62,8 +79,19 @@ using PageSelection = std::array<bool, 10>;
 // Failed when the write did not happen).
 LockAttempt LockCalendarForEdit(Database& db, int slot, const QString& userId, const QDateTime& now,
                                 bool shared);
-// Writes VALUE 0 into the page's row (shared or not).
+// Writes VALUE 0 into the page's row as it stands: a calendar that is not
+// shared, where nobody holds a row.
 EngineStatus UnlockCalendar(Database& db, int slot);
+// Frees the row `claim` names, only while it still carries the claim (one
+// conditional update); `freed` tells whether it did. A row that names
+// another program now, or that was freed already, is left as it is: that is
+// no failure. On a server this goes through while the writes of a program
+// that lost pages are refused (PgConnection): it cannot touch their rows.
+EngineStatus UnlockClaimedRow(Database& db, const RowClaim& claim, bool* freed = nullptr);
+// Ok while the row still carries `claim`; otherwise HeldByOther, with a
+// message naming the row's holder now (or saying that the row was freed).
+// Called inside the transaction of a save that depends on the claim.
+EngineStatus CheckRowClaim(Database& db, const RowClaim& claim);
 // The whole-database row (the last row), taken the same way.
 LockAttempt LockDatabase(Database& db, const QString& userId, const QDateTime& now);
 EngineStatus UnlockDatabase(Database& db);
@@ -77,6 +105,10 @@ EngineStatus UnlockAllFiles(Database& db);
 LockAttempt LockSelectedCalendars(Database& db, const PageSelection& selected,
                                   const QString& userId, bool shared);
 EngineStatus ReleaseSelectedCalendars(Database& db, const PageSelection& selected);
+// The same for rows taken on a shared calendar: each row of `claims` only
+// while it still carries its claim; `freed` (optional) counts those freed.
+EngineStatus ReleaseClaimedRows(Database& db, std::span<const RowClaim> claims,
+                                int* freed = nullptr);
 
 // The rows in table order, for the "last modified" tool tips.
 std::vector<LockRowInfo> ReadLockRows(Database& db, EngineStatus* status = nullptr);

@@ -2,6 +2,7 @@
 
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
+#include "state/LockSession.h"
 #include "state/SummaryText.h"
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
@@ -29,6 +30,13 @@ DayCell CellOf(const DayCellRef& ref, float stamp) {
 
 float StampNow(const AppState& state) {
     return MakeChangeStamp(state.Now().time());
+}
+
+// A save refused because the page's lock row names another program now:
+// the texts stay in the cells, the lock is this program's no longer.
+void GiveUpLostRow(AppState& state, const EngineStatus& status) {
+    if (status.code == EngineError::HeldByOther)
+        state.Locks().GiveUpLostRow();
 }
 
 } // namespace
@@ -66,9 +74,11 @@ EngineStatus SaveWeekCells(AppState& state, WeekPage& week) {
         cells.push_back(CellOf(refs[i], state.Edit.CellStamps[i]));
         index.push_back(i);
     }
-    const EngineStatus status = SaveDayCells(*page, cells, StampNow(state));
+    const EngineStatus status =
+        SaveDayCells(*page, cells, StampNow(state), state.Locks().WriteClaim());
     for (std::size_t n = 0; n < cells.size(); ++n)
         state.Edit.CellStamps[index[n]] = cells[n].stamp;
+    GiveUpLostRow(state, status);
     return status;
 }
 
@@ -79,8 +89,10 @@ EngineStatus SavePanelCell(AppState& state, const DayCellRef& panel) {
     if (page == nullptr)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("no page open"));
     DayCell cell = CellOf(panel, state.Edit.CellStamps[1]);
-    const EngineStatus status = SaveMonthEditCell(*page, cell, StampNow(state));
+    const EngineStatus status =
+        SaveMonthEditCell(*page, cell, StampNow(state), state.Locks().WriteClaim());
     state.Edit.CellStamps[1] = cell.stamp;
+    GiveUpLostRow(state, status);
     return status;
 }
 

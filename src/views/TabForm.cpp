@@ -807,7 +807,7 @@ bool TabForm::SaveDayCells() {
         SSPanel1[static_cast<std::size_t>(PageOnShow())]->ShowNoteMarks();
         return true;
     }
-    ReportSaveFailure(dialogs_);
+    ReportSaveFailure(dialogs_, status);
     return false;
 }
 
@@ -833,7 +833,7 @@ bool TabForm::SaveMonthEditCell() {
     const EngineStatus status = textsUnread_ ? EngineStatus::Ok() : SaveMonthPanel(state_, *month_);
     if (status.ok())
         return true;
-    ReportSaveFailure(dialogs_);
+    ReportSaveFailure(dialogs_, status);
     return false;
 }
 
@@ -842,7 +842,7 @@ bool TabForm::SavePanel(EditPanel& panel) {
         textsUnread_ ? EngineStatus::Ok() : SavePanelCell(state_, panel.Cell());
     if (status.ok())
         return true;
-    ReportSaveFailure(dialogs_);
+    ReportSaveFailure(dialogs_, status);
     return false;
 }
 

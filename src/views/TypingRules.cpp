@@ -98,6 +98,19 @@ void ReportSaveFailure(Dialogs& dialogs) {
                     MessageStyle::Critical);
 }
 
+void ReportSaveFailure(Dialogs& dialogs, const EngineStatus& status) {
+    if (status.code != EngineError::HeldByOther) {
+        ReportSaveFailure(dialogs);
+        return;
+    }
+    dialogs.Message(QStringLiteral("Data Save Error"),
+                    QStringLiteral("Your entries could not be saved. ") + status.message +
+                        QStringLiteral(" Nothing has been lost: your entries are still on the "
+                                       "screen. Copy what you need before you lock the page "
+                                       "again, which shows what is stored."),
+                    MessageStyle::Critical);
+}
+
 void ReportReadFailure(Dialogs& dialogs) {
     dialogs.Message(QStringLiteral("Data Read Error"),
                     QStringLiteral("The calendar file is busy or cannot be read just now, so the "

@@ -3,6 +3,7 @@
 #include "controls/TypingFormat.h"
 
 struct AppState;
+struct EngineStatus;
 class Dialogs;
 class QFocusEvent;
 class QKeyEvent;
@@ -40,6 +41,9 @@ void ShowMonthViewHelp(Dialogs& dialogs);
 // A save that failed even after waiting for a busy file: the texts stay on
 // show and the lock stays with this user, who is told so.
 void ReportSaveFailure(Dialogs& dialogs);
+// The same for the failure `status`: a page that another program holds now
+// is named.
+void ReportSaveFailure(Dialogs& dialogs, const EngineStatus& status);
 // The texts of the days on show could not be read (the file stayed busy):
 // the days are shown empty instead of with older texts.
 void ReportReadFailure(Dialogs& dialogs);

@@ -5,10 +5,12 @@
 
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
+#include "store/Database.h"
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
 #include "store/ServerCalendar.h"
 #include "store/ServerCalendarCopy.h"
+#include "store/pg/PgConnection.h"
 
 #include <QTemporaryDir>
 #include <QUuid>
@@ -126,6 +128,65 @@ TEST_F(ServerCalendarTest, ASessionEndedByTheServerFreesItsPagesAndTheProgramGoe
     EXPECT_EQ(again.holder.userId, QStringLiteral("bob"));
     // Her other pages are hers to write again.
     EXPECT_TRUE(SaveDayCells(ann->Page(2), cells, 8).ok());
+}
+
+// Ann holds a page when her session ends (a server restart), and Bob takes
+// the page over. Ann's program reopens the calendar, as it does after every
+// lock, which finds the page lost and lists it; the unlock that follows
+// leaves Bob's row alone. Her saves into the page stay refused until she
+// asks for a lock again, and then the page's row refuses them, naming Bob.
+TEST_F(ServerCalendarTest, AProgramThatLostItsPageNeitherFreesItNorSavesIntoIt) {
+    Make();
+    auto ann = Open();
+    auto bob = Open();
+    const LockAttempt mine = ann->LockCalendarForEdit(1, QStringLiteral("ann"), now_, true);
+    ASSERT_EQ(mine.outcome, LockOutcome::Taken);
+    ASSERT_EQ(mine.claims.size(), 1u);
+    PgConnection admin;
+    ASSERT_TRUE(admin.Open(Login(Server().AdminUri(), Server().AdminPassword())).ok());
+    ASSERT_TRUE(admin
+                    .Exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)")
+                              .arg(ann->ServerSessionPid()))
+                    .ok());
+    const LockAttempt taken = bob->LockCalendarForEdit(1, QStringLiteral("bob"), now_, true);
+    ASSERT_EQ(taken.outcome, LockOutcome::Taken) << taken.status.message.toStdString();
+    EXPECT_TRUE(taken.holderSessionEnded);
+
+    ann->Close();
+    ASSERT_EQ(ann->Open(path_, true).branch, OpenBranch::Opened);
+    EXPECT_EQ(ann->Db().Server()->TakeLostAdvisoryLocks().size(), 1u);
+    bool freed = true;
+    EXPECT_TRUE(ann->UnlockClaimedRow(mine.claims[0], &freed).ok());
+    EXPECT_FALSE(freed);
+    EXPECT_EQ(bob->ReadLockRows()[1].value, 1);
+    EXPECT_EQ(bob->ReadLockRows()[1].userId, QStringLiteral("bob"));
+
+    const QDate day(2026, 12, 30);
+    std::vector<DayCell> cells(1);
+    cells[0].date = day;
+    cells[0].rtf = Rtf(QStringLiteral("Ann's"));
+    cells[0].plainTextEmpty = false;
+    const EngineStatus guarded = SaveDayCells(ann->Page(1), cells, 7, &mine.claims[0]);
+    EXPECT_TRUE(guarded.message.contains(QStringLiteral("another program has taken over a page")))
+        << guarded.message.toStdString();
+    ASSERT_EQ(ann->LockCalendarForEdit(2, QStringLiteral("ann"), now_, true).outcome,
+              LockOutcome::Taken);
+    const EngineStatus refused = SaveDayCells(ann->Page(1), cells, 8, &mine.claims[0]);
+    EXPECT_EQ(refused.code, EngineError::HeldByOther);
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("locked by bob")))
+        << refused.message.toStdString();
+    EXPECT_FALSE(ReadDayTexts(bob->Page(1), std::vector<QDate>{day}).texts[0]);
+
+    // Bob's claim is good: he saves and frees; a third program takes the
+    // page as a free one.
+    cells[0].rtf = Rtf(QStringLiteral("Bob's"));
+    EXPECT_TRUE(SaveDayCells(bob->Page(1), cells, 9, &taken.claims[0]).ok());
+    ASSERT_TRUE(bob->UnlockClaimedRow(taken.claims[0], &freed).ok());
+    EXPECT_TRUE(freed);
+    auto cem = Open();
+    const LockAttempt third = cem->LockCalendarForEdit(1, QStringLiteral("cem"), now_, true);
+    EXPECT_EQ(third.outcome, LockOutcome::Taken);
+    EXPECT_FALSE(third.tookOver);
 }
 
 TEST_F(ServerCalendarTest, OthersHearOfASaveWhenItCommits) {

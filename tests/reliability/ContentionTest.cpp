@@ -389,7 +389,11 @@ TEST(Contention, AProgramWhoseSessionEndedWritesNothingIntoAPageTakenOverMeanwhi
     ASSERT_TRUE(row);
     EXPECT_EQ(LinesOf(row->text), QStringList{QStringLiteral("w2=1")});
     EXPECT_EQ(bob.ReadLockRows()[1].userId, QStringLiteral("Bob"));
-    // The session is Ann's again: her next command works.
+    // Reading the list of lost pages does not end the refusal: her writes
+    // go on once she asks for a lock again.
+    EXPECT_FALSE(SaveDayCells(ann.Page(2), cells, 3).ok());
+    ASSERT_EQ(ann.LockCalendarForEdit(2, QStringLiteral("Ann"), now, true).outcome,
+              LockOutcome::Taken);
     EXPECT_TRUE(SaveDayCells(ann.Page(2), cells, 3).ok());
 }
 

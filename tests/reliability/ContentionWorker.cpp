@@ -149,8 +149,28 @@ private:
     bool LockPages(const PageSelection& pages);
     void ReleasePages(const PageSelection& pages);
     void CheckIn(int slot);
+    void Claim(const LockAttempt& taken) {
+        for (const RowClaim& claim : taken.claims)
+            if (claim.row >= 0 && claim.row < kSharedPages)
+                claims_[static_cast<std::size_t>(claim.row)] = claim;
+    }
     void TakenOver(const LockAttempt& attempt, std::initializer_list<int> pages);
     void CheckOut(int slot);
+    // Who the page's marker names when it is another program: one that took
+    // the page over. This worker's own marker, left when its session lock
+    // was lost to a program that then did not take the row (the row stayed
+    // this worker's), goes now, before the row is freed.
+    QString ForeignMarker(int slot) {
+        QFile file(MarkerPath(slot));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QString holder = QString::fromUtf8(file.readAll());
+        if (holder != user_)
+            return holder;
+        file.close();
+        QFile::remove(MarkerPath(slot));
+        return {};
+    }
     QString MarkerPath(int slot) const {
         return QDir(args_.markerDir).filePath(QStringLiteral("page%1.holder").arg(slot));
     }
@@ -177,6 +197,9 @@ private:
     std::array<std::array<QStringList, kDays>, kSharedPages> posts_;
     std::array<bool, kSharedPages> marked_{};
     std::array<bool, kSharedPages> lost_{};
+    // What this worker wrote into each page's lock row when it took it: its
+    // saves and frees carry it, as the program's do.
+    std::array<RowClaim, kSharedPages> claims_{};
     // The value of this worker's own line in each cell from a save whose end
     // was not known (the server went away during its commit): the cell may
     // show it instead of mine_.
@@ -295,6 +318,7 @@ void Worker::Edit() {
     ++counts_[QStringLiteral("locks taken")];
     TakenOver(attempt, {slot});
     CheckIn(slot);
+    Claim(attempt);
     // What other users saved before the lock was taken. Cells that could
     // not all be read again would be saved over the others' texts: the
     // program gives the lock back at once and says so.
@@ -489,8 +513,9 @@ bool Worker::Save(int slot) {
             continue;
         }
         const EngineStatus status = Timed("SaveDayCells", 1, [&] {
-            return RetryWhileBusy([&] { return SaveDayCells(Page(slot), cells, StampNow()); },
-                                  Db().BusyRetry());
+            return RetryWhileBusy(
+                [&] { return SaveDayCells(Page(slot), cells, StampNow(), &claims_[s]); },
+                Db().BusyRetry());
         });
         if (status.ok()) {
             if (lost_[s])
@@ -541,12 +566,20 @@ void Worker::Unlock(int slot) {
             Error(QStringLiteral("unlock of page %1: the calendar did not open again").arg(slot));
             return;
         }
+        // The reopen just now may have found the page's session lock lost:
+        // the free carries the holder condition, and leaves the row alone
+        // when another program took it over (that one's marker is there).
+        const QString taker = ForeignMarker(slot);
+        bool freed = false;
         const EngineStatus status = Timed("UnlockCalendar", 1, [&] {
-            return RetryWhileBusy([&] { return ::UnlockCalendar(Db(), slot); }, Db().BusyRetry());
+            return RetryWhileBusy([&] { return ::UnlockClaimedRow(Db(), claims_[s], &freed); },
+                                  Db().BusyRetry());
         });
-        if (status.ok() && lost_[s])
-            Error(QStringLiteral("page %1 was freed after another program had taken it over")
-                      .arg(slot));
+        if (freed && !taker.isEmpty())
+            Error(QStringLiteral("page %1 was freed after another program had taken it over "
+                                 "(%2)")
+                      .arg(slot)
+                      .arg(taker));
         if (status.ok())
             return;
         if (KeepTrying()) {
@@ -569,6 +602,7 @@ bool Worker::LockPages(const PageSelection& pages) {
     switch (attempt.outcome) {
     case LockOutcome::Taken:
         ++counts_[QStringLiteral("page sets locked")];
+        Claim(attempt);
         if (attempt.holderSessionEnded)
             for (int slot = 0; slot < kSharedPages; ++slot)
                 if (pages[static_cast<std::size_t>(slot)])
@@ -612,11 +646,20 @@ void Worker::ReleasePages(const PageSelection& pages) {
             Error(QStringLiteral("ReleaseSelectedCalendars: the calendar did not open again"));
             return;
         }
+        std::vector<RowClaim> claims;
+        int kept = 0; // pages of `mine` no other program has checked in to
+        for (int slot = 0; slot < kSharedPages; ++slot) {
+            if (mine[static_cast<std::size_t>(slot)]) {
+                claims.push_back(claims_[static_cast<std::size_t>(slot)]);
+                kept += ForeignMarker(slot).isEmpty();
+            }
+        }
+        int freed = 0;
         const EngineStatus status = Timed("ReleaseSelectedCalendars", 1, [&] {
-            return RetryWhileBusy([&] { return ::ReleaseSelectedCalendars(Db(), mine); },
+            return RetryWhileBusy([&] { return ::ReleaseClaimedRows(Db(), claims, &freed); },
                                   Db().BusyRetry());
         });
-        if (status.ok() && AnyLost(mine))
+        if (freed > kept)
             Error(QStringLiteral("pages were freed after another program had taken them over"));
         if (status.ok())
             return;

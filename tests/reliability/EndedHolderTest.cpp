@@ -18,8 +18,9 @@ using namespace Reliability;
 namespace {
 
 const QString kCaption = QStringLiteral("File Locking Notice");
+// The holder is named from its row, as on a server.
 const QString kTakenOver = QStringLiteral(
-    "The program that held this page on this computer has ended; the page is free now.");
+    "The program of Kim that held this page on this computer has ended; the page is yours now.");
 
 } // namespace
 

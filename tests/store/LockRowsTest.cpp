@@ -2,6 +2,7 @@
 #include "StoreFixture.h"
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
+#include "store/DayEntries.h"
 #include "store/Statement.h"
 
 #include <QDateTime>
@@ -367,3 +368,103 @@ TEST_F(StaleLocks, FileWithoutLockNoteBehavesAsBefore) {
     EXPECT_TRUE(status.ok());
     EXPECT_EQ(Scalar(path_, "SELECT count(*) FROM pragma_table_info('CalendarLocks')").toInt(), 3);
 }
+
+// A row freed under its holder (Unlock All Files) and taken by another
+// program is that program's: the first holder's save into the page is
+// refused and names the new holder, and its frees (of the page, of pages
+// taken together, of the whole-calendar row) leave the rows alone. Two
+// takes by one user in one second (two windows of one process) are told
+// apart; a file without LOCKNOTE tells them apart by user and lock time.
+struct ClaimCase {
+    const char* name;
+    bool withNote;
+    const char* taker;
+    int laterSeconds; // when the taker takes the rows
+};
+
+class Claims : public Locks, public ::testing::WithParamInterface<ClaimCase> {};
+
+TEST_P(Claims, ARowFreedAndTakenByAnotherIsNeverWrittenByTheFirstHolder) {
+    const ClaimCase& c = GetParam();
+    if (!c.withNote)
+        ASSERT_TRUE(db_.Exec("ALTER TABLE CalendarLocks DROP COLUMN LOCKNOTE").ok());
+    CalendarDatabase first;
+    CalendarDatabase second;
+    ASSERT_EQ(first.Open(path_, false).branch, OpenBranch::Opened);
+    ASSERT_EQ(second.Open(path_, false).branch, OpenBranch::Opened);
+    const QString taker = QString::fromLatin1(c.taker);
+    const QDateTime later = now_.addSecs(c.laterSeconds);
+
+    const LockAttempt page = first.LockCalendarForEdit(2, "ann", now_, true);
+    ASSERT_EQ(page.outcome, LockOutcome::Taken);
+    ASSERT_EQ(page.claims.size(), 1u);
+    EXPECT_EQ(page.claims[0].row, 2);
+    PageSelection pages{};
+    pages[5] = pages[6] = true;
+    const LockAttempt set = first.LockSelectedCalendars(pages, "ann", true);
+    ASSERT_EQ(set.outcome, LockOutcome::Taken);
+    ASSERT_EQ(set.claims.size(), 2u);
+    const LockAttempt whole = first.LockDatabase("ann", now_);
+    ASSERT_EQ(whole.outcome, LockOutcome::Taken);
+    ASSERT_EQ(whole.claims.size(), 1u);
+    EXPECT_EQ(whole.claims[0].row, 10);
+
+    ASSERT_TRUE(second.UnlockAllFiles().ok());
+    const LockAttempt taken = second.LockCalendarForEdit(2, taker, later, true);
+    ASSERT_EQ(taken.outcome, LockOutcome::Taken);
+    ASSERT_EQ(second.LockCalendarForEdit(5, taker, later, true).outcome, LockOutcome::Taken);
+    ASSERT_EQ(second.LockDatabase(taker, later).outcome, LockOutcome::Taken);
+
+    const QDate day(2026, 12, 3);
+    std::vector<DayCell> cells(1);
+    cells[0].date = day;
+    cells[0].rtf = QStringLiteral("{\\rtf1\\ansi\\f0 Ann's\\par}");
+    cells[0].plainTextEmpty = false;
+    const EngineStatus refused = SaveDayCells(first.Page(2), cells, 5, &page.claims[0]);
+    EXPECT_EQ(refused.code, EngineError::HeldByOther);
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("This page is locked by ") + taker +
+                                         QStringLiteral(" now")))
+        << refused.message.toStdString();
+    EXPECT_EQ(SaveMonthEditCell(first.Page(2), cells[0], 5, &page.claims[0]).code,
+              EngineError::HeldByOther);
+    const std::vector<QDate> days{day};
+    EXPECT_FALSE(ReadDayTexts(second.Page(2), days).texts[0]);
+
+    bool freed = true;
+    ASSERT_TRUE(first.UnlockClaimedRow(page.claims[0], &freed).ok());
+    EXPECT_FALSE(freed);
+    EXPECT_EQ(Value(3), 1);
+    EXPECT_EQ(User(3), taker);
+    ASSERT_TRUE(first.ReleaseClaimedRows(set.claims).ok());
+    EXPECT_EQ(Value(6), 1); // page 5: the taker's
+    EXPECT_EQ(Value(7), 0); // page 6: still the first holder's, freed
+    ASSERT_TRUE(first.UnlockClaimedRow(whole.claims[0], &freed).ok());
+    EXPECT_FALSE(freed);
+    EXPECT_EQ(Value(11), 1);
+
+    // The taker's own claim holds: it saves and frees.
+    cells[0].rtf = QStringLiteral("{\\rtf1\\ansi\\f0 Taker's\\par}");
+    EXPECT_TRUE(SaveDayCells(second.Page(2), cells, 6, &taken.claims[0]).ok());
+    EXPECT_TRUE(ReadDayTexts(first.Page(2), days).texts[0]);
+    ASSERT_TRUE(second.UnlockClaimedRow(taken.claims[0], &freed).ok());
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(Value(3), 0);
+
+    // A row freed and not taken again is no longer the holder's either.
+    const LockAttempt again = first.LockCalendarForEdit(7, "ann", now_, true);
+    ASSERT_EQ(again.outcome, LockOutcome::Taken);
+    ASSERT_TRUE(second.UnlockAllFiles().ok());
+    const EngineStatus freedUnder = SaveDayCells(first.Page(7), cells, 7, &again.claims[0]);
+    EXPECT_EQ(freedUnder.code, EngineError::HeldByOther);
+    EXPECT_TRUE(freedUnder.message.contains(QStringLiteral("was freed")));
+    ASSERT_TRUE(first.UnlockClaimedRow(again.claims[0], &freed).ok());
+    EXPECT_FALSE(freed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, Claims,
+                         ::testing::Values(ClaimCase{"AnotherUser", true, "bob", 0},
+                                           ClaimCase{"TheSameUserInTheSameSecond", true, "ann", 0},
+                                           ClaimCase{"AFileWithoutLockNote", false, "bob", 60}),
+                         [](const ::testing::TestParamInfo<ClaimCase>& info) {
+                             return std::string(info.param.name);
+                         });

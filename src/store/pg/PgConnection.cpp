@@ -212,10 +212,10 @@ EngineStatus PgSession::Connect() {
             it = advisoryKeys.erase(it);
         }
     }
-    // The next write (a write transaction, or an update of its own) must
-    // not write into a page taken over meanwhile (it may be a save or the
-    // free of that very page): it fails once, and the program learns which
-    // pages it lost (TakeLostAdvisoryLocks).
+    // No write (a write transaction, or an update of its own) may go into a
+    // page taken over meanwhile (it may be a save or the free of that very
+    // page): they fail until the program asks for a lock again, and the
+    // program learns which pages it lost (TakeLostAdvisoryLocks).
     if (lostKeys.size() > lostBefore)
         lostUnseen = true;
     return EngineStatus::Ok();
@@ -379,6 +379,7 @@ void PgConnection::Close() {
     s.advisoryKeys.clear();
     s.lostKeys.clear();
     s.lostUnseen = false;
+    s.conditionalWrites = false;
     s.channels.clear();
     s.pending.clear();
     Wipe(s.options.password);
@@ -479,8 +480,15 @@ EngineStatus PgConnection::AdvisoryLockHolder(std::int64_t key, int* pid) {
 }
 
 std::vector<std::int64_t> PgConnection::TakeLostAdvisoryLocks() {
-    session_->lostUnseen = false;
     return std::exchange(session_->lostKeys, {});
+}
+
+void PgConnection::ResumeWrites() {
+    session_->lostUnseen = false;
+}
+
+void PgConnection::AllowConditionalWrites(bool allowed) {
+    session_->conditionalWrites = allowed;
 }
 
 EngineStatus PgConnection::AdvisoryLockHolderIdle(std::int64_t key, bool* idle) {
@@ -602,7 +610,7 @@ PgTransaction::PgTransaction(PgConnection& connection) : session_(connection.ses
     // loser gets a serialization failure, reported as a busy row and tried
     // again as a busy file is.
     status_ = connection.Exec(QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE"));
-    if (status_.ok() && session_->lostUnseen) {
+    if (status_.ok() && session_->lostUnseen && !session_->conditionalWrites) {
         // A reconnection just now found that another program took over a
         // page this program held: nothing is written that may belong to it.
         session_->Exec("ROLLBACK");

@@ -90,11 +90,17 @@ public:
     // it or it cannot be seen.
     EngineStatus AdvisoryLockHolderIdle(std::int64_t key, bool* idle);
     // A new session takes the held keys again; those another program took
-    // in between are given up and listed here once. Until they are taken
-    // here, every write (a write transaction, an UPDATE, INSERT or DELETE)
-    // fails: it may be a save of a page that is another program's now. The
-    // store's lock commands take them when the program asks for a lock.
+    // in between are given up and listed here once. From then on every
+    // write (a write transaction, an UPDATE, INSERT or DELETE) fails, read
+    // list or not: it may be a save of a page that is another program's
+    // now. The store's lock commands let writes go on (ResumeWrites) when
+    // the program asks for a lock again, where the rows tell who holds what.
     std::vector<std::int64_t> TakeLostAdvisoryLocks();
+    void ResumeWrites();
+    // While allowed, that refusal does not apply: the caller's writes carry
+    // the holder condition themselves (the free of a lock row only while it
+    // still names this program), so they cannot touch a page taken over.
+    void AllowConditionalWrites(bool allowed);
 
     // LISTEN/NOTIFY. A channel is an identifier of at most 63 bytes; a
     // payload at most 7999 bytes. A notification sent inside a transaction

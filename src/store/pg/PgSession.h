@@ -62,8 +62,11 @@ struct PgSession {
     std::uint64_t nextStatement = 0;
     std::set<std::int64_t> advisoryKeys;
     std::vector<std::int64_t> lostKeys;
-    // Keys lost by a reconnection that no write transaction has met yet.
+    // Keys were lost by a reconnection, and the program has not asked for a
+    // lock since: writes are refused.
     bool lostUnseen = false;
+    // Writes carrying the holder condition go through all the same.
+    bool conditionalWrites = false;
     QStringList channels;
     std::vector<PgNotification> pending;
 };

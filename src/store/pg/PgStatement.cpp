@@ -164,9 +164,9 @@ void PgStatement::Execute() {
     status_ = s.Ready();
     if (!status_.ok())
         return;
-    // Refused until the program has seen which pages it lost (a new lock
-    // request does): a second try must not write into them either.
-    if (s.lostUnseen && IsWrite(sql_)) {
+    // Refused until the program asks for a lock again: a second try must
+    // not write into a lost page either.
+    if (s.lostUnseen && !s.conditionalWrites && IsWrite(sql_)) {
         status_ = s.PagesTakenOver();
         return;
     }
