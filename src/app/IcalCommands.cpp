@@ -72,6 +72,11 @@ void IcalCommands::ImportICalendar() {
         dialogs_.OpenFile(IcsRequest(QStringLiteral("Import iCalendar"), QDir::homePath()));
     if (!file)
         return;
+    // A file that is no calendar is said so now, before the days are asked.
+    if (const IcalImportResult checked = IcalCheckFile(*file); !checked.ok()) {
+        dialogs_.Message(kImportCaption, checked.message, MessageStyle::Critical);
+        return;
+    }
     IcalDialog dialog(IcalDialog::Mode::Import, state_.Setup.PageFormCaptions, parent_);
     QDate from;
     QDate to;

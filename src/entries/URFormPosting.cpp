@@ -169,6 +169,15 @@ void URForm::PurgeCancelClick() {
 }
 
 void URForm::PurgeUpdateClick() {
+    // With no page chosen there is nothing to delete and nothing to warn of.
+    const PageSelection pages = CheckedPages();
+    if (std::find(pages.begin(), pages.end(), true) == pages.end()) {
+        dialogs_.Message(QStringLiteral("Data Ommission"),
+                         QStringLiteral("You must select one or more calendars to purge data "
+                                        "from."),
+                         MessageStyle::Critical);
+        return;
+    }
     const int answer = dialogs_.Message(
         QStringLiteral("Purging Data Warning"),
         QStringLiteral("You are about to delete all data beginning with ") +

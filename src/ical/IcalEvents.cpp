@@ -31,6 +31,17 @@ auto DateTuple(const QDate& date) {
     return std::make_tuple(date.year(), date.month(), date.day());
 }
 
+// A rule's UNTIL as a moment when it is written in UTC; invalid otherwise.
+QDateTime UtcUntil(const icaltimetype& until) {
+    if (icaltime_is_null_time(until) || until.is_date || !icaltime_is_utc(until))
+        return {};
+    const QDate date(until.year, until.month, until.day);
+    const QTime time(until.hour, until.minute, until.second == 60 ? 59 : until.second);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, QTimeZone::utc());
+}
+
 } // namespace
 
 struct IcalEventImport::Item {
@@ -356,7 +367,14 @@ bool IcalEventImport::instances(Series& series, std::vector<Instance>& out) {
     const QDate last = options_.to.addDays(2);
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p != nullptr;
          p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
-        const icalrecurrencetype rule = icalproperty_get_rrule(p);
+        icalrecurrencetype rule = icalproperty_get_rrule(p);
+        // libical compares UNTIL with the wall-clock times of the instances;
+        // written in UTC it is a moment, so an event in a zone of its own is
+        // compared here, instance by instance, by its moment.
+        const QDateTime untilUtc =
+            master.start.kind == IcalMoment::Kind::Zoned ? UtcUntil(rule.until) : QDateTime();
+        if (untilUtc.isValid())
+            rule.until = icaltime_null_time();
         IteratorPtr it(rule.freq == ICAL_NO_RECURRENCE
                            ? nullptr
                            : icalrecur_iterator_new(rule, master.startValue));
@@ -393,7 +411,16 @@ bool IcalEventImport::instances(Series& series, std::vector<Instance>& out) {
                 break;
             if (WallDate(next) < DateTuple(first))
                 continue;
-            add(times.moment(next, master.startZone));
+            const IcalMoment moment = times.moment(next, master.startZone);
+            if (untilUtc.isValid() && moment.kind == IcalMoment::Kind::Zoned &&
+                moment.utc > untilUtc) {
+                // No zone is two days away from UTC: nothing later comes back
+                // before UNTIL.
+                if (moment.utc > untilUtc.addDays(2))
+                    break;
+                continue;
+            }
+            add(moment);
         }
     }
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p != nullptr;
@@ -427,9 +454,7 @@ void IcalEventImport::post(const Item& item, const IcalMoment& start, const QStr
     }
     if (!firstDay.isValid() || !lastDay.isValid())
         return;
-    const auto timeText = [&](const QDateTime& t) {
-        return options_.locale.toString(t.time(), QLocale::ShortFormat);
-    };
+    const auto timeText = [&](const QDateTime& t) { return MinuteTime(options_.locale, t.time()); };
     const QDate begin = std::max(firstDay, options_.from);
     const QDate end = std::min(lastDay, options_.to);
     for (QDate day = begin; day.isValid() && day <= end; day = day.addDays(1)) {

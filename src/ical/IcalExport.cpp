@@ -123,10 +123,17 @@ private:
             return;
         }
         // The scanner's text is exactly what a search of the calendar sees.
-        const QString plain = WithoutControls(RtfPlainText::toPlainText(day.rtf));
+        QString plain = WithoutControls(RtfPlainText::toPlainText(day.rtf));
         if (plain.isEmpty()) {
             ++out.emptyTexts;
             return;
+        }
+        // An object's place holder means nothing to the reader of a plain
+        // description; a day that holds only pictures still says so.
+        if (plain.contains(QChar::ObjectReplacementCharacter)) {
+            plain.remove(QChar::ObjectReplacementCharacter);
+            if (plain.trimmed().isEmpty())
+                plain = QStringLiteral("[picture]");
         }
         RtfReader::read(day.rtf, document_);
         const QString html = IcalHtml::write(document_);

@@ -1,9 +1,13 @@
 #include "ical/IcalHtml.h"
 
+#include "richtext/RtfObjects.h"
+
 #include <QColor>
 #include <QFont>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <cmath>
 
@@ -74,13 +78,50 @@ public:
                               "<body><div style=\"font-family:") +
                 QuotedFamily(family_) + QLatin1String(";font-size:") + PointText(points_) +
                 QLatin1String(";white-space:pre-wrap\">");
-        for (QTextBlock block = document_.begin(); block.isValid(); block = block.next())
-            paragraph(block);
+        frame(document_.rootFrame()->begin());
         out_ += QLatin1String("</div></body></html>");
         return out_;
     }
 
 private:
+    // The paragraphs and tables of a frame or a table cell, in order.
+    void frame(QTextFrame::iterator it) {
+        for (; !it.atEnd(); ++it) {
+            if (QTextFrame* child = it.currentFrame()) {
+                if (auto* t = qobject_cast<QTextTable*>(child))
+                    table(*t);
+                else
+                    frame(child->begin());
+            } else if (const QTextBlock block = it.currentBlock(); block.isValid()) {
+                paragraph(block);
+            }
+        }
+    }
+
+    void table(const QTextTable& t) {
+        out_ += QLatin1String("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
+        for (int row = 0; row < t.rows(); ++row) {
+            out_ += QLatin1String("<tr>");
+            for (int column = 0; column < t.columns(); ++column) {
+                const QTextTableCell cell = t.cellAt(row, column);
+                // A merged cell is written once, where it starts.
+                if (!cell.isValid() || cell.row() != row || cell.column() != column)
+                    continue;
+                out_ += QLatin1String("<td");
+                if (cell.rowSpan() > 1)
+                    out_ += QLatin1String(" rowspan=\"") + QString::number(cell.rowSpan()) + u'"';
+                if (cell.columnSpan() > 1)
+                    out_ +=
+                        QLatin1String(" colspan=\"") + QString::number(cell.columnSpan()) + u'"';
+                out_ += u'>';
+                frame(cell.begin());
+                out_ += QLatin1String("</td>");
+            }
+            out_ += QLatin1String("</tr>");
+        }
+        out_ += QLatin1String("</table>");
+    }
+
     void paragraph(const QTextBlock& block) {
         const QTextBlockFormat format = block.blockFormat();
         QString style;
@@ -99,17 +140,60 @@ private:
         else
             out_ += QLatin1String("<p style=\"") + style + QLatin1String("\">");
         bool any = false;
+        QString href; // of the link written into
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().isImageFormat())
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat())
                 continue;
-            run(fragment.text(), fragment.charFormat());
+            const QString target = format.isAnchor() ? format.anchorHref() : QString();
+            if (target != href) {
+                if (!href.isEmpty())
+                    out_ += QLatin1String("</a>");
+                if (!target.isEmpty()) {
+                    out_ += QLatin1String("<a href=\"");
+                    escaped(target);
+                    out_ += QLatin1String("\">");
+                }
+                href = target;
+            }
+            if (RtfObjects::IsObject(format))
+                objects(fragment.length(), format);
+            else
+                run(fragment.text(), format);
             any = any || fragment.length() > 0;
         }
+        if (!href.isEmpty())
+            out_ += QLatin1String("</a>");
         // An empty paragraph still takes a line, as it does in the day cell.
         if (!any)
             out_ += QLatin1String("<br>");
         out_ += QLatin1String("</p>");
+    }
+
+    // A picture as a data: image where it is a PNG or JPEG picture; a kept
+    // field by the text it shows; the rest shows nothing in the day cell
+    // either.
+    void objects(int count, const QTextCharFormat& format) {
+        if (format.intProperty(RtfObjects::Display) == RtfObjects::Text) {
+            for (int i = 0; i < count; ++i)
+                run(format.stringProperty(RtfObjects::Label), format);
+            return;
+        }
+        QByteArray type;
+        const QByteArray bytes = RtfObjects::PictureFile(format, &type);
+        if (bytes.isEmpty())
+            return;
+        QString image = QLatin1String("<img");
+        const qreal width = format.doubleProperty(RtfObjects::Width);
+        const qreal height = format.doubleProperty(RtfObjects::Height);
+        if (width > 0 && height > 0)
+            image += QLatin1String(" width=\"") + QString::number(std::lround(width)) +
+                     QLatin1String("\" height=\"") + QString::number(std::lround(height)) + u'"';
+        image += QLatin1String(" alt=\"picture\" src=\"data:") + QLatin1String(type) +
+                 QLatin1String(";base64,") + QLatin1String(bytes.toBase64()) + QLatin1String("\">");
+        for (int i = 0; i < count; ++i)
+            out_ += image;
     }
 
     static void margin(QString& style, const char* name, qreal pixels) {

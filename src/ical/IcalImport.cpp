@@ -130,6 +130,12 @@ IcalImportResult Failed(IcalImportError error, const QString& message) {
     return result;
 }
 
+IcalImportResult Truncated() {
+    return Failed(IcalImportError::Truncated,
+                  QStringLiteral("The file ends before its calendar does; it may have been cut "
+                                 "off while it was copied or downloaded. Nothing was imported."));
+}
+
 IcalImportResult TooLarge(const IcalImportLimits& limits) {
     return Failed(IcalImportError::TooLarge,
                   QStringLiteral("The file is larger than %1 MB, more than the program imports "
@@ -189,9 +195,14 @@ QString IcalSkipReasonText(IcalSkipReason reason) {
     return {};
 }
 
-IcalImportResult ImportICalendar(QByteArrayView data, const IcalImportOptions& options) {
-    KeepErrorsNonFatal();
-    const IcalImportLimits& limits = options.limits;
+namespace {
+
+const QString kNotCalendar = QStringLiteral("The file is not an iCalendar file (.ics).");
+
+// What can be told of a file before its entries are read: nothing in it,
+// another kind of file, a calendar cut off or nested past reason. `data`
+// loses a UTF-8 byte order mark; `shape` is the file's nesting.
+IcalImportResult CheckedFile(QByteArrayView& data, const IcalImportLimits& limits, Shape& shape) {
     if (data.size() > limits.maxFileBytes)
         return TooLarge(limits);
     if (data.startsWith("\xEF\xBB\xBF"))
@@ -199,13 +210,15 @@ IcalImportResult ImportICalendar(QByteArrayView data, const IcalImportOptions& o
     qsizetype start = 0;
     while (start < data.size() && IsBlank(data[start]))
         ++start;
+    if (start == data.size())
+        return Failed(IcalImportError::Empty,
+                      QStringLiteral("The file is empty: there is no calendar in it."));
     const bool looksLikeCalendar = StartsWithNoCase(data.sliced(start), "BEGIN:VCALENDAR");
-    const QString notCalendar = QStringLiteral("The file is not an iCalendar file (.ics).");
     // libical reads a C string: a zero byte would end the file early. No
     // text file holds one.
     if (!looksLikeCalendar || data.contains('\0'))
-        return Failed(IcalImportError::NotICalendar, notCalendar);
-    const Shape shape = ScanShape(data, kMaxNesting);
+        return Failed(IcalImportError::NotICalendar, kNotCalendar);
+    shape = ScanShape(data, kMaxNesting);
     if (shape.deepest > kMaxNesting)
         return Failed(IcalImportError::TooDeep,
                       QStringLiteral("The file nests its entries deeper than any calendar "
@@ -213,12 +226,22 @@ IcalImportResult ImportICalendar(QByteArrayView data, const IcalImportOptions& o
     // libical reads what it can of a cut file and drops a component that
     // never ended; a calendar cut after some events would be imported in
     // part without a word.
-    const ComponentPtr parsed = shape.open > 0 ? nullptr : Parse(data.toByteArray());
+    if (shape.open > 0)
+        return Truncated();
+    return {};
+}
+
+} // namespace
+
+IcalImportResult ImportICalendar(QByteArrayView data, const IcalImportOptions& options) {
+    KeepErrorsNonFatal();
+    const IcalImportLimits& limits = options.limits;
+    Shape shape;
+    if (IcalImportResult checked = CheckedFile(data, limits, shape); !checked.ok())
+        return checked;
+    const ComponentPtr parsed = Parse(data.toByteArray());
     if (!parsed)
-        return Failed(IcalImportError::Truncated,
-                      QStringLiteral("The file ends before its calendar does; it may have been "
-                                     "cut off while it was copied or downloaded. Nothing was "
-                                     "imported."));
+        return Truncated();
     std::vector<icalcomponent*> calendars;
     icalcomponent* root = parsed.get();
     if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
@@ -230,7 +253,7 @@ IcalImportResult ImportICalendar(QByteArrayView data, const IcalImportOptions& o
             calendars.push_back(c);
     }
     if (calendars.empty())
-        return Failed(IcalImportError::NotICalendar, notCalendar);
+        return Failed(IcalImportError::NotICalendar, kNotCalendar);
 
     IcalImportResult result;
     IcalSkipLog skips(result, limits.maxListedSkips);
@@ -266,19 +289,41 @@ IcalImportResult ImportICalendar(QByteArrayView data, const IcalImportOptions& o
     return result;
 }
 
-IcalImportResult ImportICalendarFile(const QString& path, const IcalImportOptions& options) {
+namespace {
+
+// The file's bytes, read only when its size is within the bound; a failed
+// result says why not.
+IcalImportResult ReadFile(const QString& path, const IcalImportLimits& limits, QByteArray& data) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Failed(IcalImportError::CannotRead,
                       QStringLiteral("'%1' cannot be read: %2").arg(path, file.errorString()));
     // Asked before reading, so a huge file is never loaded. A file whose
     // size is unknown (a pipe) is read up to one byte past the bound.
-    if (file.size() > options.limits.maxFileBytes)
-        return TooLarge(options.limits);
-    const QByteArray data = file.read(options.limits.maxFileBytes + 1);
+    if (file.size() > limits.maxFileBytes)
+        return TooLarge(limits);
+    data = file.read(limits.maxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return Failed(IcalImportError::CannotRead,
                       QStringLiteral("'%1' cannot be read: %2").arg(path, file.errorString()));
+    return {};
+}
+
+} // namespace
+
+IcalImportResult IcalCheckFile(const QString& path, const IcalImportLimits& limits) {
+    QByteArray bytes;
+    if (IcalImportResult read = ReadFile(path, limits, bytes); !read.ok())
+        return read;
+    QByteArrayView data(bytes);
+    Shape shape;
+    return CheckedFile(data, limits, shape);
+}
+
+IcalImportResult ImportICalendarFile(const QString& path, const IcalImportOptions& options) {
+    QByteArray data;
+    if (IcalImportResult read = ReadFile(path, options.limits, data); !read.ok())
+        return read;
     return ImportICalendar(data, options);
 }
 

@@ -118,6 +118,7 @@ enum class IcalImportError {
     None,
     CannotRead,   // the file cannot be opened or read
     TooLarge,     // larger than maxFileBytes
+    Empty,        // nothing in it but blanks
     NotICalendar, // no calendar in it: another kind of file
     Truncated,    // the calendar starts but does not end: a cut file
     TooDeep,      // components nested deeper than any calendar nests them
@@ -141,6 +142,10 @@ struct IcalImportResult {
 
 IcalImportResult ImportICalendar(QByteArrayView data, const IcalImportOptions& options);
 IcalImportResult ImportICalendarFile(const QString& path, const IcalImportOptions& options);
+// What can be told of the file at `path` before any days are chosen: that it
+// cannot be read, is too large, empty, not an iCalendar file, or cut off. No
+// entries are read; an ok result holds nothing.
+IcalImportResult IcalCheckFile(const QString& path, const IcalImportLimits& limits = {});
 
 // What the program says afterwards: "Imported 12 days (15 events) and 3 ToDo
 // items." followed by a line per skip reason ("2 skipped: unknown time zone").

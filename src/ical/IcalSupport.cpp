@@ -69,4 +69,30 @@ QString WithoutControls(const QString& text) {
     return out;
 }
 
+QString MinuteTime(const QLocale& locale, const QTime& time) {
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    // The seconds (and milliseconds) fields go with the separator before
+    // them; quoted text stays as it is.
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+            out += c;
+            continue;
+        }
+        if (quoted || (c != u's' && c != u'z')) {
+            out += c;
+            continue;
+        }
+        while (!out.isEmpty() && !out.back().isLetter() && out.back() != u'\'' &&
+               !out.back().isSpace())
+            out.chop(1);
+        while (i + 1 < format.size() && format[i + 1] == c)
+            ++i;
+    }
+    return locale.toString(time, out.trimmed());
+}
+
 } // namespace IcalSupport

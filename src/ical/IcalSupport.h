@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
+#include <QTime>
 
 #include <cstdlib>
 #include <memory>
@@ -61,5 +63,10 @@ QString FirstLine(const QString& text);
 // Text as an iCalendar value can carry it: no control characters other than
 // tab and line feed (carriage returns end lines, the rest is not text).
 QString WithoutControls(const QString& text);
+
+// A time of day in the locale's short format, to the minute: an imported
+// item's time has no seconds worth showing, though some short formats (the
+// C locale's "HH:mm:ss") write them.
+QString MinuteTime(const QLocale& locale, const QTime& time);
 
 } // namespace IcalSupport

@@ -115,6 +115,23 @@ QImage ImageOf(const QTextFormat& format) {
     return format.property(Image).value<QImage>();
 }
 
+QByteArray PictureFile(const QTextFormat& format, QByteArray* mimeType) {
+    if (!IsPicture(format))
+        return {};
+    QByteArray bytes = format.property(PictureBytes).toByteArray();
+    if (bytes.isEmpty())
+        bytes = format.property(PictureData).toByteArray();
+    if (bytes.startsWith("\x89PNG")) {
+        *mimeType = "image/png";
+        return bytes;
+    }
+    if (bytes.startsWith("\xFF\xD8")) {
+        *mimeType = "image/jpeg";
+        return bytes;
+    }
+    return {};
+}
+
 QTextCharFormat PictureFormat(const QImage& picture) {
     QTextCharFormat f;
     f.setObjectType(kObjectType);

@@ -44,6 +44,7 @@ enum Property : int {
     FieldPrefix,      // QByteArray: words after \field (\flddirty, ...)
     RowWords,         // QByteArray on a row's first cell: \trowd and row words
     CellWords,        // QByteArray on a cell: its words up to \cellx
+    PictureBytes,     // QByteArray: a shown picture's own PNG or JPEG bytes, as read
 };
 
 enum Display : int { Hidden = 0, Picture = 1, Box = 2, Text = 3 };
@@ -51,6 +52,10 @@ enum Display : int { Hidden = 0, Picture = 1, Box = 2, Text = 3 };
 bool IsObject(const QTextFormat& format);
 bool IsPicture(const QTextFormat& format);
 QImage ImageOf(const QTextFormat& format);
+
+// A shown picture as a PNG or JPEG file (its bytes as read or made here)
+// and the MIME type of those bytes; empty for anything else.
+QByteArray PictureFile(const QTextFormat& format, QByteArray* mimeType);
 
 // The format of an object character for a picture made in this program
 // (pasted as an image): written as a PNG picture.

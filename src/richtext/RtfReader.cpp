@@ -106,6 +106,7 @@ public:
             if (size.isEmpty())
                 size = QSizeF(image.width(), image.height());
             f.setProperty(RtfObjects::Image, image);
+            f.setProperty(RtfObjects::PictureBytes, pic.data);
             f.setProperty(RtfObjects::Display, RtfObjects::Picture);
         } else if (object.kind == RtfObjectKind::Picture || object.kind == RtfObjectKind::Box) {
             f.setProperty(RtfObjects::Display, RtfObjects::Box);

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <unistd.h>
 
@@ -236,7 +237,7 @@ OpenResult CalendarDatabase::OpenOnce(const QString& requestedPath, bool searchT
     {
         Statement first =
             db_->Prepare(QStringLiteral("SELECT FDATE FROM Calendar0 ORDER BY rowid LIMIT 1"));
-        needKeys = first.Step() && first.Text(0).contains(QLatin1Char(' '));
+        needKeys = first.Step() && !DateKeyOfOlderForm(first.Text(0), QLocale()).isEmpty();
         status = first.status();
     }
     if (!status.ok())
@@ -266,7 +267,7 @@ OpenResult CalendarDatabase::OpenOnce(const QString& requestedPath, bool searchT
             return Failed(status, searchTried);
     }
     if (needKeys) {
-        status = UpgradeDateKeys(*db_);
+        status = UpgradeDateKeys(*db_, QLocale());
         if (!status.ok())
             return Failed(status, searchTried);
     }

@@ -6,6 +6,12 @@
 #include "store/DateKeys.h"
 #include "store/RowSet.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <utility>
+#include <vector>
+
 EngineStatus RemoveObsoleteSetupField(Database& db) {
     return db.DeleteField(QLatin1String(CalendarLayout::kSetupTable), QStringLiteral("Sort"));
 }
@@ -56,20 +62,58 @@ EngineStatus AddLockUserField(Database& db) {
                        {QStringLiteral("USERID"), FieldType::Text});
 }
 
-EngineStatus UpgradeDateKeys(Database& db) {
+QString DateKeyOfOlderForm(const QString& stored, const QLocale& locale) {
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(\\S+?)[,.]?\\s+(\\d\\d-\\d\\d-\\d\\d\\d\\d)\\s*$"));
+    const QRegularExpressionMatch match = form.match(stored);
+    if (!match.hasMatch())
+        return {};
+    const QString key = match.captured(2);
+    if (!DateFromKey(key).isValid())
+        return {};
+    const QString word = match.captured(1);
+    const QLocale english(QLocale::English);
+    for (const QLocale& names : {locale, english}) {
+        for (int day = 1; day <= 7; ++day) {
+            for (QLocale::FormatType type : {QLocale::LongFormat, QLocale::ShortFormat}) {
+                QString name = names.dayName(day, type);
+                // Some languages end their abbreviations with a full stop.
+                if (name.endsWith(u'.'))
+                    name.chop(1);
+                if (!name.isEmpty() && word.compare(name, Qt::CaseInsensitive) == 0)
+                    return key;
+            }
+        }
+    }
+    return {};
+}
+
+EngineStatus UpgradeDateKeys(Database& db, const QLocale& locale) {
     Transaction tx(db);
     if (!tx.status().ok())
         return tx.status();
     for (int slot = 0; slot < CalendarLayout::kPageCount; ++slot) {
-        // The same rule as DateKeyFromBox, in one statement per table: the
-        // text after the first blank (or the whole text), trimmed of blanks.
-        EngineStatus s =
-            db.Exec(QStringLiteral("UPDATE %1 SET FDATE = trim(CASE WHEN instr(FDATE, ' ') > 0 "
-                                   "THEN substr(FDATE, instr(FDATE, ' ') + 1) ELSE FDATE END, ' ') "
-                                   "WHERE FDATE IS NOT NULL")
-                        .arg(Database::Quote(PageTableName(slot))));
-        if (!s.ok())
-            return s;
+        const QString table = Database::Quote(PageTableName(slot));
+        std::vector<std::pair<std::int64_t, QString>> keys;
+        {
+            Statement rows =
+                db.Prepare(QStringLiteral("SELECT rowid, FDATE FROM %1 WHERE instr(FDATE, ' ') > 0")
+                               .arg(table));
+            while (rows.Step()) {
+                const QString key = DateKeyOfOlderForm(rows.Text(1), locale);
+                if (!key.isEmpty())
+                    keys.emplace_back(rows.Integer(0), key);
+            }
+            if (!rows.status().ok())
+                return rows.status();
+        }
+        for (const auto& [rowid, key] : keys) {
+            Statement update =
+                db.Prepare(QStringLiteral("UPDATE %1 SET FDATE = ? WHERE rowid = ?").arg(table));
+            EngineStatus s = update.Bind(1, key).Bind(2, rowid).Run();
+            if (!s.ok())
+                return s;
+        }
     }
     return tx.Commit();
 }

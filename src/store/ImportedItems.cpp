@@ -81,6 +81,37 @@ constexpr int kToDoPage = -1;
 
 } // namespace
 
+namespace {
+
+EngineStatus Forget(Database& db, const QString& sql, int slot, const std::int64_t* rowid) {
+    EngineStatus status;
+    if (!db.TableExists(Table(), &status))
+        return status;
+    Statement st = db.Prepare(sql);
+    st.Bind(1, slot);
+    if (rowid != nullptr)
+        st.Bind(2, *rowid);
+    return st.Run();
+}
+
+} // namespace
+
+EngineStatus ForgetImportsOfRow(Database& db, int slot, std::int64_t rowid) {
+    return Forget(db,
+                  QStringLiteral("DELETE FROM %1 WHERE PAGENO = ? AND FDATE IN (SELECT FDATE FROM "
+                                 "%2 WHERE rowid = ?)")
+                      .arg(Table(), Database::Quote(PageTableName(slot))),
+                  slot, &rowid);
+}
+
+EngineStatus ForgetImportsOfMissingDays(Database& db, int slot) {
+    return Forget(db,
+                  QStringLiteral("DELETE FROM %1 WHERE PAGENO = ? AND NOT EXISTS (SELECT 1 FROM %2 "
+                                 "WHERE %2.FDATE = %1.FDATE)")
+                      .arg(Table(), Database::Quote(PageTableName(slot))),
+                  slot, nullptr);
+}
+
 ImportedPosting PostImportedItems(CalendarDatabase& calendar, int slot,
                                   const std::vector<ImportedDayText>& texts,
                                   const ImportedMerge& merge, float stamp, ToDoFile* toDo,

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -58,6 +59,19 @@ struct ImportedPosting {
     bool textsRemembered = true;
     bool toDosRemembered = true;
 };
+
+#ifdef PN_STORE_ENGINE
+class Database;
+// What was imported into a day goes with the day's row: once the row is
+// deleted (emptied, purged, the page cleared), importing the same file again
+// brings its texts back. Each is one statement in the caller's transaction,
+// and nothing at all in a file that never took an import.
+// Before row `rowid` of page `slot` is deleted: forgets the imports of its day.
+EngineStatus ForgetImportsOfRow(Database& db, int slot, std::int64_t rowid);
+// After rows of page `slot` were deleted: forgets the imports of every day
+// that has no row left.
+EngineStatus ForgetImportsOfMissingDays(Database& db, int slot);
+#endif
 
 // Posts `texts` on page `slot` and adds `toDos` to `toDo` (may be nullptr
 // when there are none), each written with `stamp`. Texts and items known

@@ -4,6 +4,7 @@
 #include "store/CalendarDatabase.h"
 #include "store/Database.h"
 #include "store/DateKeys.h"
+#include "store/ImportedItems.h"
 #include "store/TextIndex.h"
 
 EngineStatus DeleteAllDayEntries(Database& db, int slot) {
@@ -19,6 +20,8 @@ EngineStatus DeleteAllDayEntries(Database& db, int slot) {
         db.Exec(QStringLiteral("DELETE FROM ") + Database::Quote(PageTableName(slot)));
     if (status.ok())
         status = ForgetIndexedPage(db, slot);
+    if (status.ok())
+        status = ForgetImportsOfMissingDays(db, slot);
     if (status.ok())
         db.NoteChangedDay(slot, QString());
     return write.Finish(status);

@@ -5,6 +5,7 @@
 
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
+#include "store/ImportedItems.h"
 #include "store/TextIndex.h"
 
 #include <vector>
@@ -139,8 +140,11 @@ EngineStatus PurgeOnce(CalendarDatabase& calendar, const PageSelection& pages, c
                 return status;
             ++count;
         }
-        if (!doomed.empty())
+        if (!doomed.empty()) {
+            if (EngineStatus forgotten = ForgetImportsOfMissingDays(db, slot); !forgotten.ok())
+                return forgotten;
             db.NoteChangedDay(slot, QString());
+        }
     }
     EngineStatus committed = tx.Commit();
     if (committed.ok() && deleted)

@@ -3,6 +3,7 @@
 #include "store/Database.h"
 
 #include "store/DateKeys.h"
+#include "store/ImportedItems.h"
 #include "store/TextIndex.h"
 
 PageTable::PageTable(Database& db, int slot) : db_(&db), slot_(slot), name_(PageTableName(slot)) {
@@ -146,9 +147,12 @@ EngineStatus PageTable::Delete(std::int64_t rowid) {
     TextIndexWrite write(*db_);
     if (!write.status().ok())
         return write.status();
+    EngineStatus s = ForgetImportsOfRow(*db_, slot_, rowid);
+    if (!s.ok())
+        return write.Finish(s);
     Statement st = db_->Prepare(deleteSql_);
     st.Bind(1, rowid);
-    EngineStatus s = RunWrite(db_, st);
+    s = RunWrite(db_, st);
     st = Statement();
     if (s.ok())
         s = RemoveIndexedText(*db_, slot_, rowid);

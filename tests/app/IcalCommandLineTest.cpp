@@ -173,7 +173,9 @@ TEST_F(IcalCommandLine, RoundTripWithoutDisplayAndASecondImportAddsNothing) {
             << item.ShortDesc.toStdString();
     }
 
-    // Again: nothing new, and the files say so.
+    // Again: nothing new, and the files say so. The calendar holds the file as
+    // it is, which a script importing the same feed again and again counts
+    // as done: exit code 0.
     const ProgramRun again = RunProgram(ImportArguments(folder, OtherCalendar(), ics));
     ASSERT_EQ(again.code, 0) << again.err.toStdString();
     EXPECT_EQ(again.out.toStdString(),
@@ -227,6 +229,7 @@ TEST_F(IcalCommandLine, BadFilesLeaveTheCalendarAsItWas) {
         const char* message;
     } cases[] = {
         {"letter.ics", "Dear Ann,\nthis is no calendar.\n", "not an iCalendar"},
+        {"empty.ics", "", "The file is empty"},
         {"cut.ics",
          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20240612T090000Z\r\n"
          "SUMMARY:Cut",

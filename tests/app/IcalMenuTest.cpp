@@ -219,4 +219,39 @@ TEST_F(IcalMenu, ImportRefusedOnAPageAnotherUserHolds) {
     EXPECT_FALSE(check.Page(0).Find(MakeDateKey(kDates[0]), false).has_value());
 }
 
+// A file that is no calendar is said so as soon as it is chosen: the page
+// and the days are not asked for first.
+TEST_F(IcalMenu, AFileThatIsNoCalendarIsToldBeforeTheDaysAreAsked) {
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* message;
+    } cases[] = {
+        {"letter.ics", "Dear Ann,\nthis is no calendar.\n",
+         "The file is not an iCalendar file (.ics)."},
+        {"empty.ics", "", "The file is empty: there is no calendar in it."},
+    };
+    ScriptedDialogs& dialogs = Script();
+    Program& program = Started(dialogs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = Path(QLatin1String(c.name));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        bool asked = false;
+        program.MainWindow()->Ical().RunDialog = [&asked](IcalDialog&) {
+            asked = true;
+            return false;
+        };
+        dialogs.ExpectOpenFile(QStringLiteral("Import iCalendar"), file);
+        dialogs.ExpectMessage(QStringLiteral("Import iCalendar"), QLatin1String(c.message),
+                              MessageStyle::Critical, DialogAnswer::Ok);
+        program.MainWindow()->mnuImportICalendar->trigger();
+        dialogs.Verify();
+        EXPECT_FALSE(asked);
+    }
+}
+
 } // namespace

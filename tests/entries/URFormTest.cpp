@@ -544,6 +544,23 @@ TEST_F(PurgeForm, NoDeletesNothingButClearsTheSelection) {
     EXPECT_FALSE(form.pageChooser->pageBoxes[1]->isChecked());
 }
 
+// With no page ticked the form says so instead of asking the data-loss
+// question about nothing.
+TEST_F(PurgeForm, NoPageTickedIsSaidBeforeAnyWarning) {
+    Program& program = Start();
+    URForm& form = OpenPurge(program);
+    dialogs_.ExpectMessage(QStringLiteral("Data Ommission"),
+                           QStringLiteral("You must select one or more calendars to purge data "
+                                          "from."),
+                           MessageStyle::Critical, DialogAnswer::Ok);
+    form.purgeUpdateButton->click();
+    dialogs_.Verify();
+    for (int page : {0, 1, 2})
+        EXPECT_TRUE(HasRow(page, Day(12))) << page;
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.InPurgeLayout());
+}
+
 TEST_F(PurgeForm, APageLockedByAnotherUserStopsThePurgeAndStaysHis) {
     HeldByKim(2);
     Program& program = Start(true);

@@ -40,8 +40,9 @@ TEST(IcalBadInput, FilesRefusedWithAMessage) {
         IcalImportError error;
     };
     const Case cases[] = {
-        {"empty", QByteArray(), IcalImportError::NotICalendar},
-        {"blank lines", "\r\n\r\n  \n", IcalImportError::NotICalendar},
+        {"empty", QByteArray(), IcalImportError::Empty},
+        {"blank lines", "\r\n\r\n  \n", IcalImportError::Empty},
+        {"only a byte order mark", "\xEF\xBB\xBF", IcalImportError::Empty},
         {"plain text", "Dear Ann,\nsee you on Monday.\n", IcalImportError::NotICalendar},
         {"binary", binary, IcalImportError::NotICalendar},
         {"a zero byte inside", Calendar(QByteArray("SUMMARY:a\0b\r\n", 13)),
@@ -65,7 +66,28 @@ TEST(IcalBadInput, FilesRefusedWithAMessage) {
         EXPECT_TRUE(result.texts.empty());
         EXPECT_TRUE(result.toDos.empty());
         EXPECT_EQ(IcalImportSummary(result), result.message);
+        // Each is told as soon as the file is chosen, with the same words.
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("chosen.ics")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.data);
+        file.close();
+        const IcalImportResult checked = IcalCheckFile(file.fileName());
+        EXPECT_EQ(checked.error, c.error);
+        EXPECT_EQ(checked.message, result.message);
     }
+    // An empty file is called so, not another kind of file.
+    EXPECT_EQ(ImportICalendar(QByteArray(), Options()).message,
+              QStringLiteral("The file is empty: there is no calendar in it."));
+    // A good file passes the check; a missing one cannot be read.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("good.ics")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(good);
+    file.close();
+    EXPECT_TRUE(IcalCheckFile(file.fileName()).ok());
+    EXPECT_EQ(IcalCheckFile(dir.filePath(QStringLiteral("none.ics"))).error,
+              IcalImportError::CannotRead);
 }
 
 // A calendar cut anywhere is refused whole, never imported in part.

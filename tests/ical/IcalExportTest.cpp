@@ -4,7 +4,9 @@
 
 #include "ical/IcalExport.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -135,6 +137,70 @@ TEST(IcalExport, JournalsAndToDosAsOtherProgramsReadThem) {
     EXPECT_EQ(t.count("DESCRIPTION"), 0u);
     EXPECT_EQ(t["PRIORITY"], "9");
     EXPECT_EQ(t["STATUS"], "COMPLETED");
+}
+
+QByteArray PictureBytes(const char* format) {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A day with a link, a table and pictures: the plain description has no
+// place holders for the pictures, the formatted one keeps the link's
+// address, the table and the pictures that are PNG or JPEG.
+TEST(IcalExport, LinksTablesAndPicturesInTheFormattedText) {
+    const QByteArray png = PictureBytes("PNG");
+    const QByteArray jpeg = PictureBytes("JPG");
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 "
+                           "See {\\field{\\*\\fldinst HYPERLINK \"https://example.org/a?b=1&c\" }"
+                           "{\\fldrslt the plan}} now\\par "
+                           "{\\pict\\pngblip\\picw8\\pich6 " +
+                           png.toHex() +
+                           "} and "
+                           "{\\pict\\jpegblip\\picw8\\pich6 " +
+                           jpeg.toHex() +
+                           "} and "
+                           "{\\pict\\wmetafile8\\picw8\\pich6 0100}\\par "
+                           "\\trowd\\cellx1000\\cellx2000\\pard\\intbl Room\\cell Time\\cell\\row "
+                           "\\trowd\\cellx1000\\cellx2000\\pard\\intbl A\\cell 9:00\\cell\\row "
+                           "\\pard After}";
+    IcalExportInput input = SampleInput();
+    input.pages = {{0, QStringLiteral("Work"), {{QDate(2025, 3, 3), QString::fromLatin1(rtf)}}}};
+    input.pages[0].days.push_back(
+        {QDate(2025, 3, 4), QString::fromLatin1("{\\rtf1\\ansi {\\pict\\pngblip\\picw8\\pich6 " +
+                                                png.toHex() + "}}")});
+    input.toDoItems.clear();
+    IcalExportResult result;
+    const Parsed parsed = ParseWithLibical(ExportICalendarText(input, &result));
+    ASSERT_EQ(parsed.journals.size(), 2u);
+    auto j = parsed.journals[0];
+    EXPECT_EQ(j["DESCRIPTION"], "See the plan now\n and  and \nRoom\nTime\nA\n9:00\nAfter");
+    const std::string html = j["X-ALT-DESC"];
+    EXPECT_NE(html.find("<a href=\"https://example.org/a?b=1&amp;c\">the plan</a>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<table"), std::string::npos) << html;
+    EXPECT_NE(html.find("<tr><td><p>Room</p></td><td><p>Time</p></td></tr>"), std::string::npos)
+        << html;
+    EXPECT_NE(html.find("src=\"data:image/png;base64," + png.toBase64().toStdString() + "\""),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("src=\"data:image/jpeg;base64," + jpeg.toBase64().toStdString() + "\""),
+              std::string::npos)
+        << html;
+    // The metafile is no picture a reader of the HTML could show.
+    EXPECT_EQ(html.find("<img", html.find("image/jpeg")), std::string::npos) << html;
+    EXPECT_LT(html.find("After"), html.size());
+    EXPECT_GT(html.find("After"), html.find("</table>"));
+    // A day of only a picture still says what it holds.
+    j = parsed.journals[1];
+    EXPECT_EQ(j["SUMMARY"], "[picture]");
+    EXPECT_EQ(j["DESCRIPTION"], "[picture]");
+    EXPECT_NE(j["X-ALT-DESC"].find("data:image/png;base64,"), std::string::npos);
 }
 
 TEST(IcalExport, PrioritiesMapToTheOddOnes) {

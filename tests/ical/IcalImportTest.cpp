@@ -123,6 +123,39 @@ TEST(IcalImport, HourlyRuleKeepsItsHours) {
               (std::vector<QString>{"00:00 Item", "07:00 Item", "14:00 Item", "21:00 Item"}));
 }
 
+// An UNTIL in UTC ends the rule at that moment, not at that wall-clock time
+// in the event's own zone.
+TEST(IcalImport, UntilInUtcIsAMoment) {
+    struct Case {
+        const char* lines;
+        std::vector<QDate> dates; // in the user's zone, UTC
+    };
+    const Case cases[] = {
+        // 28 January 21:00 in New York is 29 January 02:00 UTC: after UNTIL.
+        {"DTSTART;TZID=America/New_York:20270105T210000\n"
+         "RRULE:FREQ=WEEKLY;BYDAY=TU,TH;UNTIL=20270128T235959Z",
+         {QDate(2027, 1, 6), QDate(2027, 1, 8), QDate(2027, 1, 13), QDate(2027, 1, 15),
+          QDate(2027, 1, 20), QDate(2027, 1, 22), QDate(2027, 1, 27)}},
+        // 7 January 09:00 in Tokyo is exactly UNTIL: the last instance.
+        {"DTSTART;TZID=Asia/Tokyo:20270105T090000\nRRULE:FREQ=DAILY;UNTIL=20270107T000000Z",
+         {QDate(2027, 1, 5), QDate(2027, 1, 6), QDate(2027, 1, 7)}},
+        // A floating UNTIL with a floating start stays a wall-clock time.
+        {"DTSTART:20270105T210000\nRRULE:FREQ=DAILY;UNTIL=20270107T210000",
+         {QDate(2027, 1, 5), QDate(2027, 1, 6), QDate(2027, 1, 7)}},
+        // A start in UTC: the same either way.
+        {"DTSTART:20270105T210000Z\nRRULE:FREQ=DAILY;UNTIL=20270107T205959Z",
+         {QDate(2027, 1, 5), QDate(2027, 1, 6)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        IcalImportOptions options = Options(QDate(2027, 1, 1), QDate(2027, 1, 31));
+        options.zone = QTimeZone::utc();
+        const IcalImportResult result =
+            ImportICalendar(Calendar(Event("u", QLatin1String(c.lines))), options);
+        EXPECT_EQ(Dates(result), c.dates) << IcalTest::Dump(result);
+    }
+}
+
 TEST(IcalImport, ExdateAsADayLeavesOutThatDaysInstance) {
     const IcalImportResult result =
         ImportICalendar(Calendar(Event("x", "DTSTART:20250303T100000Z\nRRULE:FREQ=DAILY;COUNT=4\n"
@@ -182,6 +215,34 @@ TEST(IcalImport, RdateWithAPeriodAndTheSameDayOnlyOnce) {
                                             "RDATE:20250303T100000Z")),
                         Options());
     EXPECT_EQ(Dates(result), (std::vector<QDate>{QDate(2025, 3, 3), QDate(2025, 3, 5)}));
+}
+
+// Times are shown to the minute in the desktop's short format, also where
+// that format writes seconds (the C locale's).
+TEST(IcalImport, TimesToTheMinuteInTheLocalesFormat) {
+    struct Case {
+        QLocale locale;
+        std::vector<QString> texts;
+    };
+    const Case cases[] = {
+        {QLocale::c(),
+         {"08:30\u201308:45 Kiwi standup", "23:30\u2013 Late release", "\u201300:30 Late release"}},
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         {"8:30 AM\u20138:45 AM Kiwi standup", "11:30 PM\u2013 Late release",
+          "\u201312:30 AM Late release"}},
+        {QLocale(QLocale::German, QLocale::Germany),
+         {"08:30\u201308:45 Kiwi standup", "23:30\u2013 Late release", "\u201300:30 Late release"}},
+    };
+    const QByteArray file = Calendar(
+        Event("k", "DTSTART:20250303T083000\nDTEND:20250303T084500", "Kiwi standup") + '\n' +
+        Event("l", "DTSTART:20250303T233000\nDTEND:20250304T003000", "Late release"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        IcalImportOptions options = Options(QDate(2025, 3, 3), QDate(2025, 3, 4));
+        options.locale = c.locale;
+        const IcalImportResult result = ImportICalendar(file, options);
+        EXPECT_EQ(PlainTexts(result), c.texts) << IcalTest::Dump(result);
+    }
 }
 
 TEST(IcalImport, TimesOfLongEvents) {

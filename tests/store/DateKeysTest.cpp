@@ -1,4 +1,5 @@
 #include "store/DateKeys.h"
+#include "store/CalendarUpgrades.h"
 
 #include <QLocale>
 
@@ -28,6 +29,32 @@ TEST(DateKeys, KeyFromBox) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(DateKeyFromBox(c.box), c.key) << c.box;
+}
+
+// Only a weekday name in front of a real date is the older form of a key.
+TEST(DateKeys, OlderFormIsAWeekdayBeforeADate) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const struct {
+        const char* stored;
+        const char* key; // empty: not of the older form
+    } cases[] = {
+        {"Fri 03-07-2003", "03-07-2003"},
+        {"Friday 03-07-2003", "03-07-2003"},
+        {"fri, 03-07-2003", "03-07-2003"},
+        {"  Mon  03-10-2003 ", "03-10-2003"},
+        {"Fr. 03-07-2003", "03-07-2003"}, // German, as the desktop writes it
+        {"Freitag 03-07-2003", "03-07-2003"},
+        {"03-07-2003", ""},
+        {"not a date", ""},
+        {"Week one 03-09-2003", ""},
+        {"Week 03-09-2003", ""},
+        {"Fri 02-30-2003", ""}, // no such day
+        {"Fri 3-7-2003", ""},
+        {"Fri 03-07-2003 later", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DateKeyOfOlderForm(QString::fromUtf8(c.stored), german), c.key) << c.stored;
 }
 
 TEST(DateKeys, ChangeStampAndTableNames) {

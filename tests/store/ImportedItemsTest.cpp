@@ -5,10 +5,15 @@
 #include "store/CalendarDatabase.h"
 #include "store/CalendarFiles.h"
 #include "store/DateKeys.h"
+#include "store/DayEntries.h"
 #include "store/ImportedItems.h"
+#include "store/PagePurge.h"
+#include "store/PageScan.h"
 #include "store/ToDoFile.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -80,6 +85,55 @@ TEST_F(ImportedItems, TextsGoAboveInTheirOrderAndASecondImportAddsNothing) {
     EXPECT_EQ(std::count_if(items.begin(), items.end(),
                             [](const ToDoItem& item) { return item.ShortDesc == "Task"; }),
               1);
+}
+
+// What was imported into a day goes with the day: a day emptied, purged or
+// cleared with its page takes the import's memory of it along, so the same
+// file imported again brings its texts back; the days that stayed are still
+// known.
+TEST_F(ImportedItems, ADayThatIsGoneCanBeImportedAgain) {
+    const QDate second = kDay.addDays(1);
+    const struct {
+        const char* name;
+        std::function<EngineStatus()> remove;
+        std::vector<bool> knownAfter;
+        const char* firstDay;
+    } cases[] = {
+        {"emptied",
+         [&] {
+             DayCell cells[] = {{second, QString(), true, 0}};
+             return SaveDayCells(calendar.Page(0), cells, 7);
+         },
+         {true, true, false},
+         "b|a|old"},
+        {"purged",
+         [&] {
+             PageSelection pages{};
+             pages[0] = true;
+             return PurgeDayEntries(calendar, pages, kDay, second);
+         },
+         {false, false, false},
+         "b|a"},
+        {"page cleared",
+         [&] { return DeleteAllDayEntries(calendar, 0); },
+         {false, false, false},
+         "b|a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(DeleteAllDayEntries(calendar, 0).ok());
+        ASSERT_TRUE(calendar.Page(0).Add(MakeDateKey(kDay), QStringLiteral("old"), 1).ok());
+        ASSERT_TRUE(Post().status.ok());
+        ASSERT_TRUE(c.remove().ok());
+        EXPECT_EQ(DayText(second), QStringLiteral("(none)"));
+
+        const ImportedPosting again = Post();
+        ASSERT_TRUE(again.status.ok()) << again.status.message.toStdString();
+        EXPECT_EQ(again.knownTexts, c.knownAfter);
+        EXPECT_EQ(again.knownToDos, std::vector<bool>({true}));
+        EXPECT_EQ(DayText(kDay), QLatin1String(c.firstDay));
+        EXPECT_EQ(DayText(second), QStringLiteral("c"));
+    }
 }
 
 // A write that fails on the way (here the remembered items' table of the

@@ -1,6 +1,6 @@
+#include "StoreFixture.h"
 #include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
-#include "StoreFixture.h"
 
 // Builds a calendar database of an older layout by hand.
 class Upgrade : public StoreTest {
@@ -85,12 +85,16 @@ TEST_F(Upgrade, FieldCountsDecide) {
     }
 }
 
+// Only a weekday name before a date is taken off; a key that is something
+// else stays as it was written.
 TEST_F(Upgrade, DateKeysOfTheOlderFormAreStripped) {
     const QString path = MakeCalendar();
     Sql(path, "INSERT INTO Calendar0 (FDATE) VALUES ('Fri 03-07-2003');"
               "INSERT INTO Calendar0 (FDATE) VALUES ('03-08-2003');"
               "INSERT INTO Calendar0 (FDATE) VALUES ('Week one 03-09-2003');"
-              "INSERT INTO Calendar5 (FDATE) VALUES ('Mon  03-10-2003 ');");
+              "INSERT INTO Calendar0 (FDATE) VALUES ('not a date');"
+              "INSERT INTO Calendar5 (FDATE) VALUES ('Mon  03-10-2003 ');"
+              "INSERT INTO Calendar5 (FDATE) VALUES ('Someday 03-11-2003');");
     CalendarDatabase cal;
     EXPECT_TRUE(cal.Open(path, false).upgraded);
     cal.Close();
@@ -98,8 +102,27 @@ TEST_F(Upgrade, DateKeysOfTheOlderFormAreStripped) {
         Scalar(path,
                "SELECT group_concat(FDATE, '|') FROM (SELECT FDATE FROM Calendar0 ORDER BY rowid)")
             .toString(),
-        "03-07-2003|03-08-2003|one 03-09-2003");
-    EXPECT_EQ(Scalar(path, "SELECT FDATE FROM Calendar5").toString(), "03-10-2003");
+        "03-07-2003|03-08-2003|Week one 03-09-2003|not a date");
+    EXPECT_EQ(
+        Scalar(path,
+               "SELECT group_concat(FDATE, '|') FROM (SELECT FDATE FROM Calendar5 ORDER BY rowid)")
+            .toString(),
+        "03-10-2003|Someday 03-11-2003");
+}
+
+// A first row that is no key of the older form starts no upgrade.
+TEST_F(Upgrade, KeyThatIsNotADateStartsNoUpgrade) {
+    const QString path = MakeCalendar();
+    Sql(path, "INSERT INTO Calendar0 (FDATE) VALUES ('not a date');"
+              "INSERT INTO Calendar0 (FDATE) VALUES ('a date');");
+    CalendarDatabase cal;
+    EXPECT_FALSE(cal.Open(path, false).upgraded);
+    cal.Close();
+    EXPECT_EQ(
+        Scalar(path,
+               "SELECT group_concat(FDATE, '|') FROM (SELECT FDATE FROM Calendar0 ORDER BY rowid)")
+            .toString(),
+        "not a date|a date");
 }
 
 TEST_F(Upgrade, EmptyFirstPageIsNeverKeyUpgraded) {
