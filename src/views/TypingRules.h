@@ -2,6 +2,10 @@
 
 #include "controls/TypingFormat.h"
 
+#include <QDate>
+
+#include <vector>
+
 struct AppState;
 class Dialogs;
 class QFocusEvent;
@@ -40,6 +44,9 @@ void ShowMonthViewHelp(Dialogs& dialogs);
 // A save that failed even after waiting for a busy file: the texts stay on
 // show and the lock stays with this user, who is told so.
 void ReportSaveFailure(Dialogs& dialogs);
+// Days another program stored after this window read them: what the user
+// typed there was not saved over them and is still on show.
+void ReportSaveRefused(Dialogs& dialogs, const std::vector<QDate>& days);
 // The texts of the days on show could not be read (the file stayed busy):
 // the days are shown empty instead of with older texts.
 void ReportReadFailure(Dialogs& dialogs);
