@@ -436,7 +436,7 @@ TEST_F(TypingTest, CellsLeftUntypedNeverDeleteTextsStoredMeanwhile) {
     Main(program).mnuSelectView[ViewItem::OneWeek]->trigger();
     Click(Cell(program, 3));
     Key(Cell(program, 3), Qt::Key_Tab);
-    ASSERT_TRUE(Cell(program, 4)->hasFocus());
+    EXPECT_TRUE(Cell(program, 4)->hasFocus());
     // Another program adds texts for every day of both weeks.
     for (int june = 10; june <= 21; ++june)
         Store(0, Day(june), QStringLiteral("theirs %1").arg(june));
@@ -501,7 +501,7 @@ TEST_F(TypingTest, SelectADateIsFinishedFromTheKeyboard) {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
     } keys[] = {{Qt::Key_Return, {}}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Space, {}}};
-    QDate expected = state.View().CurrentDate;
+    const QDate expected = Day(13);
     for (const auto& key : keys) {
         SCOPED_TRACE(key.key);
         Click(Cell(program, 2));
@@ -510,8 +510,7 @@ TEST_F(TypingTest, SelectADateIsFinishedFromTheKeyboard) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
         QWidget* days =
             picker.Calendar1->focusProxy() ? picker.Calendar1->focusProxy() : picker.Calendar1;
-        QTest::keyClick(days, Qt::Key_Right);
-        expected = expected.addDays(1);
+        QTest::keyClick(days, Qt::Key_Right); // from the 12th, the day clicked
         QTest::keyClick(days, key.key, key.modifiers);
         EXPECT_FALSE(picker.isVisible());
         EXPECT_EQ(state.View().CurrentDate, expected);
