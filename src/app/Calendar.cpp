@@ -413,6 +413,7 @@ void Calendar::BuildHelpMenu() {
     mnuHelp->addSeparator();
     mnuChangeUserID = mnuHelp->addAction(QStringLiteral("Change User ID"));
     mnuHelpIndex->setObjectName(QStringLiteral("mnuHelpIndex"));
+    mnuHelpIndex->setShortcut(QKeySequence(Qt::Key_F1));
     mnuUpgrade->setObjectName(QStringLiteral("mnuUpgrade"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
     mnuChangeUserID->setObjectName(QStringLiteral("mnuChangeUserID"));

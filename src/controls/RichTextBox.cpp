@@ -385,6 +385,16 @@ bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
+    // Alt with a key is a command: a menu's letter, or no command at all.
+    // Either way it types nothing (AltGr, where a desktop reports it as
+    // Control and Alt, still types).
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool types = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                       (!event->text().isEmpty() && event->text().front().isPrint());
+    if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && types) {
+        event->ignore();
+        return;
+    }
     if (!isReadOnly() && ChangesText(event) && !MayChange()) {
         event->accept();
         return;

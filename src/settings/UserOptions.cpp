@@ -135,6 +135,7 @@ QWidget* UserOptions::BuildPreferencesTab() {
     effects->addWidget(Text7);
     fontGrid->addWidget(frame1, 2, 0, 1, 2);
     RichTextBox1 = Named(new RichTextBox, QStringLiteral("RichTextBox1"));
+    RichTextBox1->setReadOnly(true); // a sample of the font, not a text to edit
     RichTextBox1->setFixedHeight(TwipsRect(this, 0, 0, 0, 615).height());
     fontGrid->addWidget(Named(new QLabel(QStringLiteral("Sample Text")), QStringLiteral("Label23")),
                         3, 0);

@@ -63,6 +63,10 @@ void SplitDatabasePath(AppState& state, const QString& path) {
 }
 
 QString MainCaptionText(const AppState& state) {
+    // The summary tab names itself, as its click does; the page behind it
+    // stays current without being on show.
+    if (state.Edit.SelectedTabCaption == QLatin1String("Summary"))
+        return state.Files.RecentNames[0] + QStringLiteral(" - ") + state.Edit.SelectedTabCaption;
     return state.Files.RecentNames[0] + QStringLiteral(" - ") +
            state.Setup.PageFormCaptions[static_cast<std::size_t>(state.ShownPageSlot())];
 }

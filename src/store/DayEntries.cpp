@@ -9,13 +9,24 @@ namespace {
 
 // The row rules every writer of a page follows. `written` tells whether the
 // row now carries `stamp`.
-EngineStatus WriteCell(PageTable& page, const DayCell& cell, float stamp, bool& written) {
+EngineStatus WriteCell(PageTable& page, DayCell& cell, float stamp, bool& written) {
     written = false;
+    cell.refused = false;
+    if (!cell.changed)
+        return EngineStatus::Ok(); // what it shows is what it read
     const QString key = MakeDateKey(cell.date);
     EngineStatus status;
     std::optional<DayRow> row = page.Find(key, false, &status);
     if (!status.ok())
         return status;
+    // A row stored after the cell was read (by another program, an import,
+    // a posting) is not the cell's to replace or delete: the cell never
+    // showed it. A row the cell read and another program deleted since may
+    // take the user's new text again: nothing stored is lost by that.
+    if (row && cell.overRead && (cell.stamp == 0 || row->stamp != cell.stamp)) {
+        cell.refused = true;
+        return EngineStatus::Ok();
+    }
     if (!row) {
         if (cell.plainTextEmpty)
             return EngineStatus::Ok();
@@ -96,12 +107,14 @@ EngineStatus ReplaceDayText(PageTable& page, std::int64_t rowid, const QString& 
 DayTexts ReadDayTexts(PageTable& page, std::span<const QDate> dates) {
     DayTexts result;
     result.texts.assign(dates.size(), std::nullopt);
+    result.stamps.assign(dates.size(), 0.0f);
     if (!page.IsOpen()) {
         result.status = NotOpen();
         return result;
     }
     const auto readAll = [&]() -> EngineStatus {
         result.texts.assign(dates.size(), std::nullopt);
+        result.stamps.assign(dates.size(), 0.0f);
         // One read transaction for the whole batch: the file is checked
         // once instead of once per look-up, most of a short look-up's cost.
         ReadTransaction reading(*page.Db());
@@ -115,6 +128,7 @@ DayTexts ReadDayTexts(PageTable& page, std::span<const QDate> dates) {
                 ++first;
             if (first < i) {
                 result.texts[i] = result.texts[first];
+                result.stamps[i] = result.stamps[first];
                 continue;
             }
             EngineStatus status;
@@ -123,14 +137,18 @@ DayTexts ReadDayTexts(PageTable& page, std::span<const QDate> dates) {
             // whole, not passed over date by date.
             if (!status.ok())
                 return status;
-            if (row)
+            if (row) {
                 result.texts[i] = row->text;
+                result.stamps[i] = row->stamp;
+            }
         }
         return EngineStatus::Ok();
     };
     result.status = RetryWhileBusy(readAll, page.BusyRetry());
-    if (!result.status.ok())
+    if (!result.status.ok()) {
         result.texts.assign(dates.size(), std::nullopt);
+        result.stamps.assign(dates.size(), 0.0f);
+    }
     return result;
 }
 

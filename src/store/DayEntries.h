@@ -20,15 +20,27 @@
 // "MM-DD-YYYY" key), its RTF, whether its plain text is empty (a cell holding
 // formatting only stands for no entry) and the change stamp it last read or
 // wrote (0 = none).
+//
+// A cell of a view also says whether the user changed it since it was read
+// (`changed`: one he did not change writes nothing) and asks to be written
+// only over what it read (`overRead`): over a row that still carries its
+// stamp, or, when it read no row (stamp 0), only where there is still none.
+// Another program may have stored the day since; such a cell is left
+// unwritten and comes back with `refused` set, the stored row as it was.
 struct DayCell {
     QDate date;
     QString rtf;
     bool plainTextEmpty = true;
     float stamp = 0;
+    bool changed = true;
+    bool overRead = false;
+    bool refused = false;
 };
 
 // Writes every cell back by its key: empty cells delete their row, others
-// replace or add it with the new stamp, which the cell keeps. All rows are
+// replace or add it with the new stamp, which the cell keeps. Cells not
+// `changed`, and `overRead` cells whose row is no longer the one they read,
+// are passed by. All rows are
 // written in one transaction; on a failure the cells before it stay saved,
 // the rest are not (the returned status names the failure). A busy file is
 // tried again as a whole: rewriting the cells saved before is harmless.
@@ -46,8 +58,10 @@ EngineStatus SaveMonthEditCell(PageTable& page, DayCell& cell, float stamp,
 // for a day without a row), read in one read transaction, each date looked
 // up once. A busy file is read again as a whole; a failure leaves `texts`
 // all nullopt and says why.
+// `stamps` holds each row's change stamp (0 where there is no row).
 struct DayTexts {
     std::vector<std::optional<QString>> texts;
+    std::vector<float> stamps;
     EngineStatus status;
 };
 DayTexts ReadDayTexts(PageTable& page, std::span<const QDate> dates);

@@ -10,7 +10,8 @@
 struct AppState;
 
 // The "Select a Date" window: a month calendar that opens on the day being
-// worked on. A click on a day hides the window and hands the day on. It is
+// worked on. A click on a day, or Enter or Space on the day the arrow keys
+// moved to, hides the window and hands the day on. It is
 // made once and shown and hidden (not modal).
 class ActiveCalendar : public QDialog {
     Q_OBJECT
@@ -33,8 +34,11 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Hides the window and hands the day on.
+    void Pick(const QDate& date);
     void ShowNoteMarks();
 
     std::function<QDate()> workDate_;

@@ -11,6 +11,7 @@
 #include "views/WeekPage.h"
 
 #include <QTextCursor>
+#include <QVariant>
 
 #include <array>
 #include <optional>
@@ -19,13 +20,33 @@
 
 namespace {
 
+constexpr const char* kStoredRtfProperty = "pnStoredRtf";
+constexpr const char* kStoredStampProperty = "pnStoredStamp";
+
 DayCell CellOf(const DayCellRef& ref, float stamp) {
     DayCell cell;
     cell.date = ref.date;
-    cell.rtf = ref.box->TextRTF();
     cell.plainTextEmpty = ref.box->Text().isEmpty();
     cell.stamp = stamp;
+    cell.changed = ChangedSinceStored(ref.box);
+    cell.overRead = true;
+    if (cell.changed)
+        cell.rtf = ref.box->TextRTF();
     return cell;
+}
+
+// A cell's state once it was saved: what it shows is stored now (or it was
+// left unwritten, and the user told so).
+void MarkSaved(const DayCellRef& ref, const DayCell& cell) {
+    if (!cell.changed)
+        return;
+    if (cell.refused) {
+        // Told once; the row stays as the other program stored it and the
+        // next save passes the cell by unless the user changes it again.
+        MarkStored(ref.box, cell.stamp);
+        return;
+    }
+    MarkStored(ref.box, cell.plainTextEmpty ? 0.0f : cell.stamp);
 }
 
 float StampNow(const AppState& state) {
@@ -41,6 +62,29 @@ void GiveUpLostRow(AppState& state, const EngineStatus& status) {
 
 } // namespace
 
+void MarkStored(RichTextBox* box, float stamp) {
+    if (box == nullptr || box->isReadOnly())
+        return;
+    // A box with no plain text stands for no entry, whatever formatting the
+    // caret gave it since.
+    box->setProperty(kStoredRtfProperty, box->Text().isEmpty() ? QString() : box->TextRTF());
+    box->setProperty(kStoredStampProperty, stamp);
+}
+
+bool ChangedSinceStored(const RichTextBox* box) {
+    const QVariant stored = box->property(kStoredRtfProperty);
+    if (!stored.isValid())
+        return true; // never read: written by the rules over no row only
+    const QString rtf = stored.toString();
+    if (rtf.isEmpty())
+        return !box->Text().isEmpty();
+    return box->Text().isEmpty() || box->TextRTF() != rtf;
+}
+
+float StoredStamp(const RichTextBox* box) {
+    return box->property(kStoredStampProperty).toFloat();
+}
+
 EngineStatus LoadDayTexts(PageTable* page, std::span<const DayCellRef> cells) {
     std::vector<QDate> dates;
     dates.reserve(cells.size());
@@ -50,17 +94,19 @@ EngineStatus LoadDayTexts(PageTable* page, std::span<const DayCellRef> cells) {
         page != nullptr
             ? ReadDayTexts(*page, dates)
             : DayTexts{std::vector<std::optional<QString>>(dates.size()),
+                       std::vector<float>(dates.size(), 0.0f),
                        EngineStatus::Fail(EngineError::Other, QStringLiteral("no page open"))};
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (read.texts[i])
             ShowRtf(cells[i].box, *read.texts[i]);
         else
             ClearText(cells[i].box);
+        MarkStored(cells[i].box, read.texts[i] ? read.stamps[i] : 0.0f);
     }
     return read.status;
 }
 
-EngineStatus SaveWeekCells(AppState& state, WeekPage& week) {
+EngineStatus SaveWeekCells(AppState& state, WeekPage& week, std::vector<QDate>& refused) {
     PageTable* page = state.Edit.CurrentPageTable;
     if (page == nullptr)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("no page open"));
@@ -79,27 +125,43 @@ EngineStatus SaveWeekCells(AppState& state, WeekPage& week) {
     for (std::size_t n = 0; n < cells.size(); ++n)
         state.Edit.CellStamps[index[n]] = cells[n].stamp;
     GiveUpLostRow(state, status);
+    if (!status.ok())
+        return status; // the changed cells stay changed: the next save tries them again
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        MarkSaved(refs[index[n]], cells[n]);
+        if (cells[n].refused)
+            refused.push_back(cells[n].date);
+        else if (cells[n].changed && cells[n].plainTextEmpty)
+            state.Edit.CellStamps[index[n]] = 0; // no row any more
+    }
     return status;
 }
 
-EngineStatus SavePanelCell(AppState& state, const DayCellRef& panel) {
+EngineStatus SavePanelCell(AppState& state, const DayCellRef& panel, std::vector<QDate>& refused) {
     if (!panel.date.isValid())
         return EngineStatus::Ok(); // nothing was ever shown in the panel
     PageTable* page = state.Edit.CurrentPageTable;
     if (page == nullptr)
         return EngineStatus::Fail(EngineError::Other, QStringLiteral("no page open"));
-    DayCell cell = CellOf(panel, state.Edit.CellStamps[1]);
+    // A panel keeps its own stamp: the week cells' stamps belong to their
+    // own days.
+    DayCell cell = CellOf(panel, StoredStamp(panel.box));
     const EngineStatus status =
         SaveMonthEditCell(*page, cell, StampNow(state), state.Locks().WriteClaim());
-    state.Edit.CellStamps[1] = cell.stamp;
     GiveUpLostRow(state, status);
+    if (!status.ok())
+        return status;
+    MarkSaved(panel, cell);
+    if (cell.refused)
+        refused.push_back(cell.date);
     return status;
 }
 
-EngineStatus SaveMonthPanel(AppState& state, MonthPage& month) {
+EngineStatus SaveMonthPanel(AppState& state, MonthPage& month, std::vector<QDate>& refused) {
     const DayCellRef panel = month.MonthEdit.Cell();
-    const EngineStatus status = SavePanelCell(state, panel);
-    if (!status.ok() || !panel.date.isValid())
+    const std::size_t before = refused.size();
+    const EngineStatus status = SavePanelCell(state, panel, refused);
+    if (!status.ok() || !panel.date.isValid() || refused.size() != before)
         return status;
     // The month cell of that day shows what is now stored.
     const int k = month.Grid().CellOf(panel.date);
@@ -135,9 +197,12 @@ EngineStatus RefreshWeekCells(AppState& state, WeekPage& week) {
         switch (actions[n].action) {
         case RefreshAction::Clear:
             ClearText(box);
+            cells[n].stamp = 0; // the cell read no row
+            MarkStored(box, 0);
             break;
         case RefreshAction::Load:
             ShowRtf(box, actions[n].rtf);
+            MarkStored(box, cells[n].stamp);
             break;
         case RefreshAction::Keep:
             break;

@@ -108,8 +108,15 @@ bool EditPanelEditing::PanelEvent(Panel panel, QEvent* event) {
 }
 
 void EditPanelEditing::FocusIn(Panel panel, const QFocusEvent* event) {
-    if (WindowFocusChange(event) || form_.PageChangePending() || panel == DayPanel)
-        return; // the day panel gets ready on a click (with the lock)
+    if (WindowFocusChange(event) || form_.PageChangePending())
+        return;
+    if (panel == DayPanel) {
+        // The day panel gets ready on a click (with the lock); reached with
+        // Tab, its button comes within reach too.
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            SetTabStop(PanelOf(DayPanel).Button, true);
+        return;
+    }
     EditPanel& p = PanelOf(panel);
     if (panel == MonthPanel) {
         form_.SetMonthCellsTabStops(false);
@@ -230,7 +237,7 @@ void EditPanelEditing::SaveYearChanges() {
     EditPanel& year = PanelOf(YearPanel);
     if (!StoreYearPanel())
         return;
-    SetTabStop(year.TextBox, false);
+    SetTabStop(year.TextBox, !state_.Setup.SharedDatabase);
     SetTabStop(year.Button, false);
     SetBackground(year.TextBox, state_.Colors.EditAreaColor);
     SetBackground(year.DateBox, state_.Colors.DateHeaderColor);
@@ -249,7 +256,7 @@ void EditPanelEditing::SaveDayChanges() {
     ports_.Ops().UnlockCalendar();
     SetBackground(day.TextBox, state_.Colors.EditAreaColor);
     SetBackground(day.DateBox, state_.Colors.DateHeaderColor);
-    SetTabStop(day.TextBox, false);
+    SetTabStop(day.TextBox, !state_.Setup.SharedDatabase);
     SetTabStop(day.Button, false);
     form_.DayView().SelectToDoRow(1);
     form_.FillToDoList();
@@ -265,7 +272,7 @@ void EditPanelEditing::YearCalendarFocusIn(const QFocusEvent* event) {
     // panel, its day and the lock (the user has been told).
     if (state_.Locks().EditingLocked() && state_.Files.StartDone && !StoreYearPanel())
         return;
-    SetTabStop(year.TextBox, false);
+    SetTabStop(year.TextBox, !state_.Setup.SharedDatabase);
     SetTabStop(year.Button, false);
     SetBackground(year.TextBox, state_.Colors.EditAreaColor);
     SetBackground(year.DateBox, state_.Colors.DateHeaderColor);
@@ -276,5 +283,7 @@ void EditPanelEditing::YearCalendarFocusIn(const QFocusEvent* event) {
 void EditPanelEditing::YearDayActivated() {
     if (!state_.Locks().EditingLocked())
         ports_.Ops().LockCalendarForEdit();
+    // A day chosen in a calendar: what is typed goes after its text.
+    PanelOf(YearPanel).TextBox->moveCursor(QTextCursor::End);
     PanelOf(YearPanel).TextBox->setFocus(Qt::OtherFocusReason);
 }

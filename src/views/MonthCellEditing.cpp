@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QTextCursor>
 
 namespace {
 
@@ -188,8 +189,11 @@ void MonthCellEditing::Click(int k) {
 
 void MonthCellEditing::DoubleClick(int k) {
     state_.Edit.MonthEditCell = k;
-    if (ports_.Ops().LockCalendarForEdit())
+    if (ports_.Ops().LockCalendarForEdit()) {
+        // The day was chosen in the grid, not a place in its text: what is
+        // typed goes after what the day holds.
+        month_.MonthEdit.TextBox->moveCursor(QTextCursor::End);
         month_.MonthEdit.TextBox->setFocus(Qt::OtherFocusReason);
-    else
+    } else
         month_.MonthTextBox[At(k)]->SetSelStart(0);
 }

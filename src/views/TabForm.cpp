@@ -215,11 +215,16 @@ void TabForm::SetViewTabStops() {
              month_->MonthEdit.Button, year_->YearEdit.Button, day_->DayEdit.Button,
              day_->SSCommand4, day_->SSCommand5, day_->SSCommand6})
         SetTabStop(w, false);
+    // On a calendar that is not shared the edit panels need no lock first:
+    // the keyboard reaches them as the mouse does.
+    const bool panelStop = !state_.Setup.SharedDatabase;
     switch (ViewPage()) {
     case YearPageIndex:
+        SetTabStop(year_->YearEdit.TextBox, panelStop);
         return;
     case DayPageIndex:
         SetTabStop(day_->Text4, true);
+        SetTabStop(day_->DayEdit.TextBox, panelStop);
         day_->Calendar2->setFocus();
         return;
     default:
@@ -237,6 +242,7 @@ void TabForm::SetViewTabStops() {
     const int last = std::min(41, grid.firstCell + grid.daysInMonth - 1);
     for (int k = first; k <= last; ++k)
         SetTabStop(month_->MonthTextBox[static_cast<std::size_t>(k)], true);
+    SetTabStop(month_->MonthEdit.TextBox, panelStop);
 }
 
 // --- Filling -------------------------------------------------------------------
@@ -565,6 +571,9 @@ void TabForm::ShowCurrentPageTab() {
         }
         selectedTab_ = position - 1;
         state_.Edit.SelectedTabCaption = TabCaption(position - 1);
+        // Reading the calendar's setup gave typing the first page's font:
+        // the page on show gives it its own again, as a click on its tab does.
+        ApplyPageFont();
         return;
     }
     // The page on show (or the summary) is no longer there: the page on
@@ -761,7 +770,11 @@ void TabForm::SSTab1Click(int page) {
         break;
     }
     case MonthPageIndex:
-        state_.View().LastViewName = state_.View().ViewName;
+        // The week page returns to the week kind left: the View menu may have
+        // named the month already before its page came on show.
+        if (state_.View().ViewName == ViewKind::OneWeek ||
+            state_.View().ViewName == ViewKind::TwoWeeks)
+            state_.View().LastViewName = state_.View().ViewName;
         state_.View().MonthViewActive = true;
         state_.View().ViewName = ViewKind::Month;
         // A weekend day must have a column to stand in.
@@ -801,17 +814,27 @@ void TabForm::ShowMonthShiftState() {
 
 bool TabForm::SaveDayCells() {
     // The store's save tries a busy file again itself.
-    const EngineStatus status = SaveEditedTexts();
-    if (status.ok()) {
-        // A day filled or emptied shows in the marks at once.
+    std::vector<QDate> refused;
+    const EngineStatus status = SaveEditedTexts(refused);
+    if (status.ok())
         SSPanel1[static_cast<std::size_t>(PageOnShow())]->ShowNoteMarks();
-        return true;
+    return Saved(status, refused);
+}
+
+bool TabForm::Saved(const EngineStatus& status, const std::vector<QDate>& refused) {
+    if (!status.ok()) {
+        ReportSaveFailure(dialogs_, status);
+        return false;
     }
-    ReportSaveFailure(dialogs_, status);
+    if (refused.empty())
+        return true;
+    // The user stays where he is once, to copy what he typed; the next save
+    // passes those days by.
+    ReportSaveRefused(dialogs_, refused);
     return false;
 }
 
-EngineStatus TabForm::SaveEditedTexts() {
+EngineStatus TabForm::SaveEditedTexts(std::vector<QDate>& refused) {
     // Days that could not be read show nothing of theirs, and nothing can
     // have been typed into them.
     if (textsUnread_)
@@ -819,31 +842,50 @@ EngineStatus TabForm::SaveEditedTexts() {
     if (SummaryTabSelected())
         return EngineStatus::Ok(); // the summary holds no texts of its own
     if (state_.View().MonthViewActive)
-        return SaveMonthPanel(state_, *month_);
+        return SaveOnePanel(month_->MonthEdit, refused);
     // On the year and day pages the text being edited is the panel's; the
     // week cells there only show what is stored.
     if (shownPage_ == YearPageIndex)
-        return SavePanelCell(state_, year_->YearEdit.Cell());
+        return SaveOnePanel(year_->YearEdit, refused);
     if (shownPage_ == DayPageIndex)
-        return SavePanelCell(state_, day_->DayEdit.Cell());
-    return SaveWeekCells(state_, *week_);
+        return SaveOnePanel(day_->DayEdit, refused);
+    return SaveWeekCells(state_, *week_, refused);
+}
+
+EngineStatus TabForm::SaveOnePanel(EditPanel& panel, std::vector<QDate>& refused) {
+    const std::size_t before = refused.size();
+    const bool changed = ChangedSinceStored(panel.TextBox);
+    const EngineStatus status = &panel == &month_->MonthEdit
+                                    ? SaveMonthPanel(state_, *month_, refused)
+                                    : SavePanelCell(state_, panel.Cell(), refused);
+    if (!status.ok() || !changed || refused.size() != before)
+        return status;
+    // The three panels show the same day: the others show what is stored
+    // now, with its stamp, unless the user changed them to something else.
+    for (EditPanel* other : {&day_->DayEdit, &month_->MonthEdit, &year_->YearEdit}) {
+        if (other == &panel || other->Date() != panel.Date())
+            continue;
+        RichTextBox* box = other->TextBox;
+        const QString rtf = panel.TextBox->TextRTF();
+        if (ChangedSinceStored(box) && box->TextRTF() != rtf)
+            continue;
+        box->SetTextRTF(rtf);
+        MarkStored(box, StoredStamp(panel.TextBox));
+    }
+    return status;
 }
 
 bool TabForm::SaveMonthEditCell() {
-    const EngineStatus status = textsUnread_ ? EngineStatus::Ok() : SaveMonthPanel(state_, *month_);
-    if (status.ok())
-        return true;
-    ReportSaveFailure(dialogs_, status);
-    return false;
+    std::vector<QDate> refused;
+    const EngineStatus status =
+        textsUnread_ ? EngineStatus::Ok() : SaveOnePanel(month_->MonthEdit, refused);
+    return Saved(status, refused);
 }
 
 bool TabForm::SavePanel(EditPanel& panel) {
-    const EngineStatus status =
-        textsUnread_ ? EngineStatus::Ok() : SavePanelCell(state_, panel.Cell());
-    if (status.ok())
-        return true;
-    ReportSaveFailure(dialogs_, status);
-    return false;
+    std::vector<QDate> refused;
+    const EngineStatus status = textsUnread_ ? EngineStatus::Ok() : SaveOnePanel(panel, refused);
+    return Saved(status, refused);
 }
 
 bool TabForm::RefreshDayCells() {
@@ -886,6 +928,15 @@ bool TabForm::RefreshDayCells() {
     read = LoadDayTexts(state_.Edit.CurrentPageTable, panels).ok() && read;
     for (std::size_t i = 0; i < panels.size(); ++i)
         panels[i].box->SetSelStart(carets[i]);
+    // The month cells on show take what others saved too (the panel was
+    // read above, with its caret kept).
+    if (PageOnShow() == MonthPageIndex) {
+        std::vector<DayCellRef> cells = month_->TextCells();
+        std::erase_if(cells, [this](const DayCellRef& cell) {
+            return cell.box == month_->MonthEdit.TextBox;
+        });
+        read = LoadDayTexts(state_.Edit.CurrentPageTable, cells).ok() && read;
+    }
     SSPanel1[static_cast<std::size_t>(PageOnShow())]->ShowNoteMarks(); // what others saved
     return read;
 }

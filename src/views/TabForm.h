@@ -3,10 +3,12 @@
 #include "state/Ports.h"
 #include "store/EngineStatus.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 struct AppState;
 class ActiveCalendar;
@@ -189,7 +191,12 @@ private:
     EngineStatus FillPage(int page, bool report);
     EngineStatus ReadPageTexts(int page, bool report);
     void EnsureFilled(int page);
-    EngineStatus SaveEditedTexts();
+    EngineStatus SaveEditedTexts(std::vector<QDate>& refused);
+    // Saves one edit panel; once its text is stored, the other panels of
+    // the same day show it.
+    EngineStatus SaveOnePanel(EditPanel& panel, std::vector<QDate>& refused);
+    // Tells the user what a save left unwritten; true when nothing was.
+    bool Saved(const EngineStatus& status, const std::vector<QDate>& refused);
     int SlotOfTab(int index) const;
     // The caption of a page tab as the user typed it.
     QString TabCaption(int index) const;

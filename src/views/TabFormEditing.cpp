@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextCursor>
 
 #include <algorithm>
 
@@ -70,23 +71,34 @@ void TabForm::ShowWaitEnded(bool taken) {
         EditPanel& panel = month_->MonthEdit;
         SetBackground(panel.DateBox, state_.Colors.ActiveCellColor);
         SetBackground(panel.TextBox, state_.Colors.ActiveCellColor);
-        panel.TextBox->SetSelStart(0);
+        // What is typed now goes after the day's text, not before it.
+        panel.TextBox->moveCursor(QTextCursor::End);
         panel.TextBox->setFocus();
         return;
+    }
+    // The cell the user asked the lock for: on the week page the one he
+    // clicked, from another page the one of the current day.
+    int asked = ViewPage() == WeekPageIndex ? state_.Edit.CurrentDayCell : -1;
+    if (asked < 0 || asked > 9) {
+        asked = 0;
+        for (int i = 0; i < 10; ++i)
+            if (week_->DayDate(i) == state_.View().CurrentDate)
+                asked = i;
     }
     // The week page, without the save and unlock a change of page runs
     // first: that would give back the lock just waited for.
     keepEditState_ = true;
     SelectViewPage(WeekPageIndex);
     keepEditState_ = false;
-    week_->DayTextBox[0]->setFocus();
+    week_->DayTextBox[static_cast<std::size_t>(asked)]->setFocus();
 }
 
 void TabForm::SetMonthCellsTabStops(bool cells) {
     for (int k = 0; k < 42; ++k)
         SetTabStop(month_->MonthTextBox[static_cast<std::size_t>(k)],
                    cells && month_->InShownMonth(k) && month_->CellShown(k));
-    SetTabStop(month_->MonthEdit.TextBox, !cells);
+    // Not shared: the panel stays within reach of Tab from the cells.
+    SetTabStop(month_->MonthEdit.TextBox, !cells || !state_.Setup.SharedDatabase);
     SetTabStop(month_->MonthEdit.Button, !cells);
 }
 

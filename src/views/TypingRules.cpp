@@ -8,6 +8,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLocale>
+#include <QStringList>
 
 void ApplyTypingFormat(const AppState& state, RichTextBox* box, bool keyPress) {
     if (box != nullptr)
@@ -19,7 +21,9 @@ bool TypesCharacter(const QKeyEvent* key) {
     // Control with a letter is a command; AltGr (reported as Control and
     // Alt on some desktops) still types.
     const bool command = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
-    if (command)
+    // Alt alone with a key is a menu's letter or nothing: it never types.
+    const bool altCommand = (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier);
+    if (command || altCommand)
         return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         return true;
@@ -109,6 +113,20 @@ void ReportSaveFailure(Dialogs& dialogs, const EngineStatus& status) {
                                        "screen. Copy what you need before you lock the page "
                                        "again, which shows what is stored."),
                     MessageStyle::Critical);
+}
+
+void ReportSaveRefused(Dialogs& dialogs, const std::vector<QDate>& days) {
+    QStringList names;
+    for (const QDate& day : days)
+        names << QLocale().toString(day, QLocale::LongFormat);
+    dialogs.Message(
+        QStringLiteral("Data Save Warning"),
+        QStringLiteral("Another program stored a text for %1 after this window showed that day, so "
+                       "what you typed there was not saved over it. Your text is still on the "
+                       "screen: copy what you want to keep. When you go on, the day is left as "
+                       "the other program stored it.")
+            .arg(names.join(QStringLiteral(", "))),
+        MessageStyle::Information);
 }
 
 void ReportReadFailure(Dialogs& dialogs) {

@@ -2,6 +2,10 @@
 
 #include "controls/TypingFormat.h"
 
+#include <QDate>
+
+#include <vector>
+
 struct AppState;
 struct EngineStatus;
 class Dialogs;
@@ -44,6 +48,9 @@ void ReportSaveFailure(Dialogs& dialogs);
 // The same for the failure `status`: a page that another program holds now
 // is named.
 void ReportSaveFailure(Dialogs& dialogs, const EngineStatus& status);
+// Days another program stored after this window read them: what the user
+// typed there was not saved over them and is still on show.
+void ReportSaveRefused(Dialogs& dialogs, const std::vector<QDate>& days);
 // The texts of the days on show could not be read (the file stayed busy):
 // the days are shown empty instead of with older texts.
 void ReportReadFailure(Dialogs& dialogs);

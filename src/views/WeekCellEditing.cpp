@@ -84,10 +84,18 @@ bool WeekCellEditing::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WeekCellEditing::FocusIn(int i, const QFocusEvent* event) {
-    if (WindowFocusChange(event) || form_.PageChangePending())
+    if (form_.PageChangePending())
         return;
-    const auto n = static_cast<std::size_t>(i);
-    RichTextBox* box = week_.DayTextBox[n];
+    if (WindowFocusChange(event)) {
+        // Back from another window (a dialog, the date picker): the cell
+        // worked in before goes on without starting anything. A cell the
+        // focus was moved to while that window was up, to the current day,
+        // is the day worked on now: it alone is marked.
+        if (i != highlighted_ && week_.DayDate(i) == state_.View().CurrentDate)
+            ShowCurrentCell(i, false);
+        return;
+    }
+    RichTextBox* box = week_.DayTextBox[static_cast<std::size_t>(i)];
     // Days that a fill could not read are read before anything else.
     const bool read = form_.ReadUnreadTexts();
     // On a calendar that is not shared the lock only records who edits; it
@@ -97,10 +105,24 @@ void WeekCellEditing::FocusIn(int i, const QFocusEvent* event) {
         ports_.Ops().LockCalendarForEdit();
     if (CaretAtEnd(*box))
         ApplyTypingFormat(state_, box, false);
-    SetBackground(week_.DateTextBox[n], state_.Colors.ActiveDateColor);
-    SetBackground(box, state_.Colors.ActiveCellColor);
     box->SetRightMargin(static_cast<int>(state_.Setup.TextRightMargin));
+    ShowCurrentCell(i, true);
+}
+
+void WeekCellEditing::ShowCurrentCell(int i, bool takeDate) {
+    // One cell is marked: a cell left while another window had the focus
+    // never saw its focus go.
+    for (int j = 0; j < 10; ++j) {
+        const auto n = static_cast<std::size_t>(j);
+        SetBackground(week_.DateTextBox[n],
+                      j == i ? state_.Colors.ActiveDateColor : state_.Colors.DateHeaderColor);
+        SetBackground(week_.DayTextBox[n],
+                      j == i ? state_.Colors.ActiveCellColor : state_.Colors.EditAreaColor);
+    }
+    highlighted_ = i;
     state_.Edit.CurrentDayCell = i;
+    if (!takeDate)
+        return;
     if (const QDate date = week_.DayDate(i); date.isValid()) {
         state_.View().CurrentDate = date;
         ports_.MainWindow().SetTitleBox(DateLabel(date));
@@ -115,6 +137,8 @@ void WeekCellEditing::FocusOut(int i, const QFocusEvent* event) {
     box->SetSelStart(0);
     SetBackground(week_.DateTextBox[n], state_.Colors.DateHeaderColor);
     SetBackground(box, state_.Colors.EditAreaColor);
+    if (highlighted_ == i)
+        highlighted_ = -1;
 }
 
 bool WeekCellEditing::KeyPress(int i, QKeyEvent* key) {

@@ -32,6 +32,9 @@ private:
     int CellOf(QObject* watched, bool* dateLabel) const;
     void FocusIn(int i, const QFocusEvent* event);
     void FocusOut(int i, const QFocusEvent* event);
+    // Marks cell i as the day being worked on, and only it; with `takeDate`
+    // its day becomes the current date.
+    void ShowCurrentCell(int i, bool takeDate);
     bool KeyPress(int i, QKeyEvent* key);
     bool MouseEvent(int i, QMouseEvent* mouse);
 
@@ -40,4 +43,5 @@ private:
     Ports& ports_;
     TabForm& form_;
     WeekPage& week_;
+    int highlighted_ = -1; // the cell marked by ShowCurrentCell
 };

@@ -3,12 +3,16 @@
 #include "app/Calendar.h"
 #include "app/MainCommands.h"
 #include "app/MainMenus.h"
+#include "controls/DesktopColor.h"
 #include "controls/RichTextBox.h"
 #include "settings/CalendarSettings.h"
 #include "settings/UserOptions.h"
 #include "settings/UserSetup.h"
 #include "views/TabForm.h"
+#include "views/ViewControls.h"
+#include "views/WeekPage.h"
 
+#include <QColor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -59,6 +63,7 @@ TEST_F(PageTabs, TheTabOfThePageOnShowStaysMarkedWhenTheTabsAreMadeAfresh) {
     QTabBar* strip = View(program).TabStrip1;
     ClickPageTab(program, 2); // "Personal", page 1
     ASSERT_EQ(state.Edit.CurrentSlot, 1);
+    ASSERT_NE(state.Setup.PageFont[1].Color, state.Setup.PageFont[0].Color);
     const struct {
         const char* name;
         std::function<void()> run;
@@ -88,10 +93,55 @@ TEST_F(PageTabs, TheTabOfThePageOnShowStaysMarkedWhenTheTabsAreMadeAfresh) {
         EXPECT_EQ(strip->tabText(strip->currentIndex()), state.Edit.SelectedTabCaption);
         EXPECT_EQ(state.Edit.CurrentSlot, 1);
         EXPECT_EQ(Main(program).Caption(), QStringLiteral("My Calendar - Personal Calendar"));
+        // Typing takes the page's font, not the first page's.
+        EXPECT_EQ(state.Edit.CurrentFont.Color, state.Setup.PageFont[1].Color);
+        EXPECT_EQ(state.Edit.CurrentFont.Name, state.Setup.PageFont[1].Name);
     }
     TypeIntoTheWeek(program, QStringLiteral("personal note"));
     EXPECT_EQ(StoredText(1, Day(12)), QStringLiteral("personal note"));
     EXPECT_FALSE(HasRow(0, Day(12)));
+    const QColor personal = DesktopColor::toQColor(state.Setup.PageFont[1].Color);
+    EXPECT_TRUE(StoredRtf(1, Day(12))
+                    .contains(QStringLiteral("\\red%1\\green%2\\blue%3")
+                                  .arg(personal.red())
+                                  .arg(personal.green())
+                                  .arg(personal.blue())))
+        << StoredRtf(1, Day(12)).toStdString();
+}
+
+// After User Setup on the summary tab, the caption names the summary, and
+// one day cell is marked: the one the caret is in.
+TEST_F(PageTabs, UserSetupOnTheSummaryKeepsItsCaptionAndOneMarkedDay) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    AppState& state = program.State();
+    TabForm& view = View(program);
+    ClickPageTab(program, 2);                       // "Personal"
+    ClickPageTab(program, view.TabStrip1->count()); // "Summary"
+    ASSERT_EQ(state.Edit.SelectedTabCaption, QStringLiteral("Summary"));
+    Click(Cell(program, 0));
+    for (const char* button : {"Cancel", "OK"}) {
+        SCOPED_TRACE(button);
+        OpenUserSetup(program);
+        (QLatin1String(button) == QLatin1String("OK") ? Options(program).Command1
+                                                      : Options(program).Command2)
+            ->click();
+        Activate(program);
+        EXPECT_EQ(Main(program).Caption(), QStringLiteral("My Calendar - Summary"));
+        int marked = 0;
+        int focused = -1;
+        for (int i = 0; i < 10; ++i) {
+            marked += Background(Cell(program, i)) == state.Colors.ActiveCellColor ? 1 : 0;
+            if (Main(program).focusWidget() == Cell(program, i))
+                focused = i;
+        }
+        EXPECT_EQ(marked, 1);
+        ASSERT_GE(focused, 0);
+        EXPECT_EQ(Background(Cell(program, focused)), state.Colors.ActiveCellColor);
+        EXPECT_EQ(view.WeekView().DayDate(focused), state.View().CurrentDate);
+        Click(Cell(program, 3));
+    }
+    dialogs.Verify();
 }
 
 // The page on show taken out of use in User Setup gives way to the first

@@ -104,9 +104,54 @@ TEST_F(Sharing, BWaitsForAAndTakesThePageWithAsNewText) {
     EXPECT_EQ(Beeps(*b_), 1);
     EXPECT_FALSE(b_->WaitDialog()->isVisible());
     EXPECT_TRUE(Main(*b_).Button(QStringLiteral("Lock/Unlock"))->isChecked());
-    // B edits the latest text: A's.
+    // B edits the latest text: A's, in the day B asked the lock for.
     EXPECT_EQ(Cell(*b_, 2)->Text().trimmed(), QStringLiteral("old text and new"));
-    EXPECT_EQ(Main(*b_).focusWidget(), Cell(*b_, 0));
+    EXPECT_EQ(Main(*b_).focusWidget(), Cell(*b_, 2));
+    ClickAtEnd(Cell(*b_, 2));
+    Type(Cell(*b_, 2), QStringLiteral(" by B"));
+    Key(Cell(*b_, 2), Qt::Key_Tab);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text and new by B"));
+    EXPECT_FALSE(HasRow(0, Day(10)));
+}
+
+// The lock taken at the end of a wait in the month view shows what the
+// holder saved meanwhile everywhere: in the panel and in the month cell,
+// under the panel's date.
+TEST_F(Sharing, AWaitInTheMonthViewEndsWithEveryCellShowingTheNewText) {
+    StartBoth();
+    RichTextBox* cellA = Cell(*a_, 2);
+    Activate(*a_);
+    Click(cellA, Qt::RightButton);
+    ASSERT_TRUE(a_->State().Locks().EditingLocked());
+
+    Activate(*b_);
+    Main(*b_).mnuSelectView[ViewItem::Month]->trigger();
+    MonthPage& month = View(*b_).MonthView();
+    RichTextBox* monthCell =
+        month.MonthTextBox[static_cast<std::size_t>(month.Grid().CellOf(Day(12)))];
+    ASSERT_EQ(monthCell->Text().trimmed(), QStringLiteral("old text"));
+    b_->State().Setup.WaitTime = 30;
+    DuringWait(1, [&] {
+        Click(cellA);
+        ClickAtEnd(cellA);
+        Type(cellA, QStringLiteral(" changed"));
+        Key(cellA, Qt::Key_Tab);
+    });
+    dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"), LockedBy(QStringLiteral("A")),
+                            MessageStyle::QuestionYesNoDefaultNo, DialogAnswer::Yes);
+    dialogsB_.ExpectMessage(QStringLiteral("Database Locking Message"), kProceed,
+                            MessageStyle::Information, DialogAnswer::Ok);
+    QTest::mouseDClick(monthCell->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    dialogsB_.Verify();
+    ASSERT_TRUE(b_->State().Locks().EditingLocked());
+    EXPECT_EQ(month.MonthEdit.TextBox->Text().trimmed(), QStringLiteral("old text changed"));
+    EXPECT_EQ(monthCell->Text().trimmed(), QStringLiteral("old text changed"));
+    EXPECT_FALSE(month.MonthEdit.DateBox->text().isEmpty());
+    EXPECT_EQ(month.MonthEdit.Date(), Day(12));
+    // What B types goes after that text.
+    Type(month.MonthEdit.TextBox, QStringLiteral(" by B"));
+    QTest::mouseClick(month.MonthEdit.Button, Qt::LeftButton);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text changed by B"));
 }
 
 TEST_F(Sharing, AWaitThatRunsOutLeavesTheLockWithItsHolder) {
@@ -314,7 +359,8 @@ TEST_F(Sharing, TheWeekPageAfterAWaitKeepsTheLock) {
     EXPECT_TRUE(b_->State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
     EXPECT_EQ(LockRow(0).userId, QStringLiteral("B"));
-    EXPECT_EQ(Main(*b_).focusWidget(), Cell(*b_, 0));
+    // The day the year view was on: 12 June.
+    EXPECT_EQ(Main(*b_).focusWidget(), Cell(*b_, 2));
 }
 
 TEST_F(Sharing, TabsTellWhoTookEachPageLast) {

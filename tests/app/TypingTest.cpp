@@ -2,6 +2,7 @@
 
 #include "app/Calendar.h"
 #include "app/EditCommands.h"
+#include "app/HelpWindow.h"
 #include "app/MainCommands.h"
 #include "app/MainMenus.h"
 #include "controls/DesktopColor.h"
@@ -10,10 +11,12 @@
 #include "state/LockSession.h"
 #include "state/ViewSession.h"
 #include "store/CalendarDatabase.h"
+#include "views/ActiveCalendar.h"
 #include "views/DayPage.h"
 #include "views/EditPanel.h"
 #include "views/MonthPage.h"
 #include "views/TabForm.h"
+#include "views/ViewControls.h"
 #include "views/WeekPage.h"
 #include "views/YearPage.h"
 
@@ -422,4 +425,145 @@ TEST_F(TypingTest, ClosingWithEntriesThatCannotBeSavedAsksFirst) {
     Main(program).close();
     EXPECT_EQ(endCalls, 1);
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("unsaved"));
+}
+
+// Texts another program stores for the days on show are not the cells' to
+// delete: cells entered and left without typing write nothing, on show or
+// hidden, when the week is left.
+TEST_F(TypingTest, CellsLeftUntypedNeverDeleteTextsStoredMeanwhile) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    Main(program).mnuSelectView[ViewItem::OneWeek]->trigger();
+    Click(Cell(program, 3));
+    Key(Cell(program, 3), Qt::Key_Tab);
+    EXPECT_TRUE(Cell(program, 4)->hasFocus());
+    // Another program adds texts for every day of both weeks.
+    for (int june = 10; june <= 21; ++june)
+        Store(0, Day(june), QStringLiteral("theirs %1").arg(june));
+    Main(program).Button(QStringLiteral("GoBackward"))->trigger();
+    dialogs.Verify();
+    for (int june = 10; june <= 21; ++june)
+        EXPECT_EQ(StoredText(0, Day(june)), QStringLiteral("theirs %1").arg(june)) << june;
+}
+
+// A double click on a day of the month or year view puts the caret after
+// the day's text: what is typed follows it.
+TEST_F(TypingTest, TypingAfterADoubleClickOnADayGoesAfterItsText) {
+    Store(0, Day(12), QStringLiteral("Budget review at 9"));
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    Main(program).mnuSelectView[ViewItem::Month]->trigger();
+    MonthPage& month = View(program).MonthView();
+    RichTextBox* cell = month.MonthTextBox[static_cast<std::size_t>(month.Grid().CellOf(Day(12)))];
+    QTest::mouseDClick(cell->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    RichTextBox* panel = month.MonthEdit.TextBox;
+    ASSERT_TRUE(panel->hasFocus());
+    Type(panel, QStringLiteral(" MDBL"));
+    QTest::mouseClick(month.MonthEdit.Button, Qt::LeftButton);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Budget review at 9 MDBL"));
+
+    Main(program).mnuSelectView[ViewItem::Year]->trigger();
+    YearPage& year = View(program).YearView();
+    emit year.Calendar1[5]->activated(Day(12));
+    ASSERT_TRUE(year.YearEdit.TextBox->hasFocus());
+    Type(year.YearEdit.TextBox, QStringLiteral(" YDBL"));
+    QTest::mouseClick(year.YearEdit.Button, Qt::LeftButton);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("Budget review at 9 MDBL YDBL"));
+}
+
+// The week page comes back as the week kind left for the month view, however
+// the month view was chosen.
+TEST_F(TypingTest, TheWeekPageReturnsToTheWeekKindLeft) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    AppState& state = program.State();
+    TabForm& view = View(program);
+    for (const int kind : {ViewItem::OneWeek, ViewItem::TwoWeeks}) {
+        SCOPED_TRACE(kind);
+        Main(program).mnuSelectView[static_cast<std::size_t>(kind)]->trigger();
+        Main(program).mnuSelectView[ViewItem::Month]->trigger();
+        ASSERT_EQ(state.View().ViewName, ViewKind::Month);
+        view.SSTab1->setCurrentIndex(1); // the Week tab
+        EXPECT_EQ(state.View().ViewName,
+                  kind == ViewItem::OneWeek ? ViewKind::OneWeek : ViewKind::TwoWeeks);
+        EXPECT_EQ(Cell(program, 7)->isVisible(), kind == ViewItem::TwoWeeks);
+    }
+}
+
+// Select a Date: Enter, keypad Enter and Space pick the day the arrow keys
+// moved to, and only the day picked stays marked.
+TEST_F(TypingTest, SelectADateIsFinishedFromTheKeyboard) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    AppState& state = program.State();
+    TabForm& view = View(program);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Return, {}}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Space, {}}};
+    const QDate expected = Day(13);
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.key);
+        Click(Cell(program, 2));
+        Main(program).mnuDate->trigger();
+        ActiveCalendar& picker = view.SelectDateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+        QWidget* days =
+            picker.Calendar1->focusProxy() ? picker.Calendar1->focusProxy() : picker.Calendar1;
+        QTest::keyClick(days, Qt::Key_Right); // from the 12th, the day clicked
+        QTest::keyClick(days, key.key, key.modifiers);
+        EXPECT_FALSE(picker.isVisible());
+        EXPECT_EQ(state.View().CurrentDate, expected);
+        Activate(program);
+        int marked = 0;
+        for (int i = 0; i < 10; ++i)
+            marked += Background(Cell(program, i)) == state.Colors.ActiveCellColor ? 1 : 0;
+        EXPECT_EQ(marked, 1);
+        const int i = view.WeekView().CellOf(expected);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(Background(Cell(program, i)), state.Colors.ActiveCellColor);
+        EXPECT_EQ(Main(program).focusWidget(), Cell(program, i));
+    }
+    dialogs.Verify();
+}
+
+// F1 opens the help from a day cell; on a calendar that is not shared the
+// edit panels are within reach of Tab.
+TEST_F(TypingTest, TheKeyboardReachesHelpAndTheEditPanels) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    TabForm& view = View(program);
+    Main(program).mnuSelectView[ViewItem::Month]->trigger();
+    MonthPage& month = view.MonthView();
+    RichTextBox* cell = month.MonthTextBox[static_cast<std::size_t>(month.Grid().CellOf(Day(12)))];
+    ASSERT_TRUE(cell->hasFocus());
+    Key(cell, Qt::Key_F1);
+    ASSERT_NE(program.Help(), nullptr);
+    EXPECT_TRUE(program.Help()->isVisible());
+    program.Help()->close();
+    Activate(program);
+    dialogs.Verify();
+
+    EXPECT_TRUE(IsTabStop(month.MonthEdit.TextBox));
+    Main(program).mnuSelectView[ViewItem::Year]->trigger();
+    EXPECT_TRUE(IsTabStop(view.YearView().YearEdit.TextBox));
+    Main(program).mnuSelectView[ViewItem::DayToDo]->trigger();
+    EXPECT_TRUE(IsTabStop(view.DayView().DayEdit.TextBox));
+}
+
+// Alt with a letter that is no menu's never types it into a day.
+TEST_F(TypingTest, AltWithALetterTypesNothing) {
+    Store(0, Day(12), QStringLiteral("note"));
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    RichTextBox* cell = Cell(program, 2);
+    ClickAtEnd(cell);
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_Q, Qt::Key_U, Qt::Key_Y, Qt::Key_Return})
+        Key(cell, key, Qt::AltModifier);
+    // With a selection the letter replaces nothing either.
+    Key(cell, Qt::Key_A, Qt::ControlModifier);
+    Key(cell, Qt::Key_K, Qt::AltModifier);
+    EXPECT_EQ(cell->Text(), QStringLiteral("note"));
+    Key(cell, Qt::Key_Tab);
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("note"));
 }

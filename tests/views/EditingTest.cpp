@@ -192,7 +192,8 @@ TEST_F(Editing, YearCalendarsSaveThePanelAndGiveBackItsLock) {
     EXPECT_FALSE(state.Locks().EditingLocked());
     EXPECT_EQ(panel->Text().trimmed(), QStringLiteral("stored typed"));
     EXPECT_EQ(StoredText(0, {2024, 3, 13}), QStringLiteral("stored typed"));
-    EXPECT_FALSE(IsTabStop(panel));
+    // Not shared: the panel stays within reach of Tab.
+    EXPECT_TRUE(IsTabStop(panel));
     // A double click on a day goes into the panel with the lock.
     emit year.Calendar1[2]->activated(QDate(2024, 3, 13));
     EXPECT_TRUE(state.Locks().EditingLocked());

@@ -195,7 +195,8 @@ TEST_F(ViewTest, TabStopsFollowTheView) {
             << k;
     for (RichTextBox* box : week.DayTextBox)
         EXPECT_FALSE(IsTabStop(box));
-    EXPECT_FALSE(IsTabStop(month.MonthEdit.TextBox));
+    // Not shared: the panel is within reach of Tab.
+    EXPECT_TRUE(IsTabStop(month.MonthEdit.TextBox));
 
     form->SelectViewPage(0);
     EXPECT_TRUE(IsTabStop(form->DayView().Text4));

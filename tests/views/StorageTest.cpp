@@ -101,7 +101,8 @@ TEST_F(ViewTest, MonthViewSavesOnlyTheEditPanelsDay) {
     ASSERT_TRUE(form->SaveDayCells());
     EXPECT_EQ(StoredText(0, panelDay), "from the panel");
     EXPECT_EQ(StoredText(0, {2024, 3, 11}), "week cell");
-    EXPECT_EQ(state.Edit.CellStamps[1], kStampNow);
+    EXPECT_EQ(StoredStamp(0, panelDay), kStampNow);
+    EXPECT_EQ(state.Edit.CellStamps[1], 0); // the week cell's own stamp: no row on the 12th
     const int k = form->MonthView().Grid().CellOf(panelDay);
     EXPECT_EQ(form->MonthView().MonthTextBox[static_cast<std::size_t>(k)]->Text(),
               "from the panel");
@@ -110,6 +111,87 @@ TEST_F(ViewTest, MonthViewSavesOnlyTheEditPanelsDay) {
     ASSERT_TRUE(form->SaveMonthEditCell());
     EXPECT_FALSE(HasRow(0, panelDay));
     EXPECT_EQ(form->MonthView().MonthTextBox[static_cast<std::size_t>(k)]->Text(), "");
+}
+
+// Texts another program stores while the cells are on show (a second
+// program on the file, an import, a posting) are never deleted or replaced
+// by cells that did not read them: a cell the user did not change writes
+// nothing, a changed one only over the row it read.
+TEST_F(ViewTest, WeekCellsWriteOnlyChangesOverTheRowsTheyRead) {
+    const QDate monday(2024, 3, 11);
+    Store(0, monday, QStringLiteral("monday"), 500);
+    Store(0, monday.addDays(2), QStringLiteral("wednesday"), 500);
+    form->RefreshViews();
+    ASSERT_EQ(CellText(0), "monday");
+    // Every day of both weeks gets a text from elsewhere, Monday a new one.
+    for (int i = 0; i < 10; ++i)
+        Store(0, CellDate(i), QStringLiteral("theirs %1").arg(i), 900);
+
+    // Nothing typed: nothing written, on show or hidden.
+    ASSERT_TRUE(form->SaveDayCells());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(StoredText(0, CellDate(i)), QStringLiteral("theirs %1").arg(i)) << i;
+
+    // Typed into a day read with a text, into one read empty, and one read
+    // empty given formatting only: none is written over what came since.
+    form->DayTextBox(0)->SetText(QStringLiteral("mine 0"));
+    form->DayTextBox(3)->SetText(QStringLiteral("mine 3"));
+    form->DayTextBox(4)->SetText(QStringLiteral("x"));
+    form->DayTextBox(4)->clear();
+    form->DayTextBox(6)->SetText(QStringLiteral("mine 6"));
+    dialogs.ExpectMessageContaining(QStringLiteral("Data Save Warning"),
+                                    QStringLiteral("Monday, March 11, 2024, Thursday, March 14, "
+                                                   "2024, Tuesday, March 19, 2024"),
+                                    DialogAnswer::Ok);
+    EXPECT_FALSE(form->SaveDayCells());
+    EXPECT_EQ(CellText(0), "mine 0");
+    EXPECT_EQ(CellText(3), "mine 3");
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(StoredText(0, CellDate(i)), QStringLiteral("theirs %1").arg(i)) << i;
+    // Told once: the next save passes those days by.
+    EXPECT_TRUE(form->SaveDayCells());
+    EXPECT_EQ(StoredText(0, monday), "theirs 0");
+
+    // Once the cells read the rows again (as after a lock), changes go in,
+    // emptied days lose their rows.
+    form->RefreshDayCells();
+    EXPECT_EQ(CellText(3), "theirs 3");
+    form->DayTextBox(3)->SetText(QStringLiteral("mine 3"));
+    form->DayTextBox(4)->clear();
+    ASSERT_TRUE(form->SaveDayCells());
+    EXPECT_EQ(StoredText(0, CellDate(3)), "mine 3");
+    EXPECT_FALSE(HasRow(0, CellDate(4)));
+    EXPECT_EQ(StoredText(0, CellDate(5)), "theirs 5");
+}
+
+TEST_F(ViewTest, EditPanelsWriteOnlyChangesOverTheRowsTheyRead) {
+    const QDate day(2024, 3, 20);
+    for (int page : {3, 0, 2}) { // year, day, month
+        SCOPED_TRACE(page);
+        form->SelectViewPage(page);
+        form->PickDate(day);
+        form->ShowEditPanels(day); // as a click on the day shows it
+        Store(0, day, QStringLiteral("theirs"), 900);
+        EXPECT_TRUE(form->SaveDayCells());
+        EXPECT_EQ(StoredText(0, day), "theirs");
+
+        RichTextBox* panel = page == 2   ? form->MonthEditTextBox()
+                             : page == 3 ? form->YearEditTextBox()
+                                         : form->DayEditTextBox();
+        panel->SetText(QStringLiteral("mine"));
+        dialogs.ExpectMessageContaining(QStringLiteral("Data Save Warning"),
+                                        QStringLiteral("March 20, 2024"), DialogAnswer::Ok);
+        EXPECT_FALSE(form->SaveDayCells());
+        EXPECT_EQ(StoredText(0, day), "theirs");
+        EXPECT_EQ(panel->Text().trimmed(), "mine");
+
+        form->RefreshDayCells();
+        EXPECT_EQ(panel->Text().trimmed(), "theirs");
+        panel->clear();
+        EXPECT_TRUE(form->SaveDayCells());
+        EXPECT_FALSE(HasRow(0, day));
+        form->PickDate(day.addDays(-7));
+    }
 }
 
 TEST_F(ViewTest, EachPageShowsItsOwnTexts) {
