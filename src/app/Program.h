@@ -103,6 +103,7 @@ public:
     void UnlockDatabase() override;
     void UnlockAllFiles() override;
     bool LockSelectedCalendars(const PageSelection& pages) override;
+    bool LockPagesToSearch(const PageSelection& pages) override;
     void ReleaseSelectedCalendars(const PageSelection& pages) override;
     void ShowLastModifiedTips() override;
     void OpenToDoDatabase() override;
@@ -160,6 +161,9 @@ private:
     // Says that a lock row was taken from a program of this computer that has
     // ended (LockAttempt::tookOver); nothing otherwise.
     void ReportTakenOver(const LockAttempt& taken);
+    enum class PagesUse { Posting, Search };
+    bool LockPages(const PageSelection& pages, PagesUse use);
+    QString SearchedPageHeldText(const PageSelection& pages, const LockRowInfo& holder);
     // A lock row of a shared calendar that could not be written for another
     // reason than a busy file: the user is told why. A calendar file
     // replaced at its path is opened again from there; then true, and the

@@ -347,6 +347,34 @@ void Program::UnlockAllFiles() {
 }
 
 bool Program::LockSelectedCalendars(const PageSelection& pages) {
+    return LockPages(pages, PagesUse::Posting);
+}
+
+bool Program::LockPagesToSearch(const PageSelection& pages) {
+    return LockPages(pages, PagesUse::Search);
+}
+
+QString Program::SearchedPageHeldText(const PageSelection& pages, const LockRowInfo& holder) {
+    // The page the refusal met: the first selected one held by the user the
+    // attempt found.
+    QString page;
+    const std::vector<LockRowInfo> rows = state_.Locks().ReadLockRows();
+    for (std::size_t slot = 0; slot < pages.size() && slot < rows.size(); ++slot) {
+        if (pages[slot] && rows[slot].value == 1 && rows[slot].userId == holder.userId) {
+            page = state_.Setup.PageFormCaptions[slot];
+            break;
+        }
+    }
+    const QString who = (holder.userId.isEmpty() ? QStringLiteral("another user") : holder.userId) +
+                        LockSession::HolderPlace(holder, state_.Now());
+    return (page.isEmpty() ? QStringLiteral("One of the calendars selected for this search")
+                           : QStringLiteral("The calendar \"%1\"").arg(page)) +
+           QStringLiteral(" is locked by %1, so no search takes place. Make sure all other users "
+                          "are finished accessing the selected calendars and try again.")
+               .arg(who);
+}
+
+bool Program::LockPages(const PageSelection& pages, PagesUse use) {
     if (ended_ || !EnsureCalendarOpen())
         return false;
     const LockAttempt result = state_.Locks().LockSelectedCalendars(pages);
@@ -355,7 +383,9 @@ bool Program::LockSelectedCalendars(const PageSelection& pages) {
         ReportTakenOver(result);
         return true;
     case LockOutcome::Held:
-        dialogs_.Message(SelectedCalendarsHeldCaption(), SelectedCalendarsHeldText(),
+        dialogs_.Message(SelectedCalendarsHeldCaption(),
+                         use == PagesUse::Search ? SearchedPageHeldText(pages, result.holder)
+                                                 : SelectedCalendarsHeldText(),
                          MessageStyle::Critical);
         return false;
     case LockOutcome::Busy:
@@ -364,7 +394,7 @@ bool Program::LockSelectedCalendars(const PageSelection& pages) {
     case LockOutcome::Failed:
         if (ReportLockWriteFailure(result.status)) {
             TryingAgain again(reopenedReplacedFile_);
-            return LockSelectedCalendars(pages);
+            return LockPages(pages, use);
         }
         return false;
     }

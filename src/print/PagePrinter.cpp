@@ -24,8 +24,9 @@
 
 namespace {
 
-const QColor kGrey(0xC0, 0xC0, 0xC0); // day numbers of the months around
-constexpr int kLineWidth = 4;         // printer pixels
+// Day numbers of the months around.
+const QColor kGrey(kOtherMonthNumberGrey, kOtherMonthNumberGrey, kOtherMonthNumberGrey);
+constexpr int kLineWidth = 4; // printer pixels
 // The red line under the last whole line of a cut cell, in twips: thick
 // enough to be seen at a glance.
 constexpr int kCutLineWidth = 20;

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -60,7 +61,10 @@ void PreviewPaper::paintEvent(QPaintEvent*) {
     for (const QLine& line : drawing_->lines)
         painter.drawLine(QPointF(line.x1() * k, line.y1() * k),
                          QPointF(line.x2() * k, line.y2() * k));
+    const QColor ink = palette().color(QPalette::Text);
+    const QColor grey(kOtherMonthNumberGrey, kOtherMonthNumberGrey, kOtherMonthNumberGrey);
     for (const PreviewDrawing::Text& text : drawing_->texts) {
+        painter.setPen(text.otherMonth ? grey : ink);
         painter.setFont(PreviewFont(text.points));
         const QFontMetricsF metrics(painter.font(), this);
         painter.drawText(QPointF(text.topLeft.x() * k, text.topLeft.y() * k + metrics.ascent()),
@@ -183,10 +187,17 @@ void PrintPreview::Draw() {
         for (int c = 0; c < layout.weekDays; ++c)
             AddCentred(MonthColumnHeading(c, headingsFromSunday), points, layout.ColumnCentreX(c),
                        layout.HeadingCentreY(0));
-        for (int r = 0; r < layout.monthRows; ++r)
-            for (int c = 0; c < layout.weekDays; ++c)
-                drawing_.texts.push_back({QString::number(grid.CellDate(7 * r + c).day()),
-                                          layout.DayNumber(r, c), points});
+        const QDate shown = state_.View().ShownDate;
+        for (int r = 0; r < layout.monthRows; ++r) {
+            for (int c = 0; c < layout.weekDays; ++c) {
+                // Grey for the months around, as on paper.
+                const QDate date = grid.CellDate(7 * r + c);
+                const bool otherMonth = date.isValid() && (date.month() != shown.month() ||
+                                                           date.year() != shown.year());
+                drawing_.texts.push_back(
+                    {QString::number(date.day()), layout.DayNumber(r, c), points, otherMonth});
+            }
+        }
     } else {
         // The dates from the Monday of the shown week, one a column, over
         // the weekend to the next band when five days are printed.
@@ -229,6 +240,15 @@ void PrintPreview::SetupClick() {
     hide();
     setup_.setWindowModality(Qt::ApplicationModal);
     setup_.show();
+}
+
+void PrintPreview::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        CloseClick();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void PrintPreview::closeEvent(QCloseEvent* event) {

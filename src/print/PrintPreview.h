@@ -23,6 +23,7 @@ struct PreviewDrawing {
         QString text;
         QPoint topLeft;
         double points = 10;
+        bool otherMonth = false; // a day of the months around: grey
     };
     std::vector<Text> texts;
 };
@@ -72,6 +73,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Closed by the window manager: as "&Close".
     void closeEvent(QCloseEvent* event) override;
+    // Escape: as "&Close".
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void PlacePictures();

@@ -1,6 +1,7 @@
 #include "search/FindAll.h"
 
 #include "controls/PageChooser.h"
+#include "controls/WindowPlacement.h"
 #include "search/TextIndexBuilder.h"
 #include "state/AppState.h"
 #include "state/Dialogs.h"
@@ -181,6 +182,9 @@ void FindAll::OpenFindAll() {
         EndDateBox->setDate(QDate(current.year() + 10, 12, 31));
         for (std::size_t i = 0; i < pageChooser->pageBoxes.size(); ++i)
             pageChooser->pageBoxes[i]->setChecked(static_cast<int>(i) == state_.Edit.CurrentSlot);
+        // Whole on the screen, over the main window: placed by the window
+        // manager alone its last line could fall past the screen's bottom.
+        PlaceOnScreen(this, parentWidget());
     }
     show();
     raise();

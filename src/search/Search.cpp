@@ -12,6 +12,7 @@
 #include "state/AppState.h"
 #include "state/Dialogs.h"
 #include "state/StateOperations.h"
+#include "state/UnkeptContent.h"
 #include "store/DateKeys.h"
 #include "store/DayEntries.h"
 
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -49,6 +51,7 @@ Search::Search(AppState& state, Dialogs& dialogs, Ports& ports, QWidget* parent)
     BuildControls();
     PlaceControls();
     ConnectControls();
+    ShowReplaceCaptions();
     indexBuilder_ = new TextIndexBuilder(state_, parent);
     indexBuilder_->setParent(this);
     findAll_ = new FindAll(state_, dialogs_, ports_, *indexBuilder_, parent);
@@ -61,6 +64,8 @@ Search::~Search() {
 void Search::ConnectControls() {
     connect(FindNext, &QPushButton::clicked, this, [this] { FindNextClick(); });
     connect(Replace, &QPushButton::clicked, this, [this] { ReplaceClick(); });
+    connect(ReplaceAll, &QPushButton::clicked, this, [this] { ReplaceAllClick(); });
+    connect(ReplaceTextBox, &QLineEdit::textChanged, this, [this] { ShowReplaceCaptions(); });
     connect(Cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
     connect(dates, &DateRangePicker::StartStepped, this,
             [this](char unit, int step) { StepStartDate(unit, step); });
@@ -132,11 +137,15 @@ void Search::ReadSearchTexts() {
     ReplaceText = ReplaceTextBox->text().trimmed();
 }
 
+void Search::ShowReplaceCaptions() {
+    const bool deletes = ReplaceTextBox->text().trimmed().isEmpty();
+    Replace->setText(deletes ? QStringLiteral("&Delete") : QStringLiteral("&Replace"));
+    ReplaceAll->setText(deletes ? QStringLiteral("Delete &All") : QStringLiteral("Replace &All"));
+}
+
 void Search::FindNextClick() {
     // The boxes as they stand now, as if they had just lost the focus.
     ReadSearchTexts();
-    Replace->setText(ReplaceText.isEmpty() ? QStringLiteral("&Delete")
-                                           : QStringLiteral("&Replace"));
     const PageSelection pages = CheckedPages();
     if (std::none_of(pages.begin(), pages.end(), [](bool checked) { return checked; })) {
         dialogs_.Message(QStringLiteral("Data Ommission"),
@@ -155,7 +164,7 @@ void Search::FindNextClick() {
     }
     SearchSlot = 0;
     currentRow_ = 0;
-    if (!ports_.Ops().LockSelectedCalendars(pages))
+    if (!ports_.Ops().LockPagesToSearch(pages))
         return; // a page is taken: the user has been told, no search
     searchedPages_ = pages;
     pagesLocked_ = true;
@@ -261,19 +270,11 @@ void Search::ReplaceClick() {
         return;
     }
     const int start = selection.selectionStart();
-    const int end = selection.selectionEnd();
-    // The replacement takes the format of the first character it replaces,
-    // so the text around it keeps its formats.
-    QTextCursor first(DayTextBox->document());
-    first.setPosition(start + 1);
-    const QTextCharFormat format = first.charFormat();
-    selection.setPosition(start);
-    selection.setPosition(end, QTextCursor::KeepAnchor);
-    if (ReplaceText.isEmpty())
-        selection.removeSelectedText();
-    else
-        selection.insertText(ReplaceText, format);
-    DayTextBox->setTextCursor(selection);
+    ReplaceOccurrence(*DayTextBox->document(), start, selection.selectionEnd() - start,
+                      ReplaceText);
+    QTextCursor caret(DayTextBox->document());
+    caret.setPosition(start + static_cast<int>(ReplaceText.size()));
+    DayTextBox->setTextCursor(caret);
     const int after = start + static_cast<int>(ReplaceText.size());
     SaveShownDay();
 
@@ -285,13 +286,108 @@ void Search::ReplaceClick() {
     ScanOn();
 }
 
+void Search::ReplaceAllClick() {
+    ReadSearchTexts();
+    const PageSelection pages = CheckedPages();
+    if (std::none_of(pages.begin(), pages.end(), [](bool checked) { return checked; })) {
+        dialogs_.Message(QStringLiteral("Data Ommission"),
+                         QStringLiteral("You must select one or more calendar pages to search."),
+                         MessageStyle::Critical);
+        return;
+    }
+    // A search under way ends: all of the range is replaced, from its start.
+    ClearDisplay();
+    SetSearching(false);
+    ReleaseLocks();
+    if (!ports_.Ops().LockPagesToSearch(pages))
+        return; // a page is taken: the user has been told, nothing changes
+    searchedPages_ = pages;
+    pagesLocked_ = true;
+
+    std::vector<ReplacedDay> days;
+    int occurrences = 0;
+    int leftAlone = 0;
+    for (SearchSlot = 0; SearchSlot < 10; ++SearchSlot) {
+        if (!pages[static_cast<std::size_t>(SearchSlot)])
+            continue;
+        std::int64_t row = 0;
+        for (;;) {
+            const DayScan scan =
+                FindNextDay(state_.PageTables(SearchSlot), row, state_.Edit.RangeStartDate,
+                            state_.Edit.RangeEndDate, SearchText);
+            if (scan.indexNotBuilt)
+                indexBuilder_->Start();
+            if (!scan.status.ok()) {
+                StopOnBusyFile(); // nothing has been written
+                return;
+            }
+            if (!scan.found)
+                break;
+            row = scan.found->rowid;
+            const ReplacedText replaced =
+                ReplaceEveryOccurrence(scan.found->rtf, SearchText, ReplaceText);
+            if (replaced.count == 0)
+                continue;
+            // A day holding what a rewrite would lose is shown and asked
+            // about, as the single replace asks.
+            if (!replaced.unkept.isEmpty()) {
+                ShowDay(*scan.found);
+                const bool change = ConfirmUnkeptLoss(dialogs_, replaced.unkept);
+                ClearDisplay();
+                if (!change) {
+                    ++leftAlone;
+                    continue;
+                }
+            }
+            occurrences += replaced.count;
+            days.push_back({SearchSlot, scan.found->rowid, replaced.rtf, replaced.plainTextEmpty});
+        }
+    }
+    SearchSlot = 0;
+    const float stamp = MakeChangeStamp(state_.Now().time());
+    const EngineStatus status = ReplaceDayTexts(state_.CalendarDatabase, days, stamp);
+    SetSearching(false);
+    ReleaseLocks();
+    if (!status.ok()) {
+        dialogs_.Message(QStringLiteral("Data Save Error"),
+                         QStringLiteral("The replacements could not be saved because the calendar "
+                                        "file is busy or cannot be written. No day has been "
+                                        "changed."),
+                         MessageStyle::Critical);
+        return;
+    }
+    ReportReplaceAll(occurrences, static_cast<int>(days.size()), leftAlone);
+    Cancel->setFocus(Qt::OtherFocusReason);
+}
+
+void Search::ReportReplaceAll(int occurrences, int days, int leftAlone) {
+    QString text;
+    if (occurrences == 0 && leftAlone == 0) {
+        text = QStringLiteral("Your search text was not found in the selected calendars.");
+    } else {
+        const QString counted =
+            (occurrences == 1 ? QStringLiteral("1 occurrence was")
+                              : QStringLiteral("%1 occurrences were").arg(occurrences)) +
+            (ReplaceText.isEmpty() ? QStringLiteral(" deleted from ")
+                                   : QStringLiteral(" replaced in ")) +
+            (days == 1 ? QStringLiteral("1 day.") : QStringLiteral("%1 days.").arg(days));
+        text = counted;
+        if (leftAlone > 0)
+            text += leftAlone == 1
+                        ? QStringLiteral(" 1 day was left as it was.")
+                        : QStringLiteral(" %1 days were left as they were.").arg(leftAlone);
+    }
+    dialogs_.Message(QStringLiteral("Plannora 2000 Search"), text, MessageStyle::Information);
+}
+
 bool Search::SaveShownDay() {
     // A fresh change stamp: every program showing this day reloads it at its
     // next refresh instead of keeping (and later saving back) the old text.
-    PageTable& page = state_.PageTables(SearchSlot);
-    const QString rtf = DayTextBox->TextRTF();
+    // A day left with no text has no row, as after typing.
+    const ReplacedDay day{SearchSlot, currentRow_, DayTextBox->TextRTF(),
+                          DayTextBox->Text().isEmpty()};
     const float stamp = MakeChangeStamp(state_.Now().time());
-    const EngineStatus status = ReplaceDayText(page, currentRow_, rtf, stamp);
+    const EngineStatus status = ReplaceDayTexts(state_.CalendarDatabase, std::span(&day, 1), stamp);
     if (status.ok())
         return true;
     dialogs_.Message(QStringLiteral("Data Save Error"),

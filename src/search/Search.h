@@ -23,8 +23,8 @@ class TextIndexBuilder;
 // Search and Replace: finds a text in the day texts of chosen pages within a
 // date range, shows each day that holds it with the occurrence selected, and
 // replaces (or deletes) occurrences one at a time, each written to the
-// calendar at once. Made once at start and shown modally to the main window;
-// its boxes keep their values between showings.
+// calendar at once, or all of them over the range and pages at once. Made once at start and shown
+// modally to the main window; its boxes keep their values between showings.
 //
 // While a search is under way ("Find &Next") the pages it searches are
 // locked to this user on a shared calendar, so nobody edits beside it.
@@ -47,6 +47,7 @@ public:
     void Activate();
     void FindNextClick();
     void ReplaceClick();
+    void ReplaceAllClick();
     void CancelClick();
     // The date spinners: `unit` is 'D', 'W', 'M' or 'Y', `step` +1 or -1.
     void StepStartDate(char unit, int step);
@@ -69,6 +70,7 @@ public:
     DateRangePicker* dates = nullptr;
     QPushButton* FindNext = nullptr;
     QPushButton* Replace = nullptr;
+    QPushButton* ReplaceAll = nullptr;
     QPushButton* Cancel = nullptr;
     QLabel* searchLabel = nullptr; // Label4, "Search for:"
     QLineEdit* SearchTextBox = nullptr;
@@ -98,6 +100,9 @@ private:
 
     // Search.cpp.
     void ReadSearchTexts();
+    // The replace buttons say whether they replace or delete.
+    void ShowReplaceCaptions();
+    void ReportReplaceAll(int occurrences, int days, int leftAlone);
     void SetSearching(bool searching);
     void ShowDates();
     void ShowDay(const FoundDay& day);

@@ -56,6 +56,7 @@ void Search::BuildControls() {
 
     FindNext = MakeButton(this, "FindNext", QStringLiteral("Find &First"));
     Replace = MakeButton(this, "Replace", QStringLiteral("&Replace"));
+    ReplaceAll = MakeButton(this, "ReplaceAll", QStringLiteral("Replace &All"));
     Cancel = MakeButton(this, "Cancel", QStringLiteral("&Cancel"));
 
     searchLabel = MakeLabel(this, "Label4", QStringLiteral("Search for:"));
@@ -88,9 +89,10 @@ void Search::PlaceControls() {
     // The dates between the spinners on the ends of their boxes.
     dates->FitDates(DateLabelSamples());
 
-    Place(FindNext, 3480, 1200, 1575, 420);
-    Place(Replace, 3480, 1800, 1575, 420);
-    Place(Cancel, 3480, 2400, 1575, 420);
+    Place(FindNext, 3480, 1110, 1575, 420);
+    Place(Replace, 3480, 1590, 1575, 420);
+    Place(ReplaceAll, 3480, 2070, 1575, 420);
+    Place(Cancel, 3480, 2550, 1575, 420);
 
     Place(searchLabel, 5760, 120, 2535, 225);
     Place(SearchTextBox, 5760, 360, 2535, 315);

@@ -9,13 +9,19 @@
 
 #include <algorithm>
 
+namespace {
+
+const QString kPrompt = QStringLiteral("Please enter your password.");
+
+} // namespace
+
 Password::Password(QWidget* parent) : KeyPreviewDialog(parent) {
     setObjectName(QStringLiteral("Password"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Password Entry"));
     setModal(true);
 
-    Label1 = new QLabel(QStringLiteral("Please enter your password."), this);
+    Label1 = new QLabel(kPrompt, this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(TwipsRect(this, 240, 120, 3015, 255));
@@ -42,8 +48,7 @@ QString Password::Ask(const QString& caption, const QString& label) {
     // Wider than designed where the title would not fit the title bar.
     setFixedWidth(
         std::max(TwipsRect(this, 0, 0, 3435, 1455).width(), TitleBarWidth(this, caption)));
-    if (!label.isEmpty())
-        Label1->setText(label);
+    Label1->setText(label.isEmpty() ? kPrompt : label);
     Text1->clear();
     Text1->setFocus();
     exec();

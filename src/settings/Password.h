@@ -7,7 +7,8 @@ class QLineEdit;
 class QPushButton;
 
 // The Password dialog: one password box and OK. Every caller gives its own
-// caption; the label keeps the last text a caller gave it. The typed text is
+// caption and prompt; a caller that gives no prompt gets "Please enter your
+// password." (never what an earlier caller asked for). The typed text is
 // handed back and checked by the caller; the box never shows a stored
 // password.
 class Password : public KeyPreviewDialog {
@@ -16,7 +17,7 @@ public:
     explicit Password(QWidget* parent = nullptr);
 
     // Shows the dialog modally with an empty box; returns what was typed
-    // (possibly empty). `label` replaces the prompt when it is not empty.
+    // (possibly empty). `label` is the prompt; empty: the usual one.
     QString Ask(const QString& caption, const QString& label = {});
 
     QLabel* Label1 = nullptr;

@@ -121,6 +121,9 @@ struct AppState {
         qint32 HeadingColor = 0;
         qint32 ActiveDateColor = 0;
         qint32 MarkedDateColor = 0;
+        // The numbers of days gone by (week headings) and of the months
+        // beside the one on show (month view).
+        qint32 DimmedDateColor = 0;
     } Colors;
 
     // --- The edit session: the page, the day cell and the font being typed in ---

@@ -178,6 +178,8 @@ public:
 
     // Entry layout with `rtf` (the selection carried over) in the entry box.
     virtual void OpenEntryForm(const QString& /*rtf*/) {}
+    // "Activate Universal Entry" ticked: the pages can be chosen.
+    virtual void ActivateUniversalEntry() {}
     // The purge layout.
     virtual void OpenPurgeForm() {}
     // The entry box, URForm.DayTextBox.
@@ -235,6 +237,10 @@ public:
     virtual void UnlockDatabase() {}
     virtual void UnlockAllFiles() {}
     virtual bool LockSelectedCalendars(const PageSelection& /*pages*/) { return true; }
+    // The same for a search, whose refusal names the page and its holder.
+    virtual bool LockPagesToSearch(const PageSelection& pages) {
+        return LockSelectedCalendars(pages);
+    }
     virtual void ReleaseSelectedCalendars(const PageSelection& /*pages*/) {}
     virtual void ShowLastModifiedTips() {}
 

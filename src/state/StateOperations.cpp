@@ -26,7 +26,12 @@ void SetStartValues(AppState& state) {
     state.Colors.DateHeaderColor = Rgb(156, 161, 213);
     state.Colors.HeadingColor = Rgb(66, 84, 156);
     state.Colors.ActiveDateColor = Rgb(74, 144, 128);
-    state.Colors.MarkedDateColor = Rgb(255, 0, 0);
+    // The date numbers stand on the lavender heading or on the teal of the
+    // active day: each reads at 3:1 or better on both (today's red and the
+    // light greys of days gone by and of other months did not: 1.06:1 to
+    // 2.5:1), so they are darker than the red and greys they stand for.
+    state.Colors.MarkedDateColor = Rgb(120, 0, 0);
+    state.Colors.DimmedDateColor = Rgb(56, 56, 56);
 
     state.Setup.CurrentMonthOnly = true;
     state.Setup.RightMarginFactor = 1;

@@ -3,6 +3,7 @@
 #include "store/Database.h"
 
 #include "store/BusyRetry.h"
+#include "store/CalendarDatabase.h"
 #include "store/DateKeys.h"
 
 namespace {
@@ -102,6 +103,30 @@ EngineStatus ReplaceDayText(PageTable& page, std::int64_t rowid, const QString& 
     if (!page.IsOpen())
         return NotOpen();
     return RetryWhileBusy([&] { return page.Update(rowid, rtf, stamp); }, page.BusyRetry());
+}
+
+EngineStatus ReplaceDayTexts(CalendarDatabase& calendar, std::span<const ReplacedDay> days,
+                             float stamp) {
+    if (days.empty())
+        return EngineStatus::Ok();
+    // Every page is a table of the one calendar file.
+    Database* db = calendar.Page(days.front().slot).Db();
+    if (!db)
+        return NotOpen();
+    const auto writeAll = [&]() -> EngineStatus {
+        Transaction tx(*db);
+        if (!tx.status().ok())
+            return tx.status();
+        for (const ReplacedDay& day : days) {
+            PageTable& page = calendar.Page(day.slot);
+            const EngineStatus status = day.plainTextEmpty ? page.Delete(day.rowid)
+                                                           : page.Update(day.rowid, day.rtf, stamp);
+            if (!status.ok())
+                return status; // rolled back: nothing of it reaches the file
+        }
+        return tx.Commit();
+    };
+    return RetryWhileBusy(writeAll, calendar.BusyRetry());
 }
 
 DayTexts ReadDayTexts(PageTable& page, std::span<const QDate> dates) {

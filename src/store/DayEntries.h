@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+class CalendarDatabase;
+
 // The commands on the day texts of a page. Each runs in one transaction and
 // tries a file that another program is writing again, for the calendar's
 // busy retry (CalendarDatabase::BusyRetry), so the windows never do.
@@ -69,6 +71,21 @@ DayTexts ReadDayTexts(PageTable& page, std::span<const QDate> dates);
 // Writes `rtf` with `stamp` into the row `rowid` of the page (the day a
 // search is showing), one statement; a busy file is tried again.
 EngineStatus ReplaceDayText(PageTable& page, std::int64_t rowid, const QString& rtf, float stamp);
+
+// A day a search changed: its page and row and the text it now holds.
+struct ReplacedDay {
+    int slot = 0;
+    std::int64_t rowid = 0;
+    QString rtf;
+    bool plainTextEmpty = false; // nothing left: the row goes
+};
+
+// Writes the days a search changed, all in one transaction (all or none): a
+// day left with no text loses its row, as an emptied cell's does (a row
+// holding formatting only would still mark the day and head the summary);
+// the others take `stamp`. A busy file is tried again as a whole.
+EngineStatus ReplaceDayTexts(CalendarDatabase& calendar, std::span<const ReplacedDay> days,
+                             float stamp);
 
 enum class RefreshAction {
     Keep,  // the cell holds what is stored

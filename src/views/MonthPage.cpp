@@ -16,7 +16,7 @@ constexpr int kHeadingHeight = 300;
 constexpr int kNumberStrip = 225;
 // The day numbers of the month on show: black and large enough to read on
 // the lavender strip (the strip's own white at 6 points could hardly be
-// read); today's stays red.
+// read); today's is marked.
 constexpr double kDayNumberPoints = 7.5;
 constexpr qint32 kDayNumberColor = 0;
 
@@ -202,13 +202,13 @@ void MonthPage::FillDates() {
         const bool isToday = date == today;
         if (isToday)
             state_.View().MonthCellIndex = k;
-        WriteDayNumber(k, day, isToday ? 255 : kDayNumberColor);
+        WriteDayNumber(k, day, isToday ? state_.Colors.MarkedDateColor : kDayNumberColor);
     }
-    // Days of the months before and after: grey numbers on grey cells.
+    // Days of the months before and after: dimmed numbers on grey cells.
     for (int k = grid_.firstCell - 1; k >= 0; --k)
-        WriteDayNumber(k, grid_.CellDate(k).day(), state_.Colors.PanelColor);
+        WriteDayNumber(k, grid_.CellDate(k).day(), state_.Colors.DimmedDateColor);
     for (int k = std::max(0, grid_.firstCell + grid_.daysInMonth); k < 42; ++k)
-        WriteDayNumber(k, grid_.CellDate(k).day(), state_.Colors.PanelColor);
+        WriteDayNumber(k, grid_.CellDate(k).day(), state_.Colors.DimmedDateColor);
 }
 
 std::vector<DayCellRef> MonthPage::TextCells() const {

@@ -112,10 +112,9 @@ void WeekPage::FillDates() {
         const auto n = static_cast<std::size_t>(i);
         const QDate date = WeekCellDate(start, i);
         dates_[n] = date;
-        // Days gone by in the heading colour, today marked, days to come
-        // in black: the panel's grey on the lavender label could hardly be
-        // read.
-        const qint32 color = date < today    ? state_.Colors.ActiveCellColor
+        // Days gone by dimmed, today marked, days to come in black: the
+        // panel's grey on the lavender label could hardly be read.
+        const qint32 color = date < today    ? state_.Colors.DimmedDateColor
                              : date == today ? state_.Colors.MarkedDateColor
                                              : kLaterDateColor;
         if (labels_[n].first == date && labels_[n].second == color)

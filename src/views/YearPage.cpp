@@ -1,5 +1,6 @@
 #include "views/YearPage.h"
 
+#include "controls/DesktopColor.h"
 #include "controls/MarkedCalendar.h"
 #include "controls/RichTextBox.h"
 #include "state/AppState.h"
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 std::size_t At(int i) {
@@ -19,6 +22,8 @@ std::size_t At(int i) {
 
 // Twips between two month calendars, across and down.
 constexpr int kYearGap = 120;
+// The month's name above its calendar.
+constexpr int kLabelHeight = 230;
 
 // A month calendar that shows its month with no day marked: the selection
 // goes to a day far outside the six weeks on show.
@@ -34,9 +39,31 @@ void ShowMonthOnly(QCalendarWidget* calendar, int year, int month) {
     calendar->setCurrentPage(year, month);
 }
 
-void SetLabelColor(QLabel* label, Qt::GlobalColor color) {
+// The smallest type the months are drawn in: below it a day number is no
+// longer read.
+constexpr qreal kSmallestPoints = 5;
+
+// The largest font, from `base` down, in which `calendar` shows all of its
+// six weeks whole in the size it has: at a narrow window the days at the
+// ends of the weeks and the last week were cut off.
+void FitCalendarFont(QCalendarWidget* calendar, const QFont& base) {
+    QFont font = base;
+    qreal points = base.pointSizeF() > 0 ? base.pointSizeF() : 9;
+    for (;;) {
+        font.setPointSizeF(points);
+        if (calendar->font() != font)
+            calendar->setFont(font);
+        const QSize needed = calendar->minimumSizeHint();
+        if ((needed.width() <= calendar->width() && needed.height() <= calendar->height()) ||
+            points <= kSmallestPoints)
+            return;
+        points = std::max(kSmallestPoints, points - 0.5);
+    }
+}
+
+void SetLabelColor(QLabel* label, const QColor& color) {
     QPalette p = label->palette();
-    if (p.color(QPalette::WindowText) == QColor(color))
+    if (p.color(QPalette::WindowText) == color)
         return;
     p.setColor(QPalette::WindowText, color);
     label->setPalette(p);
@@ -96,18 +123,24 @@ void YearPage::PlaceYearCalendars() {
     // Twelve months in three rows of four, over the room the older layout
     // gave them, with a gap between neighbours (the older layout let them
     // overlap, and their day rows ran into each other) and the last row
-    // ending inside the panel (it reached 40 twips below).
+    // ending inside the panel (it reached 40 twips below). Each month's name
+    // stands above its calendar, not over its day names.
     const int width = (g.panelWidth - (300 + editWidth) - 3 * kYearGap) / 4;
-    const int height = (g.panelHeight - 810 - 2 * kYearGap) / 3 + 80;
+    // (The names took 150 twips above the calendars before and 100 over
+    // them: the calendars give up the room the names now take.)
+    const int height = (g.panelHeight - 810 - 2 * kYearGap) / 3 + 80 - 2 * (kLabelHeight - 150) / 3;
     for (int i = 0; i < 12; ++i) {
         const int row = i / 4;
         const int column = i % 4;
-        const int top = 250 + row * (150 + kYearGap + height);
+        const int top = 250 + row * (kLabelHeight + kYearGap + height);
         const int left = 170 + editWidth + (width + kYearGap) * column;
         PlaceTwips(Calendar1[At(i)], left, top, width, height);
-        const int labelWidth = 3 * (width - 120) / 7;
-        PlaceTwips(Text2[At(i)], left + (width - labelWidth) / 2, top - 150, labelWidth, 250);
+        PlaceTwips(Text2[At(i)], left, top - kLabelHeight, width, kLabelHeight);
     }
+    // The months' type as large as the room lets every day be seen.
+    const QFont base = font();
+    for (QCalendarWidget* calendar : Calendar1)
+        FitCalendarFont(calendar, base);
 }
 
 void YearPage::SetFirstDayOfWeek(Qt::DayOfWeek day) {
@@ -123,7 +156,9 @@ void YearPage::ShowYear(const QDate& date) {
 
 void YearPage::ShowMonthLabels(const QDate& date) {
     for (int i = 0; i < 12; ++i)
-        SetLabelColor(Text2[At(i)], i + 1 == date.month() ? Qt::red : Qt::black);
+        SetLabelColor(Text2[At(i)], i + 1 == date.month()
+                                        ? DesktopColor::toQColor(state_.Colors.MarkedDateColor)
+                                        : QColor(Qt::black));
 }
 
 QCalendarWidget* YearPage::ShowCurrentDay(const QDate& date) {

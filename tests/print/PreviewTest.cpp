@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -89,6 +90,38 @@ TEST_F(Preview, AMonthOfFiveRowsShowsFourInnerLinesAndFiveRowsOfNumbers) {
     EXPECT_EQ(texts[1], QStringLiteral("Monday"));
     EXPECT_EQ(texts[5], QStringLiteral("Friday"));
     EXPECT_EQ(texts[6], QStringLiteral("2")); // Monday 2 December opens the grid
+}
+
+// The days of the months around the one printed are grey in the preview,
+// as on paper (they were black on the screen and grey in print).
+TEST_F(Preview, TheDaysOfTheMonthsAroundAreGreyAsOnPaper) {
+    OpenPrintSetup();
+    setup->Option9->click();
+    setup->Option5->click();
+    setup->Command4->click();
+    const PreviewDrawing& drawing = preview->Drawing();
+    const QDate shown = state.View().ShownDate;
+    const MonthGrid grid = ComputeMonthGrid(shown, 5, false);
+    std::size_t grey = 0;
+    for (int r = 0; r < grid.rows; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            const QDate date = grid.CellDate(7 * r + c);
+            const PreviewDrawing::Text& number = drawing.texts[1 + 5 + 5 * r + c];
+            ASSERT_EQ(number.text, QString::number(date.day()));
+            EXPECT_EQ(number.otherMonth, date.month() != shown.month()) << date.toString().toStdString();
+            grey += number.otherMonth ? 1 : 0;
+        }
+    }
+    EXPECT_GT(grey, 0u) << "December 2024 ends in January's days";
+}
+
+// Escape closes the preview as "&Close" does.
+TEST_F(Preview, EscapeClosesThePreview) {
+    OpenPrintSetup();
+    setup->Command4->click();
+    ASSERT_TRUE(preview->isVisible());
+    QTest::keyClick(preview.get(), Qt::Key_Escape);
+    EXPECT_FALSE(preview->isVisible());
 }
 
 TEST_F(Preview, MenusPrintSetUpAndClose) {

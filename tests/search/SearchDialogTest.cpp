@@ -39,9 +39,8 @@ const QString kSearched = QStringLiteral("The specified calendars have been sear
 const QString kNotFound =
     QStringLiteral("Your search text was not found in the selected calendars.");
 const QString kLockingConflict = QStringLiteral(
-    "One of the calendars selected for this operation is locked by another user. Your data will "
-    "not be posted. Make sure all other users are finished accessing the selected calendars and "
-    "try again.");
+    "The calendar \"Personal Calendar\" is locked by Kim, so no search takes place. Make sure all "
+    "other users are finished accessing the selected calendars and try again.");
 
 struct Selection {
     int start;
@@ -215,6 +214,114 @@ TEST_F(SearchDialog, AnEmptyReplacementDeletesEachOccurrence) {
     search.Replace->click();
     dialogs_.Verify();
     EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("and"));
+}
+
+// A day whose whole text is deleted has no row left behind: an empty one
+// would still mark the day in the Year view and head the Summary.
+TEST_F(SearchDialog, ADayEmptiedByAReplacementHasNoRow) {
+    Store(0, Day(12), QStringLiteral("Solo"));
+    Store(0, Day(13), QStringLiteral("Solo act"));
+    Program& program = Start();
+    Search& search = Prepare(program, QStringLiteral("solo"));
+    search.dates->end.day.Up->click();
+    search.FindNext->click();
+    ASSERT_EQ(search.DateTextBox->text(), DateLabel(Day(12)));
+    search.Replace->click();
+    EXPECT_FALSE(HasRow(0, Day(12)));
+    EXPECT_EQ(search.DateTextBox->text(), DateLabel(Day(13))) << "the search goes on";
+    ExpectEnd(kSearched);
+    search.Replace->click();
+    dialogs_.Verify();
+    EXPECT_EQ(StoredText(0, Day(13)), QStringLiteral("act"));
+}
+
+// The button says what it will do as the replacement is typed, not only
+// after the next Find.
+TEST_F(SearchDialog, TheReplaceButtonsSayWhetherTheyReplaceOrDelete) {
+    Program& program = Start();
+    Search& search = Prepare(program, QStringLiteral("cat"));
+    EXPECT_EQ(search.Replace->text(), QStringLiteral("&Delete"));
+    EXPECT_EQ(search.ReplaceAll->text(), QStringLiteral("Delete &All"));
+    search.ReplaceTextBox->setFocus();
+    QTest::keyClicks(search.ReplaceTextBox, QStringLiteral("dog"));
+    EXPECT_EQ(search.Replace->text(), QStringLiteral("&Replace"));
+    EXPECT_EQ(search.ReplaceAll->text(), QStringLiteral("Replace &All"));
+    search.ReplaceTextBox->setText(QStringLiteral("   "));
+    EXPECT_EQ(search.Replace->text(), QStringLiteral("&Delete"));
+}
+
+// Replace All: every occurrence in the range of the checked pages, in one
+// write, the count told at the end; days outside the range or on pages not
+// checked stay as they were, and so does the format around each
+// replacement.
+TEST_F(SearchDialog, ReplaceAllChangesEveryOccurrenceOfTheRangeAndPagesAtOnce) {
+    Store(0, Day(11), QStringLiteral("cat before the range"));
+    StoreRtf(0, Day(12),
+             QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 The \\i cat\\i0  "
+                            "and the Cat\\par}"));
+    Store(0, Day(13), QStringLiteral("catcatcat"));
+    Store(1, Day(14), QStringLiteral("a cat"));
+    Store(2, Day(14), QStringLiteral("a cat on a page not checked"));
+    Store(0, Day(20), QStringLiteral("cat after the range"));
+    Program& program = Start(true);
+    Search& search = Prepare(program, QStringLiteral("cat"), {0, 1}, QStringLiteral("cats"));
+    search.dates->end.week.Up->click(); // to 19 June
+    dialogs_.ExpectMessage(QStringLiteral("Plannora 2000 Search"),
+                           QStringLiteral("6 occurrences were replaced in 3 days."),
+                           MessageStyle::Information, DialogAnswer::Ok);
+    search.ReplaceAll->click();
+    dialogs_.Verify();
+    EXPECT_EQ(StoredText(0, Day(11)), QStringLiteral("cat before the range"));
+    EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("The cats and the cats"));
+    EXPECT_EQ(StoredText(0, Day(13)), QStringLiteral("catscatscats"));
+    EXPECT_EQ(StoredText(1, Day(14)), QStringLiteral("a cats"));
+    EXPECT_EQ(StoredText(2, Day(14)), QStringLiteral("a cat on a page not checked"));
+    EXPECT_EQ(StoredText(0, Day(20)), QStringLiteral("cat after the range"));
+    EXPECT_EQ(Stamp(0, Day(13)), 36000);
+    QTextDocument stored;
+    RtfReader::read(StoredRtf(0, Day(12)), stored);
+    const auto italic = [&](int position) {
+        QTextCursor at(&stored);
+        at.setPosition(position + 1);
+        return at.charFormat().fontItalic();
+    };
+    EXPECT_TRUE(italic(4) && italic(7)) << "cats takes the format of the cat it replaced";
+    EXPECT_FALSE(italic(9)); // and
+    // The pages were locked for it and are free again.
+    EXPECT_EQ(LockRow(0).value, 0);
+    EXPECT_EQ(LockRow(1).value, 0);
+    EXPECT_EQ(search.FindNext->text(), QStringLiteral("Find &First"));
+}
+
+TEST_F(SearchDialog, DeleteAllLeavesNoRowForADayItEmptiesAndSaysWhenNothingIsFound) {
+    Store(0, Day(12), QStringLiteral("Solo"));
+    Store(0, Day(13), QStringLiteral("solo and solo"));
+    Program& program = Start();
+    Search& search = Prepare(program, QStringLiteral("solo"));
+    search.dates->end.day.Up->click();
+    dialogs_.ExpectMessage(QStringLiteral("Plannora 2000 Search"),
+                           QStringLiteral("3 occurrences were deleted from 2 days."),
+                           MessageStyle::Information, DialogAnswer::Ok);
+    search.ReplaceAll->click();
+    EXPECT_FALSE(HasRow(0, Day(12)));
+    EXPECT_EQ(StoredText(0, Day(13)), QStringLiteral("and"));
+    ExpectEnd(kNotFound);
+    search.ReplaceAll->click();
+    dialogs_.Verify();
+}
+
+TEST_F(SearchDialog, ReplaceAllOnAPageLockedByAnotherUserChangesNothing) {
+    Store(1, Day(12), QStringLiteral("cat"));
+    HeldByKim(1);
+    Program& program = Start(true);
+    Search& search = Prepare(program, QStringLiteral("cat"), {0, 1}, QStringLiteral("dog"));
+    dialogs_.ExpectMessage(QStringLiteral("Locking Conflict"), kLockingConflict,
+                           MessageStyle::Critical, DialogAnswer::Ok);
+    search.ReplaceAll->click();
+    dialogs_.Verify();
+    EXPECT_EQ(StoredText(1, Day(12)), QStringLiteral("cat"));
+    EXPECT_EQ(LockRow(0).value, 0);
+    EXPECT_EQ(LockRow(1).userId, QStringLiteral("Kim"));
 }
 
 TEST_F(SearchDialog, TheTextAroundAReplacementKeepsItsFormats) {

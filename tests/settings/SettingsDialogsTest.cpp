@@ -43,8 +43,9 @@ TEST(PasswordDialog, HandsBackWhatWasTypedAndKeepsItsLabel) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Check Password"));
     EXPECT_TRUE(dialog.Text1->text().isEmpty());
 
-    // The next caller gives no label: the last one stays. Escape does not
-    // leave the dialog; an empty entry comes back empty.
+    // The next caller gives no label: the usual prompt, not the last
+    // caller's. Escape does not leave the dialog; an empty entry comes back
+    // empty.
     QTimer::singleShot(0, [&] {
         QTest::keyClick(dialog.Text1, Qt::Key_Escape);
         EXPECT_TRUE(dialog.isVisible());
@@ -52,7 +53,7 @@ TEST(PasswordDialog, HandsBackWhatWasTypedAndKeepsItsLabel) {
     });
     CloseIfStillOpen(dialog);
     EXPECT_EQ(dialog.Ask(QStringLiteral("Setup Password")), QString());
-    EXPECT_EQ(dialog.Label1->text(), QStringLiteral("Please enter the old password."));
+    EXPECT_EQ(dialog.Label1->text(), QStringLiteral("Please enter your password."));
 }
 
 TEST(FileFindDialog, ReturnsThePathInTheBox) {

@@ -211,8 +211,8 @@ std::optional<qint32> ScriptedDialogs::Color(qint32 start) {
 }
 
 QString ScriptedDialogs::Password(const QString& caption, const QString& label) {
-    if (!label.isEmpty())
-        LastPasswordLabel = label;
+    // As the Password dialog: no label, the usual prompt.
+    LastPasswordLabel = label.isEmpty() ? QStringLiteral("Please enter your password.") : label;
     const auto e = Take(Kind::Password, caption, LastPasswordLabel, std::nullopt);
     return e && e->textAnswer ? *e->textAnswer : QString();
 }

@@ -98,9 +98,11 @@ TEST_F(ViewTest, EditPanelsAndTheDayPage) {
     const QRect fifth = TwipsGeometry(year.Calendar1[4]);
     EXPECT_EQ(first.top(), 250);
     // A gap between neighbours, across and down.
-    EXPECT_EQ(fifth.top(), 400 + 120 + first.height());
+    EXPECT_EQ(fifth.top(), 250 + 230 + 120 + first.height());
     EXPECT_EQ(TwipsGeometry(year.Calendar1[1]).left(), first.left() + first.width() + 120);
-    EXPECT_EQ(TwipsGeometry(year.Text2[0]).top(), first.top() - 150);
+    // The month's name stands above its calendar, not over its day names.
+    const QRect name = TwipsGeometry(year.Text2[0]);
+    EXPECT_EQ(name.top() + name.height(), first.top());
 }
 
 // The window is resized (a desktop tiles it, the user drags its edge): the

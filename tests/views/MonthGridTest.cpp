@@ -210,7 +210,9 @@ TEST_F(MonthViewTest, OnlyCurrentDataLeavesOtherMonthsWithoutText) {
     EXPECT_EQ(Text(8), "inside");
     EXPECT_EQ(Number(36), "2");
     EXPECT_EQ(Text(36), "");
-    EXPECT_EQ(NumberColor(2), state.Colors.PanelColor);
+    EXPECT_EQ(NumberColor(2), state.Colors.DimmedDateColor);
+    // #CCC on the lavender strip read at 1.5:1.
+    EXPECT_GE(Contrast(NumberColor(2), state.Colors.DateHeaderColor), 3.0);
     EXPECT_EQ(Background(Month().MonthTextBox[2]), state.Colors.PanelColor);
     EXPECT_EQ(Background(Month().MonthTextBox[36]), state.Colors.PanelColor);
     EXPECT_EQ(Background(Month().MonthTextBox[8]), state.Colors.EditAreaColor);
@@ -222,11 +224,15 @@ TEST_F(MonthViewTest, OnlyCurrentDataLeavesOtherMonthsWithoutText) {
     EXPECT_EQ(Number(2), "28");
 }
 
-TEST_F(MonthViewTest, TodayIsRedOnlyInTodaysMonthAndYear) {
+TEST_F(MonthViewTest, TodayIsMarkedOnlyInTodaysMonthAndYear) {
     ShowMonth({2024, 3, 1}, 7);
     const int today = Month().Grid().firstCell + 12;
     EXPECT_EQ(Number(today), "13");
-    EXPECT_EQ(NumberColor(today), 255);
+    EXPECT_EQ(NumberColor(today), state.Colors.MarkedDateColor);
+    // Today's number reads on its strip and on the teal of the active day
+    // (red on teal read at 1.06:1).
+    for (qint32 background : {state.Colors.DateHeaderColor, state.Colors.ActiveDateColor})
+        EXPECT_GE(Contrast(NumberColor(today), background), 3.0) << background;
     EXPECT_EQ(state.View().MonthCellIndex, Month().Grid().firstCell); // the current date's cell
     // The other days' numbers read clearly on their strip.
     EXPECT_GE(Contrast(NumberColor(today + 1), state.Colors.DateHeaderColor), 4.5);
@@ -235,10 +241,10 @@ TEST_F(MonthViewTest, TodayIsRedOnlyInTodaysMonthAndYear) {
     EXPECT_GE(number.charFormat().fontPointSize(), 7);
     ShowMonth({2023, 3, 1}, 7);
     for (int k = 0; k < 42; ++k)
-        EXPECT_NE(NumberColor(k), 255) << k;
+        EXPECT_NE(NumberColor(k), state.Colors.MarkedDateColor) << k;
     ShowMonth({2024, 4, 1}, 7);
     for (int k = 0; k < 42; ++k)
-        EXPECT_NE(NumberColor(k), 255) << k;
+        EXPECT_NE(NumberColor(k), state.Colors.MarkedDateColor) << k;
 }
 
 TEST_F(MonthViewTest, NumbersAreRaisedAndTheActiveCellMarked) {

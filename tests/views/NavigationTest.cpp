@@ -169,7 +169,9 @@ TEST_F(ViewTest, YearAndDayPagesSetTitleToolbarAndFocus) {
     EXPECT_EQ(year.Calendar1[2]->selectedDate(), QDate(2024, 3, 13));
     EXPECT_EQ(year.Calendar1[5]->monthShown(), 6);
     EXPECT_EQ(year.Calendar1[5]->yearShown(), 2024);
-    EXPECT_EQ(year.Text2[2]->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(year.Text2[2]->palette().color(QPalette::WindowText),
+              DesktopColor::toQColor(state.Colors.MarkedDateColor));
+    EXPECT_GE(Contrast(state.Colors.MarkedDateColor, state.Colors.PanelColor), 3.0);
     EXPECT_EQ(year.Text2[0]->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(year.Text2[0]->text(), "January");
     form->ForwardOneYear();
@@ -234,10 +236,15 @@ TEST_F(ViewTest, DateLabelsMarkTodayAndTheStripFollowsTheDate) {
         return DesktopColor::fromQColor(c.charFormat().foreground().color());
     };
     EXPECT_EQ(week.DateTextBox[2]->Text(), "Wed,  3/13/2024");
-    EXPECT_EQ(labelColor(1), state.Colors.ActiveCellColor);
+    EXPECT_EQ(labelColor(1), state.Colors.DimmedDateColor);
     EXPECT_EQ(labelColor(2), state.Colors.MarkedDateColor);
-    // Days to come read clearly on the label.
+    // Days to come read clearly on the label; days gone by and today read
+    // on it and on the teal of the active day (3:1, the guides' figure for
+    // large text: white and red read at 2.5:1 and 1.06:1).
     EXPECT_GE(Contrast(labelColor(3), state.Colors.DateHeaderColor), 4.5);
+    for (int i : {1, 2})
+        for (qint32 background : {state.Colors.DateHeaderColor, state.Colors.ActiveDateColor})
+            EXPECT_GE(Contrast(labelColor(i), background), 3.0) << i << " on " << background;
     EXPECT_EQ(week.DateTextBox[2]->SelAlignment(), 2);
 
     // Before any page tab fixed the print period, a weekend date turns the

@@ -4,15 +4,24 @@
 #include "app/Calendar.h"
 #include "app/HelpWindow.h"
 #include "app/MainMenus.h"
+#include "controls/MarkedCalendar.h"
 #include "controls/RichTextBox.h"
 #include "views/MonthPage.h"
 #include "views/TabForm.h"
 #include "views/WeekPage.h"
+#include "views/YearPage.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -86,6 +95,51 @@ TEST_F(WindowManager, TheHelpWindowOpensOnTheScreen) {
     EXPECT_TRUE(screen.contains(XSession::FrameOf(help)))
         << "frame " << XSession::FrameOf(help).top() << "+" << XSession::FrameOf(help).height()
         << " screen " << screen.height();
+}
+
+// The Year view at a narrow window: every day of every month stays whole
+// on show (at 900 x 650 the Sundays and the last week were cut off, at
+// 800 x 560 half of Saturday), down to the smallest window the program
+// allows; the months' type shrinks to the room.
+TEST_F(WindowManager, TheYearShowsEveryDayAtEveryWindowSize) {
+    Program& program = Started();
+    Calendar* window = program.MainWindow();
+    auto* view = qobject_cast<TabForm*>(window->centralWidget());
+    ASSERT_NE(view, nullptr);
+    program.MainWindow()->mnuSelectView[ViewItem::Year]->trigger();
+    YearPage& year = view->YearView();
+    const QSize smallest = window->minimumSizeHint().expandedTo(window->minimumSize());
+    for (const QSize size : {QSize(900, 650), QSize(800, 560), smallest, QSize(1300, 820)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        ASSERT_TRUE(XSession::Shared().ResizeWindow(window, size.width(), size.height()));
+        QApplication::processEvents();
+        for (MarkedCalendar* calendar : year.Calendar1) {
+            SCOPED_TRACE(calendar->objectName().toStdString());
+            const QRect placed = InView(calendar, view);
+            EXPECT_TRUE(view->rect().contains(placed));
+            QTableView* grid = calendar->Grid();
+            ASSERT_NE(grid, nullptr);
+            const QAbstractItemModel* model = grid->model();
+            const QFontMetrics metrics(grid->font());
+            const QRect shown = grid->viewport()->rect();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                for (int column = 0; column < model->columnCount(); ++column) {
+                    const QRect cell = grid->visualRect(model->index(row, column));
+                    EXPECT_TRUE(shown.contains(cell)) << row << "," << column;
+                    EXPECT_GE(cell.width(), metrics.horizontalAdvance(QStringLiteral("28")))
+                        << row << "," << column;
+                    EXPECT_GE(cell.height(), metrics.ascent()) << row << "," << column;
+                }
+            }
+            // The month's name above it, not over its day names.
+            QLabel* name = year.Text2[static_cast<std::size_t>(
+                std::find(year.Calendar1.begin(), year.Calendar1.end(), calendar) -
+                year.Calendar1.begin())];
+            EXPECT_LE(InView(name, view).bottom(), placed.top());
+        }
+        if (HasFailure())
+            break;
+    }
 }
 
 } // namespace

@@ -16,6 +16,10 @@ PrintPeriod PeriodFromFlags(bool oneWeek, bool twoWeeks, bool month, bool summar
 // True when that period prints as a week page.
 bool IsWeekPage(PrintPeriod period);
 
+// The grey (each of red, green and blue) of the day numbers of the months
+// around the one a month page prints: on paper and in the preview alike.
+inline constexpr int kOtherMonthNumberGrey = 0xC0;
+
 // The Monday of the week holding `date`; weeks run Monday to Sunday.
 QDate WeekMonday(const QDate& date);
 

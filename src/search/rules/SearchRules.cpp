@@ -1,10 +1,15 @@
 #include "search/rules/SearchRules.h"
 
 #include "richtext/RtfPlainText.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
 #include "store/CalendarDatabase.h"
 #include "store/PageScan.h"
 #include "store/PageTable.h"
 #include "store/TextIndex.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,6 +31,40 @@ char16_t AsciiUpper(char16_t c) {
 }
 
 } // namespace
+
+void ReplaceOccurrence(QTextDocument& document, int start, int length, const QString& replacement) {
+    QTextCursor first(&document);
+    first.setPosition(start + 1);
+    const QTextCharFormat format = first.charFormat();
+    QTextCursor selection(&document);
+    selection.setPosition(start);
+    selection.setPosition(start + length, QTextCursor::KeepAnchor);
+    if (replacement.isEmpty())
+        selection.removeSelectedText();
+    else
+        selection.insertText(replacement, format);
+}
+
+ReplacedText ReplaceEveryOccurrence(const QString& rtf, const QString& searchText,
+                                    const QString& replacement) {
+    ReplacedText result;
+    result.rtf = rtf;
+    QTextDocument document;
+    result.unkept = RtfReader::read(rtf, document);
+    const int length = static_cast<int>(searchText.size());
+    int position = FindSearchText(document.toPlainText(), searchText, 0);
+    while (position >= 0) {
+        ReplaceOccurrence(document, position, length, replacement);
+        ++result.count;
+        position = FindSearchText(document.toPlainText(), searchText,
+                                  position + static_cast<int>(replacement.size()));
+    }
+    if (result.count > 0) {
+        result.rtf = QString::fromLatin1(RtfWriter::write(document));
+        result.plainTextEmpty = document.toPlainText().isEmpty();
+    }
+    return result;
+}
 
 int FindSearchText(QStringView plain, QStringView searchText, int from) {
     if (searchText.isEmpty() || from < 0 || from > plain.size())

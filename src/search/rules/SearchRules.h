@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 class CalendarDatabase;
 class PageTable;
+class QTextDocument;
 
 // How a search text is found in day texts: on the plain text of a day (its
 // formats play no part), letters compared without regard to case.
@@ -27,6 +29,24 @@ int FindSearchText(QStringView plain, QStringView searchText, int from = 0);
 // the same characters at the same positions as the document the text shows
 // as in a rich-text box.
 QString StoredPlainText(QByteArrayView storedRtf);
+
+// Replaces the `length` characters at `start` of `document` with
+// `replacement` (nothing: they are deleted). The replacement takes the format
+// of the first character it replaces, so the text around it keeps its
+// formats.
+void ReplaceOccurrence(QTextDocument& document, int start, int length, const QString& replacement);
+
+// A day text (RTF) with every occurrence of `searchText` replaced, each as
+// ReplaceOccurrence does; a replacement that holds the search text is not
+// searched again.
+struct ReplacedText {
+    int count = 0;               // occurrences replaced
+    QString rtf;                 // the text afterwards (count 0: as it was)
+    bool plainTextEmpty = false; // no text left: the day has no entry
+    QStringList unkept;          // what the rewrite loses (RtfReader::unkept)
+};
+ReplacedText ReplaceEveryOccurrence(const QString& rtf, const QString& searchText,
+                                    const QString& replacement);
 
 // The next day of a page that holds the search text.
 struct FoundDay {
