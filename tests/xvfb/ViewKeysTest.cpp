@@ -17,6 +17,7 @@
 
 #include <QAbstractItemModel>
 #include <QCalendarWidget>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 
