@@ -18,6 +18,7 @@
 #include <QAbstractItemModel>
 #include <QCalendarWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
