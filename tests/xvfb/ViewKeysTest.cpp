@@ -17,6 +17,8 @@
 
 #include <QAbstractItemModel>
 #include <QCalendarWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
