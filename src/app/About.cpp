@@ -83,6 +83,8 @@ About::About(LinkOpener opener, QWidget* parent) : QDialog(parent) {
         link->setFont(font);
     }
     connect(HyperLinkLabel3, &LinkLabel::followed, this, &About::UpgradeFollowed);
+    for (LinkLabel* link : {HyperLinkLabel1, HyperLinkLabel2, HyperLinkLabel3})
+        connect(link, &LinkLabel::notOpened, this, &About::LinkNotOpened);
 
     Command1 = new QPushButton(QStringLiteral("&Cancel"), this);
     place(Command1, "Command1", 600, 2400, 1335, 375);

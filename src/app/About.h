@@ -36,6 +36,8 @@ public:
 signals:
     // The upgrade link was followed: the program ends.
     void UpgradeFollowed();
+    // The desktop could not open a link: the window stays.
+    void LinkNotOpened(const QUrl& url);
 
 private:
     void ShowCommonLines();

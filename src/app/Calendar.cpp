@@ -363,6 +363,14 @@ void Calendar::BuildEditMenu() {
     findAllAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")));
     connect(findAllAction, &QAction::triggered, this, [this] { ports_.Search().OpenFindAll(); });
     mnuTitleEdit->insertAction(mnuEditText[EditItem::SearchAndReplace + 1], findAllAction);
+    // The help and the Summary's warning send the user to the pop-up menu
+    // for a universal entry: it stands there above Repeating Entry.
+    universalEntryAction = new QAction(QStringLiteral("Universal Entry"), this);
+    universalEntryAction->setObjectName(QStringLiteral("UniversalEntry"));
+    universalEntryAction->setVisible(false);
+    connect(universalEntryAction, &QAction::triggered, this,
+            [this] { commands_->UniversalEntryClick(); });
+    mnuTitleEdit->insertAction(mnuEditText[EditItem::RepeatingEntry], universalEntryAction);
 }
 
 void Calendar::BuildViewMenu() {
@@ -407,7 +415,7 @@ void Calendar::BuildHelpMenu() {
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelpIndex = mnuHelp->addAction(QStringLiteral("Help Contents"));
     mnuHelp->addSeparator();
-    mnuUpgrade = mnuHelp->addAction(QStringLiteral("Upgrage Plannora 2000"));
+    mnuUpgrade = mnuHelp->addAction(QStringLiteral("Upgrade Plannora 2000"));
     mnuHelp->addSeparator();
     mnuAbout = mnuHelp->addAction(QStringLiteral("About"));
     mnuHelp->addSeparator();
@@ -592,17 +600,21 @@ void Calendar::SetCommandsEnabled(bool enabled) {
 }
 
 void Calendar::PopUpEditMenu(const QPoint& globalPosition) {
-    // The pop-up leaves out the bulk tools (items 10 to 13); they return
-    // when it closes.
-    for (int index = EditItem::FontColor + 1; index <= EditItem::SearchAndReplace; ++index)
+    // The pop-up leaves out the tools that work on the whole calendar
+    // (items 12 and 13, Find All); they return when it closes. It offers
+    // the entries that take the selection: Universal and Repeating Entry.
+    for (int index = EditItem::RepeatingEntry + 1; index <= EditItem::SearchAndReplace; ++index)
         mnuEditText[static_cast<std::size_t>(index)]->setVisible(false);
     findAllAction->setVisible(false);
+    universalEntryAction->setVisible(true);
     connect(
         mnuTitleEdit, &QMenu::aboutToHide, this,
         [this] {
-            for (int index = EditItem::FontColor + 1; index <= EditItem::SearchAndReplace; ++index)
+            for (int index = EditItem::RepeatingEntry + 1; index <= EditItem::SearchAndReplace;
+                 ++index)
                 mnuEditText[static_cast<std::size_t>(index)]->setVisible(true);
             findAllAction->setVisible(true);
+            universalEntryAction->setVisible(false);
         },
         Qt::SingleShotConnection);
     mnuTitleEdit->popup(globalPosition);

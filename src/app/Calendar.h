@@ -105,6 +105,8 @@ public:
     // Find All (Ctrl+Shift+F): in the Edit menu after Search and Replace
     // and in the date box's context menu.
     QAction* findAllAction = nullptr;
+    // "Universal Entry", an item of the cells' pop-up menu only.
+    QAction* universalEntryAction = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -67,6 +67,11 @@ FontColorDialog::FontColorDialog(const CalendarFont& start, bool withColor, QWid
     FontPart->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     FontPart->setCurrentFont(initial);
     shown_ = FontPart->currentFont();
+    // The embedded font dialog takes Escape and Enter as a dialog of its own
+    // would, and hides itself: the whole dialog answers instead (left alone,
+    // only the colour box stayed on show).
+    connect(FontPart, &QDialog::rejected, this, &QDialog::reject);
+    connect(FontPart, &QDialog::accepted, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FontPart);

@@ -232,7 +232,13 @@ void MainCommands::ShowEditPanelsIdle() {
     view.SetViewTabStops();
 }
 
-void MainCommands::OpenRepeatingEntry(RichTextBox* target) {
+void MainCommands::UniversalEntryClick() {
+    ports_.Ops().ShowLastModifiedTips();
+    ChooseMenuEditTarget();
+    OpenRepeatingEntry(editTarget_, true);
+}
+
+void MainCommands::OpenRepeatingEntry(RichTextBox* target, bool universal) {
     // The selection is taken before anything changes the box it is in.
     const QString rtf = target != nullptr ? target->SelRTF() : QString();
     if (!ports_.Ops().LeaveEditState())
@@ -245,6 +251,8 @@ void MainCommands::OpenRepeatingEntry(RichTextBox* target) {
     state_.Edit.RangeStartDate = state_.View().CurrentDate;
     state_.Edit.RangeEndDate = state_.View().CurrentDate;
     form.OpenEntryForm(rtf);
+    if (universal)
+        form.ActivateUniversalEntry();
 }
 
 void MainCommands::OpenSearchAndReplace() {

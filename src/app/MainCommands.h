@@ -32,6 +32,9 @@ public:
     void OpenServerCalendar();
     void CopyCalendarToServer();
     void EditMenuClick(int index);
+    // The cells' pop-up item "Universal Entry": the entry form with the
+    // selection and the pages to choose.
+    void UniversalEntryClick();
     void ViewMenuClick(int index);
     void SelectCalendarClick(int item);
     void TaskClick(int item);
@@ -59,7 +62,7 @@ private:
     void ChooseMenuEditTarget();
     void LockUnlockClick();
     // The three bulk tools of the Edit menu.
-    void OpenRepeatingEntry(RichTextBox* target);
+    void OpenRepeatingEntry(RichTextBox* target, bool universal = false);
     void OpenSearchAndReplace();
     void OpenPurgeData();
     // The month edit panel looks idle while a bulk tool is open.

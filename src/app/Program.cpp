@@ -503,6 +503,11 @@ void Program::ShowAboutWindow(bool upgrade) {
         about_ = std::make_unique<About>(opener, calendar_.get());
         QObject::connect(about_.get(), &About::UpgradeFollowed, about_.get(),
                          [this] { EndAfterUpgradeLink(); });
+        QObject::connect(about_.get(), &About::LinkNotOpened, about_.get(),
+                         [this](const QUrl& url) {
+                             dialogs_.Message(LinkNotOpenedCaption(), LinkNotOpenedText(url),
+                                              MessageStyle::Critical);
+                         });
     }
     if (upgrade)
         about_->ShowUpgrade();

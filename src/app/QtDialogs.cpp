@@ -8,7 +8,9 @@
 #include "settings/FileFind.h"
 #include "settings/Password.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QTreeView>
 
 #include <QApplication>
 #include <QColorDialog>
@@ -24,6 +26,8 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -114,7 +118,9 @@ int QtDialogs::Message(const QString& caption, const QString& text, int style) {
 QString QtDialogs::Input(const QString& caption, const QString& prompt, const QString& proposed) {
     QInputDialog dialog(DialogParent());
     dialog.setWindowTitle(caption);
-    dialog.setLabelText(prompt);
+    // The label is the box's buddy, where Qt reads "&" as a shortcut mark:
+    // a prompt naming the user shows the name as typed ("Tom & Jerry").
+    dialog.setLabelText(LiteralAmpersands(prompt));
     dialog.setTextValue(proposed);
     // Wide enough for the window manager to show the whole title. The
     // dialog sizes itself from its layout, so the text box takes the width.
@@ -138,6 +144,17 @@ std::optional<QString> QtDialogs::AskForFile(const FileDialogRequest& request, b
     dialog.setDefaultSuffix(suffix);
     if (!request.FileName.isEmpty())
         dialog.selectFile(request.FileName);
+    // Qt's own dialog (where the desktop offers none): the size, kind and
+    // date columns as wide as what they show ("46.5 KiB", not "46....KiB"),
+    // the name taking the rest.
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        dialog.resize(std::max(dialog.width(), 760), dialog.height());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QDir::cleanPath(dialog.selectedFiles().constFirst());

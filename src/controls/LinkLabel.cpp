@@ -57,9 +57,23 @@ void LinkLabel::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+QString LinkNotOpenedCaption() {
+    return QStringLiteral("Link Not Opened");
+}
+
+QString LinkNotOpenedText(const QUrl& url) {
+    const bool mail = url.scheme() == QLatin1String("mailto");
+    return QStringLiteral("The desktop could not open %1: no %2 answered. You can type the "
+                          "address into one yourself.")
+        .arg(mail ? url.path() : url.toString(),
+             mail ? QStringLiteral("e-mail program") : QStringLiteral("web browser"));
+}
+
 void LinkLabel::Follow() {
-    if (opener_)
-        opener_(url_);
+    if (opener_ && !opener_(url_)) {
+        emit notOpened(url_);
+        return;
+    }
     visited_ = true;
     ApplyColor();
     emit followed(url_);

@@ -9,10 +9,15 @@
 // that tests can see what would be opened without starting either.
 using LinkOpener = std::function<bool(const QUrl&)>;
 
+// What the user is told when the desktop could not open `url`.
+QString LinkNotOpenedCaption();
+QString LinkNotOpenedText(const QUrl& url);
+
 // A text that behaves like a link on a web page: blue, red while the mouse
 // button is held on it, purple once it has been followed. It opens its own
 // address when clicked (or when Space or Enter is pressed while it has the
-// focus) and then reports that it was followed.
+// focus) and then reports that it was followed; when the desktop cannot open
+// it (no browser, no mail program) it stays unvisited and says so instead.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
@@ -33,6 +38,7 @@ public:
 
 signals:
     void followed(const QUrl& url);
+    void notOpened(const QUrl& url);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -8,6 +8,7 @@
 #include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "controls/TypingFormat.h"
+#include "controls/WindowPlacement.h"
 #include "entries/rules/DateSeries.h"
 #include "state/AppState.h"
 #include "state/StateOperations.h"
@@ -158,6 +159,9 @@ void URForm::OpenEntryForm(const QString& rtf) {
     if (!rtf.isEmpty())
         DayTextBox->SetTextRTF(rtf);
     purgeExitButton->hide();
+    // Centred over the main window the first time as every later time (the
+    // layout above changes the form's width after it was first placed).
+    PlaceOnScreen(this, parentWidget());
     show();
     raise();
     activateWindow();
@@ -260,6 +264,10 @@ void URForm::DateTextBoxClick() {
     SetStartDate(state_.Today());
     if (state_.Edit.EntryFormOpen)
         DayTextBox->setFocus(Qt::OtherFocusReason);
+}
+
+void URForm::ActivateUniversalEntry() {
+    universalBox->setChecked(true);
 }
 
 // --- Page and repeat rules ----------------------------------------------------------

@@ -34,6 +34,7 @@ public:
 
     // EntryFormPort.
     void OpenEntryForm(const QString& rtf) override;
+    void ActivateUniversalEntry() override;
     void OpenPurgeForm() override;
     RichTextBox* EntryTextBox() override { return DayTextBox; }
 

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -93,6 +94,8 @@ PNLinks::PNLinks(LinkOpener opener, std::function<void()> endProgram, QWidget* p
         hide();
         EndProgram();
     });
+    for (LinkLabel* link : {HyperLinkLabel1, HyperLinkLabel2, HyperLinkLabel3})
+        connect(link, &LinkLabel::notOpened, this, &PNLinks::TellNotOpened);
 
     // Tab order follows the window from top to bottom, Close last.
     setTabOrder(HyperLinkLabel2, HyperLinkLabel1);
@@ -136,6 +139,14 @@ void PNLinks::moveEvent(QMoveEvent* event) {
         if (!ending_)
             setGeometry(QRect(CentredPosition(), size()));
     });
+}
+
+void PNLinks::TellNotOpened(const QUrl& url) {
+    // Over the window, without a loop of its own: the window stays as it is.
+    auto* box = new QMessageBox(QMessageBox::Warning, LinkNotOpenedCaption(),
+                                LinkNotOpenedText(url), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void PNLinks::EndProgram() {

@@ -13,7 +13,8 @@ class ProgramPicture;
 // The links window, the whole of the PNLinks program: the program's picture
 // and name, links to the maker's mail address, home page and download page,
 // and a Close button. Close and the upgrade link end the program; the other
-// two links leave the window open.
+// two links leave the window open. A link the desktop cannot open is said so
+// in a message over the window, which stays.
 class PNLinks : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ protected:
 
 private:
     void EndProgram();
+    void TellNotOpened(const QUrl& url);
     QRect Twips(int left, int top, int width, int height) const;
 
     std::function<void()> endProgram_;

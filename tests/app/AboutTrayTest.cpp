@@ -119,6 +119,32 @@ TEST_F(AboutTray, TheUpgradeLinkEndsTheProgram) {
     EXPECT_FALSE(program.MainWindow()->TrayIcon()->isVisible());
 }
 
+// With no web browser the desktop opens nothing: the user is told, and the
+// upgrade link leaves the program running (it ended before).
+TEST_F(AboutTray, ALinkTheDesktopCannotOpenIsSaidAndTheProgramGoesOn) {
+    Install();
+    ScriptedDialogs& dialogs = Script();
+    ProgramOptions options = Options();
+    options.OpenLink = [](const QUrl&) { return false; };
+    Program& program = NewProgram(dialogs, options);
+    ASSERT_TRUE(program.Start());
+    EXPECT_EQ(program.MainWindow()->mnuUpgrade->text(), QStringLiteral("Upgrade Plannora 2000"));
+    program.MainWindow()->mnuUpgrade->trigger();
+    About* about = program.AboutWindow();
+    dialogs.ExpectMessage(QStringLiteral("Link Not Opened"),
+                          QStringLiteral("The desktop could not open "
+                                         "https://www.plannora.example/download: no web browser "
+                                         "answered. You can type the address into one yourself."),
+                          MessageStyle::Critical, DialogAnswer::Ok);
+    about->HyperLinkLabel3->Follow();
+    dialogs.Verify();
+    EXPECT_FALSE(program.Ended());
+    EXPECT_EQ(endCalls, 0);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_TRUE(program.State().CalendarDatabase.IsOpen());
+    EXPECT_FALSE(about->HyperLinkLabel3->IsVisited());
+}
+
 TEST_F(AboutTray, HelpContentsShowsTheIndex) {
     Install();
     ScriptedDialogs& dialogs = Script();

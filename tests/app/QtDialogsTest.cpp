@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontMetrics>
@@ -12,8 +14,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +95,70 @@ TEST(QtDialogs, MessageAndInputBoxesAreAsWideAsTheirTitles) {
     EXPECT_GT(needed, 200);
 }
 
+// A prompt that shows what the user typed shows "&" as typed: the label of
+// the input box is the box's buddy, which reads "&" as a shortcut mark.
+TEST(QtDialogs, AnInputPromptShowsAnAmpersandAsTyped) {
+    QtDialogs dialogs({});
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("User ID")))
+                shown = label->text();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
+    });
+    dialogs.Input(QStringLiteral("Change User Name"),
+                  QStringLiteral("Current User ID is Tom & Jerry"), QStringLiteral("Tom & Jerry"));
+    // The label's text with its shortcut marks read as Qt reads them.
+    QString visible;
+    for (int i = 0; i < shown.size(); ++i) {
+        if (shown[i] == QLatin1Char('&') && i + 1 < shown.size())
+            ++i;
+        visible += shown[i];
+    }
+    EXPECT_EQ(visible, QStringLiteral("Current User ID is Tom & Jerry"));
+}
+
+// Qt's own file dialog showed a calendar's size as "46....KiB": the columns
+// beside the name are as wide as what they show.
+TEST(QtDialogs, TheFileDialogShowsFileSizesWhole) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("Team Plans.mdb")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(47600, 'x'));
+    file.close();
+    QtDialogs dialogs({});
+    QString sizeText;
+    int sizeWidth = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (list == nullptr) {
+            dialog->reject(); // a desktop dialog: its columns are its own
+            return;
+        }
+        // The folder is read in the background.
+        QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; });
+        QApplication::processEvents();
+        sizeText = list->model()->index(0, 1, list->rootIndex()).data().toString();
+        sizeWidth = list->columnWidth(1);
+        needed = list->fontMetrics().horizontalAdvance(sizeText);
+        dialog->reject();
+    });
+    FileDialogRequest request;
+    request.Title = QStringLiteral("Open");
+    request.Folder = folder.path();
+    dialogs.OpenFile(request);
+    if (sizeText.isEmpty())
+        GTEST_SKIP() << "no Qt file dialog here";
+    EXPECT_GT(sizeWidth, needed) << sizeText.toStdString();
+}
+
 namespace {
 
 // Runs `step` on the font dialog once it is shown, then closes it with OK.
@@ -134,6 +202,30 @@ TEST(QtDialogs, TheFontColorDialogOffersAColour) {
     });
     ASSERT_TRUE(dialogs.Font(start, false).has_value());
     EXPECT_TRUE(none);
+}
+
+// Escape in the font list is Cancel for the whole dialog: it used to hide
+// only the font part, leaving a dialog with the colour box alone.
+TEST(QtDialogs, EscapeInTheFontPartCancelsTheFontColorDialog) {
+    QtDialogs dialogs({});
+    CalendarFont start;
+    start.Name = QStringLiteral("Liberation Sans");
+    start.Size = 10;
+    bool stillOpen = true;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* part = dialog->findChild<QFontDialog*>();
+        ASSERT_NE(part, nullptr);
+        QWidget* inPart = part->focusWidget() ? part->focusWidget() : part;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(inPart, &press);
+        stillOpen = dialog->isVisible();
+        if (stillOpen)
+            dialog->reject();
+    });
+    EXPECT_FALSE(dialogs.Font(start, true).has_value());
+    EXPECT_FALSE(stillOpen) << "the dialog stayed with its font part hidden";
 }
 
 // OK on a font dialog left as it was keeps the font it started from, also

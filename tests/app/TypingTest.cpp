@@ -6,8 +6,10 @@
 #include "app/MainCommands.h"
 #include "app/MainMenus.h"
 #include "controls/DesktopColor.h"
+#include "controls/PageChooser.h"
 #include "controls/RichTextBox.h"
 #include "controls/TypingFormat.h"
+#include "entries/URForm.h"
 #include "state/LockSession.h"
 #include "state/ViewSession.h"
 #include "store/CalendarDatabase.h"
@@ -23,6 +25,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
 #include <QMenu>
@@ -32,6 +35,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QToolButton>
 
 namespace {
@@ -144,15 +148,51 @@ TEST_F(TypingTest, TheRightButtonShowsTheEditMenuOnceTheLockIsHeld) {
     ASSERT_TRUE(program.State().Locks().EditingLocked());
     EXPECT_FALSE(main.mnuTitleEdit->isVisible());
 
+    EXPECT_FALSE(main.universalEntryAction->isVisible()) << "not an item of the Edit menu";
     Click(cell, Qt::RightButton);
     EXPECT_TRUE(main.mnuTitleEdit->isVisible());
-    for (int item = 10; item <= 13; ++item)
+    // The entries that take the selection are offered (the help and the
+    // Summary's warning send the user there); the whole-calendar tools not.
+    EXPECT_TRUE(main.universalEntryAction->isVisible());
+    EXPECT_TRUE(main.mnuEditText[EditItem::RepeatingEntry]->isVisible());
+    const QList<QAction*> items = main.mnuTitleEdit->actions();
+    EXPECT_EQ(items.indexOf(main.universalEntryAction) + 1,
+              items.indexOf(main.mnuEditText[EditItem::RepeatingEntry]));
+    for (int item = 12; item <= 13; ++item)
         EXPECT_FALSE(main.mnuEditText[static_cast<std::size_t>(item)]->isVisible()) << item;
+    EXPECT_FALSE(main.findAllAction->isVisible());
     EXPECT_TRUE(main.mnuEditText[EditItem::PurgeData]->isVisible());
     main.mnuTitleEdit->hide();
     for (int item = 10; item <= 13; ++item)
         EXPECT_TRUE(main.mnuEditText[static_cast<std::size_t>(item)]->isVisible()) << item;
+    EXPECT_FALSE(main.universalEntryAction->isVisible());
     EXPECT_EQ(program.State().Edit.CurrentDayCell, 2);
+}
+
+// The pop-up's Universal Entry opens the entry form with the selected text
+// and the pages to choose, as the help says.
+TEST_F(TypingTest, UniversalEntryOfThePopUpTakesTheSelectionToTheForm) {
+    Store(0, Day(12), QStringLiteral("Budget review"));
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    Calendar& main = Main(program);
+    RichTextBox* cell = Cell(program, 2);
+    Click(cell, Qt::RightButton); // the first takes the page for editing
+    if (!main.mnuTitleEdit->isVisible())
+        Click(cell, Qt::RightButton);
+    ASSERT_TRUE(main.mnuTitleEdit->isVisible());
+    QTextCursor selection(cell->document());
+    selection.setPosition(0);
+    selection.setPosition(6, QTextCursor::KeepAnchor);
+    cell->setTextCursor(selection);
+    main.universalEntryAction->trigger();
+    main.mnuTitleEdit->hide();
+    URForm* form = program.EntryForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->DayTextBox->Text(), QStringLiteral("Budget"));
+    EXPECT_TRUE(form->universalBox->isChecked());
+    EXPECT_TRUE(form->pageChooser->pageBoxes[1]->isEnabled());
 }
 
 TEST_F(TypingTest, AtTheEndOfATextTypingContinuesInThePagesFont) {

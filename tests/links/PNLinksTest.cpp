@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -128,6 +129,33 @@ TEST_F(PNLinksTest, UpgradeLinkOpensItsPageThenEndsTheProgram) {
     EXPECT_EQ(events, QStringList({QStringLiteral("open https://www.plannora.example/download"),
                                    QStringLiteral("end")}));
     EXPECT_FALSE(window.isVisible());
+}
+
+// With no browser the desktop opens nothing: the window says so and stays,
+// the link keeps its colour, and the upgrade link does not end the program.
+TEST(PNLinksWithoutBrowser, ALinkThatOpensNothingIsSaidAndTheWindowStays) {
+    QStringList events;
+    PNLinks window{[&](const QUrl& u) {
+                       events.append(QStringLiteral("open ") + u.toString());
+                       return false;
+                   },
+                   [&] { events.append(QStringLiteral("end")); }};
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (LinkLabel* link : {window.HyperLinkLabel1, window.HyperLinkLabel3}) {
+        SCOPED_TRACE(link->objectName().toStdString());
+        QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+        auto* box = window.findChild<QMessageBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Link Not Opened"));
+        EXPECT_TRUE(box->text().contains(link->Url().toString()));
+        EXPECT_TRUE(box->text().contains(QStringLiteral("web browser")));
+        delete box;
+        EXPECT_FALSE(link->IsVisited());
+        EXPECT_TRUE(window.isVisible());
+    }
+    EXPECT_FALSE(events.contains(QStringLiteral("end")));
 }
 
 TEST_F(PNLinksTest, CloseButtonHidesAndEndsTheProgram) {
