@@ -2,6 +2,7 @@
 
 #include "app/Access.h"
 #include "app/Calendar.h"
+#include "app/MainCommands.h"
 #include "app/MainMenus.h"
 #include "controls/RichTextBox.h"
 #include "state/LockSession.h"
@@ -208,6 +209,83 @@ TEST_F(Sharing, ALockLeftByAProgramThatEndedHoldsUntilUnlockAllFiles) {
     EXPECT_TRUE(program.State().Locks().EditingLocked());
     EXPECT_EQ(LockRow(0).value, 1);
 }
+
+// Unlock All Files in A frees B's row under it, and A takes the page. B,
+// still showing "Unlock", types and ends the week's edit (Tab) or presses
+// Unlock: its save is refused and names A, its text stays in its cell, its
+// lock ends, and A's row stays A's; A saves its own text.
+class FreedRow : public Sharing, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FreedRow, AProgramWhoseRowWasFreedAndTakenSavesNothingAndFreesNothing) {
+    const bool tab = GetParam();
+    {
+        StartBoth();
+        RichTextBox* cellB = Cell(*b_, 2);
+        Activate(*b_);
+        Click(cellB, Qt::RightButton);
+        ASSERT_TRUE(b_->State().Locks().EditingLocked());
+
+        Activate(*a_);
+        dialogsA_.ExpectMessage(QStringLiteral("File Unlocking Warning"),
+                                QStringLiteral("This procedure should not be used if another "
+                                               "user is entering data! Are you sure you wish to "
+                                               "continue?"),
+                                MessageStyle::CriticalYesNo, DialogAnswer::Yes);
+        Main(*a_).Commands().FileMenuClick(FileItem::UnlockAllFiles);
+        RichTextBox* cellA = Cell(*a_, 2);
+        Click(cellA, Qt::RightButton);
+        ASSERT_TRUE(a_->State().Locks().EditingLocked());
+        ClickAtEnd(cellA);
+        Type(cellA, QStringLiteral(" by A"));
+        const LockRowInfo rowOfA = LockRow(0);
+        ASSERT_EQ(rowOfA.userId, QStringLiteral("A"));
+
+        Activate(*b_);
+        EXPECT_TRUE(b_->State().Locks().EditingLocked()); // B cannot know yet
+        ClickAtEnd(cellB);
+        Type(cellB, QStringLiteral(" by B"));
+        dialogsB_.ExpectMessage(
+            QStringLiteral("Data Save Error"),
+            QStringLiteral("Your entries could not be saved. This page is locked by A now: your "
+                           "lock was freed while you held it (Unlock All Files, or a lost "
+                           "connection to the calendar server), and A has taken it since. "
+                           "Nothing has been lost: your entries are still on the screen. Copy "
+                           "what you need before you lock the page again, which shows what is "
+                           "stored."),
+            MessageStyle::Critical, DialogAnswer::Ok);
+        if (tab)
+            Key(cellB, Qt::Key_Tab);
+        else
+            Main(*b_).Button(QStringLiteral("Lock/Unlock"))->trigger();
+        dialogsB_.Verify();
+        EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text"));
+        EXPECT_EQ(cellB->Text().trimmed(), QStringLiteral("old text by B"));
+        EXPECT_FALSE(b_->State().Locks().EditingLocked());
+        EXPECT_FALSE(Main(*b_).Button(QStringLiteral("Lock/Unlock"))->isChecked());
+        EXPECT_EQ(LockRow(0).value, 1);
+        EXPECT_EQ(LockRow(0).userId, QStringLiteral("A"));
+        EXPECT_EQ(LockRow(0).note, rowOfA.note);
+
+        // B asks again: A holds the page.
+        dialogsB_.ExpectMessage(QStringLiteral("File Locking Notice"),
+                                LockedBy(QStringLiteral("A")), MessageStyle::QuestionYesNoDefaultNo,
+                                DialogAnswer::No);
+        Click(cellB, Qt::RightButton);
+        dialogsB_.Verify();
+        EXPECT_EQ(LockRow(0).userId, QStringLiteral("A"));
+
+        Activate(*a_);
+        Key(cellA, Qt::Key_Tab);
+        dialogsA_.Verify();
+        EXPECT_EQ(StoredText(0, Day(12)), QStringLiteral("old text by A"));
+        EXPECT_EQ(LockRow(0).value, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sharing, FreedRow, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Tab" : "UnlockButton");
+                         });
 
 // After a refused lock nothing can be typed, and "Save Changes" neither
 // stores the panel nor frees the other user's lock.
