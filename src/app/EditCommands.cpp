@@ -9,7 +9,10 @@
 #include "views/TypingRules.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -137,12 +140,30 @@ void EditCommands::FontColor(RichTextBox* box) {
 void EditCommands::InsertUnderline(RichTextBox* box) {
     if (!MayChange(box))
         return;
+    ViewWindowPort& view = ports_.ViewWindow();
     ::InsertUnderline(*box, state_.Edit.CurrentFont, state_.Setup.TextRightMargin,
-                      ports_.ViewWindow().SpaceWidthTwips());
+                      view.SpaceWidthTwips(),
+                      box == view.MonthEditTextBox() ? view.NarrowestMonthCell() : nullptr);
 }
 
+namespace {
+
+// The blanks `blank` pixels wide that fit on one line of `box`, less room
+// for a scroll bar the rule itself may bring.
+int BlanksThatFit(const RichTextBox& box, qreal blank) {
+    qreal room = box.viewport()->width();
+    if (box.lineWrapMode() == QTextEdit::FixedPixelWidth)
+        room = std::min<qreal>(room, box.lineWrapColumnOrWidth());
+    room -= 2 * box.document()->documentMargin();
+    if (!box.verticalScrollBar()->isVisible())
+        room -= box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &box);
+    return std::max(0, static_cast<int>(std::floor(room / blank)));
+}
+
+} // namespace
+
 void InsertUnderline(RichTextBox& box, const CalendarFont& font, double rightMarginTwips,
-                     double spaceWidthTwips) {
+                     double spaceWidthTwips, const RichTextBox* alsoShownIn) {
     QTextCursor caret = box.textCursor();
     caret.removeSelectedText();
     // The line the caret is on (as the box shows it, wrapped): the rule
@@ -156,10 +177,21 @@ void InsertUnderline(RichTextBox& box, const CalendarFont& font, double rightMar
     if (lineHasText)
         NewLine(box, font);
 
-    const int blanks =
+    int blanks =
         spaceWidthTwips > 0 ? static_cast<int>(std::floor(rightMarginTwips / spaceWidthTwips)) : 0;
     ApplyTypingFormat(box, font, true);
     caret = box.textCursor();
+    // The day's width is a week column's: in a narrower box (a month cell)
+    // the no-break blanks that did not fit wrapped the rule onto two lines
+    // (a box not on show has no width of its own yet).
+    const qreal blank =
+        QFontMetricsF(box.currentCharFormat().font()).horizontalAdvance(QChar::Nbsp);
+    if (blank > 0) {
+        if (box.isVisible())
+            blanks = std::min(blanks, BlanksThatFit(box, blank));
+        if (alsoShownIn != nullptr && alsoShownIn->isVisible())
+            blanks = std::min(blanks, BlanksThatFit(*alsoShownIn, blank));
+    }
     const int start = caret.position();
     // Qt draws no line through blanks at the end of a line, so the blanks
     // that fit the day's width are no-break blanks (the same blank in the

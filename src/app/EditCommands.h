@@ -42,5 +42,8 @@ private:
 // as fit into `rightMarginTwips` (each `spaceWidthTwips` wide), and six more,
 // struck through in black, then a new line. The blanks take the format new
 // text would take there (`font` at the end of the text).
+// No more blanks are taken than fit on one line of `box` (and of
+// `alsoShownIn`, a narrower box the text is shown in as well), so that the
+// rule never wraps.
 void InsertUnderline(RichTextBox& box, const CalendarFont& font, double rightMarginTwips,
-                     double spaceWidthTwips);
+                     double spaceWidthTwips, const RichTextBox* alsoShownIn = nullptr);

@@ -112,6 +112,9 @@ public:
     // The width of one blank in the view window's font, in twips (the
     // rule Insert Underline draws is made of blanks).
     virtual double SpaceWidthTwips() const { return 0; }
+    // The narrowest of the month view's cells: a text typed in the month's
+    // edit panel is shown there too.
+    virtual const RichTextBox* NarrowestMonthCell() const { return nullptr; }
 
     // Day texts between the cells and the current page. SaveDayCells
     // reports whether everything was stored, RefreshDayCells (the re-read

@@ -132,6 +132,7 @@ public:
     // edit panel out of it, or the other way round.
     void SetMonthCellsTabStops(bool cells);
     double SpaceWidthTwips() const override;
+    const RichTextBox* NarrowestMonthCell() const override;
 
     // The summary of all pages is on show in the week cells.
     bool SummaryShown() const;

@@ -102,6 +102,14 @@ void TabForm::SetMonthCellsTabStops(bool cells) {
     SetTabStop(month_->MonthEdit.Button, !cells);
 }
 
+const RichTextBox* TabForm::NarrowestMonthCell() const {
+    const RichTextBox* narrowest = month_->MonthTextBox[0];
+    for (std::size_t k = 1; k < 7; ++k)
+        if (month_->MonthTextBox[k]->viewport()->width() < narrowest->viewport()->width())
+            narrowest = month_->MonthTextBox[k];
+    return narrowest;
+}
+
 double TabForm::SpaceWidthTwips() const {
     const double pixels = QFontMetricsF(font(), this).horizontalAdvance(QLatin1Char(' '));
     return pixels * 1440.0 / logicalDpiX();

@@ -3,6 +3,7 @@
 #include "controls/DesktopColor.h"
 #include "controls/MarkedCalendar.h"
 #include "controls/RichTextBox.h"
+#include "controls/Twips.h"
 #include "state/AppState.h"
 #include "state/NoteMarks.h"
 #include "state/StateOperations.h"
@@ -11,6 +12,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLocale>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -44,9 +46,10 @@ void ShowMonthOnly(QCalendarWidget* calendar, int year, int month) {
 constexpr qreal kSmallestPoints = 5;
 
 // The largest font, from `base` down, in which `calendar` shows all of its
-// six weeks whole in the size it has: at a narrow window the days at the
-// ends of the weeks and the last week were cut off.
-void FitCalendarFont(QCalendarWidget* calendar, const QFont& base) {
+// six weeks whole in `room`: at a narrow window the days at the ends of the
+// weeks and the last week were cut off. Returns the size the calendar
+// needs in that font (larger than `room` only at the smallest type).
+QSize FitCalendarFont(QCalendarWidget* calendar, const QFont& base, const QSize& room) {
     QFont font = base;
     qreal points = base.pointSizeF() > 0 ? base.pointSizeF() : 9;
     for (;;) {
@@ -54,9 +57,9 @@ void FitCalendarFont(QCalendarWidget* calendar, const QFont& base) {
         if (calendar->font() != font)
             calendar->setFont(font);
         const QSize needed = calendar->minimumSizeHint();
-        if ((needed.width() <= calendar->width() && needed.height() <= calendar->height()) ||
+        if ((needed.width() <= room.width() && needed.height() <= room.height()) ||
             points <= kSmallestPoints)
-            return;
+            return needed;
         points = std::max(kSmallestPoints, points - 0.5);
     }
 }
@@ -74,8 +77,14 @@ void SetLabelColor(QLabel* label, const QColor& color) {
 YearPage::YearPage(AppState& state, QWidget* parent)
     : ViewPanel(state, 3, parent),
       YearEdit(state, this, QStringLiteral("Year"), QStringLiteral("SSCommand2")) {
+    MonthsArea = new QScrollArea(this);
+    MonthsArea->setObjectName(QStringLiteral("MonthsArea"));
+    MonthsArea->setFrameShape(QFrame::NoFrame);
+    MonthsArea->setWidgetResizable(false);
+    MonthsArea->setWidget(new QWidget(MonthsArea));
+    QWidget* months = MonthsArea->widget();
     for (int i = 0; i < 12; ++i) {
-        auto* calendar = new MarkedCalendar(this);
+        auto* calendar = new MarkedCalendar(months);
         calendar->setObjectName(ArrayName("Calendar1", i));
         calendar->setNavigationBarVisible(false);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -84,7 +93,7 @@ YearPage::YearPage(AppState& state, QWidget* parent)
         connect(calendar, &QCalendarWidget::clicked, this, &YearPage::DayClicked);
         calendar->SetToolTipText([this](const QDate& date) { return NoteFirstLine(state_, date); });
         Calendar1[At(i)] = calendar;
-        auto* label = new QLabel(this);
+        auto* label = new QLabel(months);
         label->setObjectName(ArrayName("Text2", i));
         label->setAlignment(Qt::AlignCenter);
         Text2[At(i)] = label;
@@ -105,6 +114,9 @@ void YearPage::PlaceControls(const ViewGeometry& g) {
 void YearPage::CreateYearCalendars() {
     PlaceYearCalendars();
     const QLocale locale;
+    SetBackground(MonthsArea, state_.Colors.PanelColor);
+    SetBackground(MonthsArea->widget(), state_.Colors.PanelColor);
+    MonthsArea->show();
     for (int i = 0; i < 12; ++i) {
         SetBackground(Calendar1[At(i)], state_.Colors.PanelColor);
         Calendar1[At(i)]->show();
@@ -129,18 +141,34 @@ void YearPage::PlaceYearCalendars() {
     // (The names took 150 twips above the calendars before and 100 over
     // them: the calendars give up the room the names now take.)
     const int height = (g.panelHeight - 810 - 2 * kYearGap) / 3 + 80 - 2 * (kLabelHeight - 150) / 3;
+    const int left = 170 + editWidth;
+    const int top = 250 - kLabelHeight;
+    const int bottom = 250 + 2 * (kLabelHeight + kYearGap + height) + height;
+    PlaceTwips(MonthsArea, left, top, 4 * width + 3 * kYearGap, bottom - top);
+    // Inside the area in pixels: each month as large as its share of the
+    // area, its type shrunk to fit; where even the smallest type does not
+    // fit, every month keeps the size that type needs and the year scrolls.
+    QWidget* months = MonthsArea->widget();
+    const qreal dpiX = logicalDpiX();
+    const qreal dpiY = logicalDpiY();
+    const int gapX = Twips::toPixels(kYearGap, dpiX);
+    const int gapY = Twips::toPixels(kYearGap, dpiY);
+    const int labelHeight = Twips::toPixels(kLabelHeight, dpiY);
+    const QSize share(std::max(0, Twips::toPixels(width, dpiX)),
+                      std::max(0, Twips::toPixels(height, dpiY)));
+    const QFont base = font();
+    QSize month = share;
+    for (QCalendarWidget* calendar : Calendar1)
+        month = month.expandedTo(FitCalendarFont(calendar, base, share));
     for (int i = 0; i < 12; ++i) {
         const int row = i / 4;
         const int column = i % 4;
-        const int top = 250 + row * (kLabelHeight + kYearGap + height);
-        const int left = 170 + editWidth + (width + kYearGap) * column;
-        PlaceTwips(Calendar1[At(i)], left, top, width, height);
-        PlaceTwips(Text2[At(i)], left, top - kLabelHeight, width, kLabelHeight);
+        const int x = column * (month.width() + gapX);
+        const int y = labelHeight + row * (labelHeight + gapY + month.height());
+        Calendar1[At(i)]->setGeometry(x, y, month.width(), month.height());
+        Text2[At(i)]->setGeometry(x, y - labelHeight, month.width(), labelHeight);
     }
-    // The months' type as large as the room lets every day be seen.
-    const QFont base = font();
-    for (QCalendarWidget* calendar : Calendar1)
-        FitCalendarFont(calendar, base);
+    months->resize(4 * month.width() + 3 * gapX, 3 * (labelHeight + month.height()) + 2 * gapY);
 }
 
 void YearPage::SetFirstDayOfWeek(Qt::DayOfWeek day) {
@@ -165,6 +193,10 @@ QCalendarWidget* YearPage::ShowCurrentDay(const QDate& date) {
     QCalendarWidget* calendar = Calendar1[At(date.month() - 1)];
     const QSignalBlocker quiet(calendar);
     calendar->setSelectedDate(date);
+    // At a small window the month may lie outside the part of the year on
+    // show.
+    if (MonthsArea != nullptr && isVisible())
+        MonthsArea->ensureWidgetVisible(calendar, 0, 0);
     return calendar;
 }
 

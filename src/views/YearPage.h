@@ -8,9 +8,12 @@
 
 class QCalendarWidget;
 class QLabel;
+class QScrollArea;
 
 // Page 3, "Year": the year edit panel and twelve month calendars in three
-// rows of four, each under a label with the month's name.
+// rows of four, each under a label with the month's name. The months stand
+// in one scroll area: below the size at which their smallest type still
+// shows every day whole, the year scrolls instead of shrinking further.
 class YearPage : public ViewPanel {
     Q_OBJECT
 public:
@@ -37,6 +40,7 @@ public:
     EditPanel YearEdit;
     std::array<MarkedCalendar*, 12> Calendar1{};
     std::array<QLabel*, 12> Text2{};
+    QScrollArea* MonthsArea{};
 
 signals:
     void DayClicked(const QDate& date);

@@ -360,6 +360,33 @@ TEST_F(TypingTest, InsertUnderlineDrawsTheLineInTheCell) {
     EXPECT_GT(longest, shot.width() / 2) << "no line drawn across the cell";
 }
 
+// The rule took as many blanks as a week column holds: typed in the month's
+// edit panel it wrapped onto a second line in the month cell. It fits on
+// one line of every box it is shown in.
+TEST_F(TypingTest, InsertUnderlineFitsTheMonthCell) {
+    ScriptedDialogs& dialogs = Script();
+    Program& program = StartProgram(dialogs);
+    Main(program).mnuSelectView[ViewItem::Month]->trigger();
+    MonthPage& month = View(program).MonthView();
+    RichTextBox* panel = month.MonthEdit.TextBox;
+    ASSERT_EQ(month.MonthEdit.Date(), Day(12));
+    ClickAtEnd(panel);
+    Type(panel, QStringLiteral("Notes"));
+    Main(program).mnuEditText[EditItem::InsertUnderline]->trigger();
+    QTest::mouseClick(month.MonthEdit.Button, Qt::LeftButton);
+    RichTextBox* cell = month.MonthTextBox[static_cast<std::size_t>(month.Grid().CellOf(Day(12)))];
+    for (RichTextBox* box : {panel, cell}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        ASSERT_TRUE(box->isVisible());
+        const QTextBlock rule = box->document()->firstBlock().next();
+        ASSERT_TRUE(rule.isValid());
+        ASSERT_NE(rule.layout(), nullptr);
+        EXPECT_EQ(rule.layout()->lineCount(), 1);
+        // Still a rule across the cell, not a stub.
+        EXPECT_GT(rule.text().trimmed().isEmpty() ? rule.text().size() : 0, 6);
+    }
+}
+
 TEST_F(TypingTest, FontColorStartsFromTheTaskAndCancelLeavesTheFormat) {
     ScriptedDialogs& dialogs = Script();
     Program& program = StartProgram(dialogs);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -94,14 +95,22 @@ TEST_F(ViewTest, EditPanelsAndTheDayPage) {
     EXPECT_EQ(form->PickerDate(), state.Today());
 
     YearPage& year = form->YearView();
-    const QRect first = TwipsGeometry(year.Calendar1[0]);
-    const QRect fifth = TwipsGeometry(year.Calendar1[4]);
-    EXPECT_EQ(first.top(), 250);
+    // The months stand in a scroll area whose top leaves the names' room
+    // above the calendars' former top (250 twips); inside it they are placed
+    // in pixels.
+    EXPECT_EQ(TwipsGeometry(year.MonthsArea).top(), 250 - 230);
+    const qreal dpiY = year.logicalDpiY();
+    const int gapX = Twips::toPixels(120, year.logicalDpiX());
+    const int gapY = Twips::toPixels(120, dpiY);
+    const int label = Twips::toPixels(230, dpiY);
+    const QRect first = year.Calendar1[0]->geometry();
+    const QRect fifth = year.Calendar1[4]->geometry();
+    EXPECT_EQ(first.top(), label);
     // A gap between neighbours, across and down.
-    EXPECT_EQ(fifth.top(), 250 + 230 + 120 + first.height());
-    EXPECT_EQ(TwipsGeometry(year.Calendar1[1]).left(), first.left() + first.width() + 120);
+    EXPECT_EQ(fifth.top(), first.top() + first.height() + gapY + label);
+    EXPECT_EQ(year.Calendar1[1]->geometry().left(), first.left() + first.width() + gapX);
     // The month's name stands above its calendar, not over its day names.
-    const QRect name = TwipsGeometry(year.Text2[0]);
+    const QRect name = year.Text2[0]->geometry();
     EXPECT_EQ(name.top() + name.height(), first.top());
 }
 

@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -99,7 +101,9 @@ TEST_F(WindowManager, TheHelpWindowOpensOnTheScreen) {
 
 // The Year view at a narrow window: every day of every month stays whole
 // on show (at 900 x 650 the Sundays and the last week were cut off, at
-// 800 x 560 half of Saturday); the months' type shrinks to the room.
+// 800 x 560 half of Saturday); the months' type shrinks to the room, and at
+// the smallest window the program allows (600 x 476), where even the smallest type left
+// December's last column cut, the year scrolls as a whole.
 TEST_F(WindowManager, TheYearShowsEveryDayAtEveryWindowSize) {
     Program& program = Started();
     Calendar* window = program.MainWindow();
@@ -107,14 +111,25 @@ TEST_F(WindowManager, TheYearShowsEveryDayAtEveryWindowSize) {
     ASSERT_NE(view, nullptr);
     program.MainWindow()->mnuSelectView[ViewItem::Year]->trigger();
     YearPage& year = view->YearView();
-    for (const QSize size : {QSize(900, 650), QSize(800, 560), QSize(1300, 820)}) {
+    QScrollArea* area = year.MonthsArea;
+    ASSERT_NE(area, nullptr);
+    const QSize smallest = window->minimumSizeHint().expandedTo(window->minimumSize());
+    for (const QSize size : {QSize(900, 650), QSize(800, 560), smallest, QSize(1300, 820)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         ASSERT_TRUE(XSession::Shared().ResizeWindow(window, size.width(), size.height()));
         QApplication::processEvents();
+        // The area of the months inside the view, and every part of the
+        // year it holds within reach of its scroll bars.
+        EXPECT_TRUE(view->rect().contains(InView(area, view)));
+        QWidget* months = area->widget();
+        EXPECT_LE(months->width(),
+                  area->viewport()->width() + area->horizontalScrollBar()->maximum());
+        EXPECT_LE(months->height(),
+                  area->viewport()->height() + area->verticalScrollBar()->maximum());
         for (MarkedCalendar* calendar : year.Calendar1) {
             SCOPED_TRACE(calendar->objectName().toStdString());
-            const QRect placed = InView(calendar, view);
-            EXPECT_TRUE(view->rect().contains(placed));
+            const QRect placed = InView(calendar, months);
+            EXPECT_TRUE(months->rect().contains(placed));
             QTableView* grid = calendar->Grid();
             ASSERT_NE(grid, nullptr);
             const QAbstractItemModel* model = grid->model();
@@ -133,7 +148,7 @@ TEST_F(WindowManager, TheYearShowsEveryDayAtEveryWindowSize) {
             QLabel* name = year.Text2[static_cast<std::size_t>(
                 std::find(year.Calendar1.begin(), year.Calendar1.end(), calendar) -
                 year.Calendar1.begin())];
-            EXPECT_LE(InView(name, view).bottom(), placed.top());
+            EXPECT_LE(InView(name, months).bottom(), placed.top());
         }
         if (HasFailure())
             break;
