@@ -602,16 +602,18 @@ void Calendar::SetCommandsEnabled(bool enabled) {
 void Calendar::PopUpEditMenu(const QPoint& globalPosition) {
     // The pop-up leaves out the tools that work on the whole calendar
     // (items 12 and 13, Find All); they return when it closes. It offers
-    // the entries that take the selection: Universal and Repeating Entry.
-    for (int index = EditItem::RepeatingEntry + 1; index <= EditItem::SearchAndReplace; ++index)
+    // the entries that take the selection, Universal and Repeating Entry,
+    // except in the entry form's own box, which is where they lead.
+    const bool entries = !state_.Edit.EntryFormOpen;
+    const int firstHidden = entries ? EditItem::RepeatingEntry + 1 : EditItem::FontColor + 1;
+    for (int index = firstHidden; index <= EditItem::SearchAndReplace; ++index)
         mnuEditText[static_cast<std::size_t>(index)]->setVisible(false);
     findAllAction->setVisible(false);
-    universalEntryAction->setVisible(true);
+    universalEntryAction->setVisible(entries);
     connect(
         mnuTitleEdit, &QMenu::aboutToHide, this,
-        [this] {
-            for (int index = EditItem::RepeatingEntry + 1; index <= EditItem::SearchAndReplace;
-                 ++index)
+        [this, firstHidden] {
+            for (int index = firstHidden; index <= EditItem::SearchAndReplace; ++index)
                 mnuEditText[static_cast<std::size_t>(index)]->setVisible(true);
             findAllAction->setVisible(true);
             universalEntryAction->setVisible(false);

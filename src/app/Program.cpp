@@ -293,6 +293,7 @@ bool Program::OpenCalendarDatabase() {
     switch (result.branch) {
     case OpenBranch::Opened:
         state_.Files.DatabaseOpen = true;
+        openedPath_ = state_.Files.SourcePath;
         WatchServerChanges();
         return true;
     case OpenBranch::Incomplete:

@@ -184,6 +184,7 @@ private:
     bool ended_ = false;
     EngineStatus lastOpenStatus_;       // of the last OpenCalendarDatabase
     bool reopenedReplacedFile_ = false; // a lock command is trying again
+    QString openedPath_;                // the calendar last opened in this run
     std::unique_ptr<QLockFile> instanceLock_;
     std::unique_ptr<QSocketNotifier> serverChanges_;
     // The windows go before the state and ports they use.

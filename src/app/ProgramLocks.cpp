@@ -9,6 +9,7 @@
 #include "state/LockSession.h"
 #include "state/StateOperations.h"
 #include "store/CalendarDatabase.h"
+#include "store/ServerCalendar.h"
 #include "views/TypingRules.h"
 
 #include <QDir>
@@ -179,6 +180,11 @@ void Program::ReportCalendarNotOpen() {
         ReportBusyFile();
         return;
     }
+    // A calendar file refused when it was opened was never this run's: the
+    // user was told then, and the save of what he types says it again.
+    const QString& path = state_.Files.SourcePath;
+    if (!IsServerCalendarPath(path) && openedPath_ != path)
+        return;
     dialogs_.Message(QStringLiteral("File Locking Notice"),
                      CalendarUnavailableText() +
                          QStringLiteral(" Nothing can be locked or saved until it can be opened "

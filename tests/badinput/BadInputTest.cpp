@@ -301,9 +301,9 @@ BadCase FileListCase(bool missing, bool otherLayout = false) {
             EXPECT_EQ(t.Rows()[0].DatabaseName, second);
         };
     } else {
-        c.outcome = QStringLiteral("settings keep their start values; the empty default path "
-                                   "leads to \"File Open Error\" (File Search), the calendar "
-                                   "chosen there opens; FileList.mdb is left as it is");
+        c.outcome = QStringLiteral("\"Program Folder Error\" names FileList.mdb and why it "
+                                   "cannot be read; the program ends; FileList.mdb is left as "
+                                   "it is");
         c.arrange = [otherLayout](BadInput& t) {
             if (otherLayout)
                 OtherLayout(t.FileList());
@@ -312,14 +312,19 @@ BadCase FileListCase(bool missing, bool otherLayout = false) {
         };
         c.act = [](BadInput& t) {
             ScriptedDialogs& dialogs = t.Script();
-            dialogs.ExpectFileSearch(QStringLiteral("File Open Error"), t.CalendarPath()).text =
-                QStringLiteral("Cannot find . Please check that it has not been moved or "
-                               "deleted.");
-            Program& program = t.Run(dialogs);
+            dialogs
+                .ExpectMessageContaining(QStringLiteral("Program Folder Error"),
+                                         QStringLiteral("The list of calendars ") +
+                                             QDir::toNativeSeparators(t.FileList()) +
+                                             QStringLiteral(" cannot be read: "),
+                                         DialogAnswer::Ok)
+                .style = MessageStyle::Critical;
+            const int endsBefore = t.endCalls;
+            Program& program = t.NewProgram(dialogs);
+            EXPECT_FALSE(program.Start());
             dialogs.Verify();
-            EXPECT_TRUE(program.State().Files.DatabaseOpen);
-            EXPECT_EQ(program.State().Files.SourcePath, t.CalendarPath());
-            EXPECT_EQ(t.endCalls, 0);
+            EXPECT_EQ(t.endCalls, endsBefore + 1);
+            EXPECT_FALSE(program.State().Files.DatabaseOpen);
         };
     }
     return c;
