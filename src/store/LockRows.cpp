@@ -120,7 +120,8 @@ QString ClaimCondition(bool withNote) {
 }
 
 void BindClaim(Statement& st, int& n, const RowClaim& claim, bool withNote) {
-    st.Bind(n++, claim.userId).Bind(n++, withNote ? claim.note : claim.lockTime);
+    st.Bind(n++, claim.userId);
+    st.Bind(n++, withNote ? claim.note : claim.lockTime);
 }
 
 bool CarriesClaim(const LockRowInfo& row, const RowClaim& claim, bool withNote) {
@@ -242,15 +243,17 @@ LockAttempt TakeRowOnServer(Database& db, const QString& rowExpr, int offset, co
     const QString stored = StoreDateTime(now);
     const QString note = OwnNote(userId, stored);
     int n = 1;
-    over.Bind(n++, stored).Bind(n++, userId).Bind(n++, note);
+    over.Bind(n++, stored);
+    over.Bind(n++, userId);
+    over.Bind(n++, note);
     if (offset >= 0)
         over.Bind(n++, offset);
-    over.Bind(n++, holder.userId)
-        .Bind(n++, holder.lockTime.isValid() ? StoreDateTime(holder.lockTime) : QString());
+    over.Bind(n++, holder.userId);
+    over.Bind(n++, holder.lockTime.isValid() ? StoreDateTime(holder.lockTime) : QString());
     const EngineStatus status = over.Run();
     if (!status.ok() || db.Changes() != 1) {
         FreeServerLock(db, offset);
-        return status.ok() ? LockAttempt{LockOutcome::Busy, holder, false, false, {}}
+        return status.ok() ? LockAttempt{LockOutcome::Busy, holder, false, false, {}, {}}
                            : FromStatus(status);
     }
     attempt.outcome = LockOutcome::Taken;
@@ -281,7 +284,8 @@ LockAttempt TakeRowOnFile(Database& db, const QString& rowExpr, int offset, cons
             (withNote ? QStringLiteral(", LOCKNOTE = ?") : QString()) +
             QStringLiteral(" WHERE rowid = ") + rowExpr + condition);
         int n = 1;
-        st.Bind(n++, stored).Bind(n++, userId);
+        st.Bind(n++, stored);
+        st.Bind(n++, userId);
         if (withNote)
             st.Bind(n++, note);
         if (offset >= 0)
